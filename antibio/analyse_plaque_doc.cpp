@@ -35,7 +35,6 @@ public:
         m_doc.SetModifiedFlag(true);
         m_doc.UpdateAllViews(nullptr, MAJ_ECHANTILLON_ENREGISTRE);
     }
-    void definit_origine_disques(OrigineDisques origine) override { m_doc.definit_origine_disques(std::move(origine)); }
     void enregistre_apres_analyse() override { m_doc.enregistre_apres_analyse(); }
     void definit_occupe(bool occupe) override { m_doc.definit_occupe(occupe); }
 

@@ -147,7 +147,7 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
     m_positions = lu.positions;
 
     if (m_hote.numerotation_automatique() && !m_echantillons.empty()) {
-        m_numero_echantillon.suit(m_echantillons.back()->m_numero);
+        m_numero_echantillon.suit(m_echantillons.back().m_numero);
     }
     m_hote.mode_compteur(false);
     audit(IDS_AUDIT_OUVERTURE_SESSION, path);
@@ -199,9 +199,7 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
         m_enregistre_images = ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES),
                                                         MB_YESNO | MB_ICONEXCLAMATION, IDS_SESSION_AVEC_IMAGES,
                                                         load_string(IDS_ATTENTION)) == IDYES;
-    std::vector<const CEchantillon_antibio*> liste;
-    for (const auto& e : m_echantillons)
-        liste.push_back(e.get());
+    const std::vector<const CEchantillon_antibio*>& liste = m_echantillons.echantillons();
     CDocument_echantillons doc = contexte_echantillons();
     ui_services().wait_cursor(true);
     try {
@@ -229,9 +227,7 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
 // document closes); the session's own file positions stay as they were.
 bool CAntibioDoc::SaveRecoveryCopy(const CString& path)
 {
-    std::vector<const CEchantillon_antibio*> liste;
-    for (const auto& e : m_echantillons)
-        liste.push_back(e.get());
+    const std::vector<const CEchantillon_antibio*>& liste = m_echantillons.echantillons();
     CDocument_echantillons doc = contexte_echantillons();
     doc.m_images_incluses = true;
     try {
@@ -342,7 +338,7 @@ void CAntibioDoc::DeleteContents()
     for (const CString& chemin : m_images_propres)
         (void)remove_replaceable(chemin.ToUtf8(), OwnLink::remove);
     m_images_propres.clear();
-    m_echantillons.clear();
+    m_echantillons.vide();
     m_nombre_images = 0;
 }
 
@@ -360,22 +356,7 @@ void CAntibioDoc::ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echan
         echantillon->cree_vignettes();
         ++m_nombre_images;
     }
-    m_echantillons.push_back(std::move(echantillon));
-}
-
-std::unique_ptr<CEchantillon_antibio> CAntibioDoc::retire_echantillon(size_t index)
-{
-    if (index >= m_echantillons.size())
-        return nullptr;
-    std::unique_ptr<CEchantillon_antibio> e = std::move(m_echantillons[index]);
-    m_echantillons.erase(m_echantillons.begin() + static_cast<std::ptrdiff_t>(index));
-    if (!e->m_chemin_image.IsEmpty())
-        --m_nombre_images;
-    // The file's records no longer match the list, whatever their count:
-    // only a full save may write it again.
-    m_positions.version = 0;
-    SetModifiedFlag(true);
-    return e;
+    m_echantillons.ajoute(std::move(echantillon));
 }
 
 void CAntibioDoc::note_creation(const CString& date, const CString& heure, const CString& utilisateur,
@@ -404,13 +385,10 @@ void CAntibioDoc::definit_occupe(bool occupe)
     if (occupe == m_occupe)
         return;
     m_occupe = occupe;
-    if (occupe) {
-        note_avant_revue();
+    if (occupe)
         return;
-    }
-    // The review's corrections in the record's history with their lines,
-    // before the record is saved.
-    audite_corrections();
+    // Each correction of the review was traced when made: what the file
+    // gets now already has its lines.
     if (IsModified() && m_hote.reglages().sauvegarde_automatique()) {
         const int n = static_cast<int>(m_echantillons.size());
         if (GetPathName().IsEmpty())
@@ -470,7 +448,7 @@ IssueModification CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
     const PositionsSessionAntibio avant = m_positions;
     const auto ecrit = [&] {
         try {
-            ecriture(chemin, *m_echantillons.back(), doc, m_positions, ouvre_fichier_disque);
+            ecriture(chemin, m_echantillons.back(), doc, m_positions, ouvre_fichier_disque);
         } catch (const CException&) {
             m_positions = avant;
             return false;
@@ -610,12 +588,11 @@ void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
     // trail with its cause.
     const auto non_ecrit = [&](const CString& texte, int titre) {
         ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
-        for (const auto& e : m_echantillons)
-            if (e.get() == &echantillon) {
-                ajoute_modification_antibio(*e, texte_lims_non_ecrit(texte), auteur_a(r.nom_utilisateur(), CHorodatage()),
-                                            m_hote.audit());
-                SetModifiedFlag(true);
-            }
+        if (m_echantillons.indice(echantillon) >= 0) {
+            ajoute_modification_antibio(m_echantillons, echantillon, texte_lims_non_ecrit(texte),
+                                        auteur_a(r.nom_utilisateur(), CHorodatage()), m_hote.audit());
+            SetModifiedFlag(true);
+        }
     };
     // Always the sample's own row, never whichever row is current.
     try {
@@ -652,58 +629,38 @@ void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echanti
     ecrit_lims(echantillon);
 }
 
-void CAntibioDoc::note_avant_revue()
-{
-    m_revue_reprise = false;
-    if (!m_echantillons.empty())
-        m_avant_revue = *m_echantillons.back();
-}
-
-const CEchantillon_antibio& CAntibioDoc::reference_revue() const
-{
-    return m_revue_reprise ? m_avant_revue : m_echantillon;
-}
-
 int CAntibioDoc::antibiotiques_revue() const
 {
-    return m_parametre ? m_parametre->m_nombre_antibiotiques
-                       : m_echantillons.back()->m_parametre.m_nombre_antibiotiques;
+    return m_parametre ? m_parametre->m_nombre_antibiotiques : m_echantillons.back().m_parametre.m_nombre_antibiotiques;
 }
 
-bool CAntibioDoc::change_parametre_en_revue(const CString& texte, const std::function<void()>& applique)
+bool CAntibioDoc::corrige_revue(const CorrectionRevue& correction)
 {
     if (m_echantillons.empty())
         return false;
-    if (!trace_changement_parametre_revue(
-            *m_echantillons.back(), reference_revue(), m_origine_disques,
-            antibiotiques_revue(), texte,
-            entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()), m_hote.audit()))
+    const CEchantillon_antibio& revu = m_echantillons.back();
+    const IssueModification issue =
+        ::corrige_revue(m_echantillons, revu, correction, antibiotiques_revue(),
+                        entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()),
+                        m_hote.audit());
+    if (issue == IssueModification::refusee)
         return false;
-    if (applique)
-        applique();
-    // Everything until here has its line: the rest of the review is told
-    // from the record as it now stands, and undone to it.
-    m_avant_revue = *m_echantillons.back();
-    m_revue_reprise = true;
-    m_origine_disques.clear();
+    // Every view shows the record as it now stands: corrected, or as it was.
+    UpdateAllViews(nullptr, MAJ_REMPLIT_LISTE);
+    if (issue != IssueModification::faite)
+        return false;
+    SetModifiedFlag(true);
+    ecrit_lims_revue(revu);
     return true;
 }
 
-void CAntibioDoc::audite_corrections()
+bool CAntibioDoc::change_parametre_en_revue(const CString& texte,
+                                            const std::function<void(CEchantillon_antibio&)>& applique)
 {
     if (m_echantillons.empty())
-        return;
-    // One traced edit: the entries and their lines, or the corrections undone.
-    const IssueRevue issue = trace_corrections_revue(
-        *m_echantillons.back(), reference_revue(), m_avant_revue, m_origine_disques,
-        antibiotiques_revue(),
-        entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()), m_hote.audit());
-    if (issue == IssueRevue::sans_correction)
-        return;
-    SetModifiedFlag(true);
-    if (issue == IssueRevue::annulee) {
-        UpdateAllViews(nullptr, MAJ_REMPLIT_LISTE);
-        // The row had the corrections: it goes back with them.
-        ecrit_lims_revue(*m_echantillons.back());
-    }
+        return false;
+    return change_parametre_revue(
+               m_echantillons, m_echantillons.back(), texte, applique,
+               entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()),
+               m_hote.audit()) == IssueModification::faite;
 }

@@ -13,6 +13,8 @@
 #include "model/antibio/analyse_plaque_antibio.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/document_fiche_antibio.h"
+#include "model/antibio/liste_echantillons_antibio.h"
+#include "model/antibio/revue_antibio.h"
 #include "model/antibio/regles_antibiotiques.h"
 #include "model/antibio/session_antibio.h"
 #include "model/echantillons/echantillon_antibio.h"
@@ -104,10 +106,10 @@ public:
     // ---- samples
     // Takes the sample; makes its thumbnails when it has a picture.
     void ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echantillon);
-    const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons() const { return m_echantillons; }
-    // Takes sample `index` out of the list (the list views' removals); the
-    // session is modified and its file no longer holds the list.
-    std::unique_ptr<CEchantillon_antibio> retire_echantillon(size_t index);
+    // The recorded samples, each reached as const.
+    const std::vector<const CEchantillon_antibio*>& echantillons() const { return m_echantillons.echantillons(); }
+    // The list itself, for the model's traced edits of a record.
+    ListeEchantillonsAntibio& liste_echantillons() override { return m_echantillons; }
     // A picture this document wrote (a result or working copy): deleted when
     // the session closes.
     void note_image_propre(const CString& chemin) { m_images_propres.insert(chemin); }
@@ -120,26 +122,22 @@ public:
         m_images_propres.clear();
         return images;
     }
-    // The slot of the sample the review's corrections are told against (the
-    // analysed one, or the record as a set change traced during the review
-    // left it) each slot of the last sample holds (-1: added in the
-    // review); the canvas handlers keep it up to date.
-    void definit_origine_disques(OrigineDisques origine) { m_origine_disques = std::move(origine); }
-    const OrigineDisques& origine_disques() const { return m_origine_disques; }
-    // The last sample, as the review found it.
-    void note_avant_revue();
+    // A correction of the sample under review (a ring dragged, a disc moved,
+    // added or removed on the canvas), traced when it is made: the record
+    // changes with its entries and lines or not at all; then the session is
+    // modified, every view refilled from the record and its LIMS row
+    // written. False when nothing changed.
+    bool corrige_revue(const CorrectionRevue& correction);
     // A set change confirmed while the last sample is reviewed, as one traced
-    // edit: the corrections made so far and the entry `texte`, with their
-    // lines; then `applique` gives the record the set, and the review's
-    // corrections are told from, and undone to, the record as it then
-    // stands. False when the lines could not be written (the user told):
+    // edit: `applique` gives the record the set, with the entry `texte` and
+    // its line. False when the lines could not be written (the user told):
     // nothing changed, the set not applied.
-    bool change_parametre_en_revue(const CString& texte, const std::function<void()>& applique);
+    bool change_parametre_en_revue(const CString& texte, const std::function<void(CEchantillon_antibio&)>& applique);
 
     // ---- state
     void sur_activation(bool active);
     // Clearing the flag ends the review: the session is saved (automatic
-    // save) and the manual corrections audited.
+    // save); its corrections were each traced when made.
     void definit_occupe(bool occupe);
     // Ends the review of the last analysed plate when one is open, by
     // whatever route (another picture, another set or plate): the record
@@ -226,7 +224,6 @@ public:
     void ecrit_lims_revue(const CEchantillon_antibio& echantillon);
     void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon) override;
 
-    void audite_corrections();
     // The antibiotics a review's corrections are told over (a last sample
     // is there).
     int antibiotiques_revue() const;
@@ -365,19 +362,9 @@ private:
     VueReglagesAntibio* m_vue_reglages = nullptr;
     HoteAntibio& m_hote;
     CReglesAntibio m_etat_regles;
-    std::vector<std::unique_ptr<CEchantillon_antibio>> m_echantillons;
+    ListeEchantillonsAntibio m_echantillons;
     PositionsSessionAntibio m_positions;
     std::set<CString> m_images_propres;
-    OrigineDisques m_origine_disques;
-    // The last sample as its review found it, or as a set change traced
-    // during the review left it: what its corrections go back to when their
-    // lines cannot be written.
-    CEchantillon_antibio m_avant_revue;
-    // The corrections are told against m_avant_revue (a set change was
-    // traced with those made before it), else against the analysed sample.
-    bool m_revue_reprise = false;
-    // What the review's corrections are told against.
-    const CEchantillon_antibio& reference_revue() const;
     std::unique_ptr<CCapture_video> m_camera_nulle;
     std::function<void()> applique_colonnes_resultats;
 };

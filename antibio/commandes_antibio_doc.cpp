@@ -325,11 +325,18 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
     saisie.m_type = SAISIE_DIAMETRE_ETALON;
     if (saisie.DoModal() != IDOK)
         return;
-    // A text that is not one whole number is told; the diameter stays.
+    // A text that is not one whole number, or a diameter of no pixel, is
+    // told with the diameter that stays (none known yet: said so).
     const std::optional<int> lu = read_whole_int(saisie.m_valeur.view());
+    CString garde = m_hote.valeurs_calibration().diametre_plaque_etalon;
+    if (garde.IsEmpty())
+        garde = load_string(IDS_VALEUR_NON_DEFINIE);
     if (!lu) {
-        dit_nombre_refuse(IDS_CHAMP_DIAMETRE_ETALON, saisie.m_valeur,
-                          m_hote.valeurs_calibration().diametre_plaque_etalon, true);
+        dit_nombre_refuse(IDS_CHAMP_DIAMETRE_ETALON, saisie.m_valeur, garde, true);
+        return;
+    }
+    if (*lu <= 0) {
+        dit_nombre_hors_bornes(IDS_CHAMP_DIAMETRE_ETALON, saisie.m_valeur, {}, {}, garde);
         return;
     }
     const int pixels = *lu;

@@ -20,15 +20,15 @@ public:
     virtual ~NavigationEchantillonsAntibio() = default;
     // Each returns the sample reached (with a picture, not deleted) and
     // selects its row, or null when there is none in that direction.
-    virtual CEchantillon_antibio* premier_echantillon() = 0;
-    virtual CEchantillon_antibio* echantillon_suivant() = 0;
-    virtual CEchantillon_antibio* echantillon_precedent() = 0;
-    virtual CEchantillon_antibio* dernier_echantillon() = 0;
+    virtual const CEchantillon_antibio* premier_echantillon() = 0;
+    virtual const CEchantillon_antibio* echantillon_suivant() = 0;
+    virtual const CEchantillon_antibio* echantillon_precedent() = 0;
+    virtual const CEchantillon_antibio* dernier_echantillon() = 0;
     // Refills the list from the document, keeping selection and scroll.
     virtual void remplit(bool changement_mode) = 0;
     // Restores a deleted sample, as the list's own Restore does: one traced
     // edit (its history entry and line, or nothing). False when refused.
-    virtual bool restaure(CEchantillon_antibio& echantillon) = 0;
+    virtual bool restaure(const CEchantillon_antibio& echantillon) = 0;
 };
 
 // What the results list uses of the record dialog.
@@ -36,7 +36,7 @@ class DialogueEchantillonAntibio {
 public:
     virtual ~DialogueEchantillonAntibio() = default;
     // False when the sample cannot be shown (then nothing else is called).
-    virtual bool charge_echantillon(CEchantillon_antibio& echantillon) = 0;
+    virtual bool charge_echantillon(const CEchantillon_antibio& echantillon) = 0;
     // The dialog's end code (IDOK, IDCANCEL).
     virtual std::intptr_t DoModal() = 0;
     // The record differs from the copy taken when it was loaded.

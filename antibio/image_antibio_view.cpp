@@ -3,7 +3,9 @@
 
 #include "antibio/antibio_doc.h"
 #include "analysis/boite/detection_boite.h"
+#include "model/antibio/changement_zone_rapport.h"
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/zones_rapport.h"
 #include "model/camera/capture_video.h"
 #include "platform/ui/frame.h"
 
@@ -127,13 +129,16 @@ void CImageAntibioView::enregistre_taille_cadre(int cote)
 }
 
 // ---- the canvas's edits
+// Each is a correction of the sample under review, traced when made
+// (CAntibioDoc::corrige_revue): the record changes with its lines or not at
+// all, and the canvas then shows the record as it stands.
 
 namespace {
 
-// The analysed slot each slot holds after a change of the table: a disc keeps
-// its centre through an addition or removal; the added one has none.
-OrigineDisques origine_apres(const CDisque_antibiotique* avant, const OrigineDisques& origine,
-                            const CDisque_antibiotique* apres, int n)
+// The slot of the record before the change each slot holds after it: a
+// disc keeps its centre through an addition or removal; the added one has
+// none.
+OrigineDisques origine_apres(const CDisque_antibiotique* avant, const CDisque_antibiotique* apres, int n)
 {
     OrigineDisques o(static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
@@ -141,7 +146,7 @@ OrigineDisques origine_apres(const CDisque_antibiotique* avant, const OrigineDis
             continue;
         for (int j = 0; j < n; ++j)
             if (avant[j].x == apres[i].x && avant[j].y == apres[i].y) {
-                o[static_cast<size_t>(i)] = origine.empty() ? j : origine[static_cast<size_t>(j)];
+                o[static_cast<size_t>(i)] = j;
                 break;
             }
     }
@@ -150,66 +155,91 @@ OrigineDisques origine_apres(const CDisque_antibiotique* avant, const OrigineDis
 
 } // namespace
 
-CEchantillon_antibio* CImageAntibioView::dernier_echantillon() const
+const CEchantillon_antibio* CImageAntibioView::dernier_echantillon() const
 {
     CAntibioDoc* doc = document();
-    return doc && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+    return doc && !doc->echantillons().empty() ? doc->echantillons().back() : nullptr;
 }
 
-void CImageAntibioView::redonne_disques(const CEchantillon_antibio& e)
+void CImageAntibioView::redonne_disques(const CEchantillon_antibio& e, bool textes)
 {
     m_fenetre.definit_disques(e.m_disques, e.m_rayon_disques, e.m_parametre.m_nombre_antibiotiques);
+    if (textes)
+        redonne_textes(e);
     m_fenetre.Invalidate(false);
+}
+
+void CImageAntibioView::redonne_textes(const CEchantillon_antibio& e)
+{
+    // The canvas's labels are the places' antibiotics.
+    const int nombre = nombre_antibiotiques_fiche(e);
+    for (int i = 0; i < nombre; ++i) {
+        const bool antibiotique = !e.m_codes_antibiotiques[i].IsEmpty();
+        m_fenetre.definit_textes_zone(i, antibiotique ? e.m_codes_antibiotiques[i] : CString(), e.m_seuils_bas[i],
+                                      e.m_seuils_haut[i], e.m_seuils_bas_2[i], e.m_seuils_haut_2[i],
+                                      e.m_notes_regles[i], e.m_remarques[i]);
+    }
+    m_fenetre.copie_indicateurs_disques(e.m_disques, nombre);
 }
 
 void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
 {
     CAntibioDoc* doc = document();
-    CEchantillon_antibio* e = dernier_echantillon();
-    if (!e || !applique_anneau(*e, n.index, n.x, n.y, n.rayon))
+    if (!dernier_echantillon())
         return;
-    doc->SetModifiedFlag(true);
-    doc->notifie(NotificationAntibio::de_zone(MAJ_ZONE_MODIFIEE, n.index));
-    redonne_disques(*e);
-    // The row once the report interpreted the zone again.
-    doc->ecrit_lims_revue(*e);
+    // The ring's zone interpreted again with the record's breakpoints; the
+    // canvas classified the ring itself and its disc keeps that code.
+    const bool fait = doc->corrige_revue([&](CEchantillon_antibio& e, OrigineDisques&) {
+        if (!applique_anneau(e, n.index, n.x, n.y, n.rayon))
+            return false;
+        zone_editee_rapport(e, n.index);
+        return true;
+    });
+    if (const CEchantillon_antibio* e = dernier_echantillon())
+        redonne_disques(*e, !fait);
 }
 
 void CImageAntibioView::sur_disque_deplace(const CNotif_zone& n)
 {
-    CEchantillon_antibio* e = dernier_echantillon();
-    if (!e || !applique_disque_deplace(*e, n.index, n.x, n.y))
+    if (!dernier_echantillon())
         return;
-    document()->SetModifiedFlag(true);
-    redonne_disques(*e);
+    const bool fait = document()->corrige_revue(
+        [&](CEchantillon_antibio& e, OrigineDisques&) { return applique_disque_deplace(e, n.index, n.x, n.y); });
+    if (const CEchantillon_antibio* e = dernier_echantillon())
+        redonne_disques(*e, !fait);
 }
 
 void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
 {
     CAntibioDoc* doc = document();
-    CEchantillon_antibio* e = dernier_echantillon();
+    if (!dernier_echantillon())
+        return;
+    std::vector<int> categories;
+    const bool fait = doc->corrige_revue([&](CEchantillon_antibio& e, OrigineDisques& origine) {
+        const int nombre = nombre_antibiotiques_fiche(e);
+        origine = origine_apres(e.m_disques, n.disques, nombre);
+        // The canvas reordered its discs around the plate: each place keeps
+        // the set's antibiotic of that place, so a disc added by hand carries
+        // the antibiotic of the place it stands in and every disc after it
+        // the one of its own new place; every place is interpreted again.
+        applique_ordre_disques(e, n.disques, n.changement);
+        if (const Cparametre_antibio* p = doc->parametre())
+            categories =
+                reinterprete_zones_disques(e, p->m_nombre_antibiotiques, p->m_norme, doc->regles_antibiotiques());
+        return true;
+    });
+    const CEchantillon_antibio* e = dernier_echantillon();
     if (!e)
         return;
-    const int nombre = nombre_antibiotiques_fiche(*e);
-    doc->definit_origine_disques(origine_apres(e->m_disques, doc->origine_disques(), n.disques, nombre));
-    // The canvas reordered its discs around the plate: each place keeps the
-    // set's antibiotic of that place, so a disc added by hand carries the
-    // antibiotic of the place it stands in and every disc after it the one
-    // of its own new place. The grid re-interprets every place below.
-    applique_ordre_disques(*e, n.disques, n.changement);
-    doc->SetModifiedFlag(true);
-    doc->notifie(NotificationAntibio::de_disques(MAJ_DISQUES, n.changement, n.index));
-    // The canvas's labels are the places' antibiotics.
-    for (int i = 0; i < nombre; ++i) {
-        const bool antibiotique = !e->m_codes_antibiotiques[i].IsEmpty();
-        m_fenetre.definit_textes_zone(i, antibiotique ? e->m_codes_antibiotiques[i] : CString(), e->m_seuils_bas[i],
-                                      e->m_seuils_haut[i], e->m_seuils_bas_2[i], e->m_seuils_haut_2[i],
-                                      e->m_notes_regles[i], e->m_remarques[i]);
+    // Not kept: the canvas goes back to the record's discs.
+    if (!fait) {
+        redonne_disques(*e, true);
+        return;
     }
-    m_fenetre.copie_indicateurs_disques(e->m_disques, nombre);
+    for (size_t z = 0; z < categories.size(); ++z)
+        m_fenetre.definit_categorie_disque(static_cast<int>(z), categories[z]);
+    redonne_textes(*e);
     m_fenetre.Invalidate(false);
-    // The row once the report interpreted every place again.
-    doc->ecrit_lims_revue(*e);
 }
 
 void CImageAntibioView::sur_fin_action()

@@ -37,8 +37,11 @@ public:
     void definit_hauteur_ecran(std::function<int()> hauteur) { m_hauteur_ecran = std::move(hauteur); }
 
 private:
-    CEchantillon_antibio* dernier_echantillon() const;
-    void redonne_disques(const CEchantillon_antibio& echantillon);
+    const CEchantillon_antibio* dernier_echantillon() const;
+    // The canvas takes the record's discs (and with `textes` each place's
+    // labels and flags).
+    void redonne_disques(const CEchantillon_antibio& echantillon, bool textes);
+    void redonne_textes(const CEchantillon_antibio& echantillon);
 
     CImageAntibioWnd m_fenetre;
     int m_dernier_cote = 0;

@@ -8,6 +8,7 @@
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
+#include "model/antibio/changement_zone_rapport.h"
 #include "model/antibio/indexe_regles.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/modification_parametre_antibio.h"
@@ -39,10 +40,10 @@ void CReglagesAntibioView::indexe_bacterie()
         ::indexe_bacterie(*doc->parametre(), liste_bacteries);
 }
 
-CEchantillon_antibio* CReglagesAntibioView::echantillon_en_revue() const
+const CEchantillon_antibio* CReglagesAntibioView::echantillon_en_revue() const
 {
     CAntibioDoc* doc = document();
-    return doc && doc->occupe() && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+    return doc && doc->occupe() && !doc->echantillons().empty() ? doc->echantillons().back() : nullptr;
 }
 
 void CReglagesAntibioView::applique_modification_parametre(int nature)
@@ -51,7 +52,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
     Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
     if (!p)
         return;
-    if (CEchantillon_antibio* dernier = echantillon_en_revue()) {
+    if (const CEchantillon_antibio* dernier = echantillon_en_revue()) {
         // The sample under review is a record: an edit of the set being made
         // (or a set being created) never reaches it. The change waits for
         // Save, and only when the sample was analysed with this set; the
@@ -76,7 +77,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
     }
     switch (nature) {
     case MODIF_ANTIBIOTIQUES:
-        applique_regles_modifiees(*doc, *p, nullptr);
+        applique_regles_modifiees(*doc, *p, nullptr, {});
         break;
     case MODIF_DISPOSITION:
     case MODIF_DIAMETRE_DISQUE:
@@ -94,14 +95,14 @@ void CReglagesAntibioView::fin_edition_parametre(bool confirme)
     const CEchantillon_antibio* vise = std::exchange(m_echantillon_en_attente, nullptr);
     CAntibioDoc* doc = document();
     Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
-    CEchantillon_antibio* dernier = echantillon_en_revue();
+    const CEchantillon_antibio* dernier = echantillon_en_revue();
     if (!confirme || natures == 0 || !p || !dernier || dernier != vise)
         return;
     applique_modifications_confirmees(*doc, *p, *dernier, natures);
 }
 
 void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p,
-                                                             CEchantillon_antibio& dernier, unsigned natures)
+                                                             const CEchantillon_antibio& dernier, unsigned natures)
 {
     const auto nature = [natures](int n) { return (natures & (1u << n)) != 0; };
     if (nature(MODIF_DISPOSITION) || nature(MODIF_DIAMETRE_DISQUE)) {
@@ -112,33 +113,50 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
         applique_plaque_modifiee(doc, p, nature(MODIF_DISPOSITION) ? MODIF_DISPOSITION : MODIF_DIAMETRE_DISQUE);
         return;
     }
-    // One change of the record, in its history and the trail, with the
-    // review's corrections made before it (told under the set they were
-    // made with); its row says so. The list is rebuilt first: the zone
-    // updates below patch its cells. Lines that cannot be written leave the
-    // record on its own set, its corrections still to be told at the end of
-    // the review.
+    // One change of the record, with its entry in its history and the
+    // trail: each place takes the set's antibiotic and rule (interpreted
+    // again, or cleared without a rule), the bacterium and the standard.
+    // Lines that cannot be written leave the record on its own set.
+    std::vector<LPARAM> zones;
+    bool bacterie = false;
     const bool fait = doc.change_parametre_en_revue(
-        format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}), [&] {
-            if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(&doc))
-                rapport->resultats().remplit(false);
+        format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}), [&](CEchantillon_antibio& e) {
             if (nature(MODIF_ANTIBIOTIQUES)) {
-                prend_antibiotiques_parametre(dernier, p);
-                applique_regles_modifiees(doc, p, &dernier);
-            }
-            if (nature(MODIF_BACTERIE) && change_bacterie(dernier, p.m_indice_bacterie, liste_bacteries))
-                maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
-            if (nature(MODIF_NORME)) {
-                applique_norme(dernier, p);
-                if (doc.vue_image()) {
-                    doc.vue_image()->fenetre().definit_standard(p.m_norme);
-                    doc.vue_image()->fenetre().Invalidate(false);
+                prend_antibiotiques_parametre(e, p);
+                efface_antibiotiques_sans_regle(p, doc.regles_antibiotiques());
+                zones.clear();
+                for (int i = 0; i < positions_antibiotiques(p); ++i) {
+                    if (applique_regle_position(e, i, regle_position(p, i, doc.regles_antibiotiques()))) {
+                        change_antibiotique_zone(e, i, p.m_norme);
+                        zones.push_back(MAJ_ANTIBIOTIQUE_CHANGE);
+                    } else {
+                        perd_regle_zone(e, i);
+                        zones.push_back(MAJ_REGLE_PERDUE);
+                    }
                 }
-                maj_vue_rapport(NotificationAntibio(MAJ_NORME));
             }
+            if (nature(MODIF_BACTERIE))
+                bacterie = change_bacterie(e, p.m_indice_bacterie, liste_bacteries);
+            if (nature(MODIF_NORME))
+                applique_norme(e, p);
         });
     if (!fait)
         return;
+    // The views show the record as the change left it: the list first, as
+    // the zone updates below patch its cells.
+    if (CRapportAntibioView* rapport = CRapportAntibioView::de_document(&doc))
+        rapport->resultats().remplit(false);
+    if (nature(MODIF_ANTIBIOTIQUES))
+        applique_regles_modifiees(doc, p, &dernier, zones);
+    if (bacterie)
+        maj_vue_rapport(NotificationAntibio(MAJ_BACTERIE));
+    if (nature(MODIF_NORME)) {
+        if (doc.vue_image()) {
+            doc.vue_image()->fenetre().definit_standard(p.m_norme);
+            doc.vue_image()->fenetre().Invalidate(false);
+        }
+        maj_vue_rapport(NotificationAntibio(MAJ_NORME));
+    }
     doc.SetModifiedFlag(true);
     doc.echantillon_travail().m_parametre.copie(p);
     // The sample's LIMS row, once for the whole change.
@@ -146,9 +164,11 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
 }
 
 // The canvas shows each position's rule; the sample under review (when one
-// is) takes them, position by position, and its report rows follow.
+// is, already changed by its traced edit) shows its places, each told to the
+// report view by `zones`' hint.
 void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p,
-                                                     CEchantillon_antibio* dernier)
+                                                     const CEchantillon_antibio* dernier,
+                                                     const std::vector<LPARAM>& zones)
 {
     CImageAntibioWnd* canevas = doc.vue_image() ? &doc.vue_image()->fenetre() : nullptr;
     const int n = positions_antibiotiques(p);
@@ -158,12 +178,8 @@ void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametr
             canevas->definit_textes_zone(i, g->m_code, g->m_seuil_r, g->m_seuil_s, g->m_atu_bas, g->m_atu_haut,
                                          g->m_non_interpretation, g->m_marque);
     if (dernier) {
-        for (int i = 0; i < n; ++i)
-            maj_vue_rapport(NotificationAntibio::de_zone(
-                applique_regle_position(*dernier, i, regle_position(p, i, doc.regles_antibiotiques()))
-                    ? MAJ_ANTIBIOTIQUE_CHANGE
-                    : MAJ_REGLE_PERDUE,
-                i));
+        for (size_t i = 0; i < zones.size(); ++i)
+            maj_vue_rapport(NotificationAntibio::de_zone(zones[i], static_cast<int>(i)));
         if (canevas) {
             canevas->copie_indicateurs_disques(dernier->m_disques, n);
             canevas->definit_disques(dernier->m_disques, dernier->m_rayon_disques, n);

@@ -168,10 +168,10 @@ void CRapportAntibioView::recherche_lims(const CString& numero)
         m_parametre_depuis_lims(*doc, numero);
 }
 
-CEchantillon_antibio* CRapportAntibioView::dernier()
+const CEchantillon_antibio* CRapportAntibioView::dernier() const
 {
-    CAntibioDoc* doc = document();
-    return doc && !doc->echantillons().empty() ? doc->echantillons().back().get() : nullptr;
+    const CAntibioDoc* doc = document();
+    return doc && !doc->echantillons().empty() ? doc->echantillons().back() : nullptr;
 }
 
 int CRapportAntibioView::ligne_dernier() const
@@ -249,28 +249,38 @@ void CRapportAntibioView::OnUpdate(CView*, LPARAM hint, CObject* objet)
 }
 
 // ---- one zone of the last sample (hints 7, 10, 11, 12)
+// The record took the change in its traced edit; the view shows what that
+// change gives, worked out on a copy of the record.
 
 void CRapportAntibioView::zone_modifiee(int z)
 {
     // The canvas classified the dragged ring itself: its disc keeps that code.
-    if (CEchantillon_antibio* e = dernier())
-        montre_zone(z, zone_editee_rapport(*e, z), false);
+    if (const CEchantillon_antibio* e = dernier()) {
+        CEchantillon_antibio copie = *e;
+        montre_zone(z, zone_editee_rapport(copie, z), false);
+    }
 }
 
 void CRapportAntibioView::antibiotique_change(int z)
 {
-    CAntibioDoc* doc = document();
-    if (CEchantillon_antibio* e = dernier()) {
-        const std::optional<int> norme =
-            doc->parametre() ? std::optional<int>(doc->parametre()->m_norme) : std::nullopt;
-        montre_zone(z, change_antibiotique_zone(*e, z, norme));
+    if (const CEchantillon_antibio* e = dernier()) {
+        CEchantillon_antibio copie = *e;
+        montre_zone(z, change_antibiotique_zone(copie, z, norme_document()));
     }
 }
 
 void CRapportAntibioView::regle_perdue(int z)
 {
-    if (CEchantillon_antibio* e = dernier())
-        montre_zone(z, perd_regle_zone(*e, z));
+    if (const CEchantillon_antibio* e = dernier()) {
+        CEchantillon_antibio copie = *e;
+        montre_zone(z, perd_regle_zone(copie, z));
+    }
+}
+
+std::optional<int> CRapportAntibioView::norme_document() const
+{
+    const CAntibioDoc* doc = document();
+    return doc && doc->parametre() ? std::optional<int>(doc->parametre()->m_norme) : std::nullopt;
 }
 
 // What the model gave back of zone z: the canvas's disc (when `canevas`)
@@ -300,11 +310,12 @@ void CRapportAntibioView::montre_zone(int z, const ResultatZoneRapport& r, bool 
 void CRapportAntibioView::disques_modifies()
 {
     CAntibioDoc* doc = document();
-    CEchantillon_antibio* e = dernier();
+    const CEchantillon_antibio* e = dernier();
     if (!e || !doc->parametre())
         return;
+    CEchantillon_antibio copie = *e;
     const std::vector<int> codes =
-        reinterprete_zones_disques(*e, doc->parametre()->m_nombre_antibiotiques, doc->parametre()->m_norme,
+        reinterprete_zones_disques(copie, doc->parametre()->m_nombre_antibiotiques, doc->parametre()->m_norme,
                                    doc->regles_antibiotiques());
     if (doc->vue_image())
         for (size_t z = 0; z < codes.size(); ++z)

@@ -78,7 +78,9 @@ private:
     void disques_modifies();
     // The last sample's rows: its details row, its multi-line sample row.
     int ligne_dernier() const;
-    CEchantillon_antibio* dernier();
+    const CEchantillon_antibio* dernier() const;
+    // The standard of the document's current set (none: the sample's own).
+    std::optional<int> norme_document() const;
     void recherche_lims(const CString& numero);
     struct ContexteExportTableur contexte_export();
 

@@ -4,6 +4,8 @@
 
 #include "antibio/reglages_antibio_view.h"
 
+#include "model/modification_tracee.h"
+
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
 #include "model/camera/capture_video.h"
@@ -254,10 +256,13 @@ void CReglagesAntibioView::remplit_listes_editeur()
     }
 }
 
-void CReglagesAntibioView::audit(const CString& message)
+bool CReglagesAntibioView::audit(const CString& message)
 {
-    if (CAntibioDoc* doc = document())
-        doc->hote().audit().ajoute_audit_trail(doc->hote().reglages().nom_utilisateur(), message);
+    CAntibioDoc* doc = document();
+    if (!doc)
+        return false;
+    const std::unique_ptr<AuditUnit> trace = doc->hote().audit().open_unit();
+    return trace && trace->write({{doc->hote().reglages().nom_utilisateur(), message}});
 }
 
 // ---- the combo
@@ -480,7 +485,9 @@ void CReglagesAntibioView::sur_supprime_parametre()
     Cparametre_antibio* p = doc ? parametre_liste(doc->indice_parametre()) : nullptr;
     if (!p || message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
-    audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom}));
+    // Nothing is deleted untraced: a trail that refuses the line keeps the set.
+    if (!audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom})))
+        return;
     const int indice = doc->indice_parametre();
     std::unique_ptr<Cparametre_antibio> retire = m_liste->retire(indice);
     if (m_liste->IsEmpty())
@@ -499,20 +506,31 @@ void CReglagesAntibioView::sur_reinitialise_parametres()
     CAntibioDoc* doc = document();
     if (!doc || message_box(IDS_CONFIRME_REINITIALISATION, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
-    switch (reinitialise_parametres_antibio(doc->hote().reglages())) {
-    case ReinitialisationParametres::fichier_usine_absent:
-    case ReinitialisationParametres::echec_copie:
+    // The file replaced and its line are one traced change: a trail that
+    // refuses the line gets the former file, and the sets it holds, back.
+    CReglages_application& reglages = doc->hote().reglages();
+    ReinitialisationParametres resultat = ReinitialisationParametres::echec_copie;
+    ModificationFichierSession reinitialisation(
+        chemin_parametres_antibio(reglages),
+        [&] {
+            resultat = reinitialise_parametres_antibio(reglages);
+            return resultat == ReinitialisationParametres::faite;
+        },
+        {{reglages.nom_utilisateur(), load_string(IDS_AUDIT_REINITIALISATION)}});
+    const IssueModification issue = applique_modification(doc->hote().audit(), reinitialisation);
+    if (issue == IssueModification::refusee) {
         // Nothing was reset: the trail must not say it was.
         message_box(IDS_ECHEC_REINITIALISATION, MB_OK | MB_ICONEXCLAMATION);
         return;
-    case ReinitialisationParametres::faite:
-        break;
     }
+    if (issue == IssueModification::sans_trace && resultat == ReinitialisationParametres::faite)
+        charge_parametres_antibio(reglages);
+    else if (issue != IssueModification::faite)
+        return;
     if (NotificationsAntibio* n = notifications_antibio())
         n->signale_reinitialisation_parametres(0);
     else
         maj_parametres({MAJ_PARAMETRES_REINITIALISES, 0});
-    audit(load_string(IDS_AUDIT_REINITIALISATION));
 }
 
 // ---- hints

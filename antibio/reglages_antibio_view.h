@@ -18,6 +18,7 @@
 #include <QFont>
 
 #include <functional>
+#include <vector>
 
 class CAntibioDoc;
 class CEchantillon_antibio;
@@ -110,13 +111,14 @@ public:
 private:
     // The two steps of an edit of the current set that reach the canvas and
     // the sample under review.
-    void applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p, CEchantillon_antibio* dernier);
+    void applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p, const CEchantillon_antibio* dernier,
+                                   const std::vector<LPARAM>& zones);
     void applique_plaque_modifiee(CAntibioDoc& doc, const Cparametre_antibio& p, int nature);
     // The last recorded sample while the document reviews it; none otherwise.
-    CEchantillon_antibio* echantillon_en_revue() const;
+    const CEchantillon_antibio* echantillon_en_revue() const;
     // The confirmed kinds applied to the sample under review, then recorded
     // as a change of it.
-    void applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p, CEchantillon_antibio& dernier,
+    void applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p, const CEchantillon_antibio& dernier,
                                            unsigned natures);
     // The hints of the set list, one step each.
     void sur_parametre_ajoute(CAntibioDoc& document, int indice);
@@ -147,7 +149,8 @@ private:
     void suit_parametre_courant();
     // An open editor refills its antibiotic and bacteria lists.
     void remplit_listes_editeur();
-    void audit(const CString& message);
+    // One line of the trail; false: not written, the user told.
+    bool audit(const CString& message);
 
     CDragDropComboBoxEx m_combo;
     CImageButtonWithStyle m_bouton_supprime;

@@ -116,7 +116,7 @@ void CResultats_antibio::ecrit_cellule(int ligne, int colonne, const CString& te
         t->topLevelItem(ligne)->setText(colonne, to_qt(texte_affiche_resultats_antibio(l, colonne)));
 }
 
-CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const
+const CEchantillon_antibio* CResultats_antibio::echantillon_de_ligne(int ligne) const
 {
     const CAntibioDoc* doc = document();
     return doc ? echantillon_de_la_ligne(doc->echantillons(), m_table.lignes, ligne) : nullptr;
@@ -133,9 +133,10 @@ void CResultats_antibio::apres_modification(bool remplace)
     apres_modification_document(*doc, doc->hote().reglages().sauvegarde_automatique(), remplace);
 }
 
-void CResultats_antibio::supprime(CEchantillon_antibio& e)
+void CResultats_antibio::supprime(const CEchantillon_antibio& e)
 {
-    if (supprime_echantillon_antibio(e, auteur(), document()->hote().audit()))
+    CAntibioDoc* doc = document();
+    if (supprime_echantillon_antibio(doc->liste_echantillons(), e, auteur(), doc->hote().audit()))
         suit_suppression();
 }
 
@@ -153,9 +154,10 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
     clic_droit_ligne(*this, ligne, {ID_IMPRIMER_ECHANTILLON_ANTIBIO, ID_PDF_ECHANTILLON_ANTIBIO}, point_ecran);
 }
 
-bool CResultats_antibio::restaure(CEchantillon_antibio& e)
+bool CResultats_antibio::restaure(const CEchantillon_antibio& e)
 {
-    return restaure_echantillon_antibio(e, auteur(), document()->hote().audit());
+    CAntibioDoc* doc = document();
+    return restaure_echantillon_antibio(doc->liste_echantillons(), e, auteur(), doc->hote().audit());
 }
 
 void CResultats_antibio::copie_presse_papiers() { ui_services().set_clipboard_text(texte_copie_resultats_antibio(m_table)); }
@@ -241,25 +243,25 @@ bool CResultats_antibio::qualifie(long indice) const
     return !e.m_supprime && !e.m_chemin_image.IsEmpty();
 }
 
-CEchantillon_antibio* CResultats_antibio::atteint(long indice)
+const CEchantillon_antibio* CResultats_antibio::atteint(long indice)
 {
     m_position_courante = indice;
     document()->SetModifiedFlag(true);
     remplit(false);
     selectionne_ligne(m_table.ligne_echantillon(indice));
-    return document()->echantillons()[static_cast<size_t>(indice)].get();
+    return document()->echantillons()[static_cast<size_t>(indice)];
 }
 
-CEchantillon_antibio* CResultats_antibio::premier_echantillon()
+const CEchantillon_antibio* CResultats_antibio::premier_echantillon()
 {
     CAntibioDoc* doc = document();
     if (!doc || doc->echantillons().empty() || m_position_courante == 0)
         return nullptr;
-    CEchantillon_antibio* e = atteint(0);
+    const CEchantillon_antibio* e = atteint(0);
     return qualifie(0) ? e : echantillon_suivant();
 }
 
-CEchantillon_antibio* CResultats_antibio::echantillon_suivant()
+const CEchantillon_antibio* CResultats_antibio::echantillon_suivant()
 {
     CAntibioDoc* doc = document();
     if (!doc)
@@ -271,7 +273,7 @@ CEchantillon_antibio* CResultats_antibio::echantillon_suivant()
     return nullptr;
 }
 
-CEchantillon_antibio* CResultats_antibio::echantillon_precedent()
+const CEchantillon_antibio* CResultats_antibio::echantillon_precedent()
 {
     CAntibioDoc* doc = document();
     if (!doc)
@@ -283,7 +285,7 @@ CEchantillon_antibio* CResultats_antibio::echantillon_precedent()
     return nullptr;
 }
 
-CEchantillon_antibio* CResultats_antibio::dernier_echantillon()
+const CEchantillon_antibio* CResultats_antibio::dernier_echantillon()
 {
     CAntibioDoc* doc = document();
     if (!doc || doc->echantillons().empty())
@@ -291,6 +293,6 @@ CEchantillon_antibio* CResultats_antibio::dernier_echantillon()
     const long dernier = static_cast<long>(doc->echantillons().size()) - 1;
     if (m_position_courante == dernier)
         return nullptr;
-    CEchantillon_antibio* e = atteint(dernier);
+    const CEchantillon_antibio* e = atteint(dernier);
     return qualifie(dernier) ? e : echantillon_precedent();
 }

@@ -41,16 +41,16 @@ public:
     // Once, after control 163 was taken as this grid's window.
     void initialise(int mode);
     // Rebuilds every row from the document; keeps selection and scroll.
-    bool restaure(CEchantillon_antibio& e) override;
+    bool restaure(const CEchantillon_antibio& e) override;
     void remplit(bool changement_mode) override;
     // Order and widths from the shared layout (nothing in icon mode).
     void applique_colonnes();
 
     // The record dialog's walk: the sample reached, or null.
-    CEchantillon_antibio* premier_echantillon() override;
-    CEchantillon_antibio* echantillon_suivant() override;
-    CEchantillon_antibio* echantillon_precedent() override;
-    CEchantillon_antibio* dernier_echantillon() override;
+    const CEchantillon_antibio* premier_echantillon() override;
+    const CEchantillon_antibio* echantillon_suivant() override;
+    const CEchantillon_antibio* echantillon_precedent() override;
+    const CEchantillon_antibio* dernier_echantillon() override;
 
     // What the user does.
     void OnKeyDown(UINT touche);
@@ -69,7 +69,7 @@ public:
     void ecrit_cellule(int ligne, int colonne, const CString& texte, const ChiffreResultat& chiffre = {});
     int nombre_lignes() const { return static_cast<int>(m_table.lignes.size()); }
     const TableResultatsAntibio& table() const { return m_table; }
-    CEchantillon_antibio* echantillon_de_ligne(int ligne) const;
+    const CEchantillon_antibio* echantillon_de_ligne(int ligne) const;
     CAntibioDoc* document() const;
 
     // The record dialog (none: no print, PDF or record).
@@ -85,9 +85,9 @@ private:
     void remplit_arbre();
     void remplit_ligne(QTreeWidgetItem& item, const LigneResultatAntibio& ligne, bool avec_images);
     QIcon icone(const ImageResultat& image);
-    void supprime(CEchantillon_antibio& e);
+    void supprime(const CEchantillon_antibio& e);
     void apres_modification(bool remplace) override;
-    CEchantillon_antibio* atteint(long indice);
+    const CEchantillon_antibio* atteint(long indice);
     bool qualifie(long indice) const;
     AuteurModification auteur() const;
 

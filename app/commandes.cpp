@@ -179,7 +179,7 @@ void CZentApp::passe_mode_antibio(CDocument* document)
         ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_MODE_ANTIBIO_ACTIVE));
     };
     if (m_fenetre)
-        QMetaObject::invokeMethod(m_fenetre->main_window(), passe, Qt::QueuedConnection);
+        post_call(passe);
     else
         passe();
 }

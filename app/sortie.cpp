@@ -63,6 +63,8 @@ int CZentApp::ExitInstance()
         m_reglages.robot()->arrete();
         m_reglages.installe_robot(nullptr);
     }
+    // What the journals counted of the robot's traffic is not lost.
+    ecrit_comptes_journal();
     // The instrument's reader ends before the window it posts to goes.
     m_reglages.installe_lien_instrument(nullptr);
     if (m_reglages.camera()) {

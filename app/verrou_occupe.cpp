@@ -1,8 +1,7 @@
 // A lock another process keeps past the wait's bound (a second copy of the
 // program busy, a hung one, a lab's script): the user is told which lock
-// and who holds it, and chooses to wait on or to end the program as the
-// system's end does (sessions copied for recovery first); within a command
-// that asked for the lock, giving up refuses that command only.
+// and who holds it, and chooses to wait on or to give up what asked for it;
+// at the start, giving up ends the program as the system's end does.
 
 #include "app/verrou_occupe.h"
 #include "app/zent_app.h"
@@ -27,15 +26,17 @@ bool demande_verrou_occupe(const std::string& verrou, const std::string& detente
     if (!qt || !app || QThread::currentThread() != qt->thread())
         return !end_requested();
     app->ferme_ecran_accueil();
+    // Giving up refuses what asked for the lock (a command, a line, a copy),
+    // which tells the user; only a start, which cannot go on without its
+    // shared files, ends the program, and its box says so first.
+    const bool fin = !lock_wait_for_command() && (app->en_demarrage() || !app->fenetre_principale_existe());
+    const UINT texte = fin ? IDS_VERROU_OCCUPE_FIN : IDS_VERROU_OCCUPE;
     const CString qui = detenteur.empty() ? load_string(IDS_VERROU_DETENTEUR_INCONNU) : CString::FromUtf8(detenteur);
-    const int reponse =
-        ui_services().message_box(format_message(load_string(IDS_VERROU_OCCUPE), {CString::FromUtf8(verrou), qui}),
-                                  MB_RETRYCANCEL | MB_ICONWARNING, IDS_VERROU_OCCUPE, load_string(IDS_ATTENTION));
+    const int reponse = ui_services().message_box(format_message(load_string(texte), {CString::FromUtf8(verrou), qui}),
+                                                  MB_RETRYCANCEL | MB_ICONWARNING, texte, load_string(IDS_ATTENTION));
     if (reponse == IDRETRY && !end_requested())
         return true;
-    // A command that asked gives up alone and says so; elsewhere (the start,
-    // the exit) nothing can go on without the lock.
-    if (!lock_wait_for_command() && !app->fin_systeme_demandee())
+    if (fin && !app->fin_systeme_demandee())
         app->fin_systeme();
     return false;
 }

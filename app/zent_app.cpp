@@ -122,7 +122,7 @@ void CZentApp::demande_fermeture()
     // The trail was altered behind the program's back: the main window
     // closes through its normal path once the current message is handled.
     if (m_fenetre)
-        QMetaObject::invokeMethod(m_fenetre->main_window(), [this] { ferme_programme(); }, Qt::QueuedConnection);
+        post_call([this] { ferme_programme(); });
 }
 
 void CZentApp::ferme_ecran_accueil()
@@ -173,15 +173,12 @@ void CZentApp::quitte_application()
         m_quitter_apres_demarrage = true;
         return;
     }
-    QMetaObject::invokeMethod(
-        qApp,
-        [this] {
-            if (!ferme_programme()) {
-                m_reconnexion_en_cours = false;
-                expiration_session(m_contexte);
-            }
-        },
-        Qt::QueuedConnection);
+    post_call([this] {
+        if (!ferme_programme()) {
+            m_reconnexion_en_cours = false;
+            expiration_session(m_contexte);
+        }
+    });
 }
 
 void CZentApp::applique_droits_document_actif()

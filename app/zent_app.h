@@ -164,6 +164,8 @@ public:
     bool trace_possible() override;
     std::unique_ptr<AuditUnit> open_unit() override;
     bool fenetre_principale_existe() const override;
+    // InitInstance is running: the program cannot go on without what it waits for.
+    bool en_demarrage() const { return m_en_demarrage; }
     void demande_fermeture() override;
     // (also the account dialogs')
     void ferme_ecran_accueil() override;

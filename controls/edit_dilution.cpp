@@ -3,7 +3,6 @@
 #include "platform/core/locale_info.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 
 namespace {
 
@@ -20,7 +19,12 @@ QString vers_qstring(const CString& texte)
 
 }  // namespace
 
-CEditDilution::CEditDilution(QWidget* parent) : QLineEdit(parent), m_filtre(current_locale().decimal_char()) {}
+CEditDilution::CEditDilution(QWidget* parent) : QLineEdit(parent) {}
+
+char16_t CEditDilution::separateur() const
+{
+    return current_locale().decimal_char();
+}
 
 CEditDilution* CEditDilution::installe(QComboBox* combo)
 {
@@ -34,28 +38,12 @@ CEditDilution* CEditDilution::installe(QComboBox* combo)
     return edit;
 }
 
-void CEditDilution::keyPressEvent(QKeyEvent* event)
-{
-    const QString texte = event->text();
-    // Keys without text (arrows, deletion, shortcuts) are the control's own.
-    if (texte.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        QString reste = text();
-        if (hasSelectedText())
-            reste.remove(selectionStart(), selectedText().size());
-        if (!m_filtre.accepte(texte.at(0).unicode(), vers_cstring(reste))) {
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
 void CEditDilution::normalise_dans_combo()
 {
     auto* combo = qobject_cast<QComboBox*>(parentWidget());
     if (!combo || text().isEmpty())
         return;
-    const std::optional<CString> normal = m_filtre.normalise(vers_cstring(text()));
+    const std::optional<CString> normal = CFiltre_dilution(separateur()).normalise(vers_cstring(text()));
     if (!normal)
         return;
     const QString rendu = vers_qstring(*normal);

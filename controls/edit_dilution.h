@@ -1,8 +1,8 @@
 #pragma once
-// The edit control in which the user types a dilution rate: only the
-// characters of the three forms get through, and inside a combo box the text
-// is rewritten in the rate's own form when the control loses the focus and
-// added to the combo's list.
+// The edit control in which the user types a dilution rate: every key gets
+// through, and inside a combo box a rate is rewritten in its own form when
+// the control loses the focus and added to the combo's list; a text that is
+// no rate stays for its window to tell.
 
 #include "model/filtre_dilution.h"
 
@@ -14,10 +14,10 @@ class CEditDilution : public QLineEdit {
     Q_OBJECT
 
 public:
-    // Takes the decimal separator of the locale in force.
     explicit CEditDilution(QWidget* parent = nullptr);
 
-    char16_t separateur() const { return m_filtre.separateur(); }
+    // The decimal separator of the locale in force.
+    char16_t separateur() const;
 
     // Puts a dilution edit in place of the own edit of the editable combo
     // box `combo`, which owns it from then on; null when there is no such combo.
@@ -28,9 +28,5 @@ public:
     void normalise_dans_combo();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    CFiltre_dilution m_filtre;
 };

@@ -136,7 +136,7 @@ bool suit_numero_modifie(CNumero_echantillon& propose, bool automatique, bool de
 // a row of no sample and out of the table.
 template <class Echantillons, class Lignes>
 auto echantillon_de_la_ligne(const Echantillons& echantillons, const Lignes& lignes, int ligne)
-    -> decltype(echantillons.front().get());
+    -> decltype(std::to_address(echantillons.front()));
 
 // Texts of a row as `affiche(colonne, texte)` shows them, centred, and its
 // item data.
@@ -202,12 +202,12 @@ void sortie_fiche(std::unique_ptr<Dialogue> dialogue, Echantillon& echantillon, 
 
 template <class Echantillons, class Lignes>
 auto echantillon_de_la_ligne(const Echantillons& echantillons, const Lignes& lignes, int ligne)
-    -> decltype(echantillons.front().get())
+    -> decltype(std::to_address(echantillons.front()))
 {
     if (ligne < 0 || ligne >= static_cast<int>(lignes.size()))
         return nullptr;
     const long i = lignes[static_cast<size_t>(ligne)].donnee;
-    return i >= 0 && i < static_cast<long>(echantillons.size()) ? echantillons[static_cast<size_t>(i)].get() : nullptr;
+    return i >= 0 && i < static_cast<long>(echantillons.size()) ? std::to_address(echantillons[static_cast<size_t>(i)]) : nullptr;
 }
 
 template <class Liste>

@@ -147,6 +147,6 @@ void ListeResultats::double_clic_ligne(Liste& liste, int ligne)
         return;
     const auto& v = doc->echantillons();
     if (suit_numero_modifie(doc->numero_echantillon(), doc->hote().numerotation_automatique(),
-                            !v.empty() && v.back().get() == e, e->m_numero))
+                            !v.empty() && std::to_address(v.back()) == e, e->m_numero))
         liste.numero_propose_modifie();
 }

@@ -197,10 +197,13 @@ bool CCompteurDoc::met_a_jour_bdd()
             m_lims_non_ecrit = texte_lims_non_ecrit(texte);
             return false;
         }
-        // The row's dilution, told before the row is written.
+        // The row's dilution, told before the row is written; the trail says
+        // what the row received once it was.
         dit_dilution_ligne_lims(numero, m_echantillon.m_taux_dilution, m_echantillon.m_concentration, *lien,
-                                {chaine, reglages.chemin_sca(), separateur_decimal(), reglages.nom_utilisateur()},
-                                m_hote.audit());
+                                {chaine, reglages.chemin_sca(), separateur_decimal()});
+        const CString ligne_dilution = ligne_audit_dilution_lims(numero, m_echantillon.m_taux_dilution,
+                                                                 m_echantillon.m_concentration, *lien,
+                                                                 separateur_decimal());
         ContexteLims contexte;
         temps_courant(contexte.heure, m_hote.heure_utc());
         contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
@@ -210,6 +213,8 @@ bool CCompteurDoc::met_a_jour_bdd()
         contexte.operateur = reglages.mode_robot() == ROBOT_ABSENT;
         lien->ecrit_echantillon(
             numero, [&](CBDDCommunication& l) { remplit_lims_compteur(l, m_echantillon, contexte); });
+        if (!ligne_dilution.IsEmpty())
+            m_hote.audit().ajoute_audit_trail(reglages.nom_utilisateur(), ligne_dilution);
     } catch (const CDBException& e) {
         return erreur_ecriture(e.m_strError);
     } catch (const std::invalid_argument& e) {

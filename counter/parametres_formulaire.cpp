@@ -5,6 +5,8 @@
 
 #include "counter/reglages_compteur_view.h"
 
+#include "model/modification_tracee.h"
+
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/liens/com_zent.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -380,7 +382,9 @@ void CReglagesCompteurView::sur_suppression_parametre()
     if (message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
     const int indice = doc->indice_parametre();
-    audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {liste.element(indice)->m_nom}));
+    // Nothing is deleted untraced: a trail that refuses the line keeps the set.
+    if (!audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {liste.element(indice)->m_nom})))
+        return;
     // Deleted once every view has let go of it.
     const std::unique_ptr<Cparametre> retire = liste.retire(indice);
     if (liste.IsEmpty())
@@ -398,21 +402,30 @@ void CReglagesCompteurView::sur_reinitialisation_parametres()
     if (message_box(IDS_CONFIRME_REINITIALISATION, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
         return;
     CReglages_application& reglages = hote().reglages();
-    const ResultatReinitialisation resultat =
-        reinitialise_fichier_parametres(reglages.fichier_usine_parametres(), chemin_parametres(reglages));
-    if (resultat == ResultatReinitialisation::echec) {
+    // The file replaced and its line are one traced change: a trail that
+    // refuses the line gets the former file back.
+    const CString chemin = chemin_parametres(reglages);
+    ResultatReinitialisation resultat = ResultatReinitialisation::echec;
+    ModificationFichierSession reinitialisation(
+        chemin,
+        [&] {
+            resultat = reinitialise_fichier_parametres(reglages.fichier_usine_parametres(), chemin);
+            return resultat != ResultatReinitialisation::echec;
+        },
+        {{reglages.nom_utilisateur(), load_string(IDS_AUDIT_REINITIALISATION)}});
+    const IssueModification issue = applique_modification(hote().audit(), reinitialisation);
+    if (issue == IssueModification::refusee && resultat == ResultatReinitialisation::echec)
         message_box(IDS_ECHEC_REINITIALISATION, MB_OK | MB_ICONEXCLAMATION);
-    } else if (resultat == ResultatReinitialisation::copiee) {
-        charge_parametres(reglages, hote().parametres());
-        // Every document lets go of its set (they were all reloaded) and
-        // takes the last chosen one again, or the first.
-        const int indice = std::max(0, hote().parametres().cherche_nom(nom_parametre_defaut));
-        if (NotificationsCompteur* n = notifications_compteur())
-            n->signale_reinitialisation_parametres(indice);
-        else
-            maj_parametres({MAJ_PARAMETRES_REINITIALISES, indice});
-    }
-    audit(load_string(IDS_AUDIT_REINITIALISATION));
+    if (issue != IssueModification::faite || resultat != ResultatReinitialisation::copiee)
+        return;
+    charge_parametres(reglages, hote().parametres());
+    // Every document lets go of its set (they were all reloaded) and
+    // takes the last chosen one again, or the first.
+    const int indice = std::max(0, hote().parametres().cherche_nom(nom_parametre_defaut));
+    if (NotificationsCompteur* n = notifications_compteur())
+        n->signale_reinitialisation_parametres(indice);
+    else
+        maj_parametres({MAJ_PARAMETRES_REINITIALISES, indice});
 }
 
 // ---- the set list's hints

@@ -15,6 +15,7 @@
 #include "model/saisie_nombre.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
+#include "model/reglages/modification_parametre.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/edition_parametre.h"
@@ -33,6 +34,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -62,10 +64,8 @@ private:
     CReglagesCompteurView* m_vue;
 };
 
-// The edit, the set's field and the field's name behind each typing
-// pause's timer.
+// The edit, the set's field and the field's name of each counting parameter.
 struct Saisie {
-    UINT_PTR timer;
     int id_edit;
     ReglageSaisi champ;
     int id_nom;
@@ -73,23 +73,15 @@ struct Saisie {
 };
 
 constexpr Saisie SAISIES[] = {
-    {TIMER_SENSIBILITE, IDC_SENSIBILITE, ReglageSaisi::sensibilite, IDS_CHAMP_SENSIBILITE, nullptr},
-    {TIMER_DEBRIS, IDC_TAILLE_DEBRIS, ReglageSaisi::debris, IDS_CHAMP_TAILLE_DEBRIS, nullptr},
-    {TIMER_UFC_MIN, IDC_UFC_MIN, ReglageSaisi::ufc_min, IDS_CHAMP_UFC_MIN, &Cparametre::m_ufc_min},
-    {TIMER_UFC_MAX, IDC_UFC_MAX, ReglageSaisi::ufc_max, IDS_CHAMP_UFC_MAX, &Cparametre::m_ufc_max},
-    {TIMER_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MIN, ReglageSaisi::ufc_caracteristiques_min,
+    {IDC_SENSIBILITE, ReglageSaisi::sensibilite, IDS_CHAMP_SENSIBILITE, nullptr},
+    {IDC_TAILLE_DEBRIS, ReglageSaisi::debris, IDS_CHAMP_TAILLE_DEBRIS, nullptr},
+    {IDC_UFC_MIN, ReglageSaisi::ufc_min, IDS_CHAMP_UFC_MIN, &Cparametre::m_ufc_min},
+    {IDC_UFC_MAX, ReglageSaisi::ufc_max, IDS_CHAMP_UFC_MAX, &Cparametre::m_ufc_max},
+    {IDC_UFC_CARACTERISTIQUES_MIN, ReglageSaisi::ufc_caracteristiques_min,
      IDS_CHAMP_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min},
-    {TIMER_UFC_CARACTERISTIQUES_MAX, IDC_UFC_CARACTERISTIQUES_MAX, ReglageSaisi::ufc_caracteristiques_max,
+    {IDC_UFC_CARACTERISTIQUES_MAX, ReglageSaisi::ufc_caracteristiques_max,
      IDS_CHAMP_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max},
 };
-
-const Saisie* saisie_du_minuteur(UINT_PTR id)
-{
-    for (const Saisie& s : SAISIES)
-        if (s.timer == id)
-            return &s;
-    return nullptr;
-}
 
 const Saisie* saisie_de_l_edit(int id)
 {
@@ -128,6 +120,8 @@ CReglagesCompteurView::CReglagesCompteurView() : CFormView(IDD_REGLAGES_COMPTEUR
 
 CReglagesCompteurView::~CReglagesCompteurView()
 {
+    // The field's focus leaving as the widgets go reaches no view.
+    QObject::disconnect(m_connexion_dilution);
     // WM_DESTROY: the list (with the dilutions hint 9 added) persists.
     if (m_initialise)
         enregistre_dilutions();
@@ -161,7 +155,7 @@ QLineEdit* CReglagesCompteurView::edit_dilution() const
 void CReglagesCompteurView::Create(QWidget* parent)
 {
     CFormView::Create(parent);
-    // Only a rate's characters are typed in the dilution list's edit.
+    // A typed rate is shown in its own form once the field is left.
     CEditDilution::installe(qobject_cast<QComboBox*>(control(IDC_LISTE_DILUTIONS)));
     m_disposition.installe(widget(), control(IDC_ENREGISTRER_ECHANTILLON), control(IDC_CADRE_RESUME_PARAMETRE));
     installe_filtre_entree();
@@ -177,8 +171,12 @@ void CReglagesCompteurView::installe_filtre_entree()
                    IDC_UFC_MAX, IDC_UFC_CARACTERISTIQUES_MIN, IDC_UFC_CARACTERISTIQUES_MAX})
         if (QWidget* w = control(id))
             w->installEventFilter(filtre);
-    if (QLineEdit* e = edit_dilution())
+    if (QLineEdit* e = edit_dilution()) {
         e->installEventFilter(filtre);
+        // The typed dilution is judged when the field is left.
+        m_connexion_dilution =
+            QObject::connect(e, &QLineEdit::editingFinished, widget(), [this] { signale_dilution_saisie(); });
+    }
     // The combo box holds the focus for its edit.
     if (QWidget* box = control(IDC_LISTE_DILUTIONS))
         box->installEventFilter(filtre);
@@ -215,14 +213,6 @@ void CReglagesCompteurView::connecte_comptage()
     on_command(IDC_ENREGISTRER_ECHANTILLON, [this] { OnBnClickedSave(); });
     on_notify(IDC_SENSIBILITE, EN_CHANGE, [this] { sur_sensibilite(); });
     on_notify(IDC_TAILLE_DEBRIS, EN_CHANGE, [this] { sur_debris(); });
-    on_notify(IDC_UFC_MIN, EN_CHANGE, [this] { sur_limite(IDC_UFC_MIN, TIMER_UFC_MIN, &Cparametre::m_ufc_min); });
-    on_notify(IDC_UFC_MAX, EN_CHANGE, [this] { sur_limite(IDC_UFC_MAX, TIMER_UFC_MAX, &Cparametre::m_ufc_max); });
-    on_notify(IDC_UFC_CARACTERISTIQUES_MIN, EN_CHANGE, [this] {
-        sur_limite(IDC_UFC_CARACTERISTIQUES_MIN, TIMER_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min);
-    });
-    on_notify(IDC_UFC_CARACTERISTIQUES_MAX, EN_CHANGE, [this] {
-        sur_limite(IDC_UFC_CARACTERISTIQUES_MAX, TIMER_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max);
-    });
     on_notify(IDC_SENSIBILITE, EN_SETFOCUS, [this] { definit_bouton_defaut(IDC_COMPTER); });
     on_notify(IDC_SENSIBILITE, EN_KILLFOCUS, [this] {
         CCompteurDoc* doc = GetDocument();
@@ -446,7 +436,17 @@ void CReglagesCompteurView::sur_dilution(bool selection)
     }
     if (texte != m_dilution_signalee)
         m_dilution_signalee.Empty();
-    doc->definit_dilution(CTauxDilution(texte, false, separateur_decimal()));
+    if (selection) {
+        m_dilution_avant_saisie.reset();
+        doc->definit_dilution(CTauxDilution(texte, false, separateur_decimal()));
+    } else {
+        // While the typed text is no rate, the rate before the typing holds.
+        if (!m_dilution_avant_saisie)
+            m_dilution_avant_saisie = doc->echantillon().m_taux_dilution;
+        CTauxDilution taux = *m_dilution_avant_saisie;
+        CTauxDilution::analyse(texte, false, separateur_decimal(), taux);
+        doc->definit_dilution(taux);
+    }
     if (doc->image_comptee())
         doc->UpdateAllViews(nullptr, HINT_COMPTEUR_DILUTION);
 }
@@ -455,15 +455,23 @@ void CReglagesCompteurView::signale_dilution_saisie()
 {
     CCompteurDoc* doc = GetDocument();
     CComboBox* liste = combo(IDC_LISTE_DILUTIONS);
-    if (!doc || !liste)
+    if (!doc || !liste || m_juge_dilution)
         return;
-    const DilutionDite dite = dit_dilution_saisie(liste->GetWindowText(), separateur_decimal(), m_dilution_signalee);
-    if (dite.jugement != DilutionSaisie::remplacee)
+    // The box that tells takes the focus from the field: judged once.
+    m_juge_dilution = true;
+    const auto fin = qScopeGuard([this] { m_juge_dilution = false; });
+    // A text that is no rate is told in the field's words; the rate before
+    // the typing is kept and shown again.
+    const CTauxDilution avant = m_dilution_avant_saisie.value_or(doc->echantillon().m_taux_dilution);
+    const DilutionDite dite =
+        dit_dilution_saisie(liste->GetWindowText(), separateur_decimal(), m_dilution_signalee, &avant, false);
+    m_dilution_avant_saisie.reset();
+    if (dite.jugement != DilutionSaisie::refusee)
         return;
-    const CTauxDilution neutre(1, 1);
-    montre_dilution(neutre.texte(separateur_decimal()));
-    doc->definit_dilution(neutre);
-    doc->note_dilution_remplacee(dite.message);
+    montre_dilution(m_dilution_signalee);
+    doc->definit_dilution(dite.taux);
+    if (doc->image_comptee())
+        doc->UpdateAllViews(nullptr, HINT_COMPTEUR_DILUTION);
 }
 
 // ---- hints
@@ -620,16 +628,16 @@ void CReglagesCompteurView::sur_sensibilite()
     // A text that is not one whole number waits: it is told when the field is left.
     if (!lu || !parametre)
         return;
-    // A value out of the range is corrected once the typing pauses, so the
+    // A value out of the range is corrected once the field is left, so the
     // keys typed after it never add to a corrected text.
     int valeur = *lu;
-    const bool corrige = borne_sensibilite(valeur);
+    borne_sensibilite(valeur);
     {
         const QSignalBlocker bloque(control(IDC_CURSEUR_SENSIBILITE));
         curseur(IDC_CURSEUR_SENSIBILITE)->SetPos(valeur);
     }
-    if (corrige || valeur != parametre->m_sensibilite)
-        SetTimer(TIMER_SENSIBILITE, DELAI_EDITION_MS);
+    if (m_par_bouton)
+        applique_champ(IDC_SENSIBILITE);
 }
 
 void CReglagesCompteurView::sur_debris()
@@ -637,7 +645,7 @@ void CReglagesCompteurView::sur_debris()
     Cparametre* parametre = parametre_courant();
     const std::optional<DebrisTape> lu = lit_debris(GetDlgItemText(IDC_TAILLE_DEBRIS));
     // A text that is not one number waits: it is told when the field is left.
-    // A size out of the range is corrected once the typing pauses, so the
+    // A size out of the range is corrected once the field is left, so the
     // keys typed after it never add to a corrected text.
     if (!lu || !parametre)
         return;
@@ -645,22 +653,14 @@ void CReglagesCompteurView::sur_debris()
         const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
         curseur(IDC_CURSEUR_DEBRIS)->SetPos(position_debris(lu->mm));
     }
-    if (lu->corrige || lu->mm != parametre->m_diametre_debris)
-        SetTimer(TIMER_DEBRIS, DELAI_EDITION_MS);
-}
-
-void CReglagesCompteurView::sur_limite(int id, UINT_PTR timer, int Cparametre::*champ)
-{
-    Cparametre* parametre = parametre_courant();
-    if (!parametre || m_ecriture_interne)
-        return;
-    const std::optional<int> lu = lit_entier(GetDlgItemText(id));
-    if (lu && *lu != parametre->*champ)
-        SetTimer(timer, DELAI_EDITION_MS);
+    if (m_par_bouton)
+        applique_champ(IDC_TAILLE_DEBRIS);
 }
 
 void CReglagesCompteurView::sur_plus_moins(int id)
 {
+    m_par_bouton = true;
+    const auto fin = qScopeGuard([this] { m_par_bouton = false; });
     const int sensibilite = curseur(IDC_CURSEUR_SENSIBILITE)->GetPos();
     const int debris = curseur(IDC_CURSEUR_DEBRIS)->GetPos();
     switch (id) {
@@ -691,6 +691,8 @@ void CReglagesCompteurView::sur_curseur(int id)
     const Cparametre* parametre = parametre_courant();
     if (!parametre)
         return;
+    m_par_bouton = true;
+    const auto fin = qScopeGuard([this] { m_par_bouton = false; });
     const int position = curseur(id)->GetPos();
     if (id == IDC_CURSEUR_SENSIBILITE) {
         if (position != parametre->m_sensibilite)
@@ -730,22 +732,33 @@ void CReglagesCompteurView::sur_case_limites()
         }
         tapees[i] = lu.value_or(parametre->*valeurs[i]);
     }
-    const EffetCaseLimites effet =
-        applique_case_limites(*parametre, IsDlgButtonChecked(IDC_LIMITES_UFC) == BST_CHECKED, tapees);
-    active_limites();
-    for (const CString& ligne : effet.audit)
-        audit(ligne);
+    // The switch, the limits it reads, their lines and the set file are one
+    // traced change: refused, the box and the fields show the set again.
+    const bool coche = IsDlgButtonChecked(IDC_LIMITES_UFC) == BST_CHECKED;
+    EffetCaseLimites effet;
+    const IssueModification issue = modifie_parametre<Cparametre>(
+        hote().audit(), hote().reglages().nom_utilisateur(), *parametre,
+        [&](Cparametre& p) {
+            effet = applique_case_limites(p, coche, tapees);
+            return effet.audit;
+        },
+        [this] { enregistre_liste_parametres(); });
     m_ecriture_interne = true;
+    if (issue != IssueModification::faite) {
+        CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
+        for (size_t i = 0; i < tapees.size(); ++i)
+            SetDlgItemInt(champs[i], parametre->*valeurs[i]);
+        effet = {};
+    }
     for (size_t i = 0; i < tapees.size(); ++i)
         if (effet.remis_a_zero[i])
-            SetDlgItemInt(champs[i], 0);
+            SetDlgItemInt(champs[i], parametre->*valeurs[i]);
     m_ecriture_interne = false;
+    active_limites();
     if (effet.limites) {
         doc->copie_parametre(*parametre);
         doc->evalue_limites_ufc();
     }
-    if (effet.enregistre)
-        enregistre_liste_parametres();
 }
 
 void CReglagesCompteurView::OnTimer(UINT_PTR id)
@@ -758,37 +771,42 @@ void CReglagesCompteurView::OnTimer(UINT_PTR id)
         return;
     }
     KillTimer(id);
-    applique_timer(id);
 }
 
-void CReglagesCompteurView::applique_timer(UINT_PTR id)
+void CReglagesCompteurView::applique_champ(int id)
 {
     CCompteurDoc* doc = GetDocument();
     Cparametre* parametre = parametre_courant();
-    if (!doc || !parametre)
+    const Saisie* s = saisie_de_l_edit(id);
+    if (!doc || !parametre || !s)
         return;
-    const Saisie* s = saisie_du_minuteur(id);
-    if (!s) {
-        audit(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {parametre->m_nom}));
-        return;
-    }
     const CString texte = GetDlgItemText(s->id_edit);
-    // Only one number is applied: any other text waits for the field to be left.
     const std::optional<double> valeur = valeur_tapee(s->champ, texte);
     if (!valeur)
         return;
-    const EffetSaisie effet =
-        applique_saisie(*parametre, s->champ, *valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
-    for (const CString& ligne : effet.audit)
-        audit(ligne);
-    // A size out of the range shows its corrected value once applied.
+    EffetSaisie effet;
+    const IssueModification issue = modifie_parametre<Cparametre>(
+        hote().audit(), hote().reglages().nom_utilisateur(), *parametre,
+        [&](Cparametre& p) {
+            effet = applique_saisie(p, s->champ, *valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
+            return effet.audit;
+        },
+        [this] { enregistre_liste_parametres(); });
+    if (issue != IssueModification::faite) {
+        // Nothing kept without its lines: the field shows the set's value.
+        m_ecriture_interne = true;
+        SetDlgItemText(s->id_edit, texte_du_champ(*parametre, *s));
+        m_ecriture_interne = false;
+        return;
+    }
+    // A value out of the range, or a negative limit, shows the value kept.
     if (s->champ == ReglageSaisi::debris && lit_debris(texte)->corrige)
         SetDlgItemText(s->id_edit, texte_debris_corrige(parametre->m_diametre_debris));
     if (int tapee = static_cast<int>(*valeur); s->champ == ReglageSaisi::sensibilite && borne_sensibilite(tapee))
         SetDlgItemInt(s->id_edit, parametre->m_sensibilite);
     if (effet.remis_a_zero) {
         m_ecriture_interne = true;
-        SetDlgItemInt(s->id_edit, 0);
+        SetDlgItemText(s->id_edit, texte_du_champ(*parametre, *s));
         m_ecriture_interne = false;
     }
     if (effet.limites) {
@@ -797,8 +815,6 @@ void CReglagesCompteurView::applique_timer(UINT_PTR id)
     }
     if (effet.recompte && doc->image_comptee())
         lance_comptage();
-    if (effet.enregistre)
-        enregistre_liste_parametres();
 }
 
 bool CReglagesCompteurView::juge_champ(int id)
@@ -808,9 +824,10 @@ bool CReglagesCompteurView::juge_champ(int id)
     if (!s || !parametre || !m_initialise)
         return true;
     const CString texte = GetDlgItemText(id);
-    if (valeur_tapee(s->champ, texte))
+    if (valeur_tapee(s->champ, texte)) {
+        applique_champ(id);
         return true;
-    KillTimer(s->timer);
+    }
     // The field shows its value again before the box takes the focus, so the
     // box's own focus change finds a number there.
     const CString garde = texte_du_champ(*parametre, *s);
@@ -826,9 +843,10 @@ void CReglagesCompteurView::enregistre_liste_parametres()
     enregistre_parametres(hote().reglages(), hote().parametres());
 }
 
-void CReglagesCompteurView::audit(const CString& message)
+bool CReglagesCompteurView::audit(const CString& message)
 {
-    hote().audit().ajoute_audit_trail(hote().reglages().nom_utilisateur(), message);
+    const std::unique_ptr<AuditUnit> trace = hote().audit().open_unit();
+    return trace && trace->write({{hote().reglages().nom_utilisateur(), message}});
 }
 
 int CReglagesCompteurView::mode_fonctionnement() const

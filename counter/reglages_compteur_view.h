@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 #include <memory>
 
 class CComboBox;
@@ -32,18 +33,11 @@ class QLineEdit;
 // The engine's worker reports the end of a count (no arguments).
 inline constexpr UINT WM_RECALCULE_RESULTATS = 0x0400 + 40;
 
-// The edit timers (one-shot, 750 ms after the last change) and the periodic
-// camera-rate trace.
+// The periodic camera-rate trace. A typed counting parameter is applied
+// when its field is left (or Enter typed in it), never on a pause.
 enum : UINT_PTR {
-    TIMER_SENSIBILITE = 1,
-    TIMER_DEBRIS = 2,
-    TIMER_UFC_MIN = 3,
-    TIMER_UFC_MAX = 4,
-    TIMER_UFC_CARACTERISTIQUES_MIN = 5,
-    TIMER_UFC_CARACTERISTIQUES_MAX = 6,
     TIMER_DEBIT_CAMERA = 7,
 };
-inline constexpr UINT DELAI_EDITION_MS = 750;
 inline constexpr UINT PERIODE_DEBIT_CAMERA_MS = 100000;
 
 // The link event that makes the shell save a full session under a
@@ -58,9 +52,9 @@ public:
     CReglagesCompteurView();
     ~CReglagesCompteurView() override;
 
-    // COUNT, SAVE and the forced count tell a typed dilution that is no rate
-    // (then replaced by 1 in the field) or gives no concentration, once for
-    // a text.
+    // The field left, COUNT, SAVE and the forced count tell a typed
+    // dilution that is no rate (the rate before the typing then kept and
+    // shown again) or gives no concentration, once for a text.
     void signale_dilution_saisie();
 
     void Create(QWidget* parent) override;
@@ -179,16 +173,18 @@ private:
     bool test_focus(int bouton);
     void sur_sensibilite();
     void sur_debris();
-    void sur_limite(int id, UINT_PTR timer, int Cparametre::*champ);
     void sur_case_limites();
     void sur_dilution(bool selection);
     void sur_plus_moins(int id);
     void sur_curseur(int id);
-    // A field left (or Enter in it) with a text that is not one number: the
-    // user is told, the field shows the set's value again. False then.
+    // A field left (or Enter in it): one number is applied to the set; any
+    // other text is told, the field showing the set's value again. False then.
     bool juge_champ(int id);
-    void applique_timer(UINT_PTR id);
-    void audit(const CString& message);
+    // The field's number applied to the set as one traced change; refused
+    // by the trail, the field shows the set's value again.
+    void applique_champ(int id);
+    // One line of the trail; false: not written, the user told.
+    bool audit(const CString& message);
     void journal_robot(const CString& texte) const;
     int mode_fonctionnement() const;
     bool modele_k40() const;
@@ -232,6 +228,8 @@ private:
     bool m_initialise = false;
     // Controls written by the view itself do not move the trackbars.
     bool m_ecriture_interne = false;
+    // A value set by the plus and minus buttons or a slider: applied at once.
+    bool m_par_bouton = false;
     DispositionReglages m_disposition;
     CDragDropComboBoxEx m_presets;
     CColorLab m_couleurs;
@@ -240,4 +238,8 @@ private:
     bool m_limite_numero = false;
     // The typed dilution last told as giving no concentration.
     CString m_dilution_signalee;
+    // The working sample's rate when the user started typing a dilution.
+    std::optional<CTauxDilution> m_dilution_avant_saisie;
+    bool m_juge_dilution = false;
+    QMetaObject::Connection m_connexion_dilution;
 };

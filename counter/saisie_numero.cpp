@@ -155,8 +155,8 @@ void CReglagesCompteurView::signale_bdd(int titre, const CString& texte, unsigne
     CReglages_application& reglages = hote().reglages();
     if (reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT) {
         if (titre)
-            ecrit_journal(reglages.chemin_sca(), load_string(titre));
-        ecrit_journal(reglages.chemin_sca(), texte);
+            ecrit_journal_compte(reglages.chemin_sca(), load_string(titre));
+        ecrit_journal_compte(reglages.chemin_sca(), texte);
         return;
     }
     ui_services().message_box(texte, MB_OK | icone, titre, titre ? load_string(titre) : CString());
@@ -170,10 +170,12 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     CReglages_application& reglages = hote().reglages();
     doc->note_erreur_bdd(false);
     doc->note_dilution_remplacee({});
-    const bool robot = reglages.mode_robot() >= ROBOT_HOTE;
+    const int mode = reglages.mode_fonctionnement();
+    // In the robot chain a number the trace only counted gets no line here either.
+    const bool robot = reglages.mode_robot() >= ROBOT_HOTE &&
+                       (mode != MODE_CHAINE_ROBOT || !reglages.robot() || reglages.robot()->numero_trace());
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
-    const int mode = reglages.mode_fonctionnement();
     if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE))
         return;
     const CString numero = mode != MODE_CHAINE_ROBOT ? doc->echantillon().m_numero
@@ -190,7 +192,7 @@ void CReglagesCompteurView::reglage_depuis_bdd()
         applique_reglage_lims(reglage);
     if (!reglage.erreur.IsEmpty()) {
         if (mode == MODE_CHAINE_ROBOT)
-            ecrit_journal(reglages.chemin_sca(), reglage.erreur);
+            ecrit_journal_compte(reglages.chemin_sca(), reglage.erreur);
         else
             ui_services().message_box(reglage.erreur, MB_OK | MB_ICONEXCLAMATION);
     }

@@ -4,7 +4,6 @@
 #include "platform/core/number_text.h"
 
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -24,44 +23,11 @@ bool est_blanc(char16_t c)
     return (c >= 0x09 && c <= 0x0D) || c == 0x20;
 }
 
-bool est_chiffre(char16_t c)
+// The two sides of a rate's '/' or 'e', each one number written against
+// the sign: no blank inside the rate.
+bool cotes_colles(std::u16string_view gauche, std::u16string_view droite)
 {
-    return c >= u'0' && c <= u'9';
-}
-
-size_t saute_blancs(std::u16string_view t, size_t i)
-{
-    while (i < t.size() && est_blanc(t[i]))
-        ++i;
-    return i;
-}
-
-// An integer read as the C runtime reads it (blanks, sign, digits, stopping
-// at the first other character). No digit gives 0 with `chiffres` false; a
-// value outside the int range gives nothing.
-std::optional<int> lit_entier(std::u16string_view t, bool* chiffres = nullptr)
-{
-    size_t i = saute_blancs(t, 0);
-    bool negatif = false;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-        negatif = t[i] == u'-';
-        ++i;
-    }
-    long long valeur = 0;
-    bool vu = false;
-    for (; i < t.size() && est_chiffre(t[i]); ++i) {
-        vu = true;
-        valeur = valeur * 10 + (t[i] - u'0');
-        if (valeur > static_cast<long long>(INT_MAX) + 1)
-            return std::nullopt;
-    }
-    if (chiffres)
-        *chiffres = vu;
-    if (negatif)
-        valeur = -valeur;
-    if (valeur > INT_MAX || valeur < INT_MIN)
-        return std::nullopt;
-    return static_cast<int>(valeur);
+    return !gauche.empty() && !droite.empty() && !est_blanc(gauche.back()) && !est_blanc(droite.front());
 }
 
 // Multiplies (or divides) by ten, one step at a time as the rate always did;
@@ -120,28 +86,33 @@ float CTauxDilution::nombre() const
 
 bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separateur, CTauxDilution& taux)
 {
-    const char16_t sep = locale_c ? u'.' : separateur;
-    const std::u16string_view t = texte.view();
+    // The text is read whole, in one of the rate's forms: an integer, a
+    // decimal number, n/m, or a mantissa e exponent. Anything else ("12x",
+    // "1 000", "1:10", "1.5.3", an empty text) is no rate.
+    Locale bureau;
+    bureau.decimal_sign = CString(locale_c ? u'.' : separateur);
+    CString t = texte;
+    t.Trim();
+    const std::u16string_view v = t.view();
 
-    const size_t barre = t.find(u'/');
+    const size_t barre = v.find(u'/');
     if (barre != std::u16string_view::npos) {
-        bool chiffres = false;
-        const std::optional<int> numerateur = lit_entier(t, &chiffres);
-        if (!numerateur || !chiffres)
+        if (!cotes_colles(v.substr(0, barre), v.substr(barre + 1)))
             return false;
-        std::optional<int> denominateur = 1;
-        if (barre + 1 < t.size())
-            denominateur = lit_entier(t.substr(barre + 1));
-        if (!denominateur || *denominateur == 0)
+        const std::optional<int> numerateur = read_whole_int(v.substr(0, barre));
+        const std::optional<int> denominateur = read_whole_int(v.substr(barre + 1));
+        if (!numerateur || !denominateur || *denominateur == 0)
             return false;
         taux = CTauxDilution(*numerateur, *denominateur);
         return true;
     }
 
-    const size_t e = t.find(u'e');
+    const size_t e = v.find_first_of(u"eE");
     if (e != std::u16string_view::npos) {
-        const std::optional<double> lu = read_leading_number(t.substr(0, e), sep);
-        const std::optional<int> k = lit_entier(t.substr(e + 1));
+        if (!cotes_colles(v.substr(0, e), v.substr(e + 1)))
+            return false;
+        const std::optional<double> lu = read_whole_number(CString(v.substr(0, e)), bureau);
+        const std::optional<int> k = read_whole_int(v.substr(e + 1));
         if (!lu || !k || *k > EXPOSANT_MAX || *k < -EXPOSANT_MAX)
             return false;
         const float mantisse = static_cast<float>(*lu);
@@ -165,7 +136,7 @@ bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separa
         return true;
     }
 
-    const std::optional<double> lu = read_leading_number(t, sep);
+    const std::optional<double> lu = read_whole_number(t, bureau);
     if (!lu)
         return false;
     const float nombre = static_cast<float>(*lu);

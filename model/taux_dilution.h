@@ -25,8 +25,10 @@ public:
     // that analyse() refuses gives the neutral rate 1/1.
     CTauxDilution(const CString& texte, bool locale_c, char16_t separateur = u'.');
 
-    // Parses typed text into `taux`; false (and `taux` untouched) when the
-    // text is not a usable rate: no number where one is needed, a zero
+    // Parses typed text into `taux`, read whole (blanks around it allowed)
+    // in one of the forms integer, decimal number, n/m or mantissa e
+    // exponent, the decimal sign '.' or `separateur`; false (and `taux`
+    // untouched) when the text is not a usable rate: any other text, a zero
     // denominator, an integer that does not fit, or a power of ten whose
     // value a float cannot hold. Never loops on huge exponents.
     static bool analyse(const CString& texte, bool locale_c, char16_t separateur, CTauxDilution& taux);

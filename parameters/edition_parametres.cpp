@@ -1,9 +1,24 @@
 #include "parameters/edition_parametres.h"
 
 #include "model/reglages/liste_parametre.h"
+#include "model/reglages/forme_stockee.h"
+#include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
 #include "resource_ids.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+template <class Parametre>
+bool memes_valeurs(const Parametre& a, const Parametre& b)
+{
+    return forme_stockee(a) == forme_stockee(b);
+}
+
+} // namespace
 
 template <class Parametre, class Liste>
 EditionParametres<Parametre, Liste>::~EditionParametres() = default;
@@ -62,31 +77,57 @@ CString EditionParametres<Parametre, Liste>::renomme(const CString& texte)
 }
 
 template <class Parametre, class Liste>
-void EditionParametres<Parametre, Liste>::ecrit_audit_en_attente()
+bool EditionParametres<Parametre, Liste>::ecrit_audit_en_attente()
 {
     if (m_liste_parametre && m_parametre && m_parametre->m_persistant)
-        ecrit_lignes(m_parametre->m_nom);
+        return ecrit_lignes(m_parametre->m_nom);
+    return true;
 }
 
 template <class Parametre, class Liste>
-void EditionParametres<Parametre, Liste>::ecrit_lignes(const CString& nom)
+bool EditionParametres<Parametre, Liste>::ecrit_lignes(const CString& nom)
 {
     if (m_etat_edition == ETAT_EDITION_MODIFIE)
-        ecrit_audit_parametre(nom);
-    else if (m_etat_edition == ETAT_EDITION_CREE)
-        m_liaison.ajoute_audit_trail(ligne_creation());
+        return ecrit_audit_parametre(nom);
+    if (m_etat_edition == ETAT_EDITION_CREE)
+        return m_liaison.ecrit_lignes_audit({ligne_creation()});
+    return true;
 }
 
 template <class Parametre, class Liste>
-void EditionParametres<Parametre, Liste>::ecrit_audit_parametre(const CString& nom)
+bool EditionParametres<Parametre, Liste>::ecrit_audit_parametre(const CString& nom)
 {
-    // A set that ends as it was writes nothing, not even the heading line
-    // (which alone tells a new name).
-    const std::vector<CString> lignes = lignes_modification(nom);
-    if (lignes.size() <= 1 && (!m_copie_parametre || m_parametre->m_nom == m_copie_parametre->m_nom))
+    // The whole set is compared, not the fields the lines name: a change
+    // no line names (a class's name, the countable surface) still has its
+    // heading, and a set that ends as it was writes nothing.
+    if (m_copie_parametre && memes_valeurs(*m_parametre, *m_copie_parametre))
+        return true;
+    return m_liaison.ecrit_lignes_audit(lignes_modification(nom));
+}
+
+template <class Parametre, class Liste>
+void EditionParametres<Parametre, Liste>::dit_non_garde() const
+{
+    message_box(IDS_PARAMETRE_NON_GARDE, MB_OK | MB_ICONERROR,
+                {m_etat_edition == ETAT_EDITION_CREE ? m_parametre->m_nom : m_copie_parametre->m_nom});
+}
+
+template <class Parametre, class Liste>
+void EditionParametres<Parametre, Liste>::rejette_modification()
+{
+    dit_non_garde();
+    if (m_etat_edition == ETAT_EDITION_CREE) {
+        const int indice = m_index_parametre;
+        m_retire = m_liste_parametre->retire(indice);
+        m_parametre = nullptr;
+        m_index_parametre = m_liste_parametre->GetCount() > 0 ? 0 : -1;
+        m_liaison.signale_suppression_parametre(indice + 1);
         return;
-    for (const CString& ligne : lignes)
-        m_liaison.ajoute_audit_trail(ligne);
+    }
+    m_parametre->copie(*m_copie_parametre);
+    apres_restauration();
+    m_liaison.signale_renommage_parametre(m_index_parametre);
+    m_liaison.signale_modif_parametre(m_index_parametre, nature_restauration());
 }
 
 template <class Parametre, class Liste>
@@ -102,7 +143,13 @@ void EditionParametres<Parametre, Liste>::enregistre(const CString& texte_nom)
     if (!enregistrable())
         return;
     renomme(texte_nom);
-    ecrit_lignes(m_liaison.nom_parametre_courant());
+    if (!ecrit_lignes(m_liaison.nom_parametre_courant())) {
+        // Nothing of the set is kept without its lines: it goes back as
+        // Cancel would put it.
+        dit_non_garde();
+        annule();
+        return;
+    }
     avant_fermeture(true);
     ferme_avec(-1);
 }
@@ -193,7 +240,16 @@ bool EditionParametres<Parametre, Liste>::selectionne_parametre(int indice)
         return false;
     if (m_parametre && m_parametre->m_persistant)
         lit_controles();
-    ecrit_audit_en_attente();
+    if (!ecrit_audit_en_attente()) {
+        const int retire = m_etat_edition == ETAT_EDITION_CREE ? m_index_parametre : -1;
+        rejette_modification();
+        // The set created here left the list: the ones after it moved up.
+        if (retire >= 0 && indice > retire)
+            --indice;
+        indice = std::min(indice, m_liste_parametre->GetCount() - 1);
+        if (indice < 0)
+            return false;
+    }
     if (m_parametre && !m_parametre->m_persistant)
         m_parametre->copie(*m_copie_parametre);
     m_index_parametre = indice;
@@ -214,7 +270,8 @@ void EditionParametres<Parametre, Liste>::quitte_sans_fermer()
     if (m_termine)
         return;
     m_termine = true;
-    ecrit_audit_en_attente();
+    if (!ecrit_audit_en_attente())
+        rejette_modification();
 }
 
 template class EditionParametres<Cparametre, Cliste_parametre>;

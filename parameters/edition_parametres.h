@@ -33,6 +33,15 @@ public:
     virtual void ferme_dialogue_parametre(int indice) = 0;
     // One audit entry under the current user's name.
     virtual void ajoute_audit_trail(const CString& message) = 0;
+    // The lines of one change of a set, under the current user's name, as
+    // one append: all of them or none. False: none written, the user told
+    // which file and why.
+    virtual bool ecrit_lignes_audit(const std::vector<CString>& messages)
+    {
+        for (const CString& message : messages)
+            ajoute_audit_trail(message);
+        return true;
+    }
     // Name of the active document's current set.
     virtual CString nom_parametre_courant() = 0;
     // The counter's sample use: the editor closes, nothing applied.
@@ -99,6 +108,8 @@ protected:
     virtual void lit_controles() {}
     // Cancel gave a changed set its kept values back; the close follows.
     virtual void apres_restauration() {}
+    // The change kind that makes the views take a whole set again.
+    virtual int nature_restauration() const { return 0; }
     // Save (`confirme`) or Cancel of a set of the list, just before the close.
     virtual void avant_fermeture(bool confirme) { (void)confirme; }
     // Another set became the edited one; `premiere`: the editor's binding.
@@ -122,10 +133,18 @@ private:
     // Lines of the pending changes: in state 1 the change lines, in state 2
     // the creation line; _en_attente only for a set the file keeps, and
     // under its own name (the document may stand on another set by then).
-    void ecrit_lignes(const CString& nom);
-    // The audit lines of a changed set (state 1), header first, under `nom`.
-    void ecrit_audit_parametre(const CString& nom);
-    void ecrit_audit_en_attente();
+    // False: the trail refused them, nothing written.
+    bool ecrit_lignes(const CString& nom);
+    // The audit lines of a changed set (state 1), header first, under `nom`;
+    // none for a set that ends as it was kept.
+    bool ecrit_audit_parametre(const CString& nom);
+    bool ecrit_audit_en_attente();
+    // The trail refused the lines of the edited set: the set is given back
+    // what it held when it was taken (a set created here leaves the list),
+    // the views and the file follow, and the user is told.
+    void rejette_modification();
+    // Tells the user the edited set's change is not kept.
+    void dit_non_garde() const;
     void ferme_avec(int indice);
 };
 
@@ -141,6 +160,10 @@ public:
     void signale_suppression_parametre(int indice) override { m_dehors.signale_suppression_parametre(indice); }
     void ferme_dialogue_parametre(int indice) override { m_dehors.ferme_dialogue_parametre(indice); }
     void ajoute_audit_trail(const CString& message) override { m_dehors.ajoute_audit_trail(message); }
+    bool ecrit_lignes_audit(const std::vector<CString>& messages) override
+    {
+        return m_dehors.ecrit_lignes_audit(messages);
+    }
     CString nom_parametre_courant() override { return m_dehors.nom_parametre_courant(); }
     void sur_fermeture_parametre(bool applique) override { m_dehors.sur_fermeture_parametre(applique); }
     DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }

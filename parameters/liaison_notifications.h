@@ -10,6 +10,8 @@
 #include "platform/core/services.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 template <class Liste, class Interface = LiaisonEditeurParametre>
 class LiaisonNotifications : public Interface {
@@ -59,6 +61,18 @@ public:
     {
         const CommandLockWait attente_commande;
         m_audit.ajoute_audit_trail(m_sources.utilisateur ? m_sources.utilisateur() : CString(), message);
+    }
+    bool ecrit_lignes_audit(const std::vector<CString>& messages) override
+    {
+        const CommandLockWait attente_commande;
+        const std::unique_ptr<AuditUnit> trace = m_audit.open_unit();
+        if (!trace)
+            return false;
+        const CString utilisateur = m_sources.utilisateur ? m_sources.utilisateur() : CString();
+        std::vector<AuditLine> lignes;
+        for (const CString& message : messages)
+            lignes.push_back({utilisateur, message});
+        return trace->write(lignes);
     }
     CString nom_parametre_courant() override
     {

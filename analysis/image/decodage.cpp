@@ -1,6 +1,7 @@
 #include "analysis/image/decodage.h"
 
 #include "analysis/image/regles_fichiers_image.h"
+#include "resource_ids.h"
 
 #include <cstring>
 
@@ -20,7 +21,9 @@ FormatFichierImage detecte_format(const unsigned char* o, size_t n)
     return FormatFichierImage::inconnu;
 }
 
-bool decode_image(const OctetsBruts& octets, ImageDecodee& image)
+namespace {
+
+bool decode_selon_format(const OctetsBruts& octets, ImageDecodee& image)
 {
     const unsigned char* o = octets.data();
     const size_t n = octets.size();
@@ -32,14 +35,30 @@ bool decode_image(const OctetsBruts& octets, ImageDecodee& image)
     case FormatFichierImage::gif: return decode_gif(o, n, image);
     case FormatFichierImage::inconnu: break;
     }
+    image.cause = IDS_IMAGE_CAUSE_FORMAT;
+    return false;
+}
+
+} // namespace
+
+bool decode_image(const OctetsBruts& octets, ImageDecodee& image)
+{
+    image.cause = 0;
+    if (decode_selon_format(octets, image))
+        return true;
+    // A decoder that names no cause met damaged data.
+    if (image.cause == 0)
+        image.cause = IDS_IMAGE_CAUSE_DONNEES;
     return false;
 }
 
 bool prepare_image_decodee(long long largeur, long long hauteur, ImageDecodee& image)
 {
     if (largeur <= 0 || hauteur <= 0 || largeur > PIXELS_MAX_DECODAGE || hauteur > PIXELS_MAX_DECODAGE ||
-        largeur * hauteur > PIXELS_MAX_DECODAGE)
+        largeur * hauteur > PIXELS_MAX_DECODAGE) {
+        image.cause = IDS_IMAGE_CAUSE_TAILLE;
         return false;
+    }
     image.largeur = static_cast<int>(largeur);
     image.hauteur = static_cast<int>(hauteur);
     image.bgr.resize(static_cast<size_t>(largeur * hauteur * 3));

@@ -16,6 +16,9 @@ struct ImageDecodee {
     int largeur = 0;
     int hauteur = 0;
     OctetsBruts bgr;  // largeur * hauteur * 3 bytes, top row first
+    // Why the picture was refused (a string id, IDS_IMAGE_CAUSE_...); 0
+    // while none was given.
+    int cause = 0;
 };
 
 enum class FormatFichierImage { inconnu, bmp, png, jpeg, tiff, gif };
@@ -34,9 +37,10 @@ class CString;
 // with the system's reason in `erreur`.
 bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erreur);
 
-// Decodes in the format the content announces.
+// Decodes in the format the content announces; a refusal always leaves its
+// cause in image.cause.
 bool decode_image(const OctetsBruts& octets, ImageDecodee& image);
 
 // True when a picture of this size may be decoded (both sides positive, the
-// pixel count within the limit); sets the size and the buffer.
+// pixel count within the limit); sets the size and the buffer, or the cause.
 bool prepare_image_decodee(long long largeur, long long hauteur, ImageDecodee& image);

@@ -1,10 +1,15 @@
 // GIF through giflib: the first frame, on the logical screen the file
-// declares (the rest of the screen in the background colour), its palette
-// expanded to blue-green-red; transparency and later frames are ignored.
-// A frame outside the screen, a pixel beyond its palette or data cut short
-// refuses the picture, and so does a size its LZW data cannot hold.
+// declares, its palette expanded to blue-green-red; later frames are
+// ignored. What the frame leaves empty, the rest of the screen and the
+// frame's transparent pixels, takes the picture's background colour, or
+// white when it has none (or its background is the transparent colour). A
+// frame that reaches beyond the screen (what some converters make of a page
+// offset) is read on the union of the two. A pixel beyond its palette or
+// data cut short refuses the picture, and so does a size its LZW data cannot
+// hold; each refusal names its cause.
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
+#include "resource_ids.h"
 
 #include <gif_lib.h>
 
@@ -32,8 +37,10 @@ int lit(GifFileType* gif, GifByteType* sortie, int n)
 }
 
 // Skips the extension blocks up to the first frame; true on the frame.
-bool jusqu_a_la_premiere_trame(GifFileType* gif)
+// `transparent`: the transparent index its graphic control gives, or -1.
+bool jusqu_a_la_premiere_trame(GifFileType* gif, int& transparent)
 {
+    transparent = -1;
     for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
@@ -46,6 +53,9 @@ bool jusqu_a_la_premiere_trame(GifFileType* gif)
         GifByteType* bloc = nullptr;
         if (DGifGetExtension(gif, &code, &bloc) == GIF_ERROR)
             return false;
+        // Flags, delay (2 bytes), transparent index.
+        if (code == GRAPHICS_EXT_FUNC_CODE && bloc != nullptr && bloc[0] >= 4)
+            transparent = (bloc[1] & 1) ? bloc[4] : -1;
         while (bloc != nullptr)
             if (DGifGetExtensionNext(gif, &bloc) == GIF_ERROR)
                 return false;
@@ -54,28 +64,36 @@ bool jusqu_a_la_premiere_trame(GifFileType* gif)
 
 bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
 {
-    const long long largeur = gif->SWidth;
-    const long long hauteur = gif->SHeight;
-    // Each 12-bit LZW code stands for at most 4,096 pixels: at most
-    // EXPANSION_MAX_LZW pixels a byte of the file.
-    if (largeur <= 0 || hauteur <= 0 ||
-        largeur * hauteur / EXPANSION_MAX_LZW > static_cast<long long>(taille_fichier))
+    int transparent = -1;
+    if (!jusqu_a_la_premiere_trame(gif, transparent)) {
+        image.cause = IDS_IMAGE_CAUSE_GIF_SANS_TRAME;
         return false;
-    if (!jusqu_a_la_premiere_trame(gif))
-        return false;
+    }
     const GifImageDesc& trame = gif->Image;
     const ColorMapObject* palette = trame.ColorMap ? trame.ColorMap : gif->SColorMap;
-    if (palette == nullptr || palette->Colors == nullptr || palette->ColorCount <= 0 || trame.Width <= 0 ||
-        trame.Height <= 0 || trame.Left < 0 || trame.Top < 0 || trame.Left + trame.Width > largeur ||
-        trame.Top + trame.Height > hauteur)
+    if (palette == nullptr || palette->Colors == nullptr || palette->ColorCount <= 0) {
+        image.cause = IDS_IMAGE_CAUSE_GIF_PALETTE;
         return false;
+    }
+    if (trame.Width <= 0 || trame.Height <= 0 || trame.Left < 0 || trame.Top < 0)
+        return false;
+    // The screen and the frame together.
+    const long long largeur = std::max<long long>(gif->SWidth, static_cast<long long>(trame.Left) + trame.Width);
+    const long long hauteur = std::max<long long>(gif->SHeight, static_cast<long long>(trame.Top) + trame.Height);
+    // Each 12-bit LZW code stands for at most 4,096 pixels: at most
+    // EXPANSION_MAX_LZW pixels a byte of the file.
+    if (largeur * hauteur / EXPANSION_MAX_LZW > static_cast<long long>(taille_fichier)) {
+        image.cause = IDS_IMAGE_CAUSE_TAILLE;
+        return false;
+    }
     if (!prepare_image_decodee(largeur, hauteur, image))
         return false;
 
-    // The screen in its background colour, where the global palette has it.
-    unsigned char fond[3] = {0, 0, 0};
-    if (gif->SColorMap && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
-        const GifColorType c = gif->SColorMap->Colors[gif->SBackGroundColor];
+    unsigned char fond[3] = {255, 255, 255};
+    const int indice_fond = gif->SBackGroundColor;
+    if (gif->SColorMap && gif->SColorMap->Colors && indice_fond >= 0 && indice_fond < gif->SColorMap->ColorCount &&
+        indice_fond != transparent) {
+        const GifColorType c = gif->SColorMap->Colors[indice_fond];
         fond[0] = c.Blue;
         fond[1] = c.Green;
         fond[2] = c.Red;
@@ -98,8 +116,14 @@ bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
                 return false;
             unsigned char* d = &image.bgr[((static_cast<size_t>(trame.Top) + y) * largeur + trame.Left) * 3];
             for (int x = 0; x < trame.Width; ++x, d += 3) {
-                if (indices[x] >= palette->ColorCount)
+                if (indices[x] == transparent) {
+                    std::memcpy(d, fond, 3);
+                    continue;
+                }
+                if (indices[x] >= palette->ColorCount) {
+                    image.cause = IDS_IMAGE_CAUSE_GIF_PALETTE;
                     return false;
+                }
                 const GifColorType c = palette->Colors[indices[x]];
                 d[0] = c.Blue;
                 d[1] = c.Green;

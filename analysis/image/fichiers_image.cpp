@@ -95,15 +95,21 @@ bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erre
 bool CSimple_image_DIB::importe_image(const CString& chemin, bool avise_recadrage)
 {
     ImageDecodee image;
-    bool decodee;
+    // Why the picture is refused, told under its path.
+    CString cause;
     {
         OctetsBruts octets;
         CString erreur;
-        decodee = lit_fichier_image(chemin, octets, erreur) && decode_image(octets, image);
+        if (!lit_fichier_image(chemin, octets, erreur))
+            cause = erreur.IsEmpty() ? load_string(IDS_IMAGE_CAUSE_FICHIER) : erreur;
+        else if (!decode_image(octets, image))
+            cause = load_string(image.cause);
+        // A picture narrower than the smallest side would crop to nothing.
+        else if (image.largeur < COTE_MIN_IMAGE || image.hauteur < COTE_MIN_IMAGE)
+            cause = format_message(load_string(IDS_IMAGE_CAUSE_PETITE), {CString::Formatted(u"%d", COTE_MIN_IMAGE)});
     }
-    // A picture narrower than the smallest side would crop to nothing.
-    if (!decodee || image.largeur < COTE_MIN_IMAGE || image.hauteur < COTE_MIN_IMAGE) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin);
+    if (!cause.IsEmpty()) {
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin + u"\n" + cause);
         return false;
     }
     if (image.largeur != image.hauteur && avise_recadrage)

@@ -9,8 +9,9 @@
 //    dropped (not composited) and PNG transparency chunks are ignored; no
 //    gamma or colour-profile correction is applied; CMYK JPEGs (Adobe,
 //    inverted) are converted with R = C K / 255 and the like. A GIF is its
-//    first frame on its logical screen (the background colour around it);
-//    its transparency is ignored too.
+//    first frame on its logical screen, or on the union of the screen and
+//    the frame when the frame reaches beyond it; what the frame leaves empty
+//    and its transparent pixels take the GIF's background colour, or white.
 //  - the decoded picture is cropped to the centred square, side rounded down
 //    to a multiple of 4 (an odd surplus goes on the right or bottom side) and
 //    resampled to COTE_MAX_IMAGE when larger.
@@ -24,6 +25,7 @@
 //    their bytes (Deflate reaches 1032, LZW about 1400, JPEG 1536); a GIF's
 //    screen at most EXPANSION_MAX_LZW pixels a byte of its file (one 12-bit
 //    code stands for at most 4,096 pixels).
+//  - a refused picture names its cause (ImageDecodee::cause).
 //  - a picture with damaged or missing data is refused, never shown with the
 //    decoder's grey filling (libjpeg's data warnings, any libtiff error, a
 //    libtiff warning of its JPEG codec).

@@ -1,6 +1,12 @@
 #include "links/lims/bdd_communication.h"
 
 #include "links/lims/mot_de_passe_bdd.h"
+#include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/profile.h"
+#include "platform/core/resources.h"
+#include "platform/core/services.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 
@@ -136,23 +142,30 @@ bool CBDDCommunicationODBC::ouvre()
     // The password is stored only once a connection succeeded with it.
     m_recordset.ouvre(GetDefaultConnect(), [this] {
         if (m_memorise_mot_de_passe) {
-            enregistre_mot_de_passe();
             m_memorise_mot_de_passe = false;
+            // The connection is kept; the lab is told the password will be asked again.
+            const CString erreur = enregistre_mot_de_passe();
+            if (!erreur.IsEmpty())
+                ui_services().message_box(erreur, MB_OK | MB_ICONEXCLAMATION, IDS_LIMS_MOT_DE_PASSE_NON_ENREGISTRE);
         }
     });
     return true;
 }
 
-bool CBDDCommunicationODBC::enregistre_mot_de_passe()
+CString CBDDCommunicationODBC::enregistre_mot_de_passe()
 {
     CReglages_application& r = *m_environnement.reglages;
+    const CString fichier = r.chemin_ini();
     const auto c = prepare_cle(r.GetProfileString(SECTION, CLE_REGLAGE_CLE_MOT_DE_PASSE, CLE_MOT_DE_PASSE_DEFAUT));
-    if (!c)
-        return false;
-    const auto octets = chiffre(m_mot_de_passe, *c);
+    const auto octets = c ? chiffre(m_mot_de_passe, *c) : std::nullopt;
     if (!octets)
-        return false;
-    return r.WriteProfileString(SECTION, u"BDDPassword", octets_vers_hex(*octets));
+        return format_message(load_string(IDS_LIMS_MOT_DE_PASSE_NON_ENREGISTRE),
+                              {fichier, CString(u"its key ") + CLE_REGLAGE_CLE_MOT_DE_PASSE + u" is not 16 ASCII characters"});
+    if (r.WriteProfileString(SECTION, u"BDDPassword", octets_vers_hex(*octets)))
+        return {};
+    const ProfileWriteError e = last_profile_write_error();
+    return format_message(load_string(IDS_LIMS_MOT_DE_PASSE_NON_ENREGISTRE),
+                          {e.file.IsEmpty() ? fichier : e.file, e.cause});
 }
 
 bool CBDDCommunicationODBC::est_a_conserver()

@@ -40,8 +40,9 @@ public:
     void debut_edition() { m_recordset.debut_edition(); }
     InstructionUpdate construit_update(const CString& numero) const { return m_recordset.construit_update(numero); }
 
-    // Enciphers the password into "BDDPassword"; false when it could not.
-    bool enregistre_mot_de_passe();
+    // Enciphers the password into "BDDPassword"; what went wrong (the
+    // file and the cause, for the lab), empty when it was stored.
+    CString enregistre_mot_de_passe();
 
 private:
     void lie_colonnes();

@@ -115,8 +115,12 @@ void ExecutantOdbc::execute(Echeance echeance, Travail travail)
             lock.unlock();
             {
                 const PostedCommandsHeld commandes_retenues;
-                const long long restent = std::chrono::ceil<std::chrono::seconds>(echeance - std::chrono::steady_clock::now()).count();
-                wait_showing_busy(format_message(load_string(IDS_LIMS_ATTENTE), {std::max(1LL, restent)}),
+                const auto texte = [echeance] {
+                    const long long restent =
+                        std::chrono::ceil<std::chrono::seconds>(echeance - std::chrono::steady_clock::now()).count();
+                    return format_message(load_string(IDS_LIMS_ATTENTE), {std::max(1LL, restent)});
+                };
+                wait_showing_busy(texte,
                                   [&] {
                                       const std::lock_guard garde(m_etat->mutex);
                                       return tache->finie;

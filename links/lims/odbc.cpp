@@ -22,10 +22,11 @@ std::atomic<long long> g_delai_ms{15000};
 // ODBC time-outs are whole seconds; 0 would mean none.
 SQLULEN delai_secondes() { return static_cast<SQLULEN>(std::max<long long>(1, (g_delai_ms + 999) / 1000)); }
 
-// The driver's diagnostics of the failed call, one per line.
-CString diagnostics(SQLSMALLINT type, SQLHANDLE handle, const char* contexte)
+// The driver's diagnostics of the failed call, one per line, and the
+// SQLSTATE of the first.
+ExceptionOdbc diagnostics(SQLSMALLINT type, SQLHANDLE handle, const char* contexte)
 {
-    CString texte;
+    CString texte, premier;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLCHAR etat[6] = {};
         SQLINTEGER natif = 0;
@@ -36,18 +37,20 @@ CString diagnostics(SQLSMALLINT type, SQLHANDLE handle, const char* contexte)
             break;
         if (!texte.IsEmpty())
             texte += u"\n";
+        else
+            premier = CString::FromUtf8(reinterpret_cast<const char*>(etat));
         texte += CString::FromUtf8(reinterpret_cast<const char*>(message)) + u"\nState:" +
                  CString::FromUtf8(reinterpret_cast<const char*>(etat)) + CString::Formatted(u",Native:%d", natif);
     }
     if (texte.IsEmpty())
         texte = CString::FromUtf8(contexte);
-    return texte;
+    return ExceptionOdbc(texte, premier);
 }
 
 void verifie(SQLRETURN r, SQLSMALLINT type, SQLHANDLE handle, const char* contexte)
 {
     if (!SQL_SUCCEEDED(r))
-        throw CDBException(diagnostics(type, handle, contexte));
+        throw diagnostics(type, handle, contexte);
 }
 
 std::string utf8(const CString& texte) { return texte.ToUtf8(); }
@@ -186,10 +189,10 @@ void ConnexionOdbc::connecte_pilote(std::string& octets)
                                          sizeof sortie, &longueur, SQL_DRIVER_NOPROMPT);
     std::memset(sortie, 0, sizeof sortie); // may echo the password
     if (!SQL_SUCCEEDED(r)) {
-        const CString erreur = diagnostics(SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
+        const ExceptionOdbc erreur = diagnostics(SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         m_dbc = nullptr;
-        throw CDBException(erreur);
+        throw erreur;
     }
     m_connectee = true;
 }
@@ -203,6 +206,25 @@ void ConnexionOdbc::deconnecte()
     SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     m_dbc = nullptr;
     m_connectee = false;
+}
+
+bool ExceptionOdbc::connexion_refusee() const
+{
+    if (m_etat.Left(2) == u"28")
+        return true;
+    // PostgreSQL's driver reports a refused password as a failed connection.
+    CString texte = m_strError;
+    texte.MakeLower();
+    return connexion_perdue() && (texte.Find(u"password authentication failed") >= 0 ||
+                                  texte.Find(u"authentication failed for user") >= 0);
+}
+
+bool ConnexionOdbc::perdue() const
+{
+    if (!m_dbc)
+        return false;
+    SQLUINTEGER mort = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &mort, 0, nullptr)) && mort == SQL_CD_TRUE;
 }
 
 CString ConnexionOdbc::quote_identifiant() const

@@ -14,6 +14,22 @@
 #include <string>
 #include <vector>
 
+// A failure the driver reported, with the SQLSTATE of its first diagnostic
+// ("08S01": the connection was lost; "28000": the login was refused).
+class ExceptionOdbc : public CDBException {
+public:
+    ExceptionOdbc(CString erreur, CString etat) : CDBException(std::move(erreur)), m_etat(std::move(etat)) {}
+    const CString& etat() const { return m_etat; }
+    // The connection itself failed or went away (SQLSTATE class 08).
+    bool connexion_perdue() const { return m_etat.Left(2) == u"08"; }
+    // The database refused the login or password (SQLSTATE class 28, or
+    // the server's words where the driver reports a failed connection).
+    bool connexion_refusee() const;
+
+private:
+    CString m_etat;
+};
+
 // The types a LIMS column is bound as.
 enum class TypeValeur { texte, entier, reel, horodatage };
 
@@ -65,6 +81,9 @@ public:
     CString quote_identifiant() const;
     // The SQL_SCROLL_OPTIONS bits.
     std::uint32_t options_defilement() const;
+    // The driver knows the connection is gone (SQL_ATTR_CONNECTION_DEAD;
+    // false when it cannot tell).
+    bool perdue() const;
 
     void* handle() const { return m_dbc; }
 

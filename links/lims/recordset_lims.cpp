@@ -97,15 +97,36 @@ void RecordsetLims::ouvre(const CString& texte_connexion, const std::function<vo
 {
     const ExecutantOdbc::Echeance echeance = ExecutantOdbc::echeance();
     m_ouvert = false;
-    if (!m_connectee) {
-        m_executant->execute(echeance, [texte_connexion](ConnexionOdbc& c) {
+    m_texte_connexion = texte_connexion;
+    m_connectee_fn = connectee;
+    if (!m_connectee)
+        connecte(echeance);
+    prepare(echeance);
+    m_types.clear();
+    requete(CString(), echeance);
+    m_ouvert = true;
+}
+
+void RecordsetLims::connecte(ExecutantOdbc::Echeance echeance)
+{
+    try {
+        m_executant->execute(echeance, [texte = m_texte_connexion](ConnexionOdbc& c) {
             if (!c.connectee())
-                c.connecte(texte_connexion);
+                c.connecte(texte);
         });
-        m_connectee = true;
-        if (connectee)
-            connectee();
+    } catch (const ExceptionOdbc& e) {
+        // The driver's own text, with what it means for the lab first.
+        if (e.connexion_refusee())
+            throw CDBException(load_string(IDS_LIMS_MOT_DE_PASSE_REFUSE) + u"\n" + e.m_strError);
+        throw;
     }
+    m_connectee = true;
+    if (m_connectee_fn)
+        m_connectee_fn();
+}
+
+void RecordsetLims::prepare(ExecutantOdbc::Echeance echeance)
+{
     auto quote = std::make_shared<CString>();
     m_executant->execute(echeance, [quote](ConnexionOdbc& c) {
         // A data source that cannot answer this is not usable (a database error).
@@ -113,12 +134,25 @@ void RecordsetLims::ouvre(const CString& texte_connexion, const std::function<vo
         *quote = c.quote_identifiant();
     });
     m_quote = *quote;
-    m_types.clear();
-    requete(CString(), echeance);
+}
+
+void RecordsetLims::reconnecte(ExecutantOdbc::Echeance echeance)
+{
+    ferme_connexion();
+    connecte(echeance);
+    prepare(echeance);
     m_ouvert = true;
 }
 
 void RecordsetLims::Close()
+{
+    ferme_connexion();
+    // Closed on purpose: no read or write connects again.
+    m_texte_connexion.Empty();
+    m_connectee_fn = nullptr;
+}
+
+void RecordsetLims::ferme_connexion()
 {
     m_ouvert = false;
     m_connectee = false;
@@ -127,7 +161,39 @@ void RecordsetLims::Close()
     m_executant = std::make_unique<ExecutantOdbc>();
 }
 
-long RecordsetLims::requete(const CString& numero) { return requete(numero, ExecutantOdbc::echeance()); }
+bool RecordsetLims::connexion_morte(ExecutantOdbc::Echeance echeance)
+{
+    // Some drivers report a lost connection under a general state: the
+    // connection itself is asked.
+    auto morte = std::make_shared<bool>(false);
+    try {
+        m_executant->execute(echeance, [morte](ConnexionOdbc& c) { *morte = c.perdue(); });
+    } catch (const CDBException&) {
+        return false;
+    }
+    return *morte;
+}
+
+long RecordsetLims::lit_reconnecte(const CString& numero, ExecutantOdbc::Echeance echeance)
+{
+    if (m_texte_connexion.IsEmpty())
+        return requete(numero, echeance);
+    // A link whose connection failed or was lost connects again, once.
+    if (!m_connectee) {
+        reconnecte(echeance);
+        return requete(numero, echeance);
+    }
+    try {
+        return requete(numero, echeance);
+    } catch (const ExceptionOdbc& e) {
+        if (!e.connexion_perdue() && !connexion_morte(echeance))
+            throw;
+    }
+    reconnecte(echeance);
+    return requete(numero, echeance);
+}
+
+long RecordsetLims::requete(const CString& numero) { return lit_reconnecte(numero, ExecutantOdbc::echeance()); }
 
 long RecordsetLims::requete(const CString& numero, ExecutantOdbc::Echeance echeance)
 {
@@ -212,7 +278,9 @@ void RecordsetLims::ecrit(const CString& numero, const std::function<void()>& mo
 {
     // The read and the write share one deadline.
     const ExecutantOdbc::Echeance echeance = ExecutantOdbc::echeance();
-    if (requete(numero, echeance) == 0)
+    // Only the read is tried again on a new connection: once the write has
+    // gone out, whether it reached the database is unknown.
+    if (lit_reconnecte(numero, echeance) == 0)
         throw CDBException(format_message(load_string(IDS_LIMS_ECHANTILLON_ABSENT), {numero}));
     debut_edition();
     // A numeric column read NULL holds a mark while `modifie` runs: a value

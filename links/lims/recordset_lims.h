@@ -64,9 +64,14 @@ public:
     // `connectee`), and opens: checks that the data source answers the
     // scroll options, reads the driver's quote and runs the query once,
     // which checks table and columns and notes their types. Throws
-    // CDBException.
+    // CDBException; a refused login or password is named as such.
+    //
+    // Once opened or tried, a read or write whose connection failed or was
+    // lost connects again (calling `connectee` again) and is tried once
+    // more; a failed new connection is thrown with its cause.
     void ouvre(const CString& texte_connexion, const std::function<void()>& connectee = {});
     bool IsOpen() const { return m_ouvert; }
+    // Closes; later reads and writes do not connect again.
     void Close();
 
     // Reads the sample's row into the members (cleared when there is none);
@@ -89,6 +94,14 @@ public:
 
 private:
     struct Ligne;
+    void connecte(ExecutantOdbc::Echeance echeance);
+    // Reads the driver's quote (and checks the scroll options).
+    void prepare(ExecutantOdbc::Echeance echeance);
+    void reconnecte(ExecutantOdbc::Echeance echeance);
+    void ferme_connexion();
+    bool connexion_morte(ExecutantOdbc::Echeance echeance);
+    // Reads the row, on a new connection when the connection failed or was lost.
+    long lit_reconnecte(const CString& numero, ExecutantOdbc::Echeance echeance);
     // Reads the sample's row (by the deadline of the call) into the members.
     long requete(const CString& numero, ExecutantOdbc::Echeance echeance);
     // What a numeric member read NULL holds while a write's changes are made.
@@ -107,4 +120,7 @@ private:
     std::unique_ptr<ExecutantOdbc> m_executant = std::make_unique<ExecutantOdbc>();
     bool m_connectee = false;
     bool m_ouvert = false;
+    // What the last opening connected with (empty: closed on purpose).
+    CString m_texte_connexion;
+    std::function<void()> m_connectee_fn;
 };

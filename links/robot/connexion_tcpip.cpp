@@ -1,5 +1,7 @@
 #include "links/robot/connexion_tcpip.h"
 
+#include "links/robot/suivi_lecture.h"
+
 #include "platform/core/codepage.h"
 #include "platform/core/services.h"
 #include "platform/core/trace.h"
@@ -171,7 +173,6 @@ bool CConnectionTCPIP_Socket::envoie(const CString& texte, bool tracee)
     const bool vide = m_file_envoi.empty();
     m_file_envoi += octets;
     if (vide) {
-        m_file_envoi_depuis = maintenant_ms();
         if (!vide_file_envoi())
             return false;
         // The rest goes out from the receiving thread as the robot reads.
@@ -189,7 +190,7 @@ bool CConnectionTCPIP_Socket::vide_file_envoi()
         const ssize_t n = ::send(m_socket, m_file_envoi.data(), m_file_envoi.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             m_file_envoi.erase(0, static_cast<size_t>(n));
-            m_file_envoi_depuis = maintenant_ms();
+            m_envoyes += static_cast<std::uint64_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -274,6 +275,7 @@ void CConnectionTCPIP_Socket::boucle_reception()
         {
             std::lock_guard lock(m_mutex_envoi);
             m_socket = s;
+            m_envoyes = 0;
             m_connecte = true;
         }
         ecrit_log(u"Etablissement de la connexion");
@@ -281,8 +283,7 @@ void CConnectionTCPIP_Socket::boucle_reception()
         DecoupeurMessages decoupeur;
         JournalReception journal([](const CString& ligne) { ecrit_log(ligne); });
         bool perdu = false;
-        size_t non_lus_avant = 0;
-        std::int64_t non_lus_depuis = etablie;
+        SuiviLecture suivi;
         while (!m_arret) {
             signale_echec = true;
             if (!lims_ouvert()) {
@@ -293,21 +294,12 @@ void CConnectionTCPIP_Socket::boucle_reception()
             {
                 std::lock_guard lock(m_mutex_envoi);
                 a_envoyer = !m_file_envoi.empty();
-                // What the robot has not read: our queue and what the
-                // kernel took but the robot has not acknowledged. It must
-                // shrink, or the queue move, within the send delay.
+                // Bytes the kernel took and the robot has not acknowledged.
+                const size_t en_vol = non_acquittes(s);
                 const std::int64_t maintenant = maintenant_ms();
-                const size_t non_lus = m_file_envoi.size() + non_acquittes(s);
-                if (non_lus == 0 || non_lus < non_lus_avant) {
-                    non_lus_depuis = maintenant;
-                } else if (non_lus_avant == 0) {
-                    non_lus_depuis = maintenant;
+                if (suivi.observe(m_file_envoi.size() + en_vol, m_envoyes - en_vol, maintenant))
                     etape("octets non lus");
-                }
-                non_lus_avant = non_lus;
-                const std::int64_t depuis =
-                    a_envoyer ? std::max(non_lus_depuis, m_file_envoi_depuis) : non_lus_depuis;
-                if (non_lus > 0 && maintenant - depuis >= m_env.delais.envoi.count()) {
+                if (suivi.ne_lit_plus(maintenant, m_env.delais.envoi.count())) {
                     ecrit_log(u"Le robot ne lit plus");
                     perdu = true;
                     break;
@@ -384,7 +376,7 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
         numeros[1] = numeros[0];
         numeros[0] = numero;
         envoie(u"ACKNUM," + numero, tracee);
-        recoit_numero(numero);
+        recoit_numero(numero, tracee);
         poste(WM_ROBOT_NUMERO_RECU);
         break;
     }

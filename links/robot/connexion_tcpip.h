@@ -10,10 +10,11 @@
 //
 // Sends never wait: what the socket does not take at once is queued and the
 // receiving thread writes it as the robot reads. A robot that leaves sent
-// bytes unread for DelaisRobot::envoi (those of the queue, and those the
+// bytes waiting for DelaisRobot::envoi (those of the queue, and those the
 // kernel took that the robot has not acknowledged: a robot that stopped
-// reading fills its receive buffer, then ours) without any being read in
-// that time is taken as gone (the connection is lost);
+// reading fills its receive buffer, then ours) without acknowledging any
+// byte in that time is taken as gone (the connection is lost); steady
+// traffic that the robot reads is never taken so (SuiviLecture);
 // a message that would make the queue longer than LIMITE_ENVOI is refused.
 // A connection lost less than DelaisRobot::vie_minimale after it was made is
 // retried after the pause of a failed attempt, not at once, so a robot that
@@ -129,7 +130,7 @@ private:
     mutable std::mutex m_mutex_envoi;
     int m_socket = -1;
     std::string m_file_envoi;           // under m_mutex_envoi
-    std::int64_t m_file_envoi_depuis = 0; // when the queue last moved
+    std::uint64_t m_envoyes = 0;        // bytes the kernel took on this connection, under m_mutex_envoi
     std::atomic<bool> m_connecte{false};
     std::atomic<int> m_tentatives{0};
     // Posted calls check that the link still exists when they run.

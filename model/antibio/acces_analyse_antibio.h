@@ -25,7 +25,6 @@ public:
     virtual CSimple_image_DIB& image_analyse(int largeur, int hauteur) = 0;
     // The sample joins the list; the session is modified and its views told.
     virtual void ajoute_echantillon_analyse(std::unique_ptr<CEchantillon_antibio> echantillon) = 0;
-    virtual void definit_origine_disques(OrigineDisques origine) = 0;
     // With automatic save on: the sample appended to the file, or the session
     // saved whole.
     virtual void enregistre_apres_analyse() = 0;

@@ -95,7 +95,6 @@ ResultatAnalyseAntibio AnalysePlaqueAntibio::enregistre(CEchantillon_antibio& e,
     if (!enregistre)
         return {};
     r.enregistre = true;
-    session.definit_origine_disques({});
     session.enregistre_apres_analyse();
     if (in.lims) {
         m_acces.lims.ecrit_lims(*enregistre);

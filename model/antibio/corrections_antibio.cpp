@@ -77,6 +77,11 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const C
     return messages;
 }
 
+CString commentaire_affiche_antibio(const CEchantillon_antibio& e)
+{
+    return e.m_nombre_modifications <= 1 ? e.m_commentaire : load_string(IDS_ENREGISTREMENT_MODIFIE);
+}
+
 void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& e, const CString& operateur,
                   CTime heure_analyse, const CString& bacterie, const CString& appareil, const CString& signe_decimal)
 {
@@ -84,7 +89,7 @@ void remplit_lims(CBDDCommunicationAntibio& lien, const CEchantillon_antibio& e,
     lien.m_heure_analyse = heure_analyse;
     lien.m_nom_bacterie = bacterie;
     lien.m_id_appareil = appareil;
-    lien.m_commentaires = e.m_commentaire;
+    lien.m_commentaires = commentaire_affiche_antibio(e);
     const int n = std::clamp(e.m_nombre_zones, 0,
                              std::min<int>(NOMBRE_ANTIBIOTIQUES_MAX, CBDDCommunicationAntibio::NOMBRE_DISQUES));
     Locale texte_local;

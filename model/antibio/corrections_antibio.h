@@ -27,6 +27,11 @@ CString texte_diametre(float rayon_mm, const Locale& locale = Locale::c());
 // "Ø1 : 18.0 mm. Ø2 : 22.5 mm. " for the first `n` zones of `e`.
 CString liste_diametres(const CEchantillon_antibio& e, int n);
 
+// The comment a record shows in the grid, the workbook and its LIMS row:
+// its own until a change after the analysis, then "Record was later
+// modified".
+CString commentaire_affiche_antibio(const CEchantillon_antibio& e);
+
 // Sets the values a sample writes into its LIMS row: operator, analysis
 // time, bacterium, device, comments, and per zone the diameter ("%.1f";
 // with a point in a numeric column, the locale's decimal sign in a text

@@ -183,6 +183,18 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
     return textes;
 }
 
+void note_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
+                             const CEntree_historique& modele, std::vector<AuditLine>& lignes)
+{
+    for (const CString& texte : textes) {
+        CEntree_historique entree = modele;
+        entree.m_texte = texte;
+        e.m_historique.push_back(entree);
+        ++e.m_nombre_modifications;
+        lignes.push_back({modele.m_utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + texte});
+    }
+}
+
 bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
                                const CEntree_historique& modele, AuditSink& audit)
 {
@@ -190,14 +202,24 @@ bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CStrin
         return true;
     return modifie_echantillon<CEchantillon_antibio>(
                audit, e, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
-                   for (const CString& texte : textes) {
-                       CEntree_historique entree = modele;
-                       entree.m_texte = texte;
-                       x.m_historique.push_back(entree);
-                       ++x.m_nombre_modifications;
-                       lignes.push_back({modele.m_utilisateur,
-                                         load_string(IDS_NUMERO_ECHANTILLON) + u" " + x.m_numero + u". " + texte});
-                   }
+                   note_entrees_historique(x, textes, modele, lignes);
                    return true;
                }) == IssueModification::faite;
+}
+
+IssueModification garde_copie_fiche(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& cible,
+                                    const CEchantillon_antibio& copie, const std::vector<CString>& textes,
+                                    const CEntree_historique& modele, AuditSink& audit)
+{
+    return liste.modifie(cible, audit, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
+        // The record's own history stays: only traced edits write it.
+        std::vector<CEntree_historique> historique = x.m_historique;
+        const int modifications = x.m_nombre_modifications;
+        if (&copie != &x)
+            x = copie;
+        x.m_historique = std::move(historique);
+        x.m_nombre_modifications = modifications;
+        note_entrees_historique(x, textes, modele, lignes);
+        return true;
+    });
 }

@@ -5,6 +5,7 @@
 // record, and the history of changes written when the user saves or moves on.
 
 #include "model/antibio/interpretation_antibio.h"
+#include "model/antibio/liste_echantillons_antibio.h"
 #include "model/echantillons/drapeaux_disque.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
@@ -68,3 +69,13 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
 // and the user told why, while no audit line can be written.
 bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
                                const CEntree_historique& modele, AuditSink& audit);
+// The entries of `textes` (each a copy of `modele`) added to `e`, with
+// their lines "Sample N° <number>. <text>" into `lignes`: the inside of a
+// traced edit.
+void note_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
+                             const CEntree_historique& modele, std::vector<AuditLine>& lignes);
+// A window's working copy kept: the record `cible` takes every field of
+// `copie` but its history, then one entry per text, as one traced edit.
+IssueModification garde_copie_fiche(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& cible,
+                                    const CEchantillon_antibio& copie, const std::vector<CString>& textes,
+                                    const CEntree_historique& modele, AuditSink& audit);

@@ -1,6 +1,5 @@
 #include "model/antibio/saisie_fiche_antibio.h"
 
-#include "model/numero_echantillon.h"
 
 void prend_saisie_fiche(CEchantillon_antibio& e, const CString& numero, const CString& commentaire)
 {
@@ -19,20 +18,8 @@ CEchantillon_antibio page_fiche(const CEchantillon_antibio& e, const CString& nu
     return page;
 }
 
-bool annule_fiche(CEchantillon_antibio& e, const CEchantillon_antibio& reference)
+void prend_historique_fiche(CEchantillon_antibio& copie, const CEchantillon_antibio& fiche)
 {
-    const bool historique = e.m_nombre_modifications > reference.m_nombre_modifications;
-    const bool restaure = reference.m_supprime && !e.m_supprime;
-    const std::vector<CEntree_historique> entrees = e.m_historique;
-    const int nombre = e.m_nombre_modifications;
-    e.copie(reference);
-    if (historique) {
-        e.m_historique = entrees;
-        e.m_nombre_modifications = nombre;
-    }
-    if (restaure) {
-        e.m_supprime = false;
-        e.m_numero = numero_sans_marques(reference.m_numero);
-    }
-    return historique || restaure;
+    copie.m_historique = fiche.m_historique;
+    copie.m_nombre_modifications = fiche.m_nombre_modifications;
 }

@@ -1,9 +1,8 @@
 #pragma once
-// What the inhibition-zone record dialog writes into the record it shows
-// while it is open: the number and comment as typed, and Cancel's return to
-// the record as it was when the dialog showed it. The record is traced when
-// the dialog keeps it (ajoute_entrees_historique); Cancel keeps only what the
-// trail already holds.
+// What the inhibition-zone record dialog writes into its working copy of the
+// record while it is open: the number and comment as typed, and the record's
+// history as traced edits leave it. The record itself changes only when the
+// dialog keeps the copy (garde_copie_fiche); Cancel drops the copy.
 
 #include "model/echantillons/echantillon_antibio.h"
 #include "platform/core/cstring.h"
@@ -16,9 +15,7 @@ void prend_commentaire_fiche(CEchantillon_antibio& e, const CString& commentaire
 // or PDF shows before the record is saved.
 CEchantillon_antibio page_fiche(const CEchantillon_antibio& e, const CString& numero, const CString& commentaire);
 
-// Cancel: the record takes back the reference copy made when the dialog
-// showed it, except what the audit trail already holds: the history entries
-// added meanwhile ("Add comments") and a restore (the record undeleted, its
-// number without the deletion marks). True when such a traced change was
-// kept: the session is then modified.
-bool annule_fiche(CEchantillon_antibio& e, const CEchantillon_antibio& reference);
+// The record's history, which a traced edit made while the dialog is open
+// ("Add comments") changed, shown in the dialog's working copy; the rest of
+// the copy stays as typed.
+void prend_historique_fiche(CEchantillon_antibio& copie, const CEchantillon_antibio& fiche);

@@ -1,5 +1,7 @@
 #include "model/antibio/table_resultats_antibio.h"
 
+#include "model/antibio/corrections_antibio.h"
+
 #include "model/antibio/export_resultats_antibio.h"
 #include "model/antibio/cellules_tableur_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
@@ -53,7 +55,7 @@ void ecrit_fin(LigneResultatAntibio& l, int premiere, const CEchantillon_antibio
     std::vector<CString>& t = l.textes;
     t[premiere] = e.m_parametre.m_nom;
     t[premiere + 1] = texte_norme(e);
-    t[premiere + 2] = e.m_nombre_modifications <= 1 ? e.m_commentaire : load_string(IDS_ENREGISTREMENT_MODIFIE);
+    t[premiere + 2] = commentaire_affiche_antibio(e);
     if (e.m_historique.empty()) {
         pose_date(l, premiere + 3, e.m_date_analyse);
         pose_heure(l, premiere + 4, e.m_heure_analyse);
@@ -203,6 +205,15 @@ std::vector<CString> titres_details_antibio(int antibiotiques)
 
 TableResultatsAntibio construit_table_resultats_antibio(
     const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode)
+{
+    std::vector<const CEchantillon_antibio*> liste;
+    for (const auto& e : echantillons)
+        liste.push_back(e.get());
+    return construit_table_resultats_antibio(liste, mode);
+}
+
+TableResultatsAntibio construit_table_resultats_antibio(const std::vector<const CEchantillon_antibio*>& echantillons,
+                                                        int mode)
 {
     TableResultatsAntibio table;
     table.mode = mode;

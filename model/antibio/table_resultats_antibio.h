@@ -130,6 +130,10 @@ unsigned notes_echantillon(const CEchantillon_antibio& e);
 std::vector<CString> titres_multilignes_antibio();
 std::vector<CString> titres_details_antibio(int antibiotiques);
 
+// The table of a session's records, in display `mode`; the same from a list
+// of records owned by the caller.
+TableResultatsAntibio construit_table_resultats_antibio(const std::vector<const CEchantillon_antibio*>& echantillons,
+                                                        int mode);
 TableResultatsAntibio construit_table_resultats_antibio(
     const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons, int mode);
 

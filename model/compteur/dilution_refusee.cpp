@@ -33,13 +33,14 @@ DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur)
     return taux_donne_concentration(taux) ? DilutionSaisie::utilisable : DilutionSaisie::sans_concentration;
 }
 
-CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte, const CString& gardee)
+CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte, const CString& gardee, bool fiche)
 {
     switch (jugement) {
     case DilutionSaisie::remplacee:
         return format_message(load_string(IDS_DILUTION_SAISIE_INVALIDE), {texte});
     case DilutionSaisie::refusee:
-        return format_message(load_string(IDS_DILUTION_SAISIE_REFUSEE), {texte, gardee});
+        return format_message(load_string(fiche ? IDS_DILUTION_SAISIE_REFUSEE : IDS_DILUTION_SAISIE_GARDEE),
+                              {texte, gardee});
     case DilutionSaisie::sans_concentration:
         return format_message(load_string(IDS_DILUTION_SAISIE_SANS_CONCENTRATION), {texte});
     case DilutionSaisie::utilisable:
@@ -49,10 +50,10 @@ CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte, c
 }
 
 DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CString& connue,
-                                 const CTauxDilution* precedent)
+                                 const CTauxDilution* precedent, bool fiche)
 {
     DilutionDite dite;
-    if (texte.IsEmpty() || texte == connue)
+    if (!texte.IsEmpty() && texte == connue)
         return dite;
     dite.jugement = juge_dilution_saisie(texte, separateur);
     if (dite.jugement == DilutionSaisie::utilisable)
@@ -63,7 +64,7 @@ DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CStr
         dite.taux = *precedent;
         gardee = precedent->texte(separateur);
     }
-    dite.message = message_dilution_saisie(dite.jugement, texte, gardee);
+    dite.message = message_dilution_saisie(dite.jugement, texte, gardee, fiche);
     ui_services().message_box(dite.message, MB_OK | MB_ICONEXCLAMATION);
     if (dite.jugement == DilutionSaisie::sans_concentration)
         connue = texte;
@@ -95,7 +96,7 @@ float concentration_ligne_lims(float concentration, const CBDDCommunication& lig
 }
 
 CString dit_dilution_ligne_lims(const CString& numero, const CTauxDilution& taux, float concentration,
-                                const CBDDCommunication& ligne, const DitLigneLims& contexte, AuditSink& audit)
+                                const CBDDCommunication& ligne, const DitLigneLims& contexte)
 {
     const CString echantillon = ligne.m_nom_champs_CodeDataMatrix + u" = " + numero;
     CString texte;
@@ -118,6 +119,26 @@ CString dit_dilution_ligne_lims(const CString& numero, const CTauxDilution& taux
     case DilutionLigneLims::egale:
         return texte;
     }
-    audit.ajoute_audit_trail(contexte.utilisateur, texte);
     return texte;
+}
+
+CString ligne_audit_dilution_lims(const CString& numero, const CTauxDilution& taux, float concentration,
+                                  const CBDDCommunication& ligne, char16_t separateur)
+{
+    const CString echantillon = ligne.m_nom_champs_CodeDataMatrix + u" = " + numero;
+    switch (compare_dilution_ligne_lims(taux, ligne)) {
+    case DilutionLigneLims::differente:
+        if (!concentration_calculable(concentration))
+            return {};
+        return format_message(load_string(IDS_AUDIT_LIMS_DILUTION_ECRITE),
+                              {echantillon, ligne.m_taux_dilution, taux.texte(separateur),
+                               CString::Formatted(u"%3.3E", static_cast<double>(concentration_lims(concentration)))});
+    case DilutionLigneLims::refusee:
+        return format_message(load_string(IDS_AUDIT_LIMS_DILUTION_SANS_CONCENTRATION),
+                              {echantillon, ligne.m_taux_dilution});
+    case DilutionLigneLims::sans_colonne:
+    case DilutionLigneLims::egale:
+        break;
+    }
+    return {};
 }

@@ -25,14 +25,15 @@ enum class DilutionSaisie {
 };
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur);
 // What the user is told of a typed dilution that is not `utilisable`;
-// `gardee`: for `refusee`, the text of the rate kept.
-CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte, const CString& gardee = {});
+// `gardee`: for `refusee`, the text of the rate kept; `fiche`: a record's
+// rate (else the settings form's field).
+CString message_dilution_saisie(DilutionSaisie jugement, const CString& texte, const CString& gardee = {},
+                                bool fiche = true);
 // A typed dilution judged when a count or a record keeps it, and told in a
 // box when it is not `utilisable`; `message` is the told text. `connue` is
 // the text the user already knows of (told before, or the record's own
 // rate as shown): that text is not judged again, and a rate without
-// concentration becomes known once told. An empty field (the rate 1) is
-// usable.
+// concentration becomes known once told. An emptied field is no rate.
 // No rate, or one no record holds, is never recorded. Where the typed text
 // edits a recorded sample, `precedent` is its rate before the typing: it is
 // kept (`refusee`; the caller shows it, keeps its window open and writes
@@ -47,7 +48,7 @@ struct DilutionDite {
     CTauxDilution taux{1, 1};
 };
 DilutionDite dit_dilution_saisie(const CString& texte, char16_t separateur, CString& connue,
-                                 const CTauxDilution* precedent = nullptr);
+                                 const CTauxDilution* precedent = nullptr, bool fiche = true);
 
 // How the dilution of the LIMS row read into `ligne` stands to the
 // record's rate `taux`: no dilution column, the same rate (whatever its
@@ -62,18 +63,21 @@ DilutionLigneLims compare_dilution_ligne_lims(const CTauxDilution& taux, const C
 // be computed.
 float concentration_ligne_lims(float concentration, const CBDDCommunication& ligne);
 
-class AuditSink;
 // Said before the row read into `ligne` is written with the record of
 // sample `numero` counted at `taux`, of concentration `concentration`: a
 // row of another dilution that gets the record's figure is told (a box, or
-// in the robot chain a line of the journal in `chemin_sca`) and the trail
-// says that the record's figure was sent; a row whose dilution is no rate,
-// that no concentration was sent. The text said, or empty.
+// in the robot chain a line of the journal in `chemin_sca`). The text said,
+// or empty.
 struct DitLigneLims {
     bool chaine = false;           // the robot chain: no box
     CString chemin_sca;            // its journal's folder
     char16_t separateur = u'.';    // the desktop's, for the record's rate
-    CString utilisateur;           // the trail line's
 };
 CString dit_dilution_ligne_lims(const CString& numero, const CTauxDilution& taux, float concentration,
-                                const CBDDCommunication& ligne, const DitLigneLims& contexte, AuditSink& audit);
+                                const CBDDCommunication& ligne, const DitLigneLims& contexte);
+// The trail's line of that row, taken before the row is written and
+// written to the trail once the row was: what the row received (the
+// record's figure, or no concentration). Empty when the row's dilution is
+// the record's or there is none.
+CString ligne_audit_dilution_lims(const CString& numero, const CTauxDilution& taux, float concentration,
+                                  const CBDDCommunication& ligne, char16_t separateur);

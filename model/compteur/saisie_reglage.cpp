@@ -56,19 +56,25 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
         return effet;
     }
     const Limite& l = LIMITES[static_cast<int>(champ) - static_cast<int>(ReglageSaisi::ufc_min)];
+    // A negative limit is stored as 0, and the line says what is stored.
     int v = static_cast<int>(valeur);
-    if (v == p.*l.champ)
-        return {};
-    effet.audit.push_back(format_message(load_string(l.id_audit), {entier(v), entier(p.*l.champ)}));
     if (v < 0) {
         v = 0;
         effet.remis_a_zero = true;
     }
+    if (v == p.*l.champ) {
+        EffetSaisie inchange;
+        inchange.remis_a_zero = effet.remis_a_zero;
+        return inchange;
+    }
+    effet.audit.push_back(format_message(load_string(l.id_audit), {entier(v), entier(p.*l.champ)}));
     p.*l.champ = v;
     const bool total = champ == ReglageSaisi::ufc_min || champ == ReglageSaisi::ufc_max;
+    // A pair that cannot apply is kept in the set (and its file, with its
+    // line); the sample's copy waits until it is corrected.
     effet.limites = total ? limites_coherentes(p.m_ufc_min, p.m_ufc_max)
                           : limites_coherentes(p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max);
-    effet.enregistre = effet.limites;
+    effet.enregistre = true;
     return effet;
 }
 
@@ -80,16 +86,26 @@ EffetCaseLimites applique_case_limites(Cparametre& p, bool actives, const std::a
     const auto etat = [](int limites) { return load_string(limites ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES); };
     effet.audit.push_back(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}));
     effet.audit.push_back(format_message(load_string(IDS_AUDIT_LIMITES_UFC), {etat(p.m_limites), etat(avant)}));
-    if (!actives) {
-        effet.enregistre = true;
+    effet.enregistre = true;
+    if (!actives)
         return effet;
-    }
+    // A negative limit is 0, and a maximum below its minimum is cleared (0:
+    // no maximum), so that both pairs apply; each value the set takes from
+    // the fields has its line.
+    std::array<int, 4> valeurs{};
+    for (size_t i = 0; i < valeurs.size(); ++i)
+        valeurs[i] = std::max(tapees[i], 0);
+    for (size_t minimum : {size_t{0}, size_t{2}})
+        if (!limites_coherentes(valeurs[minimum], valeurs[minimum + 1]))
+            valeurs[minimum + 1] = 0;
     for (size_t i = 0; i < std::size(LIMITES); ++i) {
-        effet.remis_a_zero[i] = tapees[i] < 0;
-        p.*LIMITES[i].champ = std::max(tapees[i], 0);
+        effet.remis_a_zero[i] = valeurs[i] != tapees[i];
+        int& champ = p.*LIMITES[i].champ;
+        if (valeurs[i] != champ)
+            effet.audit.push_back(
+                format_message(load_string(LIMITES[i].id_audit), {entier(valeurs[i]), entier(champ)}));
+        champ = valeurs[i];
     }
-    effet.limites = limites_coherentes(p.m_ufc_min, p.m_ufc_max) &&
-                    limites_coherentes(p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max);
-    effet.enregistre = effet.limites;
+    effet.limites = true;
     return effet;
 }

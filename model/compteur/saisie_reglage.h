@@ -1,7 +1,8 @@
 #pragma once
 // A counting parameter typed in the counter settings form, applied to the
-// current set once the typing pauses: its bounds, its audit lines, and what
-// follows (a recount of the preview, the sample's limits, the list file).
+// current set once the field is left (or set by its buttons and slider):
+// its bounds, its audit lines, and what follows (a recount of the preview,
+// the sample's limits, the list file).
 
 #include "model/parametre.h"
 #include "platform/core/cstring.h"
@@ -14,7 +15,7 @@ enum class ReglageSaisi { sensibilite, debris, ufc_min, ufc_max, ufc_caracterist
 struct EffetSaisie {
     std::vector<CString> audit;  // the set's change, then the field's new and old values
     bool recompte = false;       // a preview is counted again with the new value
-    bool remis_a_zero = false;   // a negative limit became 0: the edit shows it
+    bool remis_a_zero = false;   // a negative limit is stored as 0: the edit shows it
     bool limites = false;        // the limit pair applies: the sample's copy follows and is evaluated again
     bool enregistre = false;     // the list file is written
 };
@@ -26,12 +27,12 @@ struct EffetSaisie {
 EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bool robot);
 
 // The CFU limits switched on (`actives`) or off, with the four limit fields
-// as they read (`tapees`, in the order of ReglageSaisi from ufc_min). Each
-// limit is taken by the rule of a typed one: a negative limit becomes 0
-// (`remis_a_zero`: the edit shows it); a pair whose maximum is below its
-// minimum (limites_coherentes) is kept in the set as typed but applies to
-// nothing and is not written until corrected, exactly as when typed.
-// `audit`: the set's change, then the switch's new and old state.
+// as they read (`tapees`, in the order of ReglageSaisi from ufc_min).
+// Switched on, a negative limit becomes 0 and a maximum below its minimum
+// is cleared (0: no maximum), so both pairs apply (`remis_a_zero`: the edit
+// shows the stored value). `audit`: the set's change, the switch's new and
+// old state, then a line for each limit the set takes changed. The list
+// file is written in both cases, with these lines.
 struct EffetCaseLimites {
     std::vector<CString> audit;
     std::array<bool, 4> remis_a_zero{};

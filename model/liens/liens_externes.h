@@ -214,11 +214,19 @@ public:
         m_numero_en_attente = false;
         return numero;
     }
-    void recoit_numero(const CString& numero)
+    // `trace`: the number's message has its line in the robot trace (one
+    // only counted there causes no line of the counter window either).
+    void recoit_numero(const CString& numero, bool trace = true)
     {
         std::lock_guard lock(m_mutex_partage);
         m_numero_echantillon = numero;
         m_numero_en_attente = true;
+        m_numero_trace = trace;
+    }
+    bool numero_trace() const
+    {
+        std::lock_guard lock(m_mutex_partage);
+        return m_numero_trace;
     }
     int code_resultat() const
     {
@@ -235,6 +243,7 @@ private:
     mutable std::mutex m_mutex_partage;
     CString m_numero_echantillon = u" ";
     bool m_numero_en_attente = false;
+    bool m_numero_trace = true;
     int m_code_resultat = CODE_ROBOT_AUCUN;
 };
 

@@ -180,9 +180,11 @@ RapportEchantillon remplit_rapport(const CEchantillon_antibio& e, const Contexte
         const int n = j + 1;
         const bool present = e.m_disques[j].drapeaux[DISQUE_INTERPRETE] != 0;
         const int categorie = e.m_disques[j].categorie;
-        // Labels and categories are data: placed as they stand.
+        // Labels and categories are data: placed as they stand. A control
+        // plate's disc has no rule code: it is named as the grid names it.
+        const CString& code = e.m_codes_antibiotiques[j].IsEmpty() ? e.m_noms_antibiotiques[j] : e.m_codes_antibiotiques[j];
         r.ajoute(CString::Formatted(u"Titre Code %d", n),
-                 (present ? e.m_codes_antibiotiques[j] : format_message(load_string(IDS_RAPPORT_ANTIBIOTIQUE_N), {n})) +
+                 (present && !code.IsEmpty() ? code : format_message(load_string(IDS_RAPPORT_ANTIBIOTIQUE_N), {n})) +
                      u" : ");
         r.ajoute(CString::Formatted(u"S %d", n), present ? e.m_interpretations[j] : CString());
         r.ajoute(CString::Formatted(u"Compte %d", n), CString::Formatted(u"%d", diametre_entier(2 * e.m_rayons_zones[j])));

@@ -131,6 +131,8 @@ std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametr
         else if (vn != va)
             lignes.push_back(
                 ligne(IDS_AUDIT_CHANGE_COULEUR, {cn.m_nom, r(vn), g(vn), b(vn), r(va), g(va), b(va)}));
+        if (cn.m_presente && ca.m_presente && cn.m_nom != ca.m_nom)
+            lignes.push_back(ligne(IDS_AUDIT_RENOMME_COULEUR, {cn.m_nom, ca.m_nom}));
     }
     if (n.m_couleur_exclue != a.m_couleur_exclue) {
         const COLORREF v = (n.m_couleur_exclue ? n : a).m_classes[INDICE_COULEUR_EXCLUE].m_couleur;

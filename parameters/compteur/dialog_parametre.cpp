@@ -552,14 +552,25 @@ bool CDialog_parametre::juge_champ(int id)
     const std::optional<CString> avant =
         entree == m_texte_entree.end() ? std::nullopt : std::optional<CString>(entree->second);
     m_texte_entree.erase(id);
-    if (!p || lit_decimal(texte))
+    if (!p)
         return true;
     const bool diametre = id == IDC_DIAMETRE_BOITE;
+    const std::optional<double> lu = lit_decimal(texte);
+    // A number the set cannot take is told as well: the field never shows
+    // a value the set does not hold.
+    if (lu && (diametre ? diametre_recevable(*lu) : volume_recevable(*lu)))
+        return true;
     const CString garde = avant.value_or(texte_g(diametre ? p->m_diametre_boite : p->m_volume_inocule));
     // Shown again as typed: the set takes the value back as from a key.
     SetDlgItemText(id, garde);
     m_texte_entree.erase(id);
-    dit_nombre_refuse(diametre ? IDS_CHAMP_DIAMETRE_BOITE : IDS_CHAMP_VOLUME_INOCULE, texte, garde);
+    const int champ = diametre ? IDS_CHAMP_DIAMETRE_BOITE : IDS_CHAMP_VOLUME_INOCULE;
+    if (!lu)
+        dit_nombre_refuse(champ, texte, garde);
+    else if (diametre)
+        dit_nombre_hors_bornes(champ, texte, texte_g(DIAMETRE_MIN), texte_g(DIAMETRE_MAX), garde);
+    else
+        dit_nombre_hors_bornes(champ, texte, {}, {}, garde);
     return false;
 }
 

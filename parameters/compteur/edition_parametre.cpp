@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr float DIAMETRE_MIN = 10.0f;
-constexpr float DIAMETRE_MAX = 160.0f;
-
 void recalcule_secteurs(Cparametre& p)
 {
     calcule_volumes_secteurs(p.m_diametre_boite, p.m_ensemenceur, p.m_mode_depot, p.m_grille_standard,
@@ -26,6 +23,16 @@ void recalcule_secteurs(Cparametre& p)
 }
 
 }  // namespace
+
+bool diametre_recevable(double mm)
+{
+    return static_cast<float>(mm) >= DIAMETRE_MIN;
+}
+
+bool volume_recevable(double ml)
+{
+    return static_cast<float>(ml) > 0.0f;
+}
 
 std::optional<Eclairage> eclairage_defaut_milieu(int milieu, int genre, const CString& modele)
 {

@@ -55,6 +55,13 @@ void limite_classes_milieu(Cparametre& parametre);
 int page_suivante(int page, int nombre, bool couleur_active);
 int page_precedente(int page, bool couleur_active);
 
+// The dish diameters the set takes (mm; above the maximum, the maximum)
+// and the inoculated volumes (mL): a typed number outside them is told.
+constexpr float DIAMETRE_MIN = 10.0f;
+constexpr float DIAMETRE_MAX = 160.0f;
+bool diametre_recevable(double mm);
+bool volume_recevable(double ml);
+
 class EditionParametre final : public EditionParametres<Cparametre, Cliste_parametre> {
 public:
     explicit EditionParametre(LiaisonEditeurParametre& liaison, CString modele = {});
@@ -119,6 +126,7 @@ private:
     std::vector<CString> lignes_modification(const CString& nom) override;
     CString ligne_creation() override;
     void apres_liaison(bool premiere) override;
+    int nature_restauration() const override { return MODIF_ENSEMENCEMENT; }
     void applique_eclairage_defaut(int genre_colonies);
 
     CString m_modele;

@@ -1,6 +1,8 @@
 #include "platform/core/trace.h"
 
 #include "platform/core/file.h"
+#include "platform/core/line_counter.h"
+#include "platform/core/services.h"
 
 #include "platform/core/timestamp.h"
 #include "platform/core/paths.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -174,10 +177,46 @@ CString trace_text(const CString& texte)
     return shown;
 }
 
+namespace {
+
+std::mutex g_journal_mutex;
+// By SCA folder: what each journal counts and has not yet written.
+std::map<std::string, LineCounter> g_journal_counters;
+
+std::uint64_t file_size(const CString& path)
+{
+    struct stat st {};
+    return ::stat(path.ToUtf8().c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+void write_journal_lines(const CString& chemin_sca, const std::vector<CString>& lines)
+{
+    const CHorodatage maintenant;
+    for (const CString& line : lines)
+        append_daily_line(daily_trace_name(chemin_sca, maintenant), maintenant.heure_texte() + u" : ", line);
+}
+
+} // namespace
+
 void ecrit_journal(const CString& chemin_sca, const CString& texte)
 {
     const CHorodatage maintenant;
     append_daily_line(daily_trace_name(chemin_sca, maintenant), maintenant.heure_texte() + u" : ", texte);
+}
+
+void ecrit_journal_compte(const CString& chemin_sca, const CString& texte)
+{
+    std::lock_guard lock(g_journal_mutex);
+    const bool half_full = file_size(daily_trace_name(chemin_sca, CHorodatage())) >= DAILY_TRACE_LIMIT / 2;
+    write_journal_lines(chemin_sca,
+                        g_journal_counters[chemin_sca.ToUtf8()].add(texte, clock_service().ticks_ms(), half_full));
+}
+
+void ecrit_comptes_journal()
+{
+    std::lock_guard lock(g_journal_mutex);
+    for (auto& [chemin, counter] : g_journal_counters)
+        write_journal_lines(CString::FromUtf8(chemin), counter.flush());
 }
 
 namespace {

@@ -34,6 +34,11 @@ void debug_output_format(const CString& format, const Args&... args)
 CString daily_trace_name(const CString& chemin_sca, const CHorodatage& moment, const CString& suffixe = u".log");
 // Appends "<time> : <text>" and a line end to today's file of `chemin_sca`.
 void ecrit_journal(const CString& chemin_sca, const CString& texte);
+// The same for a line that an outside peer's traffic causes (the robot's
+// numbers): under LineCounter's rule, timed by the program's clock service.
+void ecrit_journal_compte(const CString& chemin_sca, const CString& texte);
+// Writes what the journals counted and have not yet written.
+void ecrit_comptes_journal();
 
 // The daily files (this journal and the robot trace log below) are created
 // with the shared-file rule; the text of a line is written with its control

@@ -187,6 +187,12 @@ PostedCommandsHeld::PostedCommandsHeld()
         ++box->held;
 }
 
+bool posted_commands_held()
+{
+    CommandMailbox* box = mailbox();
+    return box != nullptr && box->held > 0;
+}
+
 PostedCommandsHeld::~PostedCommandsHeld()
 {
     CommandMailbox* box = mailbox();

@@ -118,6 +118,8 @@ public:
     PostedCommandsHeld(const PostedCommandsHeld&) = delete;
     PostedCommandsHeld& operator=(const PostedCommandsHeld&) = delete;
 };
+// Whether the posted commands are held now (GUI thread).
+bool posted_commands_held();
 // While one lives (on the GUI thread), no command runs: command_state gives
 // every command disabled, whatever its update handlers say (menus and the
 // toolbar grey it), and execute_command refuses it, whether a menu, a key

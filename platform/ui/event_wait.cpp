@@ -9,8 +9,10 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -65,8 +67,8 @@ namespace {
 
 // While it lives, the user's input reaches only the menus (the bar and the
 // menus it opens) and a modal box that something serving during the wait
-// opened (a timer's question): clicks, keys, wheel, touch and drops aimed at
-// any other widget are dropped, and a window's close button is refused. The
+// opened: clicks, keys, wheel, touch and drops aimed at any other widget are
+// dropped, and a window's close button is held for after the wait. The
 // menus' keys and the accelerators come to commands, which are suspended.
 class InputOnlyToMenus final : public QObject {
 public:
@@ -117,23 +119,51 @@ private:
         const QWidget* modal = QApplication::activeModalWidget();
         return modal != nullptr && modal != m_busy_box && (widget == modal || modal->isAncestorOf(widget));
     }
+    // The widget a window system's event is for: the target itself, or the
+    // top-level widget of the native window it reached first.
+    static QWidget* widget_of(QObject* target)
+    {
+        if (auto* widget = qobject_cast<QWidget*>(target))
+            return widget;
+        if (auto* fenetre = qobject_cast<QWindow*>(target))
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == fenetre)
+                    return w;
+        return nullptr;
+    }
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        const auto* widget = qobject_cast<QWidget*>(target);
+        QWidget* widget = widget_of(target);
         if (widget == nullptr || in_modal_box(widget))
             return false;
         if (event->type() == QEvent::Close && event->spontaneous()) {
+            // Held like a command: the window is asked to close again once
+            // the wait is over, after what was posted before.
             event->ignore();
+            hold_close(widget);
             return true;
         }
-        return user_input(event->type()) && !in_menu(widget);
+        return qobject_cast<QWidget*>(target) != nullptr && user_input(event->type()) && !in_menu(widget);
+    }
+    static void hold_close(QWidget* window)
+    {
+        static const char* const held = "zent_close_held";
+        if (window->property(held).toBool())
+            return;
+        window->setProperty(held, true);
+        post_call([fenetre = QPointer<QWidget>(window)] {
+            if (!fenetre)
+                return;
+            fenetre->setProperty(held, QVariant());
+            fenetre->close();
+        });
     }
     const QWidget* m_busy_box;
 };
 
 } // namespace
 
-bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
+bool wait_showing_busy(const std::function<CString()>& text, const std::function<bool()>& done,
                        std::chrono::steady_clock::time_point deadline)
 {
     using horloge = std::chrono::steady_clock;
@@ -142,7 +172,12 @@ bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
     };
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return wait_handling_events_until(done, static_cast<int>(std::max<long long>(0, reste())));
-    QProgressDialog boite(to_qt(text), QString(), 0, 0, QApplication::activeWindow());
+    // A widget that holds the mouse (a canvas whose drag ends in this wait)
+    // would take the clicks meant for the menu bar.
+    if (QWidget* tient = QWidget::mouseGrabber())
+        tient->releaseMouse();
+    QString texte = to_qt(text());
+    QProgressDialog boite(texte, QString(), 0, 0, QApplication::activeWindow());
     boite.setObjectName(QStringLiteral("busy_box"));
     boite.setWindowTitle(QApplication::applicationDisplayName());
     boite.setCancelButton(nullptr);
@@ -163,6 +198,11 @@ bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
             const long long ms = reste();
             if (ms <= 0)
                 break;
+            // The text may say how long the wait can still last.
+            if (QString maintenant = to_qt(text()); maintenant != texte) {
+                texte = std::move(maintenant);
+                boite.setLabelText(texte);
+            }
             // Sleeps until an event comes, and looks again every 20 ms at
             // most: the work that ends posts nothing.
             QTimer reveil;

@@ -19,11 +19,11 @@ void wait_handling_events(int ms);
 bool wait_handling_events_until(const std::function<bool()>& done, int ms);
 
 // The same until `done` holds or `deadline` passes, with a box on the screen
-// that says `text` over a busy bar (objectName "busy_box") while it waits:
+// that says `text` (asked again as the wait goes on) over a busy bar (objectName "busy_box") while it waits:
 // the window is painted and its timers run, and the user sees what the
 // program waits for. Unlike the waits above, the user may open the menus
 // meanwhile, but no command runs (CommandsSuspended: greyed, refused by
 // key, posted ones held for after) and no other widget gets the user's
 // input; a window's close button is refused. True when `done` held.
-bool wait_showing_busy(const CString& text, const std::function<bool()>& done,
+bool wait_showing_busy(const std::function<CString()>& text, const std::function<bool()>& done,
                        std::chrono::steady_clock::time_point deadline);

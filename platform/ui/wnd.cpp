@@ -303,7 +303,22 @@ TimerService& CWnd::timers()
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse_ms)
 {
-    timers().start(static_cast<int>(id), static_cast<int>(elapse_ms), [this, id] { OnTimer(id); });
+    timers().start(static_cast<int>(id), static_cast<int>(elapse_ms), [this, id] {
+        if (!posted_commands_held()) {
+            OnTimer(id);
+            return;
+        }
+        // Held: one tick of this timer runs after the wait, whatever number
+        // came during it; a window gone by then runs none.
+        if (!m_ticks_held->insert(id).second)
+            return;
+        post_call([soi = std::weak_ptr<CWnd*>(m_self), tenus = m_ticks_held, id] {
+            const auto fenetre = soi.lock();
+            if (!fenetre || tenus->erase(id) == 0)
+                return;
+            (*fenetre)->OnTimer(id);
+        });
+    });
     return id;
 }
 
@@ -312,5 +327,6 @@ bool CWnd::KillTimer(UINT_PTR id)
     TimerService& t = timers();
     const bool was = t.running(static_cast<int>(id));
     t.stop(static_cast<int>(id));
+    m_ticks_held->erase(id);
     return was;
 }

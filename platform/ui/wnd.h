@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 
 using UINT_PTR = std::uintptr_t;
@@ -77,7 +78,10 @@ public:
 
     // Numbered timers of this window: OnTimer(id) runs on the GUI thread at
     // each interval until KillTimer. They go through this window's timer
-    // service (Qt timers unless a test set another).
+    // service (Qt timers unless a test set another). A tick that comes while
+    // the posted commands are held (a wait inside a piece of work that must
+    // not be interleaved) runs once after them, in order with them: a timer
+    // never runs inside such a wait.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms);
     bool KillTimer(UINT_PTR id);
     void set_timer_service(TimerService* service) { m_timers_override = service; }
@@ -97,4 +101,8 @@ private:
     mutable std::map<int, std::unique_ptr<CWnd>> m_controls;
     std::unique_ptr<TimerService> m_own_timers;
     TimerService* m_timers_override = nullptr;
+    // The ticks held for after a wait, one per timer; shared with the calls
+    // that run them, which find it emptied once this window is gone.
+    std::shared_ptr<std::set<UINT_PTR>> m_ticks_held = std::make_shared<std::set<UINT_PTR>>();
+    std::shared_ptr<CWnd*> m_self = std::make_shared<CWnd*>(this);
 };

@@ -124,12 +124,20 @@ void CDialog_echantillon_antibio::prend_reference(const CEchantillon_antibio& e)
     m_commentaire_tape = false;
 }
 
-bool CDialog_echantillon_antibio::charge_echantillon(CEchantillon_antibio& echantillon)
+bool CDialog_echantillon_antibio::charge_echantillon(const CEchantillon_antibio& echantillon)
 {
-    m_echantillon = &echantillon;
+    m_cible = &echantillon;
+    m_garde = false;
+    reprend_cible();
     m_image = lit_image(echantillon);
-    prend_reference(echantillon);
     return m_image != nullptr;
+}
+
+void CDialog_echantillon_antibio::reprend_cible()
+{
+    m_copie = std::make_unique<CEchantillon_antibio>(*m_cible);
+    m_echantillon = m_copie.get();
+    prend_reference(*m_cible);
 }
 
 void CDialog_echantillon_antibio::libere_echantillon()
@@ -140,7 +148,7 @@ void CDialog_echantillon_antibio::libere_echantillon()
 
 bool CDialog_echantillon_antibio::modifie() const
 {
-    return m_echantillon && m_echantillon_reference && !m_echantillon->est_egal(*m_echantillon_reference);
+    return m_garde || (m_echantillon && m_echantillon_reference && !m_echantillon->est_egal(*m_echantillon_reference));
 }
 
 // ---- window
@@ -450,7 +458,7 @@ void CDialog_echantillon_antibio::OnEnregistre()
         if (!ajoute_historique(false, CString()))
             return;
         if (m_document.hote().reglages().lien_bdd_antibio())
-            m_document.enregistre_echantillon_bdd(e);
+            m_document.enregistre_echantillon_bdd(*m_cible);
     }
     EndDialog(IDOK);
 }
@@ -459,16 +467,10 @@ void CDialog_echantillon_antibio::OnAnnule()
 {
     if (m_fenetre_image.abandonne_deplacement())
         return;
-    if (m_echantillon && m_echantillon_reference)
-        annule_modifications();
+    // The working copy goes: the record is as the traced edits left it.
+    if (m_cible)
+        reprend_cible();
     EndDialog(IDCANCEL);
-}
-
-void CDialog_echantillon_antibio::annule_modifications()
-{
-    // What the audit trail already holds stays.
-    if (annule_fiche(*m_echantillon, *m_echantillon_reference))
-        document_modifie();
 }
 
 bool CDialog_echantillon_antibio::navigue(int touche)
@@ -483,7 +485,7 @@ bool CDialog_echantillon_antibio::navigue(int touche)
         SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
         return true;
     }
-    CEchantillon_antibio* cible = nullptr;
+    const CEchantillon_antibio* cible = nullptr;
     switch (touche) {
     case VK_UP: cible = m_liste_resultats.echantillon_precedent(); break;
     case VK_DOWN: cible = m_liste_resultats.echantillon_suivant(); break;
@@ -491,7 +493,7 @@ bool CDialog_echantillon_antibio::navigue(int touche)
     case VK_NEXT: cible = m_liste_resultats.dernier_echantillon(); break;
     default: break;
     }
-    if (!cible || cible == m_echantillon) {
+    if (!cible || cible == m_cible) {
         prend_numero_fiche(e, numero);
         return touche == VK_UP || touche == VK_DOWN || touche == VK_PRIOR || touche == VK_NEXT;
     }
@@ -502,11 +504,12 @@ bool CDialog_echantillon_antibio::navigue(int touche)
         return true;
     }
     // Edits that cannot be traced keep the dialog on this record.
+    const bool change = modifie();
     if (!ajoute_historique(false, CString())) {
         revient(touche);
         return true;
     }
-    if (!e.est_egal(*m_echantillon_reference)) {
+    if (change) {
         m_liste_resultats.remplit(false);
         document_modifie();
     }
@@ -514,15 +517,17 @@ bool CDialog_echantillon_antibio::navigue(int touche)
     return true;
 }
 
-void CDialog_echantillon_antibio::passe_a(CEchantillon_antibio& cible, std::unique_ptr<CSimple_image_DIB> image)
+void CDialog_echantillon_antibio::passe_a(const CEchantillon_antibio& cible, std::unique_ptr<CSimple_image_DIB> image)
 {
     // The canvas reads the picture it shows when it is given the next one:
     // the former goes only after that.
     const std::unique_ptr<CSimple_image_DIB> ancienne = std::move(m_image);
+    const std::unique_ptr<CEchantillon_antibio> copie = std::move(m_copie);
     libere_echantillon();
-    m_echantillon = &cible;
+    m_cible = &cible;
+    m_garde = false;
+    reprend_cible();
     m_image = std::move(image);
-    prend_reference(cible);
     affiche_echantillon();
 }
 
@@ -532,9 +537,9 @@ void CDialog_echantillon_antibio::revient(int touche)
     // (or has nothing further that way).
     const bool vers_le_haut = touche == VK_DOWN || touche == VK_NEXT;
     for (;;) {
-        CEchantillon_antibio* s =
+        const CEchantillon_antibio* s =
             vers_le_haut ? m_liste_resultats.echantillon_precedent() : m_liste_resultats.echantillon_suivant();
-        if (!s || s == m_echantillon)
+        if (!s || s == m_cible)
             return;
     }
 }
@@ -559,15 +564,29 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
     HoteSession& hote = m_document.hote();
     const CEntree_historique modele =
         entree_historique(clock_service().now(), hote.reglages().nom_utilisateur(), CString());
-    std::vector<CString> textes;
-    if (commentaire_seul)
-        textes.push_back(commentaire);
-    else {
-        textes = modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero);
-        ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
-                                  m_commentaire_tape);
+    if (commentaire_seul) {
+        // The entry alone: what the copy holds unkept stays unkept.
+        if (garde_copie_fiche(m_document.liste_echantillons(), *m_cible, *m_cible, {commentaire}, modele,
+                              hote.audit()) != IssueModification::faite)
+            return false;
+        prend_historique_fiche(*m_echantillon, *m_cible);
+        m_garde = true;
+        document_modifie();
+        return true;
     }
-    return ajoute_entrees_historique(*m_echantillon, textes, modele, hote.audit());
+    if (!modifie())
+        return true;
+    std::vector<CString> textes =
+        modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero);
+    ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
+                              m_commentaire_tape);
+    if (garde_copie_fiche(m_document.liste_echantillons(), *m_cible, *m_echantillon, textes, modele, hote.audit()) !=
+        IssueModification::faite)
+        return false;
+    // Kept: a Cancel now goes back to the record as it stands.
+    reprend_cible();
+    m_garde = true;
+    return true;
 }
 
 void CDialog_echantillon_antibio::OnHistorique()
@@ -580,13 +599,13 @@ void CDialog_echantillon_antibio::OnRestaure()
 {
     if (!m_echantillon || !m_echantillon->m_supprime)
         return;
-    CEchantillon_antibio& e = *m_echantillon;
     // One traced edit, the list's own: refused (and told), nothing changes.
-    if (!m_liste_resultats.restaure(e))
+    if (!m_liste_resultats.restaure(*m_cible))
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
-    prend_reference(e);
-    SetDlgItemText(IDC_FA_NUMERO, e.m_numero);
+    reprend_cible();
+    m_garde = true;
+    SetDlgItemText(IDC_FA_NUMERO, m_echantillon->m_numero);
     document_modifie();
     m_liste_resultats.remplit(false);
     affiche_echantillon();

@@ -2,10 +2,10 @@
 // CDialog_echantillon_antibio: the record of one recorded inhibition-zone
 // sample. It shows the plate with its discs and rings on the canvas, the
 // number, standard, bacterium, one row per disc and the comment; it corrects
-// the sample in place against a copy taken when the sample was loaded, walks
-// to the other samples of the session through the results list, and writes
-// what changed into the record's history and the audit trail when the user
-// saves or moves on.
+// a working copy of the record, walks to the other samples of the session
+// through the results list, and keeps the copy, with what changed in the
+// record's history and the audit trail, as one traced edit when the user
+// saves or moves on. Opening it and Cancel change nothing.
 
 #include "antibio/dialogue_echantillon_antibio.h"
 #include "controls/canevas_zones.h"
@@ -39,7 +39,7 @@ public:
     ~CDialog_echantillon_antibio() override;
 
     // ---- the results list's face
-    bool charge_echantillon(CEchantillon_antibio& echantillon) override;
+    bool charge_echantillon(const CEchantillon_antibio& echantillon) override;
     INT_PTR DoModal() override;
     bool modifie() const override;
     void imprime() override;
@@ -80,8 +80,10 @@ public:
     void remplit_liste_zones();
     bool verifie_numero();
 
-    // What the dialog shows and edits (tests read them).
+    // What the dialog shows and edits, its working copy, and the record it
+    // is of (tests read them).
     CEchantillon_antibio* echantillon() const { return m_echantillon; }
+    const CEchantillon_antibio* cible() const { return m_cible; }
     const CEchantillon_antibio* reference() const { return m_echantillon_reference.get(); }
     const CSimple_image_DIB* image() const { return m_image.get(); }
     // The zone mode's canvas, through its face (before the reference to it).
@@ -95,15 +97,14 @@ private:
     friend class NavigationSession;
     // The session export's step to `prochain`; false when its picture
     // cannot be read.
-    bool montre_pour_export(CEchantillon_antibio& prochain);
+    bool montre_pour_export(const CEchantillon_antibio& prochain);
     // The picture of `e`, or null after the reason was shown.
     static std::unique_ptr<CSimple_image_DIB> lit_image(const CEchantillon_antibio& e);
     void libere_echantillon();
     // Shows `cible` with its picture already read, against a new reference copy.
-    void passe_a(CEchantillon_antibio& cible, std::unique_ptr<CSimple_image_DIB> image);
-    // Cancel: the record as it was loaded, but for what the audit trail
-    // already holds.
-    void annule_modifications();
+    void passe_a(const CEchantillon_antibio& cible, std::unique_ptr<CSimple_image_DIB> image);
+    // The working copy becomes the record as it now stands.
+    void reprend_cible();
     // The record's print and PDF (rapport_fiche_antibio.cpp): what the
     // outputs reach of the application, and the window built hidden when the
     // results list asks without showing the dialog (false: it was shown).
@@ -125,8 +126,14 @@ private:
     DocumentFicheAntibio& m_document;
     EnregistreDialogueOuvert m_enregistre_ouvert;
     bool m_enregistre = false;
+    // The session's record shown, reached as const, and the working copy the
+    // dialog edits (m_echantillon points to it).
+    const CEchantillon_antibio* m_cible = nullptr;
+    std::unique_ptr<CEchantillon_antibio> m_copie;
     CEchantillon_antibio* m_echantillon = nullptr;
     std::unique_ptr<CEchantillon_antibio> m_echantillon_reference;
+    // The record shown was changed by a traced edit of this dialog.
+    bool m_garde = false;
     // Set while the comment field is filled from the record: its change
     // notification is not the user's.
     bool m_remplissage = false;

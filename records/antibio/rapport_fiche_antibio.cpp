@@ -11,7 +11,7 @@
 
 #include <utility>
 
-bool CDialog_echantillon_antibio::montre_pour_export(CEchantillon_antibio& prochain)
+bool CDialog_echantillon_antibio::montre_pour_export(const CEchantillon_antibio& prochain)
 {
     // The loader tells the user why a picture cannot be read; the record
     // shown stays until then.
@@ -50,9 +50,7 @@ bool CDialog_echantillon_antibio::cree_fenetre_cachee()
 
 void CDialog_echantillon_antibio::detruit_fenetre_cachee()
 {
-    // Showing a record is no change of it.
-    if (m_echantillon && m_echantillon_reference)
-        m_echantillon->copie(*m_echantillon_reference);
+    // Showing a record is no change of it: the dialog only ever held a copy.
     DestroyWindow();
 }
 

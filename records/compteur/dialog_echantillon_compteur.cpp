@@ -199,6 +199,8 @@ CDialog_echantillon_compteur::CDialog_echantillon_compteur(CResultats_compteur& 
 
 CDialog_echantillon_compteur::~CDialog_echantillon_compteur()
 {
+    // The field's focus leaving as the widgets go judges nothing.
+    QObject::disconnect(m_connexion_dilution);
     // The editors go before the link they call.
     m_dialogue_parametre.reset();
     m_parametre_ferme.reset();
@@ -388,8 +390,13 @@ bool CDialog_echantillon_compteur::OnInitDialog()
         c->SetRange(SENSIBILITE_MIN, SENSIBILITE_MAX);
     if (auto* c = item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS))
         c->SetRange(1, 100);
-    // Only a rate's characters are typed in the dilution list's edit.
-    CEditDilution::installe(qobject_cast<QComboBox*>(control(IDC_EC_DILUTION)));
+    // A typed dilution is judged when its field is left, as when the record
+    // is kept.
+    if (CEditDilution* edit = CEditDilution::installe(qobject_cast<QComboBox*>(control(IDC_EC_DILUTION))))
+        m_connexion_dilution = QObject::connect(edit, &QLineEdit::editingFinished, widget(), [this] {
+            if (!m_remplissage)
+                prend_dilution_tapee();
+        });
     if (auto* combo = item<CComboBox>(IDC_EC_DILUTION)) {
         combo->AddString(u"1");
         for (int n = 1; n <= 12; ++n)

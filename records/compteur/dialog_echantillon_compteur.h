@@ -21,6 +21,8 @@
 #include "records/dialogue_echantillon_ouvert.h"
 #include "records/historique/hotes_historique.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -235,6 +237,7 @@ private:
     // Set while the controls are filled from the record: their change
     // notifications are not the user's.
     bool m_remplissage = false;
+    QMetaObject::Connection m_connexion_dilution;
     // The user typed in the comment field since the record was shown: only
     // then is a changed comment the user's own change, with its entry.
     bool m_commentaire_tape = false;

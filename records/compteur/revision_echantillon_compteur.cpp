@@ -190,11 +190,12 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CS
         r.definit_bdd_valide(lien->IsOpen());
         return false;
     }
-    // The row's dilution, told before the row is written.
+    // The row's dilution, told before the row is written; the trail says
+    // what the row received once it was.
     dit_dilution_ligne_lims(e.m_numero, e.m_taux_dilution, e.m_concentration, *lien,
-                            {r.mode_fonctionnement() == MODE_CHAINE_ROBOT, r.chemin_sca(), separateur_decimal(),
-                             utilisateur()},
-                            hote()->audit());
+                            {r.mode_fonctionnement() == MODE_CHAINE_ROBOT, r.chemin_sca(), separateur_decimal()});
+    const CString ligne_dilution =
+        ligne_audit_dilution_lims(e.m_numero, e.m_taux_dilution, e.m_concentration, *lien, separateur_decimal());
     try {
         CTime maintenant;
         temps_courant(maintenant, hote()->heure_utc());
@@ -202,6 +203,8 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CS
         lien->ecrit_echantillon(e.m_numero, [&](CBDDCommunication& l) {
             remplit_ligne_validation(l, e, maintenant, utilisateur_courant);
         });
+        if (!ligne_dilution.IsEmpty())
+            hote()->audit().ajoute_audit_trail(utilisateur_courant, ligne_dilution);
         write_tcpip_log(u"On a fini d'ecrire dans la bdd");
         return true;
     } catch (const CDBException& x) {

@@ -361,6 +361,9 @@ bool CAuditTrail::ajoute_audit_trail(CString user, CString message)
 
 bool CAuditTrail::ajoute_lignes(std::vector<AuditLine> lignes, bool pour_unite)
 {
+    // A line bears the time of its event, not of the end of a wait for the
+    // lock or of a box.
+    const CHorodatage maintenant;
     // An entry is one line whatever the caller passes: a line break inside a
     // name or message would make the next start-up see a corrupted trail.
     for (AuditLine& l : lignes) {
@@ -383,7 +386,6 @@ bool CAuditTrail::ajoute_lignes(std::vector<AuditLine> lignes, bool pour_unite)
             message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
         return false;
     };
-    const CHorodatage maintenant;
 
     // Under a unit the lock is already held: taking it again from another
     // open file of this process would wait on ourselves.

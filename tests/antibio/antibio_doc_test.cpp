@@ -20,6 +20,8 @@
 #include "tests/model/echantillons/petites_images.h"
 #include "resource_ids.h"
 
+#include "tests/support/fiche_antibio_preparee.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -181,7 +183,7 @@ void ecrit_session_334(const fs::path& chemin, const std::vector<CString>& numer
 {
     Octets o = ecrit_archive([&](CArchive& ar) {
         ar << CString(u"\x0019\tTOLVERAN__ V334") << CString(u"robot") << jeu
-           << static_cast<int>(numeros.size()) << CString(u"d") << CString(u"t") << CString(u"u") << CString(u"c");
+           << static_cast<int>(numeros.size()) << CString(u"12/13/2026") << CString(u"10:00:00") << CString(u"u") << CString(u"c");
     });
     for (const CString& n : numeros) {
         CEchantillon_antibio e;
@@ -213,7 +215,8 @@ TEST_F(AntibioDoc, OpenedSessionsGrowByAppendRewriteAndFullSave)
     // The last sample reviewed: shorter, then longer, each rewritten.
     for (const CString& commentaire : {CString(), CString(u'z', 500)}) {
         d->definit_occupe(true);
-        d->echantillons().back()->m_commentaire = commentaire;
+        prepare_fiche_antibio(d->liste_echantillons(), *d->echantillons().back(),
+                              [&](CEchantillon_antibio& e) { e.m_commentaire = commentaire; });
         d->SetModifiedFlag(true);
         d->definit_occupe(false);
         EXPECT_FALSE(d->IsModified());
@@ -226,12 +229,8 @@ TEST_F(AntibioDoc, OpenedSessionsGrowByAppendRewriteAndFullSave)
         EXPECT_EQ(relu->echantillons()[1]->m_commentaire, CString(u'z', 500));
     }
 
-    // A removal: the next sample saves the whole list.
-    d->retire_echantillon(0);
     analyse(*d, u"4");
-    EXPECT_EQ(numeros(chemin), (Liste{u"2", u"3", u"4"}));
-    analyse(*d, u"5");
-    EXPECT_EQ(numeros(chemin), (Liste{u"2", u"3", u"4", u"5"}));
+    EXPECT_EQ(numeros(chemin), (Liste{u"1", u"2", u"3", u"4"}));
 
     // An older file is extended by a full save in the latest layout.
     ecrit_session_334(racine / "old.bio", {u"X0012X", u"7"});
@@ -464,8 +463,10 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
     auto d = nouveau();
     d->parametre()->m_bacterie = u"E. coli";
     analyse(*d, u"12");
-    d->echantillons().back()->m_nombre_zones = 1;
-    d->echantillons().back()->m_rayons_zones[0] = 10.0f;
+    prepare_fiche_antibio(d->liste_echantillons(), *d->echantillons().back(), [](CEchantillon_antibio& e) {
+        e.m_nombre_zones = 1;
+        e.m_rayons_zones[0] = 10.0f;
+    });
     // The number field already shows the next sample's.
     d->numero_echantillon().decompose(u"13");
     d->ecrit_lims(*d->echantillons().back());
@@ -498,8 +499,9 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
 }
 
 // Over the trail's states: a correction made during the review is kept
-// with its history entry and its line, or not kept at all.
-TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)
+// with its history entry and its line when it is made, or not kept at all;
+// the review's end has nothing left to tell.
+TEST_F(AntibioDoc, ReviewCorrectionsAreTracedWhenMade)
 {
     for (const bool echoue : {false, true}) {
         SCOPED_TRACE(echoue ? "the trail's writes fail" : "the trail usable");
@@ -516,10 +518,13 @@ TEST_F(AntibioDoc, EndOfReviewAuditsTheCorrections)
         d->ajoute_echantillon(std::move(e));
         d->definit_occupe(true);
         const CEchantillon_antibio avant = *d->echantillons().back();
-        d->echantillons().back()->m_rayons_zones[1] = 12.0f;
-        d->echantillons().back()->m_disques[1].drapeaux[DISQUE_ZONE_EDITEE] = 1;
-        const size_t historique = d->echantillons().back()->m_historique.size();
-        d->definit_occupe(false);
+        const size_t historique = avant.m_historique.size();
+        const bool gardee = d->corrige_revue([](CEchantillon_antibio& x, OrigineDisques&) {
+            x.m_rayons_zones[1] = 12.0f;
+            x.m_disques[1].drapeaux[DISQUE_ZONE_EDITEE] = 1;
+            return true;
+        });
+        EXPECT_EQ(gardee, !echoue);
         const CEchantillon_antibio& apres = *d->echantillons().back();
         if (echoue) {
             // No line: the record is as the review found it.
@@ -619,11 +624,13 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     auto d = nouveau();
     d->parametre()->m_bacterie = u"E. coli";
     analyse(*d, u"12");
-    CEchantillon_antibio& e = *d->echantillons().back();
-    e.m_nombre_zones = 1;
-    e.m_rayons_zones[0] = 10.25f;
-    e.m_interpretations[0] = u"S";
-    e.m_noms_antibiotiques[0] = u"Amoxicillin";
+    const CEchantillon_antibio& e = *d->echantillons().back();
+    prepare_fiche_antibio(d->liste_echantillons(), e, [](CEchantillon_antibio& x) {
+        x.m_nombre_zones = 1;
+        x.m_rayons_zones[0] = 10.25f;
+        x.m_interpretations[0] = u"S";
+        x.m_noms_antibiotiques[0] = u"Amoxicillin";
+    });
     // Number 13 was entered for the next sample before 12 is written.
     d->numero_echantillon().decompose(u"13");
     d->ecrit_lims(e);
@@ -649,7 +656,7 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     EXPECT_EQ(colonnes("d1,d2,operator,s1", "13"), "7.5|x|NULL|NULL");
 
     // No zone found: the numeric column gets 0.
-    e.m_nombre_zones = 0;
+    prepare_fiche_antibio(d->liste_echantillons(), e, [](CEchantillon_antibio& x) { x.m_nombre_zones = 0; });
     d->ecrit_lims(e);
     EXPECT_EQ(colonnes("d1,s1,a1", "12"), "0.0||");
     EXPECT_TRUE(ui.boxes.empty());
@@ -661,7 +668,7 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     const CEchantillon_antibio avant(e);
     const size_t lignes = hote.entrees.size();
     ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
-    e.m_nombre_zones = 1;
+    prepare_fiche_antibio(d->liste_echantillons(), e, [](CEchantillon_antibio& x) { x.m_nombre_zones = 1; });
     d->ecrit_lims(e);
     EXPECT_TRUE(ui.done());
     ASSERT_EQ(ui.boxes.size(), 1u);

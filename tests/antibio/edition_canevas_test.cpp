@@ -284,7 +284,7 @@ protected:
         doc->RemoveView(&temoin);
         liste_parametres_antibio().vide();
     }
-    CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
+    const CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
 
     class Temoin final : public CView {
     public:
@@ -312,16 +312,22 @@ protected:
     std::vector<CString>* lignes_lims = nullptr;
 };
 
+// Each correction is a traced edit of the last sample when it is made: its
+// entry in the record's history with its line, every view refilled from the
+// record, the sample's LIMS row written again.
 TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
 {
+    const size_t entrees = dernier().m_historique.size();
     CNotif_zone z;
     z.code = NOTIF_ZONE_DIAMETRE, z.index = 1, z.rayon = 108, z.x = 600, z.y = 600;
     vue.sur_diametre_zone(z);
     EXPECT_EQ(dernier().m_disques[1].rayon_zone, 108);
     EXPECT_FLOAT_EQ(dernier().m_rayons_zones[1], static_cast<float>(88.9f * 108.0 / 960));
     EXPECT_EQ(dernier().m_disques[1].drapeaux[DISQUE_ZONE_EDITEE], 1);
-    EXPECT_EQ(temoin.hints, (std::vector<int>{MAJ_ZONE_MODIFIEE}));
-    EXPECT_EQ(temoin.zone, 1);
+    ASSERT_EQ(dernier().m_historique.size(), entrees + 1);
+    EXPECT_NE(dernier().m_historique.back().m_texte.Find(u"manually changed"), -1);
+    EXPECT_EQ(hote.entrees.back(), u"bob|Sample N° S7. " + dernier().m_historique.back().m_texte);
+    EXPECT_EQ(temoin.hints, (std::vector<int>{MAJ_REMPLIT_LISTE}));
     EXPECT_EQ(vue.fenetre().m_disques[1].rayon_zone, 108);
     // The sample's LIMS row has the new diameter (2 x 88.9 x 108 / 960 mm).
     ASSERT_EQ(lignes_lims->size(), 1u);
@@ -335,24 +341,29 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
     vue.sur_disque_deplace(z);
     EXPECT_EQ(dernier().m_disques[0].x, 310);
     EXPECT_EQ(dernier().m_disques[0].drapeaux[DISQUE_DEPLACE], 1);
-    EXPECT_EQ(temoin.hints.size(), 1u);
-    // A moved disc keeps its zone: nothing to write.
-    EXPECT_EQ(lignes_lims->size(), 1u);
+    ASSERT_EQ(dernier().m_historique.size(), entrees + 2);
+    EXPECT_NE(dernier().m_historique.back().m_texte.Find(u"moved"), -1);
+    EXPECT_EQ(temoin.hints.size(), 2u);
+    // The row follows the record (its history grew).
+    EXPECT_EQ(lignes_lims->size(), 2u);
 
     // Disc 0 removed: slot 0 now holds the analysed disc 1.
     CNotif_disques d;
     d.changement = 1, d.index = 0;
     d.disques[0] = dernier().m_disques[1];
+    // The slot the canvas empties is marked removed, as for an analysed disc.
+    d.disques[1].drapeaux[DISQUE_SUPPRIME] = 1;
     vue.sur_disques_modifies(d);
     EXPECT_EQ(dernier().m_nombre_zones, 1);
     EXPECT_EQ(dernier().m_disques[0].x, 600);
-    EXPECT_EQ(temoin.hints.back(), MAJ_DISQUES);
-    EXPECT_EQ(temoin.changement, 1);
-    EXPECT_EQ(doc->origine_disques(), (OrigineDisques{1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(temoin.hints.back(), MAJ_REMPLIT_LISTE);
+    // The removal told against the record just before it: one disc removed,
+    // then the diameters left.
+    ASSERT_EQ(dernier().m_historique.size(), entrees + 4);
+    EXPECT_NE(dernier().m_historique[entrees + 2].m_texte.Find(u"manually removed"), -1);
     EXPECT_TRUE(doc->IsModified());
-    // The row is written again after the removal (its diameters are the
-    // report view's, recomputed on hint 12 before the write).
-    ASSERT_EQ(lignes_lims->size(), 2u);
+    // The row is written again after the removal.
+    ASSERT_EQ(lignes_lims->size(), 3u);
     EXPECT_EQ(lignes_lims->back().Left(3), CString(u"S7:"));
 }
 

@@ -47,7 +47,7 @@ std::string utf16le(const CString& texte)
 
 struct PdfEnregistre final : DialogueEchantillonAntibio {
     explicit PdfEnregistre(std::vector<std::string>& j) : journal(j) {}
-    bool charge_echantillon(CEchantillon_antibio& e) override
+    bool charge_echantillon(const CEchantillon_antibio& e) override
     {
         journal.push_back("charge " + e.m_numero.ToUtf8());
         return true;
@@ -315,7 +315,7 @@ TEST_F(ExportAntibio, SessionPdfThroughTheRecordDialog)
     doc->ajoute_echantillon(std::move(sans));
     vue->exporte_pdf_session();
     EXPECT_EQ(hote.choix_pdf, 0);
-    doc->retire_echantillon(0);
+    doc->DeleteContents();
     session(2);
     // Cancelled chooser: nothing.
     vue->exporte_pdf_session();

@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "tests/support/fiche_antibio_preparee.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,7 +75,12 @@ struct Rapport {
     int lignes() { return arbre().topLevelItemCount(); }
     CString texte(int ligne, int colonne) { return texte_qt(arbre().topLevelItem(ligne)->text(colonne)); }
     int selection() { return arbre().selectedItems().isEmpty() ? -1 : arbre().indexOfTopLevelItem(arbre().selectedItems().front()); }
-    CEchantillon_antibio& echantillon(size_t i) { return *doc.echantillons()[i]; }
+    const CEchantillon_antibio& echantillon(size_t i) { return *doc.echantillons()[i]; }
+    // The record set up by the test, through the list's traced edit.
+    void prepare(size_t i, const std::function<void(CEchantillon_antibio&)>& f)
+    {
+        prepare_fiche_antibio(doc.liste_echantillons(), *doc.echantillons()[i], f);
+    }
     void ajoute(const CString& numero, int antibiotiques, bool image = true)
     {
         auto e = echantillon_antibio_test(numero, antibiotiques);
@@ -106,10 +113,10 @@ struct DialogueScripte final : DialogueEchantillonAntibio {
         std::vector<std::string> appels;
         std::intptr_t fin = IDOK;
         bool modifie = false;
-        std::function<void(CEchantillon_antibio&)> edition;
+        std::function<void(const CEchantillon_antibio&)> edition;
     };
     explicit DialogueScripte(Journal& j) : journal(j) {}
-    bool charge_echantillon(CEchantillon_antibio& e) override
+    bool charge_echantillon(const CEchantillon_antibio& e) override
     {
         journal.charges.push_back(e.m_numero);
         echantillon = &e;
@@ -127,7 +134,7 @@ struct DialogueScripte final : DialogueEchantillonAntibio {
     void exporte_pdf() override { journal.appels.push_back("exporte_pdf"); }
     void construit_pdf(const CString&, int n) override { journal.appels.push_back("construit_pdf " + std::to_string(n)); }
     Journal& journal;
-    CEchantillon_antibio* echantillon = nullptr;
+    const CEchantillon_antibio* echantillon = nullptr;
 };
 
 struct LienLims final : CBDDCommunicationAntibio {
@@ -190,7 +197,7 @@ TEST_F(VueRapportAntibio, ThreeDisplaysKeepTheSelectedSample)
     r.ajoute(u"1", 3);
     r.ajoute(u"2", 6);
     r.ajoute(u"3", 2);
-    r.echantillon(1).m_remarques[0] = u"*";
+    r.prepare(1, [](CEchantillon_antibio& e) { e.m_remarques[0] = u"*"; });
     r.demarre();
     EXPECT_EQ(r.vue->item<CComboBox>(IDC_MODE_AFFICHAGE_ANTIBIO)->GetCount(), 3);
     ASSERT_EQ(r.lignes(), 3 + 3 + 6 + 2);
@@ -248,7 +255,7 @@ TEST_F(VueRapportAntibio, DeleteKeyAndMenuRestoreWriteHistoryAuditAndSave)
     r.demarre();
     r.selectionne_ligne(3);
     QTest::keyClick(&r.arbre(), Qt::Key_Delete);
-    CEchantillon_antibio& e = r.echantillon(1);
+    const CEchantillon_antibio& e = r.echantillon(1);
     EXPECT_TRUE(e.m_supprime);
     EXPECT_EQ(e.m_numero, u"X2X");
     EXPECT_EQ(e.m_historique.back().m_texte, u"Record deleted");
@@ -305,7 +312,9 @@ TEST_F(VueRapportAntibio, RowMenuAndDoubleClickGoThroughTheRecordDialog)
 
     // The last sample renamed in its record: saved, and the next number follows.
     journal.modifie = true;
-    journal.edition = [](CEchantillon_antibio& e) { e.m_numero = u"20"; };
+    journal.edition = [&](const CEchantillon_antibio& e) {
+        prepare_fiche_antibio(r.doc.liste_echantillons(), e, [](CEchantillon_antibio& x) { x.m_numero = u"20"; });
+    };
     r.doc.SetModifiedFlag(false);
     double_click_row(r.arbre(), 2);
     EXPECT_EQ(journal.charges.back(), u"8");
@@ -313,7 +322,7 @@ TEST_F(VueRapportAntibio, RowMenuAndDoubleClickGoThroughTheRecordDialog)
     EXPECT_EQ(r.texte(2, 0), u"20");
     EXPECT_EQ(texte_qt(r.numero().text()), u"21");
     // A sample without picture is not shown.
-    r.echantillon(0).m_chemin_image.Empty();
+    r.prepare(0, [](CEchantillon_antibio& e) { e.m_chemin_image.Empty(); });
     journal.appels.clear();
     double_click_row(r.arbre(), 0);
     EXPECT_TRUE(journal.appels.empty());
@@ -382,19 +391,22 @@ TEST_F(VueRapportAntibio, ZoneHintsRewriteTheirCells)
     Rapport& r = *rapport;
     r.ajoute(u"1", 2);
     r.ajoute(u"2", 4);
-    CEchantillon_antibio& e = r.echantillon(1);
-    e.m_disques[1].x = 0;  // an empty slot before the edited zone
-    e.m_parametre.m_norme = 1;
+    r.prepare(1, [](CEchantillon_antibio& e) {
+        e.m_disques[1].x = 0;  // an empty slot before the edited zone
+        e.m_parametre.m_norme = 1;
+    });
     r.demarre();
     ASSERT_EQ(r.lignes(), 3 + 4);
     const int ligne_z2 = 5;
     EXPECT_EQ(r.texte(ligne_z2, COL_DIAMETRE), u"22.0");
 
     // Hint 7: the zone of the slot after the empty one.
-    e.m_disques[2].rayon_zone = 260;  // 52 mm; S breakpoint 50 under CASFM: NC
-    e.m_seuils_bas[2] = 0;
-    e.m_seuils_haut[2] = 50;
-    e.m_disques[2].drapeaux[3] = 1;
+    r.prepare(1, [](CEchantillon_antibio& e) {
+        e.m_disques[2].rayon_zone = 260;  // 52 mm; S breakpoint 50 under CASFM: NC
+        e.m_seuils_bas[2] = 0;
+        e.m_seuils_haut[2] = 50;
+        e.m_disques[2].drapeaux[3] = 1;
+    });
     r.hint(MAJ_ZONE_MODIFIEE, 2);
     EXPECT_EQ(r.texte(ligne_z2, COL_DIAMETRE), u"52.0");
     EXPECT_EQ(r.texte(ligne_z2, COL_RETENU), u"52");
@@ -406,16 +418,21 @@ TEST_F(VueRapportAntibio, ZoneHintsRewriteTheirCells)
     // The table the copy and exports read changed with the cells.
     EXPECT_EQ(r.grille().table().lignes[ligne_z2].texte(COL_CATEGORIE), u"NC");
 
-    // Hint 11 leaves single spaces.
+    // Hint 11 leaves single spaces. The record took its change in its own
+    // traced edit: a view only shows it.
+    const CEchantillon_antibio avant = r.echantillon(1);
     r.hint(MAJ_REGLE_PERDUE, 3);
     for (int c : {COL_ANTIBIOTIQUE, COL_CATEGORIE, COL_SEUILS, COL_INCERTITUDE})
         EXPECT_EQ(r.texte(ligne_z2 + 1, c), u" ");
-    EXPECT_EQ(e.m_disques[3].categorie, -1);
+    EXPECT_TRUE(r.echantillon(1).est_egal(avant));
+    EXPECT_EQ(r.echantillon(1).m_disques[3].categorie, avant.m_disques[3].categorie);
 
     // Hint 10 under the document's EUCAST: "sdd" gives SDD.
-    e.m_remarques[0] = u"sdd";
-    e.m_disques[0].rayon_zone = 100;  // 20 mm between 18 and 25
-    e.m_noms_antibiotiques[0] = u"CTX Cefotaxime";
+    r.prepare(1, [](CEchantillon_antibio& e) {
+        e.m_remarques[0] = u"sdd";
+        e.m_disques[0].rayon_zone = 100;  // 20 mm between 18 and 25
+        e.m_noms_antibiotiques[0] = u"CTX Cefotaxime";
+    });
     r.hint(MAJ_ANTIBIOTIQUE_CHANGE, 0);
     EXPECT_EQ(r.texte(4, COL_ANTIBIOTIQUE), u"CTX Cefotaxime");
     EXPECT_EQ(r.texte(4, COL_CATEGORIE), u"SDD");
@@ -425,7 +442,7 @@ TEST_F(VueRapportAntibio, ZoneHintsRewriteTheirCells)
 
     // Details display: only the diameter and category of the zone.
     r.mode(MODE_DETAILS);
-    e.m_disques[2].rayon_zone = 120;  // 24 mm
+    r.prepare(1, [](CEchantillon_antibio& e) { e.m_disques[2].rayon_zone = 120; });  // 24 mm
     r.hint(MAJ_ZONE_MODIFIEE, 2);
     EXPECT_EQ(r.texte(1, 3 * 2 + 3), u"24.0");
     EXPECT_EQ(r.texte(1, 3 * 2 + 4), u"NC");
@@ -435,8 +452,10 @@ TEST_F(VueRapportAntibio, ZoneHintsRewriteTheirCells)
 
     // Hint 12 re-reads the rules and refills.
     r.mode(MODE_MULTILIGNES);
-    e.m_nombre_zones = 4;
-    e.m_disques[1].x = 150;
+    r.prepare(1, [](CEchantillon_antibio& e) {
+        e.m_nombre_zones = 4;
+        e.m_disques[1].x = 150;
+    });
     r.hint(MAJ_DISQUES);
     EXPECT_EQ(r.lignes(), 3 + 5);
 }
@@ -448,7 +467,7 @@ TEST_F(VueRapportAntibio, BacteriumAndStandardOnlyWhileBusy)
     r.demarre();
     liste_bacteries = {u"Klebsiella", u"Proteus"};
     r.doc.parametre()->m_indice_bacterie = 2;
-    r.echantillon(0).m_norme = u"CLSI";
+    r.prepare(0, [](CEchantillon_antibio& e) { e.m_norme = u"CLSI"; });
     r.hint(MAJ_BACTERIE);
     r.hint(MAJ_NORME);
     EXPECT_EQ(r.texte(0, COL_BACTERIE), u"E. coli");
@@ -504,7 +523,7 @@ TEST_F(VueRapportAntibio, NavigationSkipsDeletedAndPictureLessSamples)
     r.ajoute(u"3", 1);
     r.ajoute(u"4", 1);
     r.ajoute(u"5", 1, false);
-    r.echantillon(2).m_supprime = true;
+    r.prepare(2, [](CEchantillon_antibio& e) { e.m_supprime = true; });
     r.demarre();
     // The list the record dialog walks is the one handed to it when a row
     // is double-clicked; the walk runs while that dialog is open.
@@ -514,7 +533,7 @@ TEST_F(VueRapportAntibio, NavigationSkipsDeletedAndPictureLessSamples)
         return std::make_unique<DialogueScripte>(journal);
     });
     journal.fin = IDCANCEL;
-    journal.edition = [&](CEchantillon_antibio& e) {
+    journal.edition = [&](const CEchantillon_antibio& e) {
         EXPECT_EQ(&e, &r.echantillon(3));
         ASSERT_NE(navigation, nullptr);
         NavigationEchantillonsAntibio& g = *navigation;

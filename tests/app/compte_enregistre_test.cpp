@@ -305,8 +305,6 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     // agar): the form offers its sensitivity.
     s.doc->parametre_courant()->m_type_milieu_personnalise = 1;
     choisit_milieu_des_plaques(*s.doc, MILIEU_PERSONNALISE);
-    // A typed value is applied 750 ms after the last keystroke: on the
-    // machine's clock, moved by the test.
     s.vue->set_timer_service(&m.minuteries);
     QMainWindow* fenetre = app.cadre_principal()->main_window();
     fenetre->showNormal();
@@ -341,13 +339,12 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     EXPECT_TRUE(is_default_button(*s.vue, IDC_ENREGISTRER_ECHANTILLON));
     EXPECT_EQ(QApplication::focusWidget(), s.vue->control(IDC_ENREGISTRER_ECHANTILLON));
 
-    // A new sensitivity, applied after the last keystroke, then COUNT: the
+    // A new sensitivity, applied when the field is left for COUNT: the
     // canvas shows the new list.
     ASSERT_TRUE(s.vue->control(IDC_SENSIBILITE)->isEnabled());
     ASSERT_TRUE(type_into(*s.vue, IDC_SENSIBILITE, u"30"));
-    m.minuteries.advance(DELAI_EDITION_MS);
-    EXPECT_EQ(s.doc->parametre_courant()->m_sensibilite, 30);
     clique(*s.vue, IDC_COMPTER);
+    EXPECT_EQ(s.doc->parametre_courant()->m_sensibilite, 30);
     verifie_canvas("recount");
     EXPECT_NE(travail.m_nombre_ufc, premier_compte);
     std::cout << "plate-A: " << premier_compte << " colonies at sensitivity 50, " << travail.m_nombre_ufc

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/app/bas_fiche.h"
+#include "tests/support/fiche_antibio_preparee.h"
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/results_list.h"
 
@@ -71,7 +72,7 @@ struct ProgrammeAntibio {
         app.ExitInstance();
     }
     const CResultats_antibio& grille() { return rapport->resultats(); }
-    CEchantillon_antibio& echantillon(size_t i) { return *doc->echantillons()[i]; }
+    const CEchantillon_antibio& echantillon(size_t i) { return *doc->echantillons()[i]; }
 };
 
 bool photos_presentes()
@@ -119,8 +120,10 @@ TEST(FicheAntibioApplication, KeysMoveTheRecordSaveMarksTheSessionAndTheSessionP
     ProgrammeAntibio p;
     p.demarre({"box-8.jpg", "phantom-25mm.jpg"});
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    p.echantillon(0).m_numero = u"PA-first";
-    p.echantillon(1).m_numero = u"PB-second";
+    prepare_fiche_antibio(p.doc->liste_echantillons(), p.echantillon(0),
+                          [](CEchantillon_antibio& e) { e.m_numero = u"PA-first"; });
+    prepare_fiche_antibio(p.doc->liste_echantillons(), p.echantillon(1),
+                          [](CEchantillon_antibio& e) { e.m_numero = u"PB-second"; });
     p.doc->UpdateAllViews(nullptr, MAJ_REMPLIT_LISTE);
     p.doc->SetModifiedFlag(false);
 

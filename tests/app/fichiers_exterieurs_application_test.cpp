@@ -427,11 +427,11 @@ TEST(FichiersExterieursApplication, ASettingIsTracedAsChangedOnlyOnceWritten)
         std::optional<HeldLock> tenu;
         rend_inutilisable(v, verrou, tenu);
         // A held lock is first waited for (and named, with its holder);
-        // the user gives up.
+        // the user gives up: the setting is refused as for any other lock,
+        // and the program goes on.
         if (tenu)
             m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
-        else
-            m.hote.expect_box(IDS_REGLAGE_NON_ECRIT, IDOK);
+        m.hote.expect_box(IDS_REGLAGE_NON_ECRIT, IDOK);
         execute_command(*app.cadre_principal(), ID_OPTION_IMAGES);
         EXPECT_TRUE(m.hote.done());
         EXPECT_TRUE(app.enregistre_images());

@@ -21,7 +21,13 @@
 #include "tests/counter/working_sample.h"
 #include "tests/links/valeur_sqlite.h"
 
+#include "links/robot/messages_robot.h"
+#include "platform/core/line_counter.h"
 #include "platform/core/trace.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/synthetic_plate.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "platform/core/paths.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -370,6 +376,87 @@ TEST(LiensApplication, AJunkFloodLeavesEveryMessageOfThePlateCycleInTheTrace)
     m.hote.expect_box(61709, IDNO);
     app.ferme_programme();
     app.ExitInstance();
+}
+
+// A robot floods the chain with 3,000 distinct short numbers over ten
+// seconds of the program's clock, none in the LIMS, then runs a real plate
+// cycle. Each number once cost a line of the counter window in the robot
+// trace and a "Database reading error" line in the LIMS journal: now the
+// counter window writes its line only for a number the trace has a line
+// for, and the journal counts its lines by the trace's rule. The cycle's
+// lines are all in the trace; both files stay small.
+TEST(LiensApplication, AFloodOfShortNumbersLeavesThePlateCycleInTheTraceAndTheJournalSmall)
+{
+    ManualClock horloge(local_time_point(2026, 12, 9, 14, 5, 9));
+    ChaineRobot c;
+    c.source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('R7', 'PCA', '1/100')");
+    ASSERT_NO_FATAL_FAILURE(c.demarre());
+    ASSERT_NO_FATAL_FAILURE(c.salue());
+    CZentApp& app = c.app;
+    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    ASSERT_NE(doc, nullptr);
+    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
+    ASSERT_NE(vue, nullptr);
+    Cparametre pca = jeu(u"PCA");
+    pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
+    vue->remplit_liste_parametres();
+    // The plate under the camera: a synthetic one, imported.
+    synthetic::PlateSpec plaque;
+    plaque.size = 512;
+    plaque.random.count = 20;
+    const fs::path image = c.m.racine() / "plaque.png";
+    ASSERT_GT(synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
+    doc->importe_fichier_image(from_fs_path(image));
+
+    constexpr int SECONDES = 10, PAR_SECONDE = 300;
+    int n = 0;
+    for (int s = 0; s < SECONDES; ++s) {
+        std::string lot;
+        for (int i = 0; i < PAR_SECONDE; ++i)
+            lot += "#NUMBER," + std::to_string(n++) + "$";
+        ASSERT_TRUE(c.robot.ecrit(lot));
+        ASSERT_TRUE(c.robot.attend_recu("#ACKNUM," + std::to_string(n - 1) + "$"));
+        traite_evenements();
+        horloge.advance(1000ms);
+    }
+    horloge.advance(500ms);
+    c.robot.ecrit("#NUMBER,R7$");
+    ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,R7$"));
+    traite_evenements();
+    c.robot.ecrit("#PLACE$");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->nombre_echantillons() == 1; }, 5000));
+    ASSERT_TRUE(c.robot.attend_recu("#COUNT,"));
+    EXPECT_EQ(doc->echantillons().front()->m_numero, CString(u"R7"));
+    c.robot.ecrit("#REMOVED$");
+    traite_evenements();
+    app.ferme_programme();
+    app.ExitInstance();
+
+    const std::string trace = journal_robot(c.sca);
+    for (const char* ligne : {" : reception : #NUMBER,R7$\r\n", " : emission : ACKNUM,R7\r\n",
+                              " : reception : #PLACE$\r\n", " : emission : DONE\r\n", " : emission : COUNT,"})
+        EXPECT_EQ(occurrences(trace, ligne), 1) << ligne;
+    // The counter window's lines: at most those of the numbers with a line.
+    const int numeros_traces = occurrences(trace, " : reception : #NUMBER,");
+    EXPECT_LE(numeros_traces, (SECONDES + 1) * JournalReception::MESSAGES_PAR_SECONDE + 1);
+    EXPECT_GE(occurrences(trace, " : On entre dans la fonction de reglage\r\n"), 1);
+    EXPECT_LE(occurrences(trace, " : On entre dans la fonction de reglage\r\n"), numeros_traces);
+    EXPECT_LT(trace.size(), 64u * 1024u);
+
+    std::string journal_lims;
+    for (const auto& f : fs::directory_iterator(c.sca))
+        if (f.path().extension() == ".log" && !f.path().string().ends_with("_tcpip.log"))
+            journal_lims += read_file(f.path());
+    // Every number the window read is on a line of its own or in a count.
+    const int lignes = occurrences(journal_lims, " : Database reading error : sample = ");
+    int comptes = 0;
+    const std::string motif = " ligne(s) repetee(s) ou en surnombre, non ecrite(s), la premiere : ";
+    for (size_t i = journal_lims.find(motif); i != std::string::npos; i = journal_lims.find(motif, i + 1))
+        comptes += std::stoi(journal_lims.substr(journal_lims.rfind(" : ", i) + 3));
+    EXPECT_GT(comptes, 0);
+    EXPECT_LE(lignes, (SECONDES + 1) * LineCounter::LINES_PER_SECOND);
+    EXPECT_LT(journal_lims.size(), 16u * 1024u) << journal_lims.substr(0, 2000);
 }
 
 TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)

@@ -15,6 +15,7 @@
 #include "analysis/comptage/etapes_comptage.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/compteur/marque_concentration.h"
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/ui/controls.h"
@@ -167,8 +168,9 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
 }
 
 // A dilution typed into the form that gives no figure is told at COUNT, once:
-// one that is no rate, or a negative one, is replaced by 1 in the field and
-// the record says so; 0 stays, and the record and the row hold no figure.
+// one that is no rate, or a negative one, is told in the field's words and
+// the rate before it (the row's) kept; 0 stays, and the record and the row
+// hold no figure.
 // Every record can be read again. The row's concentration is the record's.
 TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
 {
@@ -182,12 +184,15 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
         double facteur_ligne;        // the row's figure / the record's (0: no value)
     };
     const Cas cas[] = {
-        {"T1", "'1/100'", u"1e400", u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used.", u"1",
-         false, 1},
-        {"T2", "'1'", u"1e400", u"The dilution \"1e400\" is not a dilution rate. The dilution 1 is used.", u"1", false,
-         1},
-        {"T3", "'1'", u"-1100", u"The dilution \"-1100\" is not a dilution rate. The dilution 1 is used.", u"1", false,
-         1},
+        {"T1", "'1e-2'", u"1e400",
+         u"Dilution: \"1e400\" is not a dilution rate. Type one rate, such as 1/100, 0.5 or 1e-2. Dilution stays 1e-2.",
+         u"1e-2", false, 1},
+        {"T2", "'1'", u"1e400",
+         u"Dilution: \"1e400\" is not a dilution rate. Type one rate, such as 1/100, 0.5 or 1e-2. Dilution stays 1.",
+         u"1", false, 1},
+        {"T3", "'1'", u"-1100",
+         u"Dilution: \"-1100\" is not a dilution rate. Type one rate, such as 1/100, 0.5 or 1e-2. Dilution stays 1.",
+         u"1", false, 1},
         {"T4", "'1/10'", u"0",
          u"The dilution \"0\" gives no concentration: the concentration is recorded as not computable.", u"0", true,
          0},
@@ -218,7 +223,8 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(vue->item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(c.champ));
         EXPECT_EQ(e->m_concentration == concentration_non_calculable, c.marque) << e->m_concentration;
-        EXPECT_EQ(dans_historique(*e, c.boite), !c.marque);
+        // The kept rate replaced nothing: the record's history holds no note.
+        EXPECT_FALSE(dans_historique(*e, c.boite));
         EXPECT_TRUE(chiffres_plausibles(*e));
         EXPECT_EQ(colonne_ligne(source, "ufc_auto", c.numero), std::to_string(e->m_nombre_ufc));
         const std::string envoye = colonne_ligne(source, "ufcml_auto", c.numero);
@@ -256,16 +262,20 @@ TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
         {"D1", "'1/10'", u"1/100",
          u"The LIMS row of sample = D1 holds the dilution \"1/10\"; the record's dilution is 1e-2. The record's "
          u"concentration is written to the row.",
-         nullptr, true},
+         u"The LIMS row of sample = D1 holds the dilution \"1/10\"; the record's dilution is 1e-2. The record's "
+         u"concentration %s was written to the row.",
+         true},
         {"D2", "'1/10'", nullptr, nullptr, nullptr, true},
         {"D3", "'0.1'", u"1/10", nullptr, nullptr, true},
         {"D4", "'1e-3'", u"1/10",
          u"The LIMS row of sample = D4 holds the dilution \"1e-3\"; the record's dilution is 1e-1. The record's "
          u"concentration is written to the row.",
-         nullptr, true},
+         u"The LIMS row of sample = D4 holds the dilution \"1e-3\"; the record's dilution is 1e-1. The record's "
+         u"concentration %s was written to the row.",
+         true},
         {"D5", "'abc'", nullptr, nullptr,
          u"The LIMS row of sample = D5 holds the dilution \"abc\", which is not a dilution rate: no concentration "
-         u"is written to the row.",
+         u"was written to the row.",
          false},
     };
     SourceOdbc source;
@@ -320,12 +330,14 @@ TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
         // dilution exactly when there is one to say.
         const std::vector<std::string> audit = m.messages();
         const std::vector<std::string> nouvelles(audit.begin() + static_cast<long>(lignes_avant), audit.end());
-        const char16_t* attendue = c.dit ? c.dit : c.trail;
+        // After the write, with the figure the row received.
         const auto dit_la_ligne = [&](const std::string& l) { return l.find("The LIMS row of") == 0; };
-        EXPECT_EQ(std::count_if(nouvelles.begin(), nouvelles.end(), dit_la_ligne), attendue ? 1 : 0)
+        EXPECT_EQ(std::count_if(nouvelles.begin(), nouvelles.end(), dit_la_ligne), c.trail ? 1 : 0)
             << ::testing::PrintToString(nouvelles);
-        if (attendue) {
-            EXPECT_NE(std::find(nouvelles.begin(), nouvelles.end(), CString(attendue).ToUtf8()), nouvelles.end())
+        if (c.trail) {
+            const CString attendue = CString::Formatted(
+                c.trail, CString::Formatted(u"%3.3E", static_cast<double>(concentration_lims(e->m_concentration))));
+            EXPECT_NE(std::find(nouvelles.begin(), nouvelles.end(), attendue.ToUtf8()), nouvelles.end())
                 << ::testing::PrintToString(nouvelles);
         }
     }

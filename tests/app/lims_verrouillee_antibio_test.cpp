@@ -178,7 +178,8 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
             EXPECT_TRUE(m.hote.done());
         }
         EXPECT_EQ(m.hote.boxes.size(), boites_avant + 1);
-        EXPECT_EQ(e.m_historique.size(), historique + 1);
+        // The correction's own entries (traced when made), then one note.
+        EXPECT_GT(e.m_historique.size(), historique);
         const std::string note = e.m_historique.size() > historique ? e.m_historique.back().m_texte.ToUtf8() : "";
         EXPECT_EQ(note.rfind("Not written to the LIMS: ", 0), 0u) << note;
         const std::vector<std::string> entrees = un_seul_non_ecrit(m, e);
@@ -190,11 +191,10 @@ TEST(LimsVerrouilleeAntibio, EachCanvasCorrectionWritesItsRowOnceAndTellsAnUnwri
     }
 }
 
-// A ring dragged during the review reaches the LIMS row at once; when the
-// review's line cannot be written at its end (a full disk), the correction
-// is undone and the row goes back with it, in one write: the row and the
-// record agree.
-TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
+// A ring dragged during the review is a traced edit when made: on a full
+// disk its line is refused, the record stays as analysed and its LIMS row is
+// not written; the review's end then has nothing to undo.
+TEST(LimsVerrouilleeAntibio, ACorrectionRefusedWhenMadeLeavesTheRecordAndItsRow)
 {
     if (!fs::exists(ZonesAvecLims::photo_test()))
         GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
@@ -202,7 +202,6 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     ASSERT_NO_FATAL_FAILURE(z.demarre());
     Machine& m = z.m;
     CAntibioDoc* doc = z.doc;
-    // Z-2 is the number the end of the review prepares.
     z.source.execute("INSERT INTO antibio (sample, param) VALUES ('Z-1', 'Default parameters'),"
                      " ('Z-2', 'Default parameters')");
     z.compte_ecritures();
@@ -215,29 +214,31 @@ TEST(LimsVerrouilleeAntibio, ACorrectionUndoneAtTheEndOfTheReviewPutsItsRowBack)
     ASSERT_EQ(doc->echantillons().size(), 1u);
     const std::string analysees = zones();
     ASSERT_EQ(z.ecritures(), "1");
+    const CEchantillon_antibio& e = *doc->echantillons().back();
+    const CEchantillon_antibio avant(e);
 
-    // The first zone's ring dragged: the row has it.
     const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
     ASSERT_GT(souris.canevas.m_disques[0].rayon_zone, 1.5 * souris.canevas.m_rayon_disque);
-    souris.tire_anneau(0, 1.3);
-    ASSERT_EQ(z.ecritures(), "2");
-    ASSERT_NE(zones(), analysees);
-
-    // The review ends (the next picture imported) on a full disk: the line
-    // refused, the ring undone, the row put back. The import's own line is
-    // refused too, in its own box.
-    const CEchantillon_antibio& e = *doc->echantillons().back();
-    const size_t historique = e.m_historique.size();
     CAuditTrail::s_coupure = [](int etape) { return etape == 3 ? ENOSPC : 0; };
-    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK).expect_box(0, IDOK);
-    doc->importe_fichier_image(from_fs_path(ZonesAvecLims::photo_test()));
+    m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    souris.tire_anneau(0, 1.3);
     traite_evenements();
     CAuditTrail::s_coupure = nullptr;
     EXPECT_TRUE(m.hote.done());
-    EXPECT_FALSE(doc->occupe());
-    EXPECT_EQ(e.m_historique.size(), historique);
-    EXPECT_EQ(z.ecritures(), "3");
+    EXPECT_TRUE(e.est_egal(avant));
+    EXPECT_EQ(e.m_historique.size(), avant.m_historique.size());
+    EXPECT_EQ(z.ecritures(), "1");
     EXPECT_EQ(zones(), analysees);
+    // The canvas shows the record's ring again.
+    EXPECT_DOUBLE_EQ(souris.canevas.m_disques[0].rayon_zone, e.m_disques[0].rayon_zone);
+
+    // The review ends (the next picture imported): nothing left to write.
+    m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+    doc->importe_fichier_image(from_fs_path(ZonesAvecLims::photo_test()));
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_FALSE(doc->occupe());
+    EXPECT_EQ(z.ecritures(), "1");
     z.ferme();
 }
 

@@ -7,6 +7,7 @@
 // window repaints); the database's message is shown; once the lock goes
 // nothing is recorded twice and the link answers again.
 
+#include "tests/app/menus_attente.h"
 #include "tests/app/boites_modales.h"
 #include "tests/app/compteur_lims.h"
 #include "tests/app/clic_formulaire.h"
@@ -110,30 +111,6 @@ private:
     QWidget* m_fenetre;
     QTimer m_minuterie;
 };
-
-// The enabled state of each command item of `menu`, by command.
-std::map<int, bool> etats_menu(const QMenu* menu)
-{
-    std::map<int, bool> etats;
-    for (const QAction* a : menu->actions())
-        if (const QVariant id = a->property("zent_command"); id.isValid())
-            etats[id.toInt()] = a->isEnabled();
-    return etats;
-}
-
-// The user opens the main frame's Session menu from its bar, with a click
-// where its title is: the menu that opened (null when none did).
-QMenu* ouvre_menu_session(QMainWindow* fenetre)
-{
-    QMenuBar* barre = fenetre->menuBar();
-    for (QAction* titre : barre->actions())
-        if (titre->menu() != nullptr && titre->text() == QStringLiteral("&Session")) {
-            QTest::mouseClick(barre, Qt::LeftButton, {}, barre->actionGeometry(titre).center());
-            auto* ouvert = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return ouvert != nullptr && ouvert->isVisible() ? ouvert : nullptr;
-        }
-    return nullptr;
-}
 
 // The commands that write (the record's SAVE, the session's) reached, while
 // the busy box is up, by each of the user's routes: the session's save by its

@@ -591,7 +591,8 @@ std::ostream& operator<<(std::ostream& o, const FiguresZone& f)
     return o;
 }
 
-std::vector<FiguresZone> figures_zones(const std::vector<std::unique_ptr<CEchantillon_antibio>>& echantillons)
+template <class Echantillons>
+std::vector<FiguresZone> figures_zones(const Echantillons& echantillons)
 {
     std::vector<FiguresZone> f;
     for (const auto& e : echantillons) {
@@ -802,9 +803,11 @@ void change_premiere_place(SceneZones& s, const TrailDansEtat* t)
     place->setCurrentIndex(4);
     emit place->activated(4);
     traite_evenements();
-    if (t) {
-        attend_lignes_jeu_refusees(s, *t, 2);
-        t->attend_refus();
+    // Refused, the set's lines are written as one: the set is given back
+    // and told, and nothing reaches the sample.
+    if (t && t->refuse()) {
+        attend_lignes_jeu_refusees(s, *t, 1);
+        s.m.hote.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
     }
     ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
     traite_evenements();
@@ -812,14 +815,17 @@ void change_premiere_place(SceneZones& s, const TrailDansEtat* t)
 }
 
 // The first ring dragged out on the session's canvas while the sample is
-// reviewed.
-void tire_premier_anneau(SceneZones& s)
+// reviewed: a traced edit when made, kept only with its line (`t`, the
+// trail's state then; none: usable).
+void tire_premier_anneau(SceneZones& s, const TrailDansEtat* t = nullptr)
 {
     const CEchantillon_antibio& e = *s.doc->echantillons()[0];
+    if (t)
+        t->attend_refus();
     s.doc->vue_image()->fenetre().environnement().sur_zone({CImageAntibioWnd::ID_CANEVAS, NOTIF_ZONE_DIAMETRE, 0,
                                                             e.m_disques[0].rayon_zone * 1.25, e.m_disques[0].x,
                                                             e.m_disques[0].y});
-    ASSERT_NE(e.m_rayons_zones[0], s_rayon_analyse);
+    EXPECT_EQ(e.m_rayons_zones[0] != s_rayon_analyse, !t || !t->refuse());
 }
 
 // Another set chosen in the form's list: the review ends; `t`, when the
@@ -882,9 +888,9 @@ const CommandeZones k_zones_jeu[] = {
     {"during the review: a ring dragged, the set's first place changed, then the review ended", {},
      [](SceneZones& s, const TrailDansEtat& t) {
          note_analyse(s);
-         tire_premier_anneau(s);
+         tire_premier_anneau(s, &t);
          change_premiere_place(s, &t);
-         termine_revue(s, &t);
+         termine_revue(s, nullptr);
          verifie_revue_tracee(s);
      },
      "manually changed"},
@@ -984,15 +990,15 @@ const CommandeZones k_zones_fiche[] = {
 };
 
 // Discs added and removed by right clicks and a ring dragged, on the main
-// canvas during the review of the analysed sample (its corrections are
-// traced when the review ends: here when the user opens the record and
-// closes it with Cancel), and in the record dialog's canvas (traced at OK).
+// canvas during the review of the analysed sample (each traced when made;
+// the review's end, here the record opened and closed with Cancel, has
+// nothing left to tell), and in the record dialog's canvas, which corrects
+// a working copy (traced at OK).
 
 // The review ended by the record opened from its row and closed with
-// Cancel; the boxes of a refused line come first.
-void termine_revue_par_la_fiche(SceneZones& s, const TrailDansEtat& t)
+// Cancel.
+void termine_revue_par_la_fiche(SceneZones& s)
 {
-    t.attend_refus();
     s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [](CDialog& d) { d.OnCmdMsg(IDCANCEL, 0, nullptr); });
     s.ouvre_fiche();
     EXPECT_FALSE(s.doc->occupe());
@@ -1005,9 +1011,11 @@ void corrige_canevas_principal(SceneZones& s, const TrailDansEtat& t,
 {
     ASSERT_TRUE(s.doc->occupe());
     const std::vector<FiguresZone> avant = figures_zones(s.doc->echantillons());
+    t.attend_refus();
     geste(SourisCanevasAntibio{s.doc->vue_image()->fenetre()});
-    ASSERT_NE(figures_zones(s.doc->echantillons()), avant) << "the correction did not reach the record";
-    termine_revue_par_la_fiche(s, t);
+    EXPECT_EQ(figures_zones(s.doc->echantillons()) != avant, !t.refuse())
+        << "the correction reaches the record when made, and only with its line";
+    termine_revue_par_la_fiche(s);
 }
 
 // `geste` made with the mouse on the record dialog's canvas, then OK (and
@@ -1019,7 +1027,7 @@ void corrige_canevas_fiche(SceneZones& s, const TrailDansEtat& t,
         const std::vector<FiguresZone> avant = figures_zones(s.doc->echantillons());
         auto& canevas = dynamic_cast<CImageAntibioWnd&>(dynamic_cast<CDialog_echantillon_antibio&>(d).m_fenetre_image);
         geste(SourisCanevasAntibio{canevas});
-        EXPECT_NE(figures_zones(s.doc->echantillons()), avant) << "the correction did not reach the record";
+        EXPECT_EQ(figures_zones(s.doc->echantillons()), avant) << "the dialog corrects its copy, not the record";
         if (ok) {
             t.attend_refus();
             d.OnCmdMsg(IDOK, 0, nullptr);
@@ -1330,4 +1338,82 @@ TEST(ModificationTracee, RecordDialogCommentAndNumberKeepTheirChangeOnlyWithThei
 {
     verifie_commandes(k_commentaires);
     verifie_commandes(k_textes_fiche_zones);
+}
+
+namespace {
+
+// ---- Saves during the review of the analysed sample. Each correction is a
+// traced edit when made, so a file written while the review goes on holds
+// the record as last traced: its history there tells what the trail tells.
+
+// Entries of the first record of the session file at `chemin` holding
+// `fragment`.
+size_t entrees_fichier(const fs::path& chemin, const char* fragment)
+{
+    const std::string octets = read_file(chemin);
+    try {
+        SessionAntibioLue lu =
+            lit_session_antibio(std::span(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size()), false);
+        return lu.echantillons.empty() ? 0 : entrees_de(*lu.echantillons.front(), fragment);
+    } catch (...) {
+        ADD_FAILURE() << chemin << " does not reopen";
+        return 0;
+    }
+}
+
+// After a save: the record in memory, the file and the trail agree on the
+// review's corrections (each kept one has one entry and one line; the file
+// holds no correction without its line).
+void verifie_enregistrement_revue(const SceneZones& s, const TrailDansEtat& t)
+{
+    const CEchantillon_antibio& e = *s.doc->echantillons()[0];
+    for (const char* f : {"manually changed", "manually added"}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(lignes_de(s, e, f), entrees_de(e, f));
+        EXPECT_LE(entrees_fichier(s.fichier, f), lignes_de(s, e, f));
+        if (!t.refuse()) {
+            EXPECT_EQ(entrees_fichier(s.fichier, f), entrees_de(e, f));
+        }
+    }
+    if (!t.refuse()) {
+        EXPECT_EQ(relit_zones(s.fichier), figures_zones(s.doc->echantillons()));
+    }
+}
+
+void enregistre_ctrl_s(SceneZones& s, const TrailDansEtat& t)
+{
+    ASSERT_TRUE(s.doc->occupe());
+    t.attend_refus();
+    execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION);
+    verifie_enregistrement_revue(s, t);
+}
+
+const CommandeZones k_zones_revue_enregistree[] = {
+    {"during the review: a ring dragged, then Ctrl+S", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         note_analyse(s);
+         tire_premier_anneau(s, &t);
+         enregistre_ctrl_s(s, t);
+     },
+     "manually changed"},
+    {"during the review: a ring dragged (traced), then Ctrl+S",
+     [](SceneZones& s) {
+         note_analyse(s);
+         tire_premier_anneau(s);
+     },
+     [](SceneZones& s, const TrailDansEtat& t) { enregistre_ctrl_s(s, t); }, "Save session file"},
+    {"during the review: a disc added on the canvas, then Ctrl+S", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         t.attend_refus();
+         ajoute_un_disque(SourisCanevasAntibio{s.doc->vue_image()->fenetre()});
+         enregistre_ctrl_s(s, t);
+     },
+     "manually added"},
+};
+
+} // namespace
+
+TEST(ModificationTracee, ZoneSavesDuringTheReviewHoldTheRecordAsLastTraced)
+{
+    verifie_commandes(k_zones_revue_enregistree);
 }

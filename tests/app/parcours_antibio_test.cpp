@@ -187,7 +187,7 @@ struct ParcoursAntibio {
         suit_document();
     }
     CRapportAntibioView* rapport() { return CRapportAntibioView::de_document(doc); }
-    CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
+    const CEchantillon_antibio& dernier() { return *doc->echantillons().back(); }
 };
 
 // A zone session opened with the lab's set, box-8's photograph at hand.
@@ -240,7 +240,7 @@ TEST_F(ZonesAvecLeJeu, ASessionKeepsItsPicturesAndEveryDiscItsAntibioticThroughS
 
     p.importe_et_analyse();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    CEchantillon_antibio& e = p.dernier();
+    const CEchantillon_antibio& e = p.dernier();
     ASSERT_EQ(e.m_nombre_zones, 4);
     EXPECT_GT(e.m_taille_image, 0);
     for (int i = 0; i < 4; ++i) {
@@ -514,6 +514,22 @@ TEST(ParcoursAntibio, TheReferencePlateKeysAnalyseAgainstTheReferenceDiameters)
     }
     EXPECT_EQ(categories,
               (std::map<int, std::string>{{10, "S"}, {11, "S"}, {12, "R"}, {13, "R"}, {16, "S"}, {19, "S"}}));
+    // Session > Export session to PDF: each disc is named as the grid names
+    // it (the set's antibiotic), never left a bare " :".
+    const fs::path pdf = p.m.racine() / "etalon.pdf";
+    p.m.hote.expect_file({from_fs_path(pdf)});
+    EXPECT_TRUE(execute_command(*p.app->cadre_principal(), ID_EXPORTER_PDF));
+    EXPECT_TRUE(p.m.hote.done());
+    const std::string texte = texte_pdf(pdf, 1);
+    int nommes = 0;
+    for (int i = 0; i < e.m_nombre_zones; ++i) {
+        if (e.m_noms_antibiotiques[i].IsEmpty())
+            continue;
+        ++nommes;
+        EXPECT_NE(texte.find(e.m_noms_antibiotiques[i].ToUtf8() + " :"), std::string::npos)
+            << e.m_noms_antibiotiques[i].ToUtf8() << "\n" << texte;
+    }
+    EXPECT_EQ(nommes, 4);
 
     // Ctrl+Alt+Shift+Q on the picture imported again (the sample above no
     // longer under review): five analyses of the square plate, by the rules.

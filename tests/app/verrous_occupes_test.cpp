@@ -59,14 +59,14 @@ TEST(VerrousOccupes, TheStartNamesTheLockAndItsHolderAndCancelEndsTheProgram)
             m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
         if (nom == "settings")
             m.hote.expect_box(IDS_ASTUCE, IDOK);
-        m.hote.expect_box(IDS_VERROU_OCCUPE, IDRETRY).expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
+        m.hote.expect_box(IDS_VERROU_OCCUPE_FIN, IDRETRY).expect_box(IDS_VERROU_OCCUPE_FIN, IDCANCEL);
         CZentApp app(m.services());
         app.InitInstance();
         EXPECT_TRUE(m.hote.done());
         EXPECT_TRUE(app.fin_systeme_demandee());
         std::vector<const ScriptedHost::Box*> boites;
         for (const ScriptedHost::Box& b : m.hote.boxes)
-            if (b.string_id == IDS_VERROU_OCCUPE)
+            if (b.string_id == IDS_VERROU_OCCUPE_FIN)
                 boites.push_back(&b);
         ASSERT_EQ(boites.size(), 2u);
         EXPECT_NE(boites[0]->text.Find(from_fs_path(verrou)), -1) << boites[0]->text.ToUtf8();

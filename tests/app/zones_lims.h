@@ -72,6 +72,18 @@ struct ZonesAvecLims {
         champ->setText(QString::fromUtf8(numero));
         rapport->OnKillFocusNumero();
     }
+    // A row for `numero`, the test plate imported, numbered and analysed:
+    // the session's one sample, under review. Call through
+    // ASSERT_NO_FATAL_FAILURE.
+    void analyse(const char* numero)
+    {
+        source.execute("INSERT INTO antibio (sample, param) VALUES ('" + std::string(numero) +
+                       "', 'Default parameters')");
+        ASSERT_NO_FATAL_FAILURE(importe_et_numerote(numero));
+        reglages->OnCmdMsg(IDC_ANALYSE, BN_CLICKED, nullptr);
+        ASSERT_TRUE(m.hote.done());
+        ASSERT_EQ(doc->echantillons().size(), 1u);
+    }
     // Every write of a LIMS row counted behind the link's back, read by
     // ecritures().
     void compte_ecritures() const

@@ -10,42 +10,27 @@
 
 namespace {
 
-TEST(EditDilution, KeysOfTheThreeFormsOnly)
+// Every key the user types reaches the field, on every desktop: a text that
+// is no rate is told by its window, never changed unseen ("86,5" once
+// became 865 on a desktop writing '.').
+TEST(EditDilution, EveryTypedKeyReachesTheField)
 {
-    CEditDilution edit;
-    QTest::keyClicks(&edit, "1/1x0-e.");
-    EXPECT_EQ(edit.text(), QString("1/10"));
-
-    edit.clear();
-    QTest::keyClicks(&edit, "0.5/e-3E");
-    EXPECT_EQ(edit.text(), QString("0.5e-3"));
-
-    // What counts is the text left around the selection: with "/" selected,
-    // typing "." replaces it.
-    edit.setText("1/2");
-    edit.setSelection(1, 1);
-    QTest::keyClicks(&edit, ".");
-    EXPECT_EQ(edit.text(), QString("1.2"));
-
-    // Editing keys still work.
-    QTest::keyClick(&edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit.text(), QString("12"));
-}
-
-TEST(EditDilution, TakesTheSeparatorOfTheLocaleInForce)
-{
-    Locale francais;
-    francais.decimal_sign = CString(u',');
-    set_current_locale(francais);
-    CEditDilution edit;
+    for (const char16_t signe : {u'.', u','}) {
+        Locale bureau;
+        bureau.decimal_sign = CString(signe);
+        set_current_locale(bureau);
+        CEditDilution edit;
+        EXPECT_EQ(edit.separateur(), signe);
+        for (const char* tape : {"1/1x0-e.", "86,5", "0,.5,", "12x", "1 000", "1:10", "1.5.3"}) {
+            edit.clear();
+            QTest::keyClicks(&edit, tape);
+            EXPECT_EQ(edit.text(), QString(tape)) << tape;
+        }
+        // Editing keys still work.
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.text(), QString("1.5."));
+    }
     set_current_locale(Locale::c());
-    EXPECT_EQ(edit.separateur(), u',');
-    QTest::keyClicks(&edit, "0,.5,");
-    EXPECT_EQ(edit.text(), QString("0,5"));
-    // '.' is read on every desktop too; a number takes one sign only.
-    edit.clear();
-    QTest::keyClicks(&edit, "0.,5,");
-    EXPECT_EQ(edit.text(), QString("0.5"));
 }
 
 TEST(EditDilution, NormalisesIntoTheComboOnLosingTheFocus)
@@ -85,7 +70,7 @@ TEST(EditDilution, OutsideAComboTheTextStaysAsTyped)
     EXPECT_EQ(edit.text(), QString("1/100"));
 }
 
-// Put in place of an editable combo's own edit, it filters the keys typed in
+// Put in place of an editable combo's own edit, it takes the keys typed in
 // the combo and nothing the user types is completed from the list: 1/5 stays
 // 1/5 beside 1/50.
 TEST(EditDilution, InstalledInAnEditableComboOnly)
@@ -101,7 +86,7 @@ TEST(EditDilution, InstalledInAnEditableComboOnly)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(combo.lineEdit(), edit);
     edit->clear();
-    QTest::keyClicks(&combo, "1/5x");
+    QTest::keyClicks(&combo, "1/5");
     EXPECT_EQ(edit->text(), QString("1/5"));
     QFocusEvent sortie(QEvent::FocusOut);
     QCoreApplication::sendEvent(&combo, &sortie);

@@ -15,6 +15,7 @@
 #include "model/compteur/dilution_refusee.h"
 #include "model/compteur/export_csv.h"
 #include "model/compteur/releve_voies.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/liens/liens_externes.h"
 #include "model/reglages/liste_parametre.h"
@@ -393,7 +394,7 @@ TEST_F(Commandes, ForceCountJudgesTheTypedDilutionFirst)
         {"C.UTF-8", u"0", DilutionSaisie::sans_concentration, 0},
         {"C.UTF-8", u"1/100", DilutionSaisie::utilisable, 0.01},
         {"fr_FR.UTF-8", u"1.5", DilutionSaisie::utilisable, 1.5},
-        {"fr_FR.UTF-8", u"-1100", DilutionSaisie::remplacee, 1},
+        {"fr_FR.UTF-8", u"-1100", DilutionSaisie::remplacee, 1.5},  // the rate before it kept
         {"fr_FR.UTF-8", u"0", DilutionSaisie::sans_concentration, 0},
     };
     int n = 0;
@@ -403,8 +404,13 @@ TEST_F(Commandes, ForceCountJudgesTheTypedDilutionFirst)
         SCOPED_TRACE(std::string(c.bureau) + " \"" + CString(c.tapee).ToUtf8() + "\"");
         const CString numero = CString::Formatted(u"F%d", ++n);
         vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, numero);
+        const CString garde = doc.echantillon().m_taux_dilution.texte(separateur_decimal());
         ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, c.tapee));
-        const CString message = message_dilution_saisie(c.jugement, c.tapee);
+        // A text that is no rate is told in the field's words; the rate
+        // before it is kept.
+        const CString message = c.jugement == DilutionSaisie::remplacee
+                                    ? message_dilution_saisie(DilutionSaisie::refusee, c.tapee, garde, false)
+                                    : message_dilution_saisie(c.jugement, c.tapee);
         const int traces = c.jugement == DilutionSaisie::utilisable ? 0 : audits(message);
         if (c.jugement != DilutionSaisie::utilisable)
             ui.expect_box_text(message, IDOK);
@@ -423,13 +429,14 @@ TEST_F(Commandes, ForceCountJudgesTheTypedDilutionFirst)
                   c.jugement == DilutionSaisie::sans_concentration) << e.m_concentration;
         const bool remplacee = c.jugement == DilutionSaisie::remplacee;
         if (remplacee) {
-            EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(u"1"));
+            EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), garde);
         }
         if (c.jugement != DilutionSaisie::utilisable) {
             const bool note = std::any_of(e.m_historique.begin(), e.m_historique.end(),
                                           [&](const CEntree_historique& h) { return h.m_texte == message; });
-            EXPECT_EQ(note, remplacee);
-            EXPECT_EQ(audits(message), traces + (remplacee ? 1 : 0));
+            // Nothing was replaced: no note, no line.
+            EXPECT_FALSE(note);
+            EXPECT_EQ(audits(message), traces);
         }
         EXPECT_TRUE(chiffres_plausibles(e));
     }
@@ -495,7 +502,7 @@ TEST_F(Commandes, BatchJudgesTheTypedDilutionFirst)
     hote.libre = true;
     hote.choix.push_back(from_fs_path(racine / "lot.sca"));
     ui.expect_file({from_fs_path(premier)});
-    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::remplacee, u"-1100"), IDOK);
+    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, u"-1100", u"1", false), IDOK);
     hote.actif = &doc;
     commande(ID_COMPTE_LOT);
     EXPECT_TRUE(ui.done());

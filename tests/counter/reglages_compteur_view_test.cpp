@@ -8,6 +8,7 @@
 
 #include "formulaire_test.h"
 #include "hote_test.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
@@ -34,6 +35,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -156,6 +159,12 @@ protected:
         vue.item<CButton>(id)->SetFocus();
         return press(vue, id);
     }
+    // The field is left: the focus goes to COUNT.
+    void quitte()
+    {
+        vue.item<CButton>(IDC_COMPTER)->SetFocus();
+        QApplication::processEvents();
+    }
     Cparametre& courant() { return *doc.parametre_courant(); }
     // The form adjusts the sensitivity of custom media (and yeasts and moulds) only.
     void sensibilite_reglable() { courant().m_milieu = MILIEU_PERSONNALISE; }
@@ -197,7 +206,7 @@ TEST_F(Formulaire, FirstUpdateRegistersTheFormRunsTheLoginAndShowsTheSet)
     EXPECT_EQ(audits(u"Change settings"), 0);
 }
 
-TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAuditedOnce)
+TEST_F(Formulaire, TypedParametersAreBoundedAppliedWhenTheFieldIsLeftAndAuditedOnce)
 {
     sensibilite_reglable();
     demarre();
@@ -216,11 +225,13 @@ TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAudit
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.tape).ToUtf8());
         ASSERT_TRUE(type_into(vue, c.id, c.tape));
-        minuteries.advance(749);
+        // No pause applies anything, however long.
+        minuteries.advance(5000);
         EXPECT_EQ(audits(c.audit), 0);
-        minuteries.advance(1);
+        EXPECT_EQ(texte(c.id), CString(c.tape));
+        quitte();
         EXPECT_EQ(audits(c.audit), 1);
-        // A size out of the range is corrected once the typing pauses.
+        // A size out of the range is corrected once the field is left.
         EXPECT_EQ(texte(c.id), CString(c.affiche));
     }
     EXPECT_EQ(courant().m_sensibilite, 100);
@@ -229,24 +240,40 @@ TEST_F(Formulaire, TypedParametersAreBoundedAppliedAfterTheLastKeystrokeAndAudit
     // Each application is one pair: the set's name, then the field.
     EXPECT_EQ(audits(u"Change settings \"Set A\""), 4);
 
-    // Three quick keystrokes, 300 ms apart: one application.
-    for (const char16_t* t : {u"4", u"42", u"42"}) {
-        vue.SetDlgItemText(IDC_SENSIBILITE, t);
-        minuteries.advance(300);
-    }
-    minuteries.advance(450);
+    // A typist pausing mid-number ("86" of "86,5" in the debris size, "4"
+    // of "42" in the sensitivity): nothing is applied at the pause; the
+    // number is judged whole when the field is left.
+    ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"4"));
+    minuteries.advance(2000);
+    auto* sensibilite = qobject_cast<QLineEdit*>(vue.control(IDC_SENSIBILITE));
+    QKeyEvent deux(QEvent::KeyPress, 0, Qt::NoModifier, QString("2"));
+    QApplication::sendEvent(sensibilite, &deux);
+    EXPECT_EQ(texte(IDC_SENSIBILITE), CString(u"42"));
+    ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"86"));  // leaves the sensitivity
     EXPECT_EQ(audits(u"Sensitivity : 42 (was before: 100)"), 1);
     EXPECT_EQ(audits(u"Sensitivity : 4 "), 0);
+    minuteries.advance(2000);
+    EXPECT_EQ(courant().m_diametre_debris, 0.0f);
+    EXPECT_EQ(audits(u"Min diameter of colonies: 5.000000 (was before: 0.000000)"), 1);
+    auto* debris = qobject_cast<QLineEdit*>(vue.control(IDC_TAILLE_DEBRIS));
+    for (const QChar ch : QString(",5")) {
+        QKeyEvent touche(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(debris, &touche);
+    }
+    EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), CString(u"86,5"));
+    ui.expect_box(IDS_NOMBRE_REFUSE, IDOK);
+    quitte();
+    EXPECT_EQ(courant().m_diametre_debris, 0.0f);
+    EXPECT_EQ(audits(u"Min diameter of colonies: 5.000000 (was before: 0.000000)"), 1);
     // The parameter file was written.
     EXPECT_TRUE(fs::exists(to_fs_path(chemin_parametres(hote.reglages()))));
 }
 
 // The typed-number table key by key into the form's debris size and
-// sensitivity on four desktops: a number is applied once the typing pauses
-// (a size out of the range corrected then, so no key typed after it adds to
-// a corrected text); a text that is not one number applies nothing and is
-// told, in the field's words, when the field is left, the field showing the
-// set's value again. The trail gets one pair of lines per applied value, in
+// sensitivity on four desktops: a number is applied when the field is left
+// (a size out of the range corrected then), never on a pause; a text that
+// is not one number applies nothing and is told, in the field's words, when
+// the field is left, the field showing the set's value again. The trail gets one pair of lines per applied value, in
 // one form of figure whatever the desktop, and nothing else.
 TEST_F(Formulaire, NumbersTypedIntoTheFormOnEveryDesktop)
 {
@@ -284,7 +311,7 @@ TEST_F(Formulaire, NumbersTypedIntoTheFormOnEveryDesktop)
             // From 3 mm and 40, values no case keeps.
             ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"3"));
             ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"40"));
-            minuteries.advance(750);
+            quitte();
             ASSERT_EQ(courant().m_diametre_debris, 3.0f);
             ASSERT_EQ(courant().m_sensibilite, 40);
             const Cparametre avant = courant();
@@ -293,18 +320,17 @@ TEST_F(Formulaire, NumbersTypedIntoTheFormOnEveryDesktop)
             minuteries.advance(750);
             const std::optional<float> lu = virgule ? c.virgule : c.point;
             const float garde = debris ? avant.m_diametre_debris : static_cast<float>(avant.m_sensibilite);
-            if (lu) {
-                // Applied at the pause, shown as typed or as corrected.
-                EXPECT_EQ(texte(c.id), c.corrige ? signe(u"5.0") : CString(c.tape));
-            } else {
-                // Nothing applied while the field holds the text.
-                EXPECT_EQ(texte(c.id), CString(c.tape));
-                EXPECT_EQ(hote.entrees().size(), lignes);
+            // Nothing applied while the field holds the text, pause or not.
+            EXPECT_EQ(texte(c.id), CString(c.tape));
+            EXPECT_EQ(hote.entrees().size(), lignes);
+            if (!lu)
                 ui.expect_box(debris ? IDS_NOMBRE_REFUSE : IDS_ENTIER_REFUSE, IDOK);
-            }
             // The field is left: the focus goes to COUNT.
-            vue.item<CButton>(IDC_COMPTER)->SetFocus();
-            QApplication::processEvents();
+            quitte();
+            if (lu) {
+                // Applied, shown as typed or as corrected.
+                EXPECT_EQ(texte(c.id), c.corrige ? signe(u"5.0") : CString(c.tape));
+            }
             const float attendu = lu.value_or(garde);
             if (debris) {
                 EXPECT_EQ(courant().m_diametre_debris, attendu);
@@ -332,10 +358,10 @@ TEST_F(Formulaire, NumbersTypedIntoTheFormOnEveryDesktop)
         }
         // The buttons step 0.05 mm and show the step in the desktop's sign.
         ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"1"));
-        minuteries.advance(750);
+        quitte();
         ASSERT_TRUE(clique(IDC_DEBRIS_PLUS));
         EXPECT_EQ(texte(IDC_TAILLE_DEBRIS), signe(u"1.05"));
-        minuteries.advance(750);
+        // A button's step is applied at once.
         EXPECT_FLOAT_EQ(courant().m_diametre_debris, 1.05f);
     }
 }
@@ -418,7 +444,7 @@ TEST_F(Formulaire, DebrisTypedOverASelectionAndBackToItsValue)
 {
     demarre();
     ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0.50"));
-    minuteries.advance(750);
+    quitte();
     ASSERT_EQ(courant().m_diametre_debris, 0.5f);
     auto* edit = qobject_cast<QLineEdit*>(vue.control(IDC_TAILLE_DEBRIS));
     ASSERT_NE(edit, nullptr);
@@ -440,57 +466,88 @@ TEST_F(Formulaire, DebrisTypedOverASelectionAndBackToItsValue)
     // A pause on a value typed back to the set's own: no line.
     ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0.6"));
     ASSERT_TRUE(type_into(vue, IDC_TAILLE_DEBRIS, u"0.5"));
-    minuteries.advance(750);
+    quitte();
     EXPECT_EQ(hote.entrees().size(), lignes);
 }
 
-// The CFU limits follow one rule, whether typed one by one or read when the
-// box is ticked: a negative limit becomes 0; a pair whose maximum is below
-// its minimum is kept as typed but applies to no sample and is not written
-// until corrected. Ticking the box is traced, and refused untraced.
-TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentWhateverTheRoute)
+// The CFU limits: a typed limit is stored (a negative one as 0, and traced
+// as stored) and written to the set file with its lines; a pair whose
+// maximum is below its minimum applies to no sample until corrected. The
+// box switched on reads the four fields: a negative limit is 0, a maximum
+// below its minimum is cleared, so both pairs apply, each value the set
+// takes traced. A change is in the set file exactly when its lines are in
+// the trail: refused by the trail, nothing of it is kept.
+TEST_F(Formulaire, LimitPairsAreKeptInTheFileExactlyWithTheirLines)
 {
     courant().m_limites = 1;
     demarre();
+    const fs::path fichier = to_fs_path(chemin_parametres(hote.reglages()));
+    // The set as its file holds it.
+    const auto dans_le_fichier = [&] {
+        Cliste_parametre liste;
+        charge_parametres(hote.reglages(), liste);
+        return *liste.element(liste.cherche_nom(courant().m_nom));
+    };
     EXPECT_TRUE(vue.GetDlgItem(IDC_UFC_MIN)->IsWindowEnabled());
     ASSERT_TRUE(type_into(vue, IDC_UFC_MIN, u"400"));
-    minuteries.advance(750);
+    quitte();
     EXPECT_EQ(courant().m_ufc_min, 400);
     EXPECT_EQ(courant().m_ufc_max, 300);
+    EXPECT_EQ(audits(u"Change min number of colonie: 400 (was before: 30)"), 1);
+    EXPECT_EQ(dans_le_fichier().m_ufc_min, 400);
     // The working sample keeps its limits until the pair agrees.
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 30);
     ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"500"));
-    minuteries.advance(750);
+    quitte();
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 400);
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 500);
+    // A negative limit is stored as 0, and the line says 0.
+    ASSERT_TRUE(type_into(vue, IDC_UFC_CARACTERISTIQUES_MAX, u"-5"));
+    quitte();
+    EXPECT_EQ(courant().m_ufc_caracteristiques_max, 0);
+    EXPECT_EQ(texte(IDC_UFC_CARACTERISTIQUES_MAX), CString(u"0"));
+    EXPECT_EQ(audits(u"Change max number of characteristic colonies: 0 (was before: 150)"), 1);
+    EXPECT_EQ(audits(u"-5"), 0);
 
-    // Off, an inconsistent pair typed, on again: the pair is kept as typed
-    // and applies to nothing, as when typed; a negative limit is 0.
+    // Off, an inconsistent pair written in the fields, on again: the
+    // maximum below its minimum is cleared, the negative minimum is 0.
     ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
     EXPECT_EQ(courant().m_limites, 0);
+    EXPECT_EQ(dans_le_fichier().m_limites, 0);
     EXPECT_FALSE(vue.GetDlgItem(IDC_UFC_MAX)->IsWindowEnabled());
     vue.SetDlgItemText(IDC_UFC_MAX, u"100");
     vue.SetDlgItemText(IDC_UFC_CARACTERISTIQUES_MIN, u"-4");
+    const size_t avant_case = hote.entrees().size();
     ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
     EXPECT_EQ(courant().m_limites, 1);
-    EXPECT_EQ(courant().m_ufc_max, 100);
-    EXPECT_EQ(texte(IDC_UFC_MAX), CString(u"100"));
+    EXPECT_EQ(courant().m_ufc_max, 0);
+    EXPECT_EQ(texte(IDC_UFC_MAX), CString(u"0"));
     EXPECT_EQ(courant().m_ufc_caracteristiques_min, 0);
     EXPECT_EQ(texte(IDC_UFC_CARACTERISTIQUES_MIN), CString(u"0"));
     EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_min, 400);
-    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 500);
+    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 0);
+    const std::vector<CString> entrees = hote.entrees();
+    const std::vector<CString> lignes_case(entrees.begin() + static_cast<long>(avant_case), entrees.end());
+    ASSERT_EQ(lignes_case.size(), 4u);
+    EXPECT_GE(lignes_case[0].Find(u"Change settings \"Set A\""), 0);
+    EXPECT_GE(lignes_case[1].Find(u"Limits for number of colonies: On (was before: Off)"), 0);
+    EXPECT_GE(lignes_case[2].Find(u"Change max number of colonies: 0 (was before: 500)"), 0);
+    EXPECT_GE(lignes_case[3].Find(u"Change min number of characteristic colonies: 0 (was before: 15)"), 0);
+    const Cparametre fichier_apres = dans_le_fichier();
+    EXPECT_EQ(fichier_apres.m_limites, 1);
+    EXPECT_EQ(fichier_apres.m_ufc_max, 0);
+    EXPECT_EQ(fichier_apres.m_ufc_caracteristiques_min, 0);
     EXPECT_EQ(audits(u"Limits for number of colonies: Off (was before: On)"), 1);
-    EXPECT_EQ(audits(u"Limits for number of colonies: On (was before: Off)"), 1);
-    // Pending timers of the edits written meanwhile apply them as typed.
-    minuteries.advance(750);
-    // The maximum corrected: the pair applies.
-    ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"600"));
-    minuteries.advance(750);
-    EXPECT_EQ(doc.echantillon().m_parametre.m_ufc_max, 600);
 
-    // The trail cannot take a line (its file is a folder): the box goes
-    // back, the user told, nothing changed nor traced.
+    // The trail cannot take a line (its file is a folder): neither the box
+    // nor a typed limit changes the set or its file, the user told.
     const size_t lignes = hote.entrees().size();
+    const Cparametre garde_set = courant();
+    const auto octets = [&] {
+        std::ifstream f(fichier, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::string fichier_avant = octets();
     const fs::path trail = to_fs_path(hote.chemin_audit_trail());
     const fs::path garde = trail.string() + ".garde";
     fs::rename(trail, garde);
@@ -498,8 +555,14 @@ TEST_F(Formulaire, LimitPairsApplyOnlyWhenConsistentWhateverTheRoute)
     ui.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
     ASSERT_TRUE(press(vue, IDC_LIMITES_UFC));
     EXPECT_TRUE(ui.done());
-    EXPECT_EQ(courant().m_limites, 1);
     EXPECT_EQ(vue.IsDlgButtonChecked(IDC_LIMITES_UFC), BST_CHECKED);
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MIN, u"12"));
+    ui.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    quitte();
+    EXPECT_TRUE(ui.done());
+    EXPECT_EQ(texte(IDC_UFC_MIN), CString(u"400"));
+    EXPECT_TRUE(courant().est_egal(garde_set));
+    EXPECT_EQ(octets(), fichier_avant);
     fs::remove(trail);
     fs::rename(garde, trail);
     EXPECT_EQ(hote.entrees().size(), lignes);
@@ -554,10 +617,10 @@ TEST_F(Formulaire, DilutionListPersistsAndShortListsAreCompleted)
     EXPECT_EQ(doc.echantillon().m_taux_dilution.texte().ToUtf8(), "1/30");
 }
 
-// Rates typed key by key into the dilution list, then Tab: only a rate's
-// characters get through, the rate's own text is shown, listed once and
-// selected, and the working sample takes it; the sample recorded keeps it.
-TEST_F(Formulaire, ATypedDilutionIsFilteredNormalisedListedAndRecorded)
+// Rates typed key by key into the dilution list, then Tab: the rate's own
+// text is shown, listed once and selected, and the working sample takes it;
+// the sample recorded keeps it.
+TEST_F(Formulaire, ATypedDilutionIsNormalisedListedAndRecorded)
 {
     demarre();
     importe_plaque();
@@ -569,6 +632,65 @@ TEST_F(Formulaire, ATypedDilutionIsFilteredNormalisedListedAndRecorded)
     ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
     ASSERT_EQ(doc.nombre_echantillons(), 1);
     EXPECT_EQ(doc.echantillons().back()->m_taux_dilution.texte(), CString(u"0.05"));
+}
+
+// Dilutions typed and pasted on four desktops: each is the rate typed, read
+// whole, or told in the field's words when the field is left, the rate
+// before the typing kept and shown again; the working sample, its count's
+// concentration and the sample SAVE records are those of the kept rate.
+TEST_F(Formulaire, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
+{
+    demarre();
+    importe_plaque();
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    const auto taux = [this] { return doc.echantillon().m_taux_dilution.texte(separateur_decimal()); };
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        const bool virgule = separateur_decimal() == u',';
+        for (const DilutionEntry entree : {DilutionEntry::typed, DilutionEntry::pasted}) {
+            SCOPED_TRACE(std::string(bureau) + (entree == DilutionEntry::typed ? " typed" : " pasted"));
+            enter_dilution(vue, IDC_LISTE_DILUTIONS, u"1/40", entree);
+            ASSERT_EQ(taux(), CString(u"1/40"));
+            const float concentration = doc.echantillon().m_concentration;
+            std::vector<const char16_t*> refuses = texts_no_rate();
+            if (!virgule)
+                refuses.insert(refuses.end(), texts_rate_with_a_comma().begin(), texts_rate_with_a_comma().end());
+            for (const char16_t* texte : refuses) {
+                SCOPED_TRACE(CString(texte).ToUtf8());
+                check_refused_dilution(
+                    vue, IDC_LISTE_DILUTIONS, ui,
+                    [](const CString& t, const CString& garde) {
+                        return message_dilution_saisie(DilutionSaisie::refusee, t, garde, false);
+                    },
+                    texte, entree, taux);
+                ASSERT_FALSE(ui.boxes.empty());
+                EXPECT_EQ(ui.boxes.back().text.ToUtf8().rfind("Dilution: \"" + CString(texte).ToUtf8() + "\" is not a dilution rate", 0),
+                          0u)
+                    << ui.boxes.back().text.ToUtf8();
+                EXPECT_EQ(doc.echantillon().m_concentration, concentration);
+            }
+            if (virgule) {
+                enter_dilution(vue, IDC_LISTE_DILUTIONS, u"86,5", entree);
+                EXPECT_EQ(taux(), CString(u"86,5"));
+                enter_dilution(vue, IDC_LISTE_DILUTIONS, u"2,5e-3", entree);
+                EXPECT_EQ(taux(), CString(u"2,5e-3"));
+            }
+            // '.' is read on every desktop.
+            enter_dilution(vue, IDC_LISTE_DILUTIONS, u"0.5", entree);
+            EXPECT_EQ(taux(), virgule ? CString(u"0,5") : CString(u"0.5"));
+        }
+    }
+    // A text that is no rate, then SAVE: told, and the sample is recorded
+    // at the kept rate.
+    enter_dilution(vue, IDC_LISTE_DILUTIONS, u"1/25", DilutionEntry::typed);
+    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"12x"));
+    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, u"12x", u"1/25", false), IDOK);
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_TRUE(ui.done());
+    ASSERT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_EQ(doc.echantillons().back()->m_taux_dilution.texte(), CString(u"1/25"));
+    EXPECT_EQ(audits(u"Dilution rate: 12"), 0);
 }
 
 TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
@@ -802,7 +924,7 @@ TEST_F(Formulaire, ParameterChangeKindsRecountOrNot)
     sensibilite_reglable();
     vue.applique_droits();
     ASSERT_TRUE(type_into(vue, IDC_SENSIBILITE, u"60"));
-    minuteries.advance(750);
+    quitte();
     EXPECT_EQ(courant().m_sensibilite, 60);
     EXPECT_EQ(doc.echantillon().m_nombre_ufc, -7);
 }

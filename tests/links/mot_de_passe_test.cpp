@@ -20,6 +20,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -203,6 +204,39 @@ TEST_F(MotDePasseDemarrage, KeyIsASettingAndBracesKeepSeparatorsInside)
     demarre();
     EXPECT_NE(stocke(), CString(VECTEUR_ZENT2026));
     EXPECT_EQ(dechiffre(*hex_vers_octets(stocke()), *prepare_cle(u"0123456789abcdef")), CString(u"Zent2026"));
+}
+
+// "Store password" ticked while the settings file cannot be written (here
+// its lock is a folder, which stops root too): the connection is made and
+// the lab is told, with the file and the cause, that the password was not
+// stored; the next start asks again.
+TEST_F(MotDePasseDemarrage, PasswordThatCannotBeStoredIsTold)
+{
+    const CString ini = reglages->chemin_ini();
+    const std::string verrou = ini.ToUtf8().substr(0, ini.ToUtf8().rfind('/')) + "/." +
+                               ini.ToUtf8().substr(ini.ToUtf8().rfind('/') + 1) + ".lock";
+    std::filesystem::remove(verrou);
+    std::filesystem::create_directory(verrou);
+    hote.expect_dialog(IDD_MDP_BDD, [](CDialog& d) {
+        type_into(d, IDC_MDP_BDD, u"Zent2026");
+        press(d, IDOK);
+    });
+    hote.expect_box(IDS_LIMS_MOT_DE_PASSE_NON_ENREGISTRE, IDOK);
+    demarre();
+    EXPECT_TRUE(reglages->bdd_valide());
+    EXPECT_EQ(stocke(), CString());
+    ASSERT_EQ(hote.boxes.size(), 1u);
+    EXPECT_EQ(hote.boxes[0].text.Find(u"The LIMS password could not be stored: "), 0) << hote.boxes[0].text.ToUtf8();
+    EXPECT_GE(hote.boxes[0].text.Find(CString::FromUtf8(verrou)), 0) << hote.boxes[0].text.ToUtf8();
+    EXPECT_LT(hote.boxes[0].text.Find(u"Zent2026"), 0);
+
+    std::filesystem::remove(verrou);
+    hote.expect_dialog(IDD_MDP_BDD, [](CDialog& d) {
+        type_into(d, IDC_MDP_BDD, u"Zent2026");
+        press(d, IDOK);
+    });
+    demarre();
+    EXPECT_EQ(stocke(), CString(VECTEUR_ZENT2026));
 }
 
 TEST_F(MotDePasseDemarrage, FailedConnectionStoresNothingAndShowsNoPassword)

@@ -7,6 +7,8 @@
 #include "links/lims/mot_de_passe_bdd.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
 #include "platform/core/services.h"
 #include "tests/support/window/scripted_host.h"
 #include "tests/support/files.h"
@@ -149,6 +151,62 @@ TEST_F(PostgreSql, CounterScenarioWithAPasswordHoldingASemicolon)
         EXPECT_THROW(l->ecrit_echantillon(numero, [](CBDDCommunication& b) { b.m_ufc_man = 666; }), CDBException);
     EXPECT_EQ(valeur("SELECT count(*) FROM resultats WHERE \"ufc man\" = 666"), "0");
     EXPECT_EQ(valeur("SELECT count(*) FROM journal"), "1");
+}
+
+// The server restarts between two writes of a sample's results (two
+// SAVEs): the second finds the connection lost, connects again once and
+// writes its row. A server that stays down is told at the write, and the
+// link reconnects at the write after it comes back.
+TEST_F(PostgreSql, TheLinkConnectsAgainAfterTheServerRestarted)
+{
+    const char* version = std::getenv("PGVERSION");
+    if (!version)
+        GTEST_SKIP() << "pg_virtualenv gave no PGVERSION: the cluster cannot be restarted";
+    const std::string cluster = std::string("pg_ctlcluster ") + version + " regress ";
+    auto l = lien();
+    ASSERT_TRUE(l->ouvre());
+    l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 11; });
+    EXPECT_EQ(valeur("SELECT \"ufc man\" FROM resultats WHERE sample = 'S-1'"), "11");
+
+    ASSERT_EQ(std::system((cluster + "restart >/dev/null 2>&1").c_str()), 0);
+    l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 22; });
+    EXPECT_EQ(valeur("SELECT \"ufc man\" FROM resultats WHERE sample = 'S-1'"), "22");
+    EXPECT_TRUE(l->IsOpen());
+
+    ASSERT_EQ(std::system((cluster + "stop >/dev/null 2>&1").c_str()), 0);
+    EXPECT_THROW(l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 33; }), CDBException);
+    EXPECT_FALSE(l->IsOpen());
+    ASSERT_EQ(std::system((cluster + "start >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(l->lit_echantillon(u"S-2"), 1);
+    EXPECT_EQ(l->m_code_milieu, CString(u"PCA"));
+    l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 44; });
+    EXPECT_EQ(valeur("SELECT \"ufc man\" FROM resultats WHERE sample = 'S-1'"), "44");
+}
+
+// A wrong password is named as such at the opening and again at a later
+// read or write (the SAVE), not "not connected".
+TEST_F(PostgreSql, WrongPasswordIsNamedAtTheOpeningAndAtTheWrite)
+{
+    const auto octets = chiffre(u"not the password", *prepare_cle(CLE_MOT_DE_PASSE_DEFAUT));
+    reglages->WriteProfileString(u"ColonyCounter", u"BDDPassword", octets_vers_hex(*octets));
+    auto l = lien();
+    const CString refuse = load_string(IDS_LIMS_MOT_DE_PASSE_REFUSE);
+    for (const char* quand : {"opening", "read", "write"}) {
+        SCOPED_TRACE(quand);
+        try {
+            if (std::string(quand) == "opening")
+                l->ouvre();
+            else if (std::string(quand) == "read")
+                l->lit_echantillon(u"S-1");
+            else
+                l->ecrit_echantillon(u"S-1", [](CBDDCommunication& b) { b.m_ufc_man = 1; });
+            ADD_FAILURE() << "a wrong password must not connect";
+        } catch (const CDBException& e) {
+            EXPECT_EQ(e.m_strError.Find(refuse), 0) << e.m_strError.ToUtf8();
+            EXPECT_LT(e.m_strError.Find(u"not the password"), 0);
+        }
+    }
+    EXPECT_FALSE(l->IsOpen());
 }
 
 TEST_F(PostgreSql, UndecipherablePasswordIsTriedEmptyAndTheFailureReported)

@@ -115,6 +115,12 @@ public:
         std::unique_lock lock(m_mutex);
         return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_recu.find(attendu) != std::string::npos; });
     }
+    // Waits until the link has sent `n` bytes in all.
+    bool attend_taille(size_t n)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_recu.size() >= n; });
+    }
     std::string recu()
     {
         std::lock_guard lock(m_mutex);

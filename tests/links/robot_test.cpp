@@ -5,6 +5,7 @@
 #include "links/robot/connexion_tcpip.h"
 #include "links/robot/decoupeur_messages.h"
 #include "links/robot/messages_robot.h"
+#include "links/robot/suivi_lecture.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
 #include "tests/links/reglages_liens.h"
@@ -549,6 +550,76 @@ TEST_F(Robot, RobotThatStopsReadingWhileTheKernelTakesTheRepliesIsTakenAsGone)
     ASSERT_TRUE(ev.attend(INJOIGNABLE));
     EXPECT_EQ(ev.liste(), (std::vector<std::string>{FERMEE, FIN_BOITE, INJOIGNABLE}));
     EXPECT_TRUE(robot.attend_connexion(2));
+}
+
+// Five minutes of the link's clock under steady traffic, every reply read:
+// numbers of a kilobyte, then of 24 bytes, one every 100 ms. The replies
+// the robot's side has not acknowledged yet stay in the link's socket at
+// every look (the robot's acknowledgement rides on its next message), a count
+// that never falls below its last sample; the robot reads all the same, and
+// the link keeps it.
+TEST_F(Robot, SteadyTrafficThatTheRobotReadsKeepsTheLinkForFiveMinutes)
+{
+    RobotFactice robot;
+    auto l = lien(robot.port(), DelaisRobot{0ms, 60s, 2s, 10ms, 10s});
+    ASSERT_TRUE(robot.attend_connexion());
+    size_t attendu = 0;
+    for (int i = 0; temps.load() < 5 * 60 * 1000; ++i) {
+        // Numbers of one length, then of another: about a kilobyte for the
+        // first half, 24 bytes for the second.
+        const bool long_ = temps.load() < 150 * 1000;
+        const std::string numero = std::string(long_ ? 1000 : 10, '4') + CString::Formatted(u"%06d", i).ToUtf8();
+        ASSERT_TRUE(robot.ecrit("#NUMBER," + numero + "$"));
+        attendu += ("#ACKNUM," + numero + "$").size();
+        ASSERT_TRUE(robot.attend_taille(attendu)) << "message " << i;
+        ASSERT_TRUE(ev.attend(NUMERO, i + 1));
+        temps += 100;
+    }
+    EXPECT_EQ(ev.compte(INJOIGNABLE), 0);
+    EXPECT_EQ(ev.compte(FIN_BOITE), 0);
+    EXPECT_TRUE(l->connecte());
+    EXPECT_EQ(robot.connexions(), 1);
+}
+
+// Each look at the socket: bytes waiting, bytes acknowledged so far, the
+// clock. The robot is taken as gone only when bytes wait through the delay
+// with none acknowledged.
+TEST(SuiviLecture, BytesThatWaitWithNoneAcknowledgedForTheDelay)
+{
+    struct Regard {
+        std::uint64_t en_attente, acquittes;
+        std::int64_t ms;
+    };
+    struct Cas {
+        const char* nom;
+        std::vector<Regard> regards;
+        bool ne_lit_plus;
+    };
+    const std::vector<Cas> cas = {
+        {"the same count waits at every look while bytes are acknowledged",
+         {{24, 0, 0}, {24, 24, 4000}, {24, 48, 8000}, {24, 72, 12000}, {24, 96, 16000}},
+         false},
+        {"the count grows while bytes are acknowledged",
+         {{24, 0, 0}, {1000, 24, 6000}, {2000, 1024, 12000}, {3000, 2024, 18000}},
+         false},
+        {"nothing acknowledged for the delay", {{24, 0, 0}, {24, 0, 5000}, {24, 0, 10000}}, true},
+        {"the count grows, nothing acknowledged", {{24, 0, 0}, {1024, 0, 5000}, {2024, 0, 10000}}, true},
+        {"the count falls to nothing between", {{24, 0, 0}, {0, 24, 5000}, {24, 24, 9000}, {24, 24, 18000}}, false},
+        {"acknowledged, then nothing for the delay", {{24, 0, 0}, {24, 24, 5000}, {24, 24, 15000}}, true},
+        {"nothing waits", {{0, 0, 0}, {0, 0, 60000}}, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        SuiviLecture suivi;
+        for (const Regard& r : c.regards)
+            suivi.observe(r.en_attente, r.acquittes, r.ms);
+        EXPECT_EQ(suivi.ne_lit_plus(c.regards.back().ms, 10000), c.ne_lit_plus);
+    }
+    SuiviLecture suivi;
+    EXPECT_TRUE(suivi.observe(24, 0, 0));
+    EXPECT_FALSE(suivi.observe(48, 0, 10));
+    EXPECT_FALSE(suivi.observe(0, 48, 20));
+    EXPECT_TRUE(suivi.observe(24, 48, 30));
 }
 
 // After a lost connection the link calls again at once only when the

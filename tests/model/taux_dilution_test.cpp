@@ -25,22 +25,21 @@ TEST(TauxDilution, ParsesTheThreeFormsAndWritesThemBack)
     const CasTexte cas[] = {
         {u"1/100", DILUTION_FRACTION, 1, 100, u"1e-2"},
         {u"1/50", DILUTION_FRACTION, 1, 50, u"1/50"},
-        {u"3/", DILUTION_FRACTION, 3, 1, u"3"},
         {u"2/1000", DILUTION_FRACTION, 2, 1000, u"2/1000"},
         {u"1/1000000000", DILUTION_FRACTION, 1, 1000000000, u"1e-9"},
         {u"1/2147483647", DILUTION_FRACTION, 1, 2147483647, u"1/2147483647"},
-        {u" 1/ 10abc", DILUTION_FRACTION, 1, 10, u"1e-1"},
+        {u" 1/10 ", DILUTION_FRACTION, 1, 10, u"1e-1"},
         {u"1e-3", DILUTION_PUISSANCE, 1, 3, u"1e-3"},
         {u"2.5e-3", DILUTION_PUISSANCE, 2.5, 3, u"2.5e-3"},
         {u"1e3", DILUTION_NOMBRE, 1000, -1, u"1000"},
         {u"1.5e2", DILUTION_NOMBRE, 150, -1, u"150"},
         {u"4e0", DILUTION_NOMBRE, 4, -1, u"4"},
-        {u"7e", DILUTION_NOMBRE, 7, -1, u"7"},
         {u"0.5", DILUTION_NOMBRE, 0.5, -1, u"0.5"},
         {u"0.125", DILUTION_NOMBRE, 0.125, -1, u"0.125"},
         {u"2", DILUTION_FRACTION, 2, 1, u"2"},
         {u"2.0", DILUTION_FRACTION, 2, 1, u"2"},
-        {u"1E-3", DILUTION_NOMBRE, 0.001f, -1, u"0.001"},
+        {u"1E-3", DILUTION_PUISSANCE, 1, 3, u"1e-3"},
+        {u"-2", DILUTION_FRACTION, -2, 1, u"-2"},
     };
     for (const CasTexte& c : cas) {
         const std::string nom = CString(c.texte).ToUtf8();
@@ -76,6 +75,10 @@ TEST(TauxDilution, RefusesTextThatIsNoUsableRate)
         u"1e-50",               // lost to underflow
         u"1E50",                // a plain number too large
         u"3000000000",          // a whole number beyond the int range
+        // Read whole: a text with more than one rate's form is no rate,
+        // never its leading number.
+        u"3/", u"7e", u"12x", u"1 000", u"1:10", u"1.5.3", u"0,5", u"86,5", u"1/10abc", u"1/ 10", u"1 /10",
+        u"1 e-2", u"1e -2", u"1e-2x", u"1/2/3", u"1e2e3", u"0x10", u"inf", u"nan", u".", u"-",
     };
     for (const char16_t* texte : invalides) {
         CTauxDilution taux(1, 7);
@@ -106,8 +109,11 @@ TEST(TauxDilution, DoesNotDependOnTheProcessLocale)
     // ... and a point typed or written on any desktop reads the same.
     EXPECT_FLOAT_EQ(CTauxDilution(CString(u"0.25"), false, u',').nombre(), 0.25f);
     EXPECT_EQ(CTauxDilution(CString(u"2.5e-3"), false, u',').texte(u','), CString(u"2,5e-3"));
-    // In the "C" locale the comma ends the number.
-    EXPECT_TRUE(CTauxDilution(CString(u"0,25"), true).est_egal(CTauxDilution(0, 1)));
+    // In the "C" locale a comma is no part of a rate.
+    CTauxDilution garde(1, 7);
+    EXPECT_FALSE(CTauxDilution::analyse(u"0,25", true, u',', garde));
+    EXPECT_FALSE(CTauxDilution::analyse(u"0,25", false, u'.', garde));
+    EXPECT_TRUE(garde.est_egal(CTauxDilution(1, 7)));
 
     std::setlocale(LC_NUMERIC, sauve.c_str());
 }
@@ -217,35 +223,6 @@ TEST(TauxDilution, PowerOfTenFromAFileAppliesWhateverItHolds)
     }
 }
 
-TEST(FiltreDilution, LetsThroughOnlyTheCharactersOfTheThreeForms)
-{
-    struct Cas {
-        const char16_t* reste;
-        char16_t caractere;
-        bool accepte;
-    };
-    const Cas cas[] = {
-        {u"1/10", u'-', false}, {u"1/10", u'/', false}, {u"1/10", u'e', false}, {u"1/10", u'.', false},
-        {u"1/10", u'5', true},  {u"1/10", u'\b', true}, {u"0.5", u'/', false},  {u"0.5", u'e', true},
-        {u"0.5", u'.', false},  {u"1e", u'-', true},    {u"1e-", u'-', false},  {u"1e", u'E', false},
-        {u"1", u'E', true},     {u"1", u'x', false},    {u"1", u',', false},    {u"", u'-', true},
-        {u"25e-3", u'.', true},  // a separator may follow an exponent letter
-    };
-    const CFiltre_dilution filtre;
-    for (const Cas& c : cas)
-        EXPECT_EQ(filtre.accepte(c.caractere, c.reste), c.accepte)
-            << CString(c.reste).ToUtf8() << " + " << static_cast<int>(c.caractere);
-
-    // On a desktop writing ',' the point is taken too, once.
-    const CFiltre_dilution virgule(u',');
-    EXPECT_TRUE(virgule.accepte(u',', u"0"));
-    EXPECT_TRUE(virgule.accepte(u'.', u"0"));
-    EXPECT_FALSE(virgule.accepte(u'.', u"0,5"));
-    EXPECT_FALSE(virgule.accepte(u',', u"0.5"));
-    EXPECT_FALSE(virgule.accepte(u'/', u"0,5"));
-    EXPECT_FALSE(virgule.accepte(u'/', u"0.5"));
-}
-
 TEST(FiltreDilution, NormalisesTypedTextOrLeavesItAlone)
 {
     const CFiltre_dilution filtre;
@@ -255,6 +232,8 @@ TEST(FiltreDilution, NormalisesTypedTextOrLeavesItAlone)
     EXPECT_FALSE(filtre.normalise(u"").has_value());
     EXPECT_FALSE(filtre.normalise(u"1/0").has_value());
     EXPECT_FALSE(filtre.normalise(u"1e-99999").has_value());
+    EXPECT_FALSE(filtre.normalise(u"12x").has_value());
+    EXPECT_FALSE(filtre.normalise(u"1 000").has_value());
     EXPECT_EQ(CFiltre_dilution(u',').normalise(u"0,50"), CString(u"0,5"));
     EXPECT_EQ(CFiltre_dilution(u',').normalise(u"0.50"), CString(u"0,5"));
 }

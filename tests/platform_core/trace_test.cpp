@@ -78,6 +78,47 @@ TEST(DailyTrace, AppendsTimedUtf8LinesToTheFileOfTheDay)
     EXPECT_NO_THROW(ecrit_journal(u"/nonexistent/folder/", u"lost"));
 }
 
+// The journal of lines a peer's traffic causes: a line repeating the last
+// one within its second, or beyond ten lines in that second, is counted; the
+// count is one line, written before the next line written, or once its
+// second has passed, or when the counts are written out.
+TEST(DailyTrace, CountedJournalLinesFollowTheTracesCountingRule)
+{
+    TimeZone zone("UTC0");
+    TempFolder folder;
+    const CString sca = from_fs_path(folder.path()) + u"/";
+    ManualClock clock(utc_moment(2026, 12, 9, 14, 30, 5));
+    // A second of 500 distinct lines, then the same line 300 times.
+    for (int i = 0; i < 500; ++i)
+        ecrit_journal_compte(sca, CString::Formatted(u"Database reading error : sample = %d", i));
+    clock.advance(std::chrono::milliseconds(1500));
+    for (int i = 0; i < 300; ++i)
+        ecrit_journal_compte(sca, u"Database reading error : sample = R7");
+    clock.advance(std::chrono::milliseconds(1500));
+    ecrit_journal_compte(sca, u"next");
+    ecrit_comptes_journal();
+    const std::string contenu = read_file(folder / "12-09-2026.log");
+    std::string attendu;
+    for (int i = 0; i < 10; ++i)
+        attendu += "14:30:05 : Database reading error : sample = " + std::to_string(i) + "\r\n";
+    attendu += "14:30:06 : 490 ligne(s) repetee(s) ou en surnombre, non ecrite(s), la premiere : Database reading "
+               "error : sample = 10\r\n"
+               "14:30:06 : Database reading error : sample = R7\r\n"
+               "14:30:08 : 299 ligne(s) repetee(s) ou en surnombre, non ecrite(s), la premiere : Database reading "
+               "error : sample = R7\r\n"
+               "14:30:08 : next\r\n";
+    EXPECT_EQ(contenu, attendu);
+
+    // A count left at the end is written out, once.
+    for (int i = 0; i < 12; ++i)
+        ecrit_journal_compte(sca, u"last");
+    ecrit_comptes_journal();
+    ecrit_comptes_journal();
+    const std::string fin = read_file(folder / "12-09-2026.log").substr(contenu.size());
+    EXPECT_EQ(fin, "14:30:08 : last\r\n14:30:08 : 11 ligne(s) repetee(s) ou en surnombre, non ecrite(s), la "
+                   "premiere : last\r\n");
+}
+
 // The two daily files: the LIMS journal and the robot trace log, each
 // written through its own writer into `dossier` (ending with "/").
 struct FichierJour {

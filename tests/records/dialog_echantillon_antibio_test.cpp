@@ -27,6 +27,8 @@
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/results_list.h"
 
+#include "tests/support/fiche_antibio_preparee.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,7 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path k_photos = fs::path(ZENT_SOURCE_DIR).parent_path() / "shared" / "testdata" / "antibiograms";
+const fs::path k_photos = fs::path(ZENT_TESTDATA_DIR) / "antibiograms";
 
 void echec(const std::string& m) { ADD_FAILURE() << m; }
 
@@ -54,31 +56,32 @@ class ListeFactice final : public NavigationEchantillonsAntibio {
 public:
     ListeFactice(const std::unique_ptr<CAntibioDoc>& doc, HoteTest& hote) : m_doc(doc), m_hote(hote) {}
 
-    CEchantillon_antibio* premier_echantillon() override
+    const CEchantillon_antibio* premier_echantillon() override
     {
         appels.push_back("premier");
         return va(premier(0, 1));
     }
-    CEchantillon_antibio* echantillon_suivant() override
+    const CEchantillon_antibio* echantillon_suivant() override
     {
         appels.push_back("suivant");
         return va(premier(courant + 1, 1));
     }
-    CEchantillon_antibio* echantillon_precedent() override
+    const CEchantillon_antibio* echantillon_precedent() override
     {
         appels.push_back("precedent");
         return va(premier(courant - 1, -1));
     }
-    CEchantillon_antibio* dernier_echantillon() override
+    const CEchantillon_antibio* dernier_echantillon() override
     {
         appels.push_back("dernier");
         return va(premier(static_cast<int>(m_doc->echantillons().size()) - 1, -1));
     }
     void remplit(bool) override { appels.push_back("remplit"); }
-    bool restaure(CEchantillon_antibio& e) override
+    bool restaure(const CEchantillon_antibio& e) override
     {
         appels.push_back("restaure");
-        return restaure_echantillon_antibio(e, {m_hote.r.nom_utilisateur(), u"", u""}, m_hote);
+        return restaure_echantillon_antibio(m_doc->liste_echantillons(), e, {m_hote.r.nom_utilisateur(), u"", u""},
+                                            m_hote);
     }
 
     int courant = 0;
@@ -93,12 +96,12 @@ private:
                 return i;
         return -1;
     }
-    CEchantillon_antibio* va(int i)
+    const CEchantillon_antibio* va(int i)
     {
         if (i < 0 || i == courant)
             return nullptr;
         courant = i;
-        return m_doc->echantillons()[static_cast<size_t>(i)].get();
+        return m_doc->echantillons()[static_cast<size_t>(i)];
     }
     const std::unique_ptr<CAntibioDoc>& m_doc;
     HoteTest& m_hote;
@@ -220,11 +223,16 @@ protected:
         ASSERT_GE(A().m_nombre_zones, 2);
     }
 
-    CEchantillon_antibio& A() const { return *doc->echantillons()[0]; }
-    CEchantillon_antibio& B() const { return *doc->echantillons()[1]; }
+    const CEchantillon_antibio& A() const { return *doc->echantillons()[0]; }
+    const CEchantillon_antibio& B() const { return *doc->echantillons()[1]; }
+    // A record set up by the test, through the list's traced edit.
+    void prepare(const CEchantillon_antibio& e, const std::function<void(CEchantillon_antibio&)>& f)
+    {
+        prepare_fiche_antibio(doc->liste_echantillons(), e, f);
+    }
 
     // The dialog on `e` run with `driver`.
-    INT_PTR ouvre(CEchantillon_antibio& e, const std::function<void(CDialog_echantillon_antibio&)>& driver)
+    INT_PTR ouvre(const CEchantillon_antibio& e, const std::function<void(CDialog_echantillon_antibio&)>& driver)
     {
         liste.courant = &e == &A() ? 0 : 1;
         CDialog_echantillon_antibio dialogue(liste, *doc, [this](DialogueEchantillonOuvert* d) { ouvert = d; });
@@ -288,7 +296,9 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
         d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_ZONE_DIAMETRE, 0, rayon_pixels(a, 15.6), a.m_disques[0].x, a.m_disques[0].y});
         EXPECT_EQ(rangees(zones)[0], "AMP Ampicillin|15.6|16 (Manual)|R ATU");
-        EXPECT_EQ(a.m_disques[0].categorie, CATEGORIE_R);
+        // The dialog's working copy takes the ring; the record, only at OK.
+        EXPECT_EQ(d.echantillon()->m_disques[0].categorie, CATEGORIE_R);
+        EXPECT_NE(a.m_disques[0].categorie, CATEGORIE_R);
         EXPECT_DOUBLE_EQ(d.m_fenetre_image.table_disques()[0].rayon_zone, rayon_pixels(a, 15.6));
         // Then to 21 mm: susceptible.
         d.m_fenetre_image.environnement().sur_zone(
@@ -326,11 +336,13 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
 
 TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
 {
-    CEchantillon_antibio& a = A();
+    const CEchantillon_antibio& a = A();
     const CString commentaire = a.m_commentaire;
     // A stale category the re-interpretation must replace.
-    a.m_interpretations[1] = u"stale";
-    a.m_disques[1].categorie = CATEGORIE_NOI;
+    prepare(a, [](CEchantillon_antibio& e) {
+        e.m_interpretations[1] = u"stale";
+        e.m_disques[1].categorie = CATEGORIE_NOI;
+    });
     const int n = a.m_nombre_zones;
     ASSERT_LT(n, 6);
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
@@ -351,13 +363,13 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
         CListCtrl& zones = *d.item<CListCtrl>(IDC_FA_ZONES);
         ASSERT_EQ(zones.GetItemCount(), n + 1);
         EXPECT_NE(zones.GetItemText(1, 3), CString(u"stale"));
-        EXPECT_EQ(a.m_disques[1].categorie, c.m_disques[1].categorie);
-        EXPECT_NE(a.m_disques[1].categorie, CATEGORIE_NOI);
+        EXPECT_EQ(d.echantillon()->m_disques[1].categorie, c.m_disques[1].categorie);
+        EXPECT_NE(d.echantillon()->m_disques[1].categorie, CATEGORIE_NOI);
         // The added disc carries no antibiotic: its row number, no category.
         EXPECT_EQ(rangees(zones)[static_cast<size_t>(n)],
                   std::to_string(n + 1) + "|12.0|12 (Auto)|");
         EXPECT_EQ(c.m_disques[n].categorie, CATEGORIE_NON_INTERPRETEE);
-        EXPECT_EQ(a.m_commentaire, CString(u"two more zones"));
+        EXPECT_EQ(d.echantillon()->m_commentaire, CString(u"two more zones"));
 
         // Removed again.
         CNotif_disques retrait = ajout;
@@ -379,7 +391,7 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
 
 TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
 {
-    CEchantillon_antibio& a = A();
+    const CEchantillon_antibio& a = A();
     const int x = a.m_disques[1].x;
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         d.m_fenetre_image.environnement().sur_zone(
@@ -397,7 +409,7 @@ TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
 
 TEST_F(FicheAntibio, EscapeCancelsTheDragThenCloseUndoesTheRecord)
 {
-    CEchantillon_antibio& a = A();
+    const CEchantillon_antibio& a = A();
     const CEchantillon_antibio avant = a;
     const INT_PTR r = ouvre(a, [&](CDialog_echantillon_antibio& d) {
         auto& c = dynamic_cast<CImageAntibioWnd&>(d.m_fenetre_image);
@@ -428,21 +440,21 @@ TEST_F(FicheAntibio, EscapeCancelsTheDragThenCloseUndoesTheRecord)
 
 TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
 {
-    CEchantillon_antibio& a = A();
-    CEchantillon_antibio& b = B();
+    const CEchantillon_antibio& a = A();
+    const CEchantillon_antibio& b = B();
     const CEchantillon_antibio b_avant = b;
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         type_into(d, IDC_FA_COMMENTAIRE, u"seen twice");
         d.m_fenetre_image.environnement().sur_zone(
             {IDC_FA_IMAGE, NOTIF_DISQUE_DEPLACE, 0, 0.0, a.m_disques[0].x + 7, a.m_disques[0].y});
         EXPECT_TRUE(d.navigue(VK_DOWN));
-        EXPECT_EQ(d.echantillon(), &b);
+        EXPECT_EQ(d.cible(), &b);
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), b.m_numero);
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_COMMENTAIRE), b.m_commentaire);
         // Nothing further down: the record stays, and so does its number.
         type_into(d, IDC_FA_COMMENTAIRE, u"not kept");
         EXPECT_TRUE(d.navigue(VK_DOWN));
-        EXPECT_EQ(d.echantillon(), &b);
+        EXPECT_EQ(d.cible(), &b);
         EXPECT_FALSE(d.navigue(0x41));
         press(d, IDCANCEL);
     });
@@ -460,7 +472,7 @@ TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
 
 TEST_F(FicheAntibio, ARenumberingNeedsAJustificationOnce)
 {
-    CEchantillon_antibio& a = A();
+    const CEchantillon_antibio& a = A();
     const CString numero = a.m_numero;
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         // Typed back to the old number: no question.
@@ -498,7 +510,7 @@ TEST_F(FicheAntibio, WithoutTheEditRightNumberCommentAndSaveAreLocked)
             EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
         EXPECT_FALSE(type_into(d, IDC_FA_NUMERO, u"99"));
         d.navigue(VK_DOWN);
-        EXPECT_EQ(d.echantillon(), &B());
+        EXPECT_EQ(d.cible(), &B());
         EXPECT_FALSE(type_into(d, IDC_FA_NUMERO, u"99"));
         EXPECT_FALSE(type_into(d, IDC_FA_COMMENTAIRE, u"no"));
         press(d, IDCANCEL);
@@ -507,10 +519,12 @@ TEST_F(FicheAntibio, WithoutTheEditRightNumberCommentAndSaveAreLocked)
 
 TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
 {
-    CEchantillon_antibio& a = A();
+    const CEchantillon_antibio& a = A();
     const CString numero = a.m_numero;
-    a.m_supprime = true;
-    a.m_numero = u"X" + numero + u"X";
+    prepare(a, [&](CEchantillon_antibio& e) {
+        e.m_supprime = true;
+        e.m_numero = u"X" + numero + u"X";
+    });
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         for (int id : {IDC_FA_RESTAURE, IDC_FA_NOTE_SUPPRIME})
             EXPECT_TRUE(d.control(id)->isVisibleTo(d.widget())) << id;
@@ -541,15 +555,15 @@ TEST_F(FicheAntibio, ADeletedRecordIsRestoredWithoutItsMarks)
 
 TEST_F(FicheAntibio, NoDiscAndAbsentDiscRows)
 {
-    CEchantillon_antibio& a = A();
-    a.m_disques[0].drapeaux[DISQUE_INTERPRETE] = 0;
+    const CEchantillon_antibio& a = A();
+    prepare(a, [](CEchantillon_antibio& e) { e.m_disques[0].drapeaux[DISQUE_INTERPRETE] = 0; });
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         CListCtrl& zones = *d.item<CListCtrl>(IDC_FA_ZONES);
         EXPECT_EQ(zones.GetItemText(0, 0), CString(u"1"));
         EXPECT_TRUE(zones.GetItemText(0, 3).IsEmpty());
         press(d, IDCANCEL);
     });
-    a.m_nombre_zones = 0;
+    prepare(a, [](CEchantillon_antibio& e) { e.m_nombre_zones = 0; });
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         EXPECT_EQ(d.item<CListCtrl>(IDC_FA_ZONES)->GetItemCount(), 0);
         press(d, IDCANCEL);
@@ -558,10 +572,10 @@ TEST_F(FicheAntibio, NoDiscAndAbsentDiscRows)
 
 TEST_F(FicheAntibio, RecordsWithoutAReadablePicture)
 {
-    CEchantillon_antibio& b = B();
+    const CEchantillon_antibio& b = B();
     // No picture: the message, and no dialog.
     const CString chemin = b.m_chemin_image;
-    b.m_chemin_image.Empty();
+    prepare(b, [](CEchantillon_antibio& e) { e.m_chemin_image.Empty(); });
     {
         CDialog_echantillon_antibio dialogue(liste, *doc);
         ui.expect_box(IDS_ECHANTILLON_SANS_IMAGE, IDOK);
@@ -571,12 +585,12 @@ TEST_F(FicheAntibio, RecordsWithoutAReadablePicture)
     }
     // A picture gone from the disk: moving onto it keeps the record shown
     // and the list's selection on it.
-    b.m_chemin_image = chemin;
+    prepare(b, [&](CEchantillon_antibio& e) { e.m_chemin_image = chemin; });
     fs::remove(to_fs_path(chemin));
     ouvre(A(), [&](CDialog_echantillon_antibio& d) {
         ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
         EXPECT_TRUE(d.navigue(VK_NEXT));
-        EXPECT_EQ(d.echantillon(), &A());
+        EXPECT_EQ(d.cible(), &A());
         EXPECT_EQ(liste.courant, 0);
         EXPECT_NE(d.image(), nullptr);
         press(d, IDCANCEL);
@@ -587,7 +601,7 @@ TEST_F(FicheAntibio, RecordsWithoutAReadablePicture)
 
 TEST_F(FicheAntibio, HistoryShowsAndAddsComments)
 {
-    CEchantillon_antibio& a = A();
+    const CEchantillon_antibio& a = A();
     const CString commentaire = a.m_commentaire;
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         ui.expect_dialog(IDD_HISTO_MODIF, [&](CDialog& h) {
@@ -643,7 +657,7 @@ protected:
         doc->ajoute_echantillon(std::move(c));
         const char16_t* numeros[] = {u"ZA-one", u"ZB-two", u"ZC-three"};
         for (size_t i = 0; i < 3; ++i)
-            doc->echantillons()[i]->m_numero = numeros[i];
+            prepare(*doc->echantillons()[i], [&](CEchantillon_antibio& e) { e.m_numero = numeros[i]; });
         parent.resize(1100, 500);
         vue = new CRapportAntibioView;
         vue->Create(&parent);
@@ -664,10 +678,11 @@ protected:
         }
     }
     // The record as the session file stores it (pictures left out).
-    static Octets octets(CEchantillon_antibio& e)
+    static Octets octets(const CEchantillon_antibio& e)
     {
         CDocument_echantillons contexte;
-        return ecrit([&](CArchive& ar) { e.serialise(ar, &contexte); });
+        CEchantillon_antibio copie = e;
+        return ecrit([&](CArchive& ar) { copie.serialise(ar, &contexte); });
     }
     // Every record's stored bytes as before, the document unchanged, the
     // slot untouched.
@@ -797,12 +812,12 @@ TEST_F(RapportFicheAntibio, RowMenuPrintsAndExportsWithoutShowingTheRecord)
 TEST(FabriqueFicheAntibio, NeedsADocument)
 {
     struct Liste final : NavigationEchantillonsAntibio {
-        CEchantillon_antibio* premier_echantillon() override { return nullptr; }
-        CEchantillon_antibio* echantillon_suivant() override { return nullptr; }
-        CEchantillon_antibio* echantillon_precedent() override { return nullptr; }
-        CEchantillon_antibio* dernier_echantillon() override { return nullptr; }
+        const CEchantillon_antibio* premier_echantillon() override { return nullptr; }
+        const CEchantillon_antibio* echantillon_suivant() override { return nullptr; }
+        const CEchantillon_antibio* echantillon_precedent() override { return nullptr; }
+        const CEchantillon_antibio* dernier_echantillon() override { return nullptr; }
         void remplit(bool) override {}
-        bool restaure(CEchantillon_antibio&) override { return false; }
+        bool restaure(const CEchantillon_antibio&) override { return false; }
     } liste;
     EXPECT_EQ(fabrique_fiche_antibio([] { return nullptr; }, {})(liste), nullptr);
     TempFolder racine;

@@ -867,6 +867,52 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
     }
 }
 
+// Dilutions typed and pasted into the record on four desktops, then Tab:
+// a rate is the record's at once; a text that is no rate (read whole: never
+// its leading number) is told when the field is left, the record keeping
+// its rate, shown again; OK then keeps the record as it was.
+TEST_F(EchantillonCompteur, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
+{
+    seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
+    CEchantillon_compteur& r = echantillon(0);
+    const auto taux = [&] { return r.m_taux_dilution.texte(separateur_decimal()); };
+    for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        const DesktopLocale desktop(bureau);
+        ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
+        const bool virgule = separateur_decimal() == u',';
+        ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+            active(dlg);
+            for (const DilutionEntry entree : {DilutionEntry::typed, DilutionEntry::pasted}) {
+                SCOPED_TRACE(std::string(bureau) + (entree == DilutionEntry::typed ? " typed" : " pasted"));
+                enter_dilution(dlg, IDC_EC_DILUTION, u"1/40", entree);
+                ASSERT_EQ(taux(), CString(u"1/40"));
+                const float concentration = r.m_concentration;
+                std::vector<const char16_t*> refuses = texts_no_rate();
+                if (!virgule)
+                    refuses.insert(refuses.end(), texts_rate_with_a_comma().begin(), texts_rate_with_a_comma().end());
+                for (const char16_t* t : refuses) {
+                    SCOPED_TRACE(CString(t).ToUtf8());
+                    check_refused_dilution(
+                        dlg, IDC_EC_DILUTION, ui,
+                        [](const CString& x, const CString& garde) {
+                            return message_dilution_saisie(DilutionSaisie::refusee, x, garde);
+                        },
+                        t, entree, taux);
+                    EXPECT_EQ(r.m_concentration, concentration);
+                }
+                if (virgule) {
+                    enter_dilution(dlg, IDC_EC_DILUTION, u"86,5", entree);
+                    EXPECT_EQ(taux(), CString(u"86,5"));
+                }
+                enter_dilution(dlg, IDC_EC_DILUTION, u"0.5", entree);
+                EXPECT_EQ(taux(), virgule ? CString(u"0,5") : CString(u"0.5"));
+            }
+            dlg.OnCmdMsg(IDOK, 0, nullptr);
+        });
+        EXPECT_EQ(taux(), virgule ? CString(u"0,5") : CString(u"0.5"));
+    }
+}
+
 TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlone)
 {
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));

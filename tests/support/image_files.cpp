@@ -167,7 +167,35 @@ bool write_png(const std::filesystem::path& file, const Picture& picture, PngFor
 
 bool write_gif(const std::filesystem::path& file, const Picture& picture, bool interlaced)
 {
-    const Palette palette = palette_of(picture, 256);
+    GifLayout layout;
+    layout.interlaced = interlaced;
+    return write_gif(file, picture, layout);
+}
+
+bool write_gif(const std::filesystem::path& file, const Picture& picture, const GifLayout& layout)
+{
+    // The colours of the pixels shown; transparent ones take index 0 until marked.
+    Picture shown = picture;
+    if (!layout.transparent.empty())
+        for (size_t i = 0; i < layout.transparent.size(); ++i)
+            if (layout.transparent[i])
+                std::copy_n(picture.bgr.data(), 3, &shown.bgr[i * 3]);
+    Palette palette = palette_of(shown, 254);
+    int fond = 0;
+    if (layout.background) {
+        fond = static_cast<int>(palette.colours.size());
+        palette.colours.push_back(*layout.background);
+    }
+    int transparent = -1;
+    if (!layout.transparent.empty()) {
+        transparent = static_cast<int>(palette.colours.size());
+        palette.colours.push_back({0, 0, 0});
+        for (size_t i = 0; i < layout.transparent.size(); ++i)
+            if (layout.transparent[i])
+                palette.indices[i] = static_cast<unsigned char>(transparent);
+        if (!layout.background)
+            fond = transparent;
+    }
     int error = 0;
     GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
     if (!gif)
@@ -180,10 +208,18 @@ bool write_gif(const std::filesystem::path& file, const Picture& picture, bool i
     for (size_t i = 0; i < palette.colours.size(); ++i)
         colours[i] = {palette.colours[i][2], palette.colours[i][1], palette.colours[i][0]};
     ColorMapObject* map = GifMakeMapObject(size, colours.data());
-    bool ok = map && EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) != GIF_ERROR &&
-              EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, interlaced, nullptr) != GIF_ERROR;
+    const int ecran_l = layout.screen_width ? layout.screen_width : picture.width;
+    const int ecran_h = layout.screen_height ? layout.screen_height : picture.height;
+    bool ok = map && EGifPutScreenDesc(gif, ecran_l, ecran_h, 8, fond, map) != GIF_ERROR;
+    if (ok && transparent >= 0) {
+        // Graphic control: transparency flag, no delay, the index.
+        unsigned char controle[4] = {1, 0, 0, static_cast<unsigned char>(transparent)};
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, controle) != GIF_ERROR;
+    }
+    ok = ok && EGifPutImageDesc(gif, layout.left, layout.top, picture.width, picture.height, layout.interlaced,
+                                nullptr) != GIF_ERROR;
     std::vector<int> rows;
-    if (interlaced) {
+    if (layout.interlaced) {
         for (const auto& [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
             for (int y = start; y < picture.height; y += step)
                 rows.push_back(y);

@@ -2,7 +2,9 @@
 // Picture files of every form the import must read, written with the codec
 // libraries directly (BMP by hand), independently of the program's writers.
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,19 @@ bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool 
 // GIF through giflib: the picture's distinct colours (at most 256) as the
 // global palette, one frame covering the screen, optionally interlaced.
 bool write_gif(const std::filesystem::path& file, const Picture& picture, bool interlaced = false);
+// How write_gif lays the picture out.
+struct GifLayout {
+    bool interlaced = false;
+    int screen_width = 0, screen_height = 0;  // 0: the picture's side
+    int left = 0, top = 0;                    // the frame on the screen
+    // The pixels written with a transparent index (given by a graphic
+    // control extension); empty: none.
+    std::vector<bool> transparent;
+    // The screen's background colour (blue, green, red), added to the
+    // palette; none: the transparent index when there is one, else index 0.
+    std::optional<std::array<unsigned char, 3>> background;
+};
+bool write_gif(const std::filesystem::path& file, const Picture& picture, const GifLayout& layout);
 // The picture in at most 256 colours (the most frequent 4-bit-a-channel
 // boxes, each pixel given the nearest of their colours), for GIF files.
 Picture with_256_colours(const Picture& picture);

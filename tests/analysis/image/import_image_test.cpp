@@ -4,10 +4,13 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
+#include "tests/support/synthetic_plate.h"
+#include "platform/core/resources.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -42,8 +45,9 @@ Picture transforme(Picture p, const std::function<void(unsigned char*)>& f)
 
 class ImportImage : public ::testing::Test {
 protected:
-    // The file is refused with the import's error and nothing is imported.
-    void verifie_refus(const std::vector<unsigned char>& octets)
+    // The file is refused with the import's error, naming its cause (the
+    // string `cause` when given), and nothing is imported.
+    void verifie_refus(const std::vector<unsigned char>& octets, int cause = 0)
     {
         const auto fichier = dossier / "refuse";
         ASSERT_TRUE(write_bytes(fichier, octets));
@@ -53,7 +57,12 @@ protected:
         EXPECT_TRUE(image.est_vide());
         ASSERT_EQ(1u, ui.boxes.size());
         EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
-        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boxes[0].text);
+        const CString debut = CString(u"Failed to open sample image file\n") + chemin(fichier) + u"\n";
+        EXPECT_EQ(0, ui.boxes[0].text.Find(debut)) << ui.boxes[0].text.ToUtf8();
+        if (cause)
+            EXPECT_EQ(debut + load_string(cause), ui.boxes[0].text);
+        else
+            EXPECT_GT(ui.boxes[0].text.GetLength(), debut.GetLength() + 10) << "no cause";
     }
 
     TempFolder dossier;
@@ -246,14 +255,15 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
         tiff_tronque.resize(tiff_tronque.size() / 2);
     }
     const std::string texte = "not a picture";
-    struct Cas { const char* nom; std::vector<unsigned char> octets; };
+    struct Cas { const char* nom; std::vector<unsigned char> octets; CString cause; };
+    const CString petite = u"Its picture is smaller than 4 pixels on a side.";
     const Cas cas[] = {
-        {"text.png", std::vector<unsigned char>(texte.begin(), texte.end())},
-        {"empty.jpg", {}},
-        {"truncated.png", png_tronque},
-        {"truncated.tif", tiff_tronque},
-        {"narrow.bmp", bmp_bytes(pattern_picture(3, 40), BmpForm::bgr24_bottom_up)},
-        {"low.bmp", bmp_bytes(pattern_picture(40, 2), BmpForm::bgr24_top_down)},
+        {"text.png", std::vector<unsigned char>(texte.begin(), texte.end()), load_string(IDS_IMAGE_CAUSE_FORMAT)},
+        {"empty.jpg", {}, load_string(IDS_IMAGE_CAUSE_FORMAT)},
+        {"truncated.png", png_tronque, load_string(IDS_IMAGE_CAUSE_DONNEES)},
+        {"truncated.tif", tiff_tronque, load_string(IDS_IMAGE_CAUSE_DONNEES)},
+        {"narrow.bmp", bmp_bytes(pattern_picture(3, 40), BmpForm::bgr24_bottom_up), petite},
+        {"low.bmp", bmp_bytes(pattern_picture(40, 2), BmpForm::bgr24_top_down), petite},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -268,7 +278,7 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
         ASSERT_EQ(1u, ui.boxes.size());
         EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
         EXPECT_EQ(u"System error", ui.boxes[0].caption);
-        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier), ui.boxes[0].text);
+        EXPECT_EQ(CString(u"Failed to open sample image file\n") + chemin(fichier) + u"\n" + c.cause, ui.boxes[0].text);
     }
 
     ui.boxes.clear();
@@ -276,6 +286,73 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
     EXPECT_FALSE(image.importe_image(chemin(dossier / "absent.png")));
     EXPECT_TRUE(image.est_vide());
     EXPECT_EQ(std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE}, ui.ids());
+}
+
+// GIFs that converters make of a plate: its surround transparent, or its
+// frame placed beyond the logical screen (a page offset). Each is imported
+// exactly as the PNG of the picture it shows, so it is counted like that
+// plate: transparent pixels and what the frame leaves empty take the GIF's
+// background colour, or white when its background is the transparent one.
+TEST_F(ImportImage, GifTransparencyAndFramesBeyondTheScreenAreImportedLikeThePngTheyShow)
+{
+    synthetic::PlateSpec spec;
+    spec.size = 96;
+    spec.random.count = 12;
+    const synthetic::Plate plaque = synthetic::make_plate(spec);
+    Picture p{96, 96, {}};
+    for (int y = 0; y < 96; ++y)
+        p.bgr.insert(p.bgr.end(), plaque.image.ligne(y), plaque.image.ligne(y) + 96 * 3);
+    p = with_256_colours(p);
+    // The surround: outside the dish.
+    std::vector<bool> dehors(96 * 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x)
+            dehors[static_cast<size_t>(y) * 96 + x] =
+                std::hypot(x - plaque.dish_x, y - plaque.dish_y) > plaque.dish_radius + 1;
+    // The picture shown: `p` on a screen of `l` x `h` in `fond`, at (x0, y0),
+    // its transparent pixels in `fond`.
+    const auto montre = [&](int l, int h, int x0, int y0, std::array<unsigned char, 3> fond, bool transparent) {
+        Picture m{l, h, {}};
+        for (int i = 0; i < l * h; ++i)
+            m.bgr.insert(m.bgr.end(), fond.begin(), fond.end());
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                if (!transparent || !dehors[static_cast<size_t>(y) * 96 + x])
+                    std::copy_n(p.at(x, y), 3, m.at(x0 + x, y0 + y));
+        return m;
+    };
+    const std::array<unsigned char, 3> blanc = {255, 255, 255}, bleu = {200, 40, 10};
+    const std::array<unsigned char, 3> premiere = {p.bgr[0], p.bgr[1], p.bgr[2]};
+    struct Cas {
+        const char* nom;
+        GifLayout forme;
+        Picture attendue;
+    };
+    const Cas cas[] = {
+        {"transparent surround, background the transparent index", {false, 0, 0, 0, 0, dehors, std::nullopt},
+         montre(96, 96, 0, 0, blanc, true)},
+        {"transparent surround, a background colour", {true, 0, 0, 0, 0, dehors, bleu},
+         montre(96, 96, 0, 0, bleu, true)},
+        {"frame beyond a smaller screen", {false, 64, 64, 16, 8, {}, std::nullopt},
+         montre(112, 104, 16, 8, premiere, false)},
+        {"frame beyond the screen, transparent surround", {false, 100, 60, 20, 0, dehors, std::nullopt},
+         montre(116, 96, 20, 0, blanc, true)},
+        {"frame inside a larger screen, background colour", {false, 120, 100, 10, 4, {}, bleu},
+         montre(120, 100, 10, 4, bleu, false)},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_TRUE(write_gif(dossier / "plaque.gif", p, c.forme));
+        ASSERT_TRUE(write_png(dossier / "plaque.png", c.attendue, PngForm::rgb));
+        ui.boxes.clear();
+        CSimple_image_DIB gif, png;
+        ASSERT_TRUE(gif.importe_image(chemin(dossier / "plaque.gif"), false));
+        ASSERT_TRUE(png.importe_image(chemin(dossier / "plaque.png"), false));
+        EXPECT_TRUE(ui.boxes.empty());
+        ASSERT_EQ(png.largeur(), gif.largeur());
+        ASSERT_EQ(png.hauteur(), gif.hauteur());
+        EXPECT_EQ(0, std::memcmp(png.pixels(), gif.pixels(), static_cast<size_t>(png.taille_octets())));
+    }
 }
 
 TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)

@@ -118,13 +118,13 @@ TEST(AnalysePlaqueAntibio, StepsOfRecordingInTheirOrder)
     const std::string creation = "creation " + moment_fixe().date_texte().ToUtf8() + " ana";
     const std::vector<Cas> cas{
         {"first sample, file chosen", true, true, true, true, true,
-         {"choix fichier", creation, "audit", "audit", "image", "echantillon N1", "origine", "sauvegarde", "lims",
+         {"choix fichier", creation, "audit", "audit", "image", "echantillon N1", "sauvegarde", "lims",
           "copie resultat", "occupe"}},
         {"first sample, file chooser cancelled", true, true, false, true, true, {"choix fichier"}},
         {"later sample, no picture kept, no LIMS", false, true, true, false, false,
-         {"audit", "audit", "sans dossier", "echantillon N1", "origine", "sauvegarde", "occupe"}},
+         {"audit", "audit", "sans dossier", "echantillon N1", "sauvegarde", "occupe"}},
         {"first sample, manual save", true, false, false, true, false,
-         {creation, "audit", "audit", "image", "echantillon N1", "origine", "sauvegarde", "occupe"}},
+         {creation, "audit", "audit", "image", "echantillon N1", "sauvegarde", "occupe"}},
     };
     const CSimple_image_DIB image(64, 48, 24);
     const Cparametre_antibio p = jeu(6, {});

@@ -48,7 +48,6 @@ struct Ports final : SessionAnalyseAntibio, FichiersAnalyseAntibio, LimsAntibio,
         journal.push_back("echantillon " + e->m_numero.ToUtf8());
         echantillons.push_back(std::move(e));
     }
-    void definit_origine_disques(OrigineDisques) override { journal.push_back("origine"); }
     void enregistre_apres_analyse() override { journal.push_back("sauvegarde"); }
     void definit_occupe(bool o) override
     {

@@ -1,5 +1,6 @@
-// The end of a zone review: its corrections are kept with their entries and
-// lines, or, where no line can be written, not kept at all.
+// The review of a zone sample: each correction, and each set change, is one
+// traced edit when it is made: kept with its entries and lines, or, where no
+// line can be written, not kept at all.
 
 #include "model/antibio/revue_antibio.h"
 
@@ -9,21 +10,22 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <memory>
+#include <string>
 
 namespace {
 
 enum class Trail { utilisable, refuse, ecriture_echoue };
 
-const AuteurModification k_auteur{u"alice", u"05/14/2024", u"12:00:00"};
 
-// Four discs as the analysis recorded them, each interpreted.
+// Four discs as the analysis recorded them, each interpreted, on a set of
+// five places.
 CEchantillon_antibio analyse()
 {
     CEchantillon_antibio e;
     e.m_numero = u"20";
     e.m_commentaire = u"OK";
-    e.m_parametre.m_nombre_antibiotiques = 4;
+    e.m_parametre.m_nombre_antibiotiques = 5;
     e.m_nombre_zones = 4;
     e.m_rayon_disques = 12;
     for (int i = 0; i < 4; ++i) {
@@ -38,16 +40,52 @@ CEchantillon_antibio analyse()
     return e;
 }
 
-// The review's corrections on the canvas: disc 2 moved, zone 1 dragged to
-// a 31.2 mm diameter and interpreted again.
-void corrige(CEchantillon_antibio& e)
+// The review's corrections on the canvas, one gesture each.
+bool deplace_disque_2(CEchantillon_antibio& e, OrigineDisques&)
 {
     e.m_disques[2].x += 30;
     e.m_disques[2].drapeaux[DISQUE_DEPLACE] = 1;
+    return true;
+}
+
+// Zone 1 dragged to a 31.2 mm diameter and interpreted again.
+bool tire_zone_1(CEchantillon_antibio& e, OrigineDisques&)
+{
     e.m_rayons_zones[1] = 15.6f;
     e.m_disques[1].drapeaux[DISQUE_ZONE_EDITEE] = 1;
     e.m_interpretations[1] = u"R";
     e.m_seuils_bas[1] = 25;
+    return true;
+}
+
+// Zone 0 moved within the same tenth of a millimetre: no text changes.
+bool effleure_zone_0(CEchantillon_antibio& e, OrigineDisques&)
+{
+    e.m_rayons_zones[0] += 0.01f;
+    return true;
+}
+
+// A disc added by hand in slot 4, then that disc removed: the slots the
+// discs came from follow.
+bool ajoute_disque(CEchantillon_antibio& e, OrigineDisques& origine)
+{
+    e.m_disques[4].x = 400;
+    e.m_disques[4].y = 300;
+    e.m_disques[4].drapeaux[DISQUE_AJOUTE] = 1;
+    e.m_rayons_zones[4] = 9.0f;
+    ++e.m_nombre_zones;
+    origine = {0, 1, 2, 3, -1};
+    return true;
+}
+
+bool retire_disque_ajoute(CEchantillon_antibio& e, OrigineDisques& origine)
+{
+    e.m_disques[4].drapeaux[DISQUE_SUPPRIME] = 1;
+    e.m_disques[4].drapeaux[DISQUE_AJOUTE] = 0;
+    e.m_rayons_zones[4] = -1.0f;
+    --e.m_nombre_zones;
+    origine = {0, 1, 2, 3, 4};
+    return true;
 }
 
 CEntree_historique modele()
@@ -74,171 +112,116 @@ void expect_meme_fiche(const CEchantillon_antibio& e, const CEchantillon_antibio
     }
 }
 
+void prepare(RecordingAudit& audit, Trail trail)
+{
+    audit.refused = trail == Trail::refuse;
+    audit.writes_fail = trail == Trail::ecriture_echoue;
+}
+
 } // namespace
 
-// Over the trail's states, with and without corrections, and with a traced
-// deletion made during the review: the record, its history and the trail
-// agree afterwards. A correction is kept only with its line; the traced
-// deletion stays whatever becomes of the corrections.
-TEST(RevueAntibio, CorrectionsAreKeptOnlyWithTheirLines)
+// Each gesture of a review, over the trail's states: the record in the
+// session's list takes the gesture with the entries of that gesture alone
+// and their lines, or stays whole as it was, with no line.
+TEST(RevueAntibio, EachCorrectionIsKeptOnlyWithItsLines)
 {
     const struct {
         const char* nom;
-        Trail trail;
-        bool corrections;
-        bool supprime_pendant;
-        IssueRevue issue;
-    } cas[] = {
-        {"usable, corrected", Trail::utilisable, true, false, IssueRevue::tracee},
-        {"refused, corrected", Trail::refuse, true, false, IssueRevue::annulee},
-        {"write fails, corrected", Trail::ecriture_echoue, true, false, IssueRevue::annulee},
-        {"write fails, corrected and deleted", Trail::ecriture_echoue, true, true, IssueRevue::annulee},
-        {"usable, corrected and deleted", Trail::utilisable, true, true, IssueRevue::tracee},
-        {"usable, nothing corrected", Trail::utilisable, false, false, IssueRevue::sans_correction},
-        {"refused, nothing corrected", Trail::refuse, false, false, IssueRevue::sans_correction},
+        CorrectionRevue geste;
+        size_t entrees;
+    } gestes[] = {
+        {"disc moved", deplace_disque_2, 1},
+        {"ring dragged", tire_zone_1, 1},
+        {"ring moved within a tenth: kept without an entry", effleure_zone_0, 0},
+        {"disc added", ajoute_disque, 2},
     };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.nom);
-        const CEchantillon_antibio analysee = analyse();
-        CEchantillon_antibio revu = analysee;
-        const CEchantillon_antibio avant = revu;
-        if (c.corrections)
-            corrige(revu);
-        RecordingAudit trace_avant;
-        if (c.supprime_pendant) {
-            ASSERT_TRUE(supprime_echantillon_antibio(revu, k_auteur, trace_avant));
+    for (const auto& g : gestes)
+        for (Trail trail : {Trail::utilisable, Trail::refuse, Trail::ecriture_echoue}) {
+            SCOPED_TRACE(std::string(g.nom) + " under trail " + std::to_string(static_cast<int>(trail)));
+            RecordingUi ui(true);
+            ListeEchantillonsAntibio liste;
+            liste.ajoute(std::make_unique<CEchantillon_antibio>(analyse()));
+            const CEchantillon_antibio& revu = liste.back();
+            const CEchantillon_antibio avant = revu;
+
+            RecordingAudit audit;
+            prepare(audit, trail);
+            const IssueModification issue = corrige_revue(liste, revu, g.geste, 5, modele(), audit);
+
+            CEchantillon_antibio attendu = avant;
+            // A correction without a text has no line to fail, but still
+            // waits for the trail's lock.
+            const bool gardee = trail == Trail::utilisable || (g.entrees == 0 && trail != Trail::refuse);
+            if (gardee) {
+                OrigineDisques origine;
+                g.geste(attendu, origine);
+                const std::vector<CString> textes = messages_corrections(avant, attendu, origine, 5);
+                ASSERT_EQ(textes.size(), g.entrees);
+                RecordingAudit autre;
+                ASSERT_TRUE(ajoute_entrees_historique(attendu, textes, modele(), autre));
+                EXPECT_EQ(audit.entries, autre.entries);
+            } else {
+                EXPECT_TRUE(audit.entries.empty());
+            }
+            EXPECT_EQ(issue == IssueModification::faite, gardee);
+            expect_meme_fiche(revu, attendu);
         }
-        const CEchantillon_antibio corrige_seul = revu;
-
-        RecordingAudit audit;
-        audit.refused = c.trail == Trail::refuse;
-        audit.writes_fail = c.trail == Trail::ecriture_echoue;
-        EXPECT_EQ(trace_corrections_revue(revu, analysee, avant, {}, 4, modele(), audit), c.issue);
-
-        CEchantillon_antibio attendu = c.issue == IssueRevue::annulee ? avant : corrige_seul;
-        if (c.issue == IssueRevue::annulee && c.supprime_pendant) {
-            RecordingAudit autre;
-            ASSERT_TRUE(supprime_echantillon_antibio(attendu, k_auteur, autre));
-        }
-        if (c.issue == IssueRevue::tracee) {
-            const std::vector<CString> textes = messages_corrections(analysee, corrige_seul, {}, 4);
-            ASSERT_EQ(textes.size(), 2u);  // the move and the zone
-            RecordingAudit autre;
-            ASSERT_TRUE(ajoute_entrees_historique(attendu, textes, modele(), autre));
-            ASSERT_EQ(audit.entries.size(), textes.size());
-            for (size_t i = 0; i < textes.size(); ++i)
-                EXPECT_EQ(audit.entries[i].second, u"Sample N° " + revu.m_numero + u". " + textes[i]);
-        }
-        else
-            EXPECT_TRUE(audit.entries.empty());
-        expect_meme_fiche(revu, attendu);
-    }
 }
 
-namespace {
-
-// The second correction of the review, after the set change: disc 2 moved.
-void deplace_disque_2(CEchantillon_antibio& e)
+// A disc added by hand and then removed: both gestures keep their lines, and
+// the record's history holds one entry per line, in order.
+TEST(RevueAntibio, ADiscAddedThenRemovedLeavesItsLines)
 {
-    e.m_disques[2].x += 30;
-    e.m_disques[2].drapeaux[DISQUE_DEPLACE] = 1;
+    RecordingUi ui(true);
+    ListeEchantillonsAntibio liste;
+    liste.ajoute(std::make_unique<CEchantillon_antibio>(analyse()));
+    const CEchantillon_antibio& revu = liste.back();
+    RecordingAudit audit;
+    ASSERT_EQ(corrige_revue(liste, revu, ajoute_disque, 5, modele(), audit), IssueModification::faite);
+    ASSERT_EQ(corrige_revue(liste, revu, retire_disque_ajoute, 5, modele(), audit), IssueModification::faite);
+
+    ASSERT_EQ(revu.m_historique.size(), 4u);  // added and its diameters, removed and its diameters
+    ASSERT_EQ(audit.entries.size(), revu.m_historique.size());
+    for (size_t i = 0; i < audit.entries.size(); ++i)
+        EXPECT_EQ(audit.entries[i].second, u"Sample N° 20. " + revu.m_historique[i].m_texte) << i;
+    EXPECT_EQ(revu.m_nombre_modifications, 4);
 }
 
-// The first, before it: zone 1 dragged to a 31.2 mm diameter.
-void tire_zone_1(CEchantillon_antibio& e)
-{
-    e.m_rayons_zones[1] = 15.6f;
-    e.m_disques[1].drapeaux[DISQUE_ZONE_EDITEE] = 1;
-    e.m_interpretations[1] = u"R";
-}
-
-// What the confirmed set gives the record: place 3 takes another
-// antibiotic, interpreted again.
-void applique_jeu(CEchantillon_antibio& e)
-{
-    e.m_codes_antibiotiques[3] = u"B3";
-    e.m_interpretations[3] = u"I";
-}
-
-std::vector<CString> tries(std::vector<CString> v)
-{
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
-} // namespace
-
-// A review with a correction, then a set change confirmed, then another
-// correction, then its end; over the trail's states at the set change and at
-// the end. Whatever the record keeps of its corrections has its entry and
-// line, told once; nothing it was given back has one. A correction made
-// before a traced set change is traced with it, so that an end of review
-// whose lines fail does not leave it without one.
-TEST(RevueAntibio, ACorrectionBeforeASetChangeIsKeptOnlyWithItsLine)
+// A set change during the review: the record takes the set with its entry
+// and line, or, with no line, stays as it was; a refused change leaves the
+// corrections traced before it as they are.
+TEST(RevueAntibio, ASetChangeIsKeptOnlyWithItsLine)
 {
     const CString k_changement = u"Change settings \"Urine\"";
-    const struct {
-        const char* nom;
-        Trail au_changement, a_la_fin;
-        bool zone_gardee, disque_garde;
-    } cas[] = {
-        {"both usable", Trail::utilisable, Trail::utilisable, true, true},
-        {"end refused", Trail::utilisable, Trail::refuse, true, false},
-        {"end's write fails", Trail::utilisable, Trail::ecriture_echoue, true, false},
-        {"set change refused, end usable", Trail::refuse, Trail::utilisable, true, true},
-        {"set change's write fails, end refused", Trail::ecriture_echoue, Trail::refuse, false, false},
+    const auto applique_jeu = [](CEchantillon_antibio& e) {
+        e.m_codes_antibiotiques[3] = u"B3";
+        e.m_interpretations[3] = u"I";
     };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.nom);
-        const CEchantillon_antibio analysee = analyse();
-        CEchantillon_antibio revu = analysee;
-        // As the document keeps them: what the corrections are told against
-        // and what they are undone to.
-        CEchantillon_antibio avant = revu;
-        const CEchantillon_antibio* reference = &analysee;
+    for (Trail trail : {Trail::utilisable, Trail::refuse, Trail::ecriture_echoue}) {
+        SCOPED_TRACE(static_cast<int>(trail));
+        RecordingUi ui(true);
+        ListeEchantillonsAntibio liste;
+        liste.ajoute(std::make_unique<CEchantillon_antibio>(analyse()));
+        const CEchantillon_antibio& revu = liste.back();
+        RecordingAudit avant_changement;
+        ASSERT_EQ(corrige_revue(liste, revu, tire_zone_1, 4, modele(), avant_changement), IssueModification::faite);
+        const CEchantillon_antibio corrige = revu;
 
-        tire_zone_1(revu);
-        RecordingAudit au_changement;
-        au_changement.refused = c.au_changement == Trail::refuse;
-        au_changement.writes_fail = c.au_changement == Trail::ecriture_echoue;
+        RecordingAudit audit;
+        prepare(audit, trail);
         const bool fait =
-            trace_changement_parametre_revue(revu, *reference, {}, 4, k_changement, modele(), au_changement);
-        EXPECT_EQ(fait, c.au_changement == Trail::utilisable);
+            change_parametre_revue(liste, revu, k_changement, applique_jeu, modele(), audit) == IssueModification::faite;
+        EXPECT_EQ(fait, trail == Trail::utilisable);
+        CEchantillon_antibio attendu = corrige;
         if (fait) {
-            applique_jeu(revu);
-            avant = revu;
-            reference = &avant;
+            applique_jeu(attendu);
+            RecordingAudit autre;
+            ASSERT_TRUE(ajoute_entrees_historique(attendu, {k_changement}, modele(), autre));
+            EXPECT_EQ(audit.entries, autre.entries);
         } else {
-            EXPECT_TRUE(revu.m_historique.empty());
+            EXPECT_TRUE(audit.entries.empty());
         }
-        deplace_disque_2(revu);
-
-        RecordingAudit a_la_fin;
-        a_la_fin.refused = c.a_la_fin == Trail::refuse;
-        a_la_fin.writes_fail = c.a_la_fin == Trail::ecriture_echoue;
-        trace_corrections_revue(revu, *reference, avant, {}, 4, modele(), a_la_fin);
-
-        EXPECT_EQ(revu.m_rayons_zones[1] == 15.6f, c.zone_gardee);
-        EXPECT_EQ(revu.m_disques[2].x != analysee.m_disques[2].x, c.disque_garde);
-        EXPECT_EQ(revu.m_codes_antibiotiques[3] == u"B3", fait);
-        // The history: the set change's entry when it was traced, and the
-        // corrections the record keeps, each once.
-        std::vector<CString> corrections;
-        size_t changements = 0;
-        for (const CEntree_historique& h : revu.m_historique) {
-            if (h.m_texte == k_changement)
-                ++changements;
-            else
-                corrections.push_back(h.m_texte);
-        }
-        EXPECT_EQ(changements, fait ? 1u : 0u);
-        EXPECT_EQ(tries(corrections), tries(messages_corrections(analysee, revu, {}, 4)));
-        EXPECT_EQ(static_cast<size_t>(revu.m_nombre_modifications), revu.m_historique.size());
-        // Every entry has its line, in order, and no line is without one.
-        std::vector<std::pair<CString, CString>> lignes = au_changement.entries;
-        lignes.insert(lignes.end(), a_la_fin.entries.begin(), a_la_fin.entries.end());
-        ASSERT_EQ(lignes.size(), revu.m_historique.size());
-        for (size_t i = 0; i < lignes.size(); ++i)
-            EXPECT_EQ(lignes[i].second, u"Sample N° 20. " + revu.m_historique[i].m_texte) << i;
+        expect_meme_fiche(revu, attendu);
+        EXPECT_EQ(revu.m_codes_antibiotiques[3], attendu.m_codes_antibiotiques[3]);
     }
 }

@@ -1,19 +1,14 @@
-// Cancel in the zone record dialog: the record goes back to what it was when
-// the dialog showed it, but for the changes the trail already holds.
+// The zone record dialog's working copy: what is typed stays in it, the
+// record's traced history reaches it.
 
 #include "model/antibio/saisie_fiche_antibio.h"
 
 #include "model/antibio/fiche_antibio.h"
-#include "model/antibio/modifications_antibio.h"
 #include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-const AuteurModification k_auteur{u"alice", u"05/14/2024", u"12:00:00"};
 
 CEchantillon_antibio fiche(bool supprime)
 {
@@ -37,61 +32,33 @@ CEchantillon_antibio fiche(bool supprime)
 
 } // namespace
 
-// Each row: what was done in the dialog before Cancel, and the traced change
-// of it that must survive (applied alone to the reference gives the record
-// expected after Cancel).
-TEST(SaisieFicheAntibio, CancelKeepsOnlyWhatTheTrailHolds)
+// A comment added while the dialog is open is a traced edit of the record:
+// the working copy takes the record's history and keeps what was typed and
+// dragged, which stays unkept until the dialog keeps the copy.
+TEST(SaisieFicheAntibio, TheCopyTakesTheRecordsHistoryAndKeepsItsTyping)
 {
-    using Geste = std::function<void(CEchantillon_antibio&, AuditSink&)>;
-    const Geste tape = [](CEchantillon_antibio& e, AuditSink&) { prend_saisie_fiche(e, u"21", u"checked"); };
-    const Geste anneau = [](CEchantillon_antibio& e, AuditSink&) { ASSERT_TRUE(applique_rayon_zone(e, 1, 40.0)); };
-    const Geste commente = [](CEchantillon_antibio& e, AuditSink& a) {
-        CEntree_historique m;
-        m.m_utilisateur = u"alice";
-        ASSERT_TRUE(ajoute_entrees_historique(e, {u"plate re-read"}, m, a));
-    };
-    const Geste restaure = [](CEchantillon_antibio& e, AuditSink& a) {
-        ASSERT_TRUE(restaure_echantillon_antibio(e, k_auteur, a));
-    };
-    const struct {
-        const char* nom;
-        bool supprime;
-        std::vector<Geste> gestes;
-        std::vector<Geste> traces;
-        bool modifie;
-    } cas[] = {
-        {"nothing", false, {}, {}, false},
-        {"number and comment typed", false, {tape}, {}, false},
-        {"ring dragged", false, {anneau}, {}, false},
-        {"comment added", false, {commente}, {commente}, true},
-        {"typed, then comment added", false, {tape, commente}, {commente}, true},
-        {"restored", true, {restaure}, {restaure}, true},
-        {"restored, then typed and dragged", true, {restaure, tape, anneau}, {restaure}, true},
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.nom);
-        RecordingUi ui(true);
-        const CEchantillon_antibio reference = fiche(c.supprime);
-        CEchantillon_antibio e = reference;
-        RecordingAudit audit;
-        for (const Geste& g : c.gestes)
-            g(e, audit);
-        CEchantillon_antibio attendu = reference;
-        RecordingAudit autre;
-        for (const Geste& g : c.traces)
-            g(attendu, autre);
+    RecordingUi ui(true);
+    CEchantillon_antibio fiche_session = fiche(false);
+    CEchantillon_antibio copie = fiche_session;
+    prend_saisie_fiche(copie, u"21", u"checked");
+    ASSERT_TRUE(applique_rayon_zone(copie, 1, 40.0));
+    const CEchantillon_antibio tapee = copie;
 
-        EXPECT_EQ(annule_fiche(e, reference), c.modifie);
-        EXPECT_TRUE(e.est_egal(attendu));
-        EXPECT_EQ(e.m_numero, attendu.m_numero);
-        EXPECT_EQ(e.m_supprime, attendu.m_supprime);
-        EXPECT_EQ(e.m_nombre_modifications, attendu.m_nombre_modifications);
-        ASSERT_EQ(e.m_historique.size(), attendu.m_historique.size());
-        for (size_t i = 0; i < e.m_historique.size(); ++i)
-            EXPECT_EQ(e.m_historique[i].m_texte, attendu.m_historique[i].m_texte);
-        // Every line written stays, and has its entry in the record.
-        EXPECT_EQ(audit.entries.size(), autre.entries.size());
-    }
+    CEntree_historique m;
+    m.m_utilisateur = u"alice";
+    RecordingAudit audit;
+    ASSERT_TRUE(ajoute_entrees_historique(fiche_session, {u"plate re-read"}, m, audit));
+    prend_historique_fiche(copie, fiche_session);
+
+    EXPECT_EQ(copie.m_numero, u"21");
+    EXPECT_EQ(copie.m_commentaire, u"checked");
+    EXPECT_EQ(copie.m_rayons_zones[1], tapee.m_rayons_zones[1]);
+    EXPECT_EQ(copie.m_nombre_modifications, 2);
+    ASSERT_EQ(copie.m_historique.size(), 2u);
+    EXPECT_EQ(copie.m_historique[1].m_texte, u"plate re-read");
+    // The record holds nothing of the typing.
+    EXPECT_EQ(fiche_session.m_numero, u"20");
+    EXPECT_EQ(fiche_session.m_rayons_zones[1], 12.0f);
 }
 
 // The page printed before saving shows what was typed; the record does not

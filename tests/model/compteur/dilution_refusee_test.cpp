@@ -40,6 +40,14 @@ TEST(DilutionRefusee, TypedTextsAreUsableReplacedOrWithoutConcentration)
         {u"-1100", u'.', DilutionSaisie::remplacee},
         {u"0", u'.', DilutionSaisie::sans_concentration},
         {u"-1/100", u'.', DilutionSaisie::remplacee},
+        // Read whole: never a leading number.
+        {u"12x", u'.', DilutionSaisie::remplacee},
+        {u"1 000", u'.', DilutionSaisie::remplacee},
+        {u"1:10", u'.', DilutionSaisie::remplacee},
+        {u"1.5.3", u'.', DilutionSaisie::remplacee},
+        {u"86,5", u'.', DilutionSaisie::remplacee},
+        {u"86,5", u',', DilutionSaisie::utilisable},
+        {u"", u'.', DilutionSaisie::remplacee},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.texte).ToUtf8());
@@ -58,7 +66,8 @@ TEST(DilutionRefusee, TypedTextsAreUsableReplacedOrWithoutConcentration)
 // One rule for every typed dilution: a text that is no rate a record holds
 // is told once; where it edits a recorded sample, the sample's previous rate
 // is kept (and shown: it becomes the known text), elsewhere the rate 1 is
-// used. A rate, the known text and an empty field are not told.
+// used. A rate and the known text are not told; an emptied field is no
+// rate. The settings form's field tells it in its own words.
 TEST(DilutionRefusee, ARefusedTextKeepsTheRecordsPreviousRateOrGivesOneWithoutOne)
 {
     const CTauxDilution precedent(1, 100);
@@ -80,9 +89,18 @@ TEST(DilutionRefusee, ARefusedTextKeepsTheRecordsPreviousRateOrGivesOneWithoutOn
          u"The dilution \"-1100\" is not a dilution rate. The dilution 1 is used."},
         {u"0", u'.', true, DilutionSaisie::sans_concentration, 1, nullptr},
         {u"1/10", u'.', true, DilutionSaisie::utilisable, 1, nullptr},
-        {u"", u'.', true, DilutionSaisie::utilisable, 1, nullptr},
+        {u"", u'.', true, DilutionSaisie::refusee, 0.01, nullptr},
+        {u"12x", u'.', true, DilutionSaisie::refusee, 0.01, nullptr},
         {u"1e-2", u'.', true, DilutionSaisie::utilisable, 1, nullptr},  // the known text
     };
+    {
+        RecordingUi ui;
+        CString connue;
+        const DilutionDite dite = dit_dilution_saisie(u"1 000", u'.', connue, &precedent, false);
+        EXPECT_EQ(dite.jugement, DilutionSaisie::refusee);
+        EXPECT_EQ(dite.message, CString(u"Dilution: \"1 000\" is not a dilution rate. Type one rate, such as 1/100, "
+                                        u"0.5 or 1e-2. Dilution stays 1e-2."));
+    }
     for (const Cas& c : cas) {
         SCOPED_TRACE(CString(c.texte).ToUtf8() + (c.avec_precedent ? " with" : " without"));
         RecordingUi ui;

@@ -1,5 +1,8 @@
 #include "model/compteur/saisie_reglage.h"
 
+#include <array>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +44,9 @@ TEST(SaisieReglage, SensitivityAndDebrisAreBoundedAuditedAndRecounted)
     EXPECT_EQ(p.m_sensibilite, 20);
 }
 
+// A typed limit is stored (a negative one as 0, and the line says the value
+// stored) and the file written with its line; the pair applies to the
+// sample only when coherent.
 TEST(SaisieReglage, EachLimitGoesToItsFieldAndAppliesOnlyWhenCoherent)
 {
     struct Cas {
@@ -67,11 +73,12 @@ TEST(SaisieReglage, EachLimitGoesToItsFieldAndAppliesOnlyWhenCoherent)
         EXPECT_EQ(p.*c.cible, c.attendu) << c.valeur;
         EXPECT_EQ(e.remis_a_zero, c.remis_a_zero) << c.valeur;
         EXPECT_EQ(e.limites, c.coherent) << c.valeur;
-        EXPECT_EQ(e.enregistre, c.coherent) << c.valeur;
+        EXPECT_TRUE(e.enregistre) << c.valeur;
         EXPECT_FALSE(e.recompte);
         ASSERT_EQ(e.audit.size(), 2u);
-        // The audit line shows the typed value, before it is corrected.
-        EXPECT_NE(e.audit[1].Find(CString::Formatted(u"%d", static_cast<int>(c.valeur))), -1);
+        // The audit line shows the value stored.
+        EXPECT_EQ(e.audit[1].Find(CString::Formatted(u"%d (was", c.attendu)) >= 0, true) << e.audit[1].ToUtf8();
+        EXPECT_EQ(e.audit[1].Find(u"-"), -1);
         EXPECT_NE(e.audit[1].Find(CString::Formatted(u"%d", avant.*c.cible)), -1);
         // No other field moves.
         p.*c.cible = avant.*c.cible;
@@ -98,34 +105,45 @@ TEST(SaisieReglage, AnUnchangedValueWritesNoLine)
         {ReglageSaisi::sensibilite, 100}, {ReglageSaisi::sensibilite, 250},  // held to 100
         {ReglageSaisi::debris, 5.0},      {ReglageSaisi::debris, 9.5},       // held to 5 mm
         {ReglageSaisi::ufc_min, 30},
+        {ReglageSaisi::ufc_caracteristiques_max, -5},  // stored 0: it already is
     };
     for (const Cas& c : cas) {
         const Cparametre avant = p;
         const EffetSaisie e = applique_saisie(p, c.champ, c.valeur, false);
         EXPECT_TRUE(e.audit.empty()) << c.valeur;
-        EXPECT_FALSE(e.recompte || e.enregistre || e.limites || e.remis_a_zero) << c.valeur;
+        EXPECT_FALSE(e.recompte || e.enregistre || e.limites) << c.valeur;
+        EXPECT_EQ(e.remis_a_zero, c.valeur < 0) << c.valeur;
         EXPECT_TRUE(p.est_egal(avant)) << c.valeur;
     }
 }
 
-// The limits box ticked reads the four fields by the rule of a typed limit:
-// negative is 0, a pair whose maximum is below its minimum is kept as typed
-// but applies to nothing and is not written; unticked, nothing is read.
-TEST(SaisieReglage, TheLimitsBoxReadsTheFieldsByTheRuleOfATypedLimit)
+// The limits box ticked reads the four fields: negative is 0, a maximum
+// below its minimum is cleared (0: no maximum), so both pairs apply; each
+// value the set takes has its line, and the file is written in every case.
+// Unticked, nothing is read. Never a line without the change, nor a change
+// without its line.
+TEST(SaisieReglage, TheLimitsBoxKeepsOnlyAPairThatAppliesAndTracesIt)
 {
     struct Cas {
         bool actives;
         std::array<int, 4> tapees;
         std::array<int, 4> gardees;
         std::array<bool, 4> remis_a_zero;
-        bool applique;
+        std::vector<const char16_t*> lignes;  // after the heading and the switch
     };
     const Cas cas[] = {
-        {true, {30, 300, 5, 50}, {30, 300, 5, 50}, {}, true},
-        {true, {400, 100, 0, 0}, {400, 100, 0, 0}, {}, false},  // the maximum below the minimum: kept, not applied
-        {true, {30, 0, 9, 3}, {30, 0, 9, 3}, {}, false},         // the same for the other pair
-        {true, {-4, 300, 0, -1}, {0, 300, 0, 0}, {true, false, false, true}, true},
-        {false, {400, 100, 0, 0}, {30, 300, 0, 0}, {}, false},  // unticked: the set's limits stay
+        {true, {30, 300, 0, 0}, {30, 300, 0, 0}, {}, {}},
+        {true, {30, 300, 5, 50}, {30, 300, 5, 50}, {},
+         {u"Change min number of characteristic colonies: 5 (was before: 0)",
+          u"Change max number of characteristic colonies: 50 (was before: 0)"}},
+        {true, {400, 100, 0, 0}, {400, 0, 0, 0}, {false, true, false, false},
+         {u"Change min number of colonie: 400 (was before: 30)", u"Change max number of colonies: 0 (was before: 300)"}},
+        {true, {30, 0, 9, 3}, {30, 0, 9, 0}, {false, false, false, true},
+         {u"Change max number of colonies: 0 (was before: 300)",
+          u"Change min number of characteristic colonies: 9 (was before: 0)"}},
+        {true, {-4, 300, 0, -1}, {0, 300, 0, 0}, {true, false, false, true},
+         {u"Change min number of colonie: 0 (was before: 30)"}},
+        {false, {400, 100, 0, 0}, {30, 300, 0, 0}, {}, {}},  // unticked: the set's limits stay
     };
     for (const Cas& c : cas) {
         Cparametre p = jeu();
@@ -136,12 +154,14 @@ TEST(SaisieReglage, TheLimitsBoxReadsTheFieldsByTheRuleOfATypedLimit)
                                       p.m_ufc_caracteristiques_max}),
                   c.gardees);
         EXPECT_EQ(e.remis_a_zero, c.remis_a_zero);
-        EXPECT_EQ(e.limites, c.applique);
-        EXPECT_EQ(e.enregistre, c.applique || !c.actives);
-        ASSERT_EQ(e.audit.size(), 2u);
+        EXPECT_EQ(e.limites, c.actives);
+        EXPECT_TRUE(e.enregistre);
+        ASSERT_EQ(e.audit.size(), 2u + c.lignes.size());
         EXPECT_NE(e.audit[0].Find(u"PCA"), -1);
         EXPECT_EQ(e.audit[1], CString(c.actives ? u"Limits for number of colonies: On (was before: Off)"
                                                 : u"Limits for number of colonies: Off (was before: On)"));
+        for (size_t i = 0; i < c.lignes.size(); ++i)
+            EXPECT_EQ(e.audit[2 + i], CString(c.lignes[i]));
     }
 }
 

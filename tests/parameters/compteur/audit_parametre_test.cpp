@@ -113,6 +113,7 @@ TEST(AuditParametre, ColourClassesInOrderAndExcludedColour)
                   "Change settings \"Mine\"",
                   "Add colour \"Red\" (R = 255, G = 0, B = 0)",
                   "Change colour \"New one\" (R = 4, G = 5, B = 6). Was before: (R = 1, G = 2, B = 3)",
+                  "Rename colour \"New one\" (was before: \"Old one\")",
                   "Remove colour \"Gone\" (R = 10, G = 20, B = 30)",
                   "Change colour \"Ghost\" (R = 7, G = 7, B = 7). Was before: (R = 0, G = 0, B = 0)",
                   "Remove excluding colour (R = 9, G = 9, B = 9)",

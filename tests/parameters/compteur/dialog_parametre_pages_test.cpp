@@ -256,8 +256,9 @@ TEST_F(PageCouleur, RemoveRenameAndSaveWriteTheColourLines)
     ASSERT_TRUE(press(d, IDOK));
     termine();
     EXPECT_EQ(audit.lignes, (std::vector<std::string>{"Change settings \"Beta\"",
+                                                       "Rename colour \"Yeasts\" (was before: \"Class 1\")",
                                                        "Remove colour \"Class 2\" (R = 40, G = 100, B = 30)"}))
-        << "a renamed class of the same colour writes no line";
+        << "a renamed class of the same colour has its line";
 }
 
 TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)

@@ -38,17 +38,28 @@ struct Tape {
     std::optional<float> point, virgule;
 };
 
-// Dish diameter (86 mm before; a number below 10 mm is not taken) and
-// dispensed volume (1 mL before; a number not above 0 is not taken).
+// A number the set cannot take: told as such, the set keeps its value.
+constexpr float HORS_BORNES = -1.0f;
+
+// Dish diameter (86 mm before; a number below 10 mm is told) and dispensed
+// volume (1 mL before; a number not above 0 is told).
 const Tape k_diametres[] = {
-    {u"86,5", {}, 86.5f}, {u"86.5", 86.5f, 86.5f}, {u"0,5", {}, 86.0f}, {u"1,25", {}, 86.0f},
-    {u"1e-3", 86.0f, 86.0f}, {u"abc", {}, {}},     {u"", {}, {}},       {u"0,5x", {}, {}},
+    {u"86,5", {}, 86.5f},
+    {u"86.5", 86.5f, 86.5f},
+    {u"0,5", {}, HORS_BORNES},
+    {u"1,25", {}, HORS_BORNES},
+    {u"1e-3", HORS_BORNES, HORS_BORNES},
+    {u"-5", HORS_BORNES, HORS_BORNES},
+    {u"abc", {}, {}},
+    {u"", {}, {}},
+    {u"0,5x", {}, {}},
     {u"12", 12.0f, 12.0f},
 };
 const Tape k_volumes[] = {
-    {u"86,5", {}, 86.5f},      {u"86.5", 86.5f, 86.5f}, {u"0,5", {}, 0.5f}, {u"1,25", {}, 1.25f},
-    {u"1e-3", 0.001f, 0.001f}, {u"abc", {}, {}},         {u"", {}, {}},      {u"0,5x", {}, {}},
-    {u"12", 12.0f, 12.0f},
+    {u"86,5", {}, 86.5f},      {u"86.5", 86.5f, 86.5f}, {u"0,5", {}, 0.5f},
+    {u"1,25", {}, 1.25f},      {u"1e-3", 0.001f, 0.001f}, {u"-5", HORS_BORNES, HORS_BORNES},
+    {u"0", HORS_BORNES, HORS_BORNES}, {u"abc", {}, {}},  {u"", {}, {}},
+    {u"0,5x", {}, {}},         {u"12", 12.0f, 12.0f},
 };
 
 // The figure as the editor shows it on a desktop, and as the trail writes it.
@@ -99,16 +110,27 @@ TEST_F(FenetreParametre, NumbersTypedIntoTheEditorOnEveryDesktop)
                 p.m_diametre_boite = 86;
                 p.m_volume_inocule = 1;
                 audit.lignes.clear();
-                const std::optional<float> lu = francais ? c.virgule : c.point;
+                const std::optional<float> brut = francais ? c.virgule : c.point;
+                const bool hors_bornes = brut == HORS_BORNES;
+                const float garde = champ.avant;
+                const float attendu = hors_bornes || !brut ? garde : *brut;
+                const bool lu = brut && !hors_bornes;
                 CDialog_parametre& d = ouvre(1, false);
                 ASSERT_TRUE(type_into(d, champ.id, c.texte));
                 EXPECT_EQ(d.GetDlgItemText(champ.id), CString(c.texte));
                 if (!lu) {
-                    host.expect_box(IDS_NOMBRE_REFUSE, IDOK);
+                    host.expect_box(!hors_bornes                    ? IDS_NOMBRE_REFUSE
+                                    : champ.id == IDC_DIAMETRE_BOITE ? IDS_NOMBRE_HORS_BORNES
+                                                                     : IDS_NOMBRE_POSITIF_REFUSE,
+                                    IDOK);
                     ASSERT_TRUE(press(d, IDOK));
                     ASSERT_FALSE(host.boxes.empty());
                     const std::string dit = host.boxes.back().text.ToUtf8();
-                    EXPECT_EQ(dit.rfind(champ.nom + ": \"" + tape + "\" is not a number", 0), 0u) << dit;
+                    EXPECT_EQ(dit.rfind(champ.nom + ": " + (hors_bornes ? tape + " cannot be used"
+                                                                        : "\"" + tape + "\" is not a number"),
+                                        0),
+                              0u)
+                        << dit;
                     // Still open, the field showing its figure again.
                     EXPECT_EQ(d.GetDlgItemText(champ.id).ToUtf8(), montre(champ.avant, francais));
                     EXPECT_EQ(p.*champ.valeur, champ.avant);
@@ -116,7 +138,6 @@ TEST_F(FenetreParametre, NumbersTypedIntoTheEditorOnEveryDesktop)
                 ASSERT_TRUE(press(d, IDOK));
                 termine();
                 EXPECT_TRUE(host.done());
-                const float attendu = lu.value_or(champ.avant);
                 EXPECT_EQ(p.*champ.valeur, attendu);
                 // The other field never moves.
                 if (champ.id == IDC_DIAMETRE_BOITE)

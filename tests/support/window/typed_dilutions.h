@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -32,9 +34,8 @@ inline const std::vector<TypedDilution>& typed_dilutions()
         {u"0.0010", u"0.001", true},     // a plain number
         {u"2.5e-3", u"2.5e-3", true},    // a mantissa and a power of ten
         {u"1e3", u"1000", true},         // a positive power: the number
-        {u"abc#1/2zz", u"1/2", true},    // letters and signs do not get through
-        {u"0.2.5", u"0.25", true},       // a second decimal separator neither
-        {u"1//8", u"1/8", true},         // nor a second fraction bar
+        {u"1/2", u"1/2", true},
+        {u" 1/8 ", u"1/8", true},        // blanks around a rate
         {u"1/40", u"1/40", false},       // typed again: listed once
         {u"1", u"1", false},
     };
@@ -66,4 +67,58 @@ inline void check_typed_dilutions(CWnd& window, int id, const std::function<CStr
         EXPECT_EQ(list->currentText(), to_qt(c.shown));
         EXPECT_EQ(rate(), CString(c.shown));
     }
+}
+
+// Texts that are no rate, on every desktop ('.' is read on all of them),
+// and those that are one only where the desktop writes ','.
+inline const std::vector<const char16_t*>& texts_no_rate()
+{
+    static const std::vector<const char16_t*> texts = {
+        u"abc#1/2zz", u"0.2.5", u"1//8", u"12x", u"1 000", u"1:10", u"1.5.3", u"1/", u"e-2", u"1e", u"", u"1/0",
+    };
+    return texts;
+}
+inline const std::vector<const char16_t*>& texts_rate_with_a_comma()
+{
+    static const std::vector<const char16_t*> texts = {u"86,5", u"0,5", u"2,5e-3"};
+    return texts;
+}
+
+// How a text reaches the field: typed key by key, or pasted whole.
+enum class DilutionEntry { typed, pasted };
+
+// Puts `text` into combo `id` of `window` by `entry`, then presses Tab.
+inline void enter_dilution(CWnd& window, int id, const CString& text, DilutionEntry entry)
+{
+    auto* list = qobject_cast<QComboBox*>(window.control(id));
+    ASSERT_NE(list, nullptr);
+    if (entry == DilutionEntry::typed) {
+        ASSERT_TRUE(type_into(window, id, text));
+    } else {
+        QLineEdit* edit = list->lineEdit();
+        QApplication::clipboard()->setText(to_qt(text));
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(edit->text(), to_qt(text));
+    }
+    ASSERT_TRUE(press_key(window, Qt::Key_Tab));
+}
+
+// A text that is no rate on the desktop in force, typed or pasted into
+// combo `id` then Tab: told once in a box, in the words `told` gives for
+// the text and the rate kept; the field shows the rate kept again, and
+// `rate` (the rate the program holds, as text) is unchanged.
+inline void check_refused_dilution(CWnd& window, int id, ScriptedHost& ui,
+                                   const std::function<CString(const CString&, const CString&)>& told,
+                                   const CString& text, DilutionEntry entry, const std::function<CString()>& rate)
+{
+    auto* list = qobject_cast<QComboBox*>(window.control(id));
+    ASSERT_NE(list, nullptr);
+    const CString before = rate();
+    ui.expect_box_text(told(text, before), IDOK);
+    enter_dilution(window, id, text, entry);
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(from_qt(list->lineEdit()->text()), before);
+    EXPECT_EQ(rate(), before);
 }

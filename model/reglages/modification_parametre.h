@@ -1,0 +1,43 @@
+#pragma once
+// A change of a parameter set made outside its editor (the counter form's
+// counting parameters, the zone settings' value boxes) as one traced edit:
+// the set's change, its lines and the set file written, or nothing of them.
+
+#include "model/modification_tracee.h"
+#include "platform/core/cstring.h"
+
+#include <functional>
+#include <vector>
+
+// `change` makes the change on `parametre` and gives its lines (none: no
+// change, nothing written); `enregistre` writes the set file. When the
+// lines cannot be written the set is given back what it held and the file
+// written again: the file never holds a change the trail does not.
+template <class Parametre>
+IssueModification modifie_parametre(AuditSink& audit, const CString& utilisateur, Parametre& parametre,
+                                    const std::function<std::vector<CString>(Parametre&)>& change,
+                                    const std::function<void()>& enregistre)
+{
+    const Parametre avant(parametre);
+    std::vector<CString> messages;
+    ModificationFonctions modification;
+    modification.fait = [&] {
+        messages = change(parametre);
+        if (!messages.empty() && enregistre)
+            enregistre();
+        return true;
+    };
+    modification.donne_lignes = [&] {
+        std::vector<AuditLine> lignes;
+        for (const CString& message : messages)
+            lignes.push_back({utilisateur, message});
+        return lignes;
+    };
+    modification.defait = [&] {
+        parametre.copie(avant);
+        if (!messages.empty() && enregistre)
+            enregistre();
+        messages.clear();
+    };
+    return applique_modification(audit, modification);
+}
