@@ -93,6 +93,12 @@ const Saisie k_saisies[] = {
          EXPECT_EQ(d.GetDlgItemText(IDC_EC_NOMBRE), CString(u"77"));
      }},
     {"a refused dilution (-1100) typed", [](CDialog& d) { EXPECT_TRUE(type_into(d, IDC_EC_DILUTION, u"-1100")); }},
+    {"a count typed (77), Tab, then a refused dilution (-1100) typed",
+     [](CDialog& d) {
+         EXPECT_TRUE(type_into(d, IDC_EC_NOMBRE, u"77"));
+         EXPECT_TRUE(press_key(d, Qt::Key_Tab));
+         EXPECT_TRUE(type_into(d, IDC_EC_DILUTION, u"-1100"));
+     }},
 };
 
 } // namespace
@@ -175,8 +181,13 @@ TEST(CopieTravailCompteur, TheEndAskedByTheSystemLeavesACopyWithTheRecordAsLastT
                 restauree = doc;
         ASSERT_NE(restauree, nullptr);
         ASSERT_EQ(restauree->nombre_echantillons(), static_cast<int>(avant.size()));
-        for (size_t i = 0; i < avant.size(); ++i)
+        for (size_t i = 0; i < avant.size(); ++i) {
             EXPECT_EQ(figures(*restauree->echantillons()[i]), figures(avant[i])) << i;
+            // The copy holds the record's working picture: it is still there.
+            const CString image = restauree->echantillons()[i]->m_images[0].chemin;
+            EXPECT_FALSE(image.IsEmpty()) << i;
+            EXPECT_TRUE(fs::exists(image.ToUtf8())) << i << ": " << image.ToUtf8();
+        }
         historique_selon_trail(restauree->session(), s.m.entrees());
         restauree->SetModifiedFlag(false);
         app.ferme_programme();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Compiles each `#if ECRIT == n` block of a source alone, with the command
 the build compiled the source with (compile_commands.json), and passes when
-every block fails to compile on a write to something read only, and the
-source without them compiled (it is in the build).
+the source without them (the control, which only reads) compiles and every
+block fails to compile on a write to something read only.
 
 Usage: check_compile_fail.py compile_commands.json source.cpp
 """
@@ -55,6 +55,11 @@ def main():
         blocks = sorted({int(n) for n in re.findall(r"^#if ECRIT == (\d+)", f.read(), re.M)})
     if not blocks:
         print(f"{source}: no `#if ECRIT == n` block")
+        return 1
+    control = subprocess.run(without_output(words) + ["-fsyntax-only"], cwd=directory, capture_output=True, text=True)
+    if control.returncode != 0:
+        print(f"{source}: the control, which only reads, does not compile:")
+        print((control.stdout + control.stderr)[:4000])
         return 1
     failures = 0
     for n in blocks:

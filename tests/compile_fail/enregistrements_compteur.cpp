@@ -57,5 +57,15 @@ int compte_enregistre(CSession_compteur& session)
 #if ECRIT == 12
     session.echantillons()[0]->m_colonies_ajoutees = copie.m_colonies_ajoutees;
 #endif
+#if ECRIT == 13
+    session.echantillons()[0]->copie(copie);
+#endif
+#if ECRIT == 14
+    session.echantillons()[0]->m_exclusions.copie(copie.m_exclusions);
+#endif
+#if ECRIT == 15
+    session.echantillons()[0]->m_nombre_ufc
+        = copie.m_nombre_ufc;
+#endif
     return total + premier.m_nombre_ufc + copie.m_nombre_ufc;
 }
