@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -103,9 +104,10 @@ const Saisie k_saisies[] = {
 
 } // namespace
 
-// The timer's recovery copy taken while the dialog holds a typed count,
-// in each state of the trail: the copy, the session file and the trail
-// agree, and each history entry in the copy has its line.
+// The timer's recovery copy taken while the dialog holds unkept changes
+// (a count typed, then Tab; a dilution typed and not yet left), in each
+// state of the trail: the copy, the session file and the trail agree, and each
+// history entry in the copy and in the reopened session file has its line.
 TEST(CopieTravailCompteur, ARecoveryCopyTakenWhileTheDialogHoldsUnkeptChangesHoldsTheRecordAsTraced)
 {
     for (const Etat& etat : k_etats) {
@@ -123,8 +125,21 @@ TEST(CopieTravailCompteur, ARecoveryCopyTakenWhileTheDialogHoldsUnkeptChangesHol
         {
             TrailDansEtat trail(s.m, etat.etat);
             ouvre_fiche(s, [&](CDialog& d) {
-                k_saisies[0].tape(d);
+                EXPECT_TRUE(type_into(d, IDC_EC_NOMBRE, u"77"));
+                EXPECT_TRUE(press_key(d, Qt::Key_Tab));
+                EXPECT_TRUE(type_into(d, IDC_EC_DILUTION, u"1e-2"));
+                // The dialog holds changes the record has not.
+                auto& fiche = dynamic_cast<CDialog_echantillon_compteur&>(d);
+                ASSERT_NE(fiche.enregistre(), nullptr);
+                EXPECT_FALSE(fiche.echantillon()->est_egal(*fiche.enregistre()));
+                // The copy's own trail line: when it cannot be written,
+                // the trail's box tells why.
+                if (trail.etat() == EtatTrail::verrou_tenu)
+                    s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
+                if (trail.refuse())
+                    s.m.hote.expect_box(0, IDOK);
                 s.m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+                EXPECT_TRUE(s.m.hote.done());
                 d.OnCmdMsg(IDCANCEL, 0, nullptr);
             });
             trail.retablit();
@@ -140,6 +155,7 @@ TEST(CopieTravailCompteur, ARecoveryCopyTakenWhileTheDialogHoldsUnkeptChangesHol
                                  [](const std::string& l) { return l.find("Sample N°") != std::string::npos; }))
             << testing::PrintToString(lignes);
         historique_selon_trail(*copiee, lignes);
+        historique_selon_trail(*session_de(s.fichier), lignes);
         EXPECT_TRUE(s.m.trail_intact());
         s.ferme();
     }
@@ -229,10 +245,15 @@ void ouvre_rang(SceneCompteur& s, int rang, ScriptedHost::Driver conduite)
     double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(rang));
 }
 
-// The Down (or Up) key in the number field: the next (previous) record.
+// The Down (or Up) key in the number field, the dialog active: the next
+// (previous) record.
 void passe(CDialog& d, Qt::Key touche)
 {
     const CString numero = d.GetDlgItemText(IDC_EC_NUMERO);
+    QWidget* fenetre = d.widget()->window();
+    fenetre->activateWindow();
+    QApplication::setActiveWindow(fenetre);
+    d.control(IDC_EC_NUMERO)->setFocus();
     QTest::keyClick(d.control(IDC_EC_NUMERO), touche);
     EXPECT_NE(d.GetDlgItemText(IDC_EC_NUMERO), numero) << "no other record reached";
 }
@@ -282,13 +303,14 @@ TEST(CopieTravailCompteur, OpeningARecordByEachRouteAndCancellingChangesNothing)
                 const fs::path image = s.m.racine() / "ancienne.png";
                 ecrit_image_640(image);
                 second.m_images[0].chemin = from_fs_path(image);
+                second.m_images[0].taille = static_cast<int>(fs::file_size(image));
                 second.m_images[1] = {};
                 second.m_largeur_image = 640;
                 second.m_hauteur_image = 480;
             }
             doc.ajoute_a_la_liste(std::make_unique<CEchantillon_compteur>(second));
             ASSERT_TRUE(doc.DoSave(from_fs_path(s.fichier)));
-            doc.UpdateAllViews(nullptr, HINT_COMPTEUR_TOUT);
+            doc.UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
             if (route.prepare)
                 route.prepare(s);
             ASSERT_TRUE(s.m.hote.done());

@@ -16,7 +16,7 @@ import sys
 
 # GCC's and Clang's words for a write to something read only (the quotes
 # around a type differ between them).
-READ_ONLY = re.compile(r"read-only|const-qualified|discards qualifiers|const value|from .const |type .const |\(const \w+&")
+READ_ONLY = re.compile(r"read-only|const-qualified|discards qualifiers|const value|from .const |aka .const |type .const |\(const \w+&")
 
 
 def command_for(database, source):

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class SessionEchantillons : public ::testing::Test {
 protected:
@@ -71,6 +72,20 @@ protected:
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
     {
         return ouvre_fiche_ligne(ui, vue->resultats(), i, std::move(conduite));
+    }
+    // Record i given the figures the record dialog's own engine counts on
+    // it (the dialog opened on it, then cancelled), as a record counted
+    // when it was recorded holds them: the dialog keeps only what its user
+    // changes, with its lines.
+    void compte_de_la_fiche(int i)
+    {
+        std::optional<CEchantillon_compteur> compte;
+        ouvre(i, [&](CDialog_echantillon_compteur& d) {
+            compte.emplace(*d.echantillon());
+            d.EndDialog(IDCANCEL);
+        });
+        ASSERT_TRUE(compte.has_value());
+        echantillon(i) = *compte;
     }
     // The session saved and opened again, as the program opens a session
     // file (with a robot configured, that counts the records to validate).

@@ -130,6 +130,7 @@ TEST_F(ValidationLims, EachRowReceivesItsRecordsValidatedValues)
         e.m_prorata = false;
     });
     echantillon(1).m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    compte_de_la_fiche(0);
     enregistre_et_rouvre();
     EXPECT_EQ(doc.nombre_a_valider(), 3);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {

@@ -45,6 +45,7 @@ protected:
 TEST_F(ValidationProrata, CountsAreScaledToTheWholeDish)
 {
     automatiques({u"P1"}, [](CEchantillon_compteur& e) { e.m_prorata = true; });
+    compte_de_la_fiche(0);
     enregistre_et_rouvre();
     EXPECT_EQ(doc.nombre_a_valider(), 1);
     CEchantillon_compteur& e = echantillon(0);
