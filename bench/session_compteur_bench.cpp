@@ -72,7 +72,7 @@ void BM_OuvertureSession(benchmark::State& state)
         CFile fichier(chemin, CFile::modeRead | CFile::shareDenyWrite);
         CArchive ar(&fichier, CArchive::load);
         session.lit(ar, nullptr, 0);
-        benchmark::DoNotOptimize(session.m_echantillons.back()->m_vignettes[1].get());
+        benchmark::DoNotOptimize(session.echantillons().back()->m_vignettes[1].get());
     }
     pic.rapporte(state);
     state.counters["samples"] = NOMBRE_ECHANTILLONS;

@@ -241,7 +241,7 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
     signale_session_changee(chemin);
     SetModifiedFlag(false);
     if (m_hote.numerotation_automatique() && m_session.nombre() > 0) {
-        m_numero_echantillon.suit(m_session.m_echantillons.back()->m_numero);
+        m_numero_echantillon.suit(m_session.echantillons().back()->m_numero);
     }
     m_hote.mode_compteur();
     trace_fichier(m_hote, IDS_AUDIT_OUVERTURE_SESSION, chemin);
@@ -252,7 +252,7 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
         reglages.definit_mode_fonctionnement(MODE_SANS_ROBOT);
     if (reglages.mode_robot() != ROBOT_ABSENT) {
         m_nombre_a_valider = 0;
-        for (const auto& echantillon : m_session.m_echantillons)
+        for (const auto& echantillon : m_session.echantillons())
             m_nombre_a_valider += echantillon->m_valide ? 0 : 1;
     }
     return true;

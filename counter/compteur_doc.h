@@ -151,7 +151,7 @@ public:
     // list's set at m_index_parametre; null when the list is empty.
     Cparametre* parametre_courant() const;
     int nombre_echantillons() const { return m_session.nombre(); }
-    const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons() const { return m_session.m_echantillons; }
+    const ListeEchantillonsCompteur& echantillons() const { return m_session.echantillons(); }
     // The working pictures this document wrote, which its close then leaves
     // where they are (the system ends the program and no copy of the session
     // could be written).
@@ -307,7 +307,7 @@ public:
     // The working sample being counted; it changes only through the
     // operations below (echantillon_travail_doc.cpp).
     const CEchantillon_compteur& echantillon() const { return m_echantillon; }
-    CSession_compteur& session() { return m_session; }
+    CSession_compteur& session() override { return m_session; }
     const CSession_compteur& session() const { return m_session; }
     // Samples still to validate in this run (-1: no validation run).
     int nombre_a_valider() const override { return m_nombre_a_valider; }

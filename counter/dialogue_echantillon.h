@@ -16,11 +16,13 @@ class CResultats_compteur;
 class DialogueEchantillonCompteur {
 public:
     virtual ~DialogueEchantillonCompteur() = default;
-    // False when the sample cannot be shown (then nothing else is called).
-    virtual bool charge_echantillon(CEchantillon_compteur& echantillon) = 0;
+    // A recorded sample: the dialog works on its own copy and hands what it
+    // keeps to the model. False when the sample cannot be shown (then
+    // nothing else is called).
+    virtual bool charge_echantillon(const CEchantillon_compteur& echantillon) = 0;
     // The dialog's end code (IDOK, IDCANCEL).
     virtual std::intptr_t DoModal() = 0;
-    // The record differs from the copy taken when it was loaded.
+    // The dialog kept a change of the record (with its lines).
     virtual bool modifie() const = 0;
     // Created as a window without running: print or PDF export.
     virtual void imprime() = 0;

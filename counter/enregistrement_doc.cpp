@@ -119,12 +119,11 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
 
     auto echantillon = std::make_unique<CEchantillon_compteur>(m_echantillon);
     echantillon->m_exclusions.partage(m_session.m_exclusions);
-    CEchantillon_compteur& enregistre = *echantillon;
     ajoute_a_la_liste(std::move(echantillon));
     // A LIMS row not written is part of the record's story.
     if (!m_lims_non_ecrit.IsEmpty())
-        ajoute_entrees_historique(enregistre, {std::exchange(m_lims_non_ecrit, {})}, estampille.moment,
-                                  reglages.nom_utilisateur(), m_hote.audit());
+        ajoute_entrees_historique(m_session, m_session.nombre() - 1, {std::exchange(m_lims_non_ecrit, {})},
+                                  estampille.moment, reglages.nom_utilisateur(), m_hote.audit());
     SetModifiedFlag(true);
 
     if (camera)
@@ -259,7 +258,7 @@ void CCompteurDoc::exporte_json(const CEchantillon_compteur& echantillon)
 int CCompteurDoc::rang_du_numero(const CEchantillon_compteur& echantillon) const
 {
     int rang = 0;
-    for (const auto& e : m_session.m_echantillons) {
+    for (const auto& e : m_session.echantillons()) {
         if (e->m_numero == echantillon.m_numero)
             ++rang;
         if (e.get() == &echantillon)
@@ -280,7 +279,7 @@ void CCompteurDoc::ecrit_ligne_csv()
         return;
     // The line of the sample just recorded: recording moves the working
     // sample on to the next number.
-    const CEchantillon_compteur& echantillon = m_session.nombre() ? *m_session.m_echantillons.back() : m_echantillon;
+    const CEchantillon_compteur& echantillon = m_session.nombre() ? *m_session.echantillons().back() : m_echantillon;
     if (!ecrit_ligne_export_csv(echantillon))
         ui_services().message_box(message_erreur_export_csv(), MB_OK | MB_ICONERROR, IDS_EXPORT_CSV_AUTOMATIQUE,
                                   load_string(IDS_EXPORT_CSV_AUTOMATIQUE));

@@ -22,7 +22,7 @@ void CRapportCompteurView::exporte_session_pdf()
     CCompteurDoc* doc = document();
     if (!doc)
         return;
-    const auto& echantillons = doc->session().m_echantillons;
+    const auto& echantillons = doc->session().echantillons();
     int nombre = 0;
     long premier = -1;
     for (size_t i = 0; i < echantillons.size(); ++i)

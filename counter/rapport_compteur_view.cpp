@@ -240,12 +240,13 @@ void CRapportCompteurView::revise(int bouton)
     HoteCompteur& h = doc->hote();
     // The eligible samples first (the refill below makes new rows): a
     // selection with none is refused before any password is asked.
-    std::vector<CEchantillon_compteur*> echantillons;
+    std::vector<int> echantillons;
     for (int ligne : selection)
-        if (CEchantillon_compteur* e = m_resultats.echantillon_de_ligne(ligne);
-            e && revision_eligible(bouton, *e) &&
-            std::find(echantillons.begin(), echantillons.end(), e) == echantillons.end())
-            echantillons.push_back(e);
+        if (const CEchantillon_compteur* e = m_resultats.echantillon_de_ligne(ligne); e && revision_eligible(bouton, *e)) {
+            const int i = doc->echantillons().indice(e);
+            if (std::find(echantillons.begin(), echantillons.end(), i) == echantillons.end())
+                echantillons.push_back(i);
+        }
     if (echantillons.empty()) {
         boite(message_revision_impossible(bouton), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -254,8 +255,9 @@ void CRapportCompteurView::revise(int bouton)
     if (!h.audit().trace_possible() || (revision_signee(bouton) && !confirme_signature(h)))
         return;
     bool change = false;
-    for (CEchantillon_compteur* e : echantillons)
-        change = applique_revision(bouton, *e, auteur_a(h.reglages().nom_utilisateur(), CHorodatage()), h.audit()) ||
+    for (int i : echantillons)
+        change = applique_revision(bouton, doc->session(), i, auteur_a(h.reglages().nom_utilisateur(), CHorodatage()),
+                                   h.audit()) ||
                  change;
     if (!change)
         return;

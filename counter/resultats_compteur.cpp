@@ -77,7 +77,7 @@ QIcon CResultats_compteur::icone(const ImageResultat& image)
         return m_images_fixes.at(static_cast<size_t>(std::clamp<long>(image.valeur, 0, NB_IMAGES_FIXES - 1)));
     case ImageResultat::VIGNETTE: {
         CCompteurDoc* doc = document();
-        const auto& v = doc->session().m_echantillons;
+        const auto& v = doc->echantillons();
         if (image.valeur < 0 || image.valeur >= static_cast<long>(v.size()))
             return m_images_fixes[IMAGE_SANS_PHOTO];
         const QIcon i = icone_vignettes(v[static_cast<size_t>(image.valeur)]->m_vignettes);
@@ -114,7 +114,7 @@ void CResultats_compteur::remplit(bool changement_mode)
 
     OptionsResultats options;
     options.robot = doc->hote().reglages().mode_robot() != ROBOT_ABSENT;
-    m_table = construit_table_resultats(doc->session().m_echantillons, m_mode_affichage, options);
+    m_table = construit_table_resultats(doc->echantillons(), m_mode_affichage, options);
     m_images_couleurs.clear();
     remplit_arbre();
 
@@ -166,10 +166,16 @@ void CResultats_compteur::applique_colonnes()
                                   [this](int c) { return largeurs_colonnes[indice_largeur(m_mode_affichage, c)]; });
 }
 
-CEchantillon_compteur* CResultats_compteur::echantillon_de_ligne(int ligne) const
+const CEchantillon_compteur* CResultats_compteur::echantillon_de_ligne(int ligne) const
 {
     const CCompteurDoc* doc = document();
-    return doc ? echantillon_de_la_ligne(doc->session().m_echantillons, m_table.lignes, ligne) : nullptr;
+    return doc ? echantillon_de_la_ligne(doc->echantillons(), m_table.lignes, ligne) : nullptr;
+}
+
+int CResultats_compteur::indice(const CEchantillon_compteur* e) const
+{
+    const CCompteurDoc* doc = document();
+    return doc ? doc->echantillons().indice(e) : -1;
 }
 
 AuteurModification CResultats_compteur::auteur() const
@@ -177,18 +183,19 @@ AuteurModification CResultats_compteur::auteur() const
     return auteur_a(document()->hote().reglages().nom_utilisateur(), CHorodatage());
 }
 
-void CResultats_compteur::ajoute_modification(CEchantillon_compteur* echantillon, UINT id_texte)
+void CResultats_compteur::ajoute_modification(const CEchantillon_compteur* echantillon, UINT id_texte)
 {
     if (!echantillon || !document())
         return;
-    ::ajoute_modification(*echantillon, load_string(static_cast<int>(id_texte)), auteur(), document()->hote().audit());
+    ::ajoute_modification(document()->session(), indice(echantillon), load_string(static_cast<int>(id_texte)), auteur(), document()->hote().audit());
 }
 
-void CResultats_compteur::ajoute_modification_revision(CEchantillon_compteur* echantillon, const CHorodatage& moment)
+void CResultats_compteur::ajoute_modification_revision(const CEchantillon_compteur* echantillon,
+                                                       const CHorodatage& moment)
 {
     if (!echantillon || !document())
         return;
-    ::ajoute_modification_revision(*echantillon, auteur_a(document()->hote().reglages().nom_utilisateur(), moment),
+    ::ajoute_modification_revision(document()->session(), indice(echantillon), auteur_a(document()->hote().reglages().nom_utilisateur(), moment),
                                    document()->hote().audit());
 }
 
@@ -202,18 +209,15 @@ void CResultats_compteur::selectionne_courant(const CEchantillon_compteur* echan
 {
     if (!document())
         return;
-    const auto& v = document()->session().m_echantillons;
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i].get() == echantillon) {
-            m_position_courante = static_cast<long>(i);
-            selectionne_ligne(m_table.ligne_echantillon(m_position_courante));
-            return;
-        }
+    if (const int i = indice(echantillon); i >= 0) {
+        m_position_courante = i;
+        selectionne_ligne(m_table.ligne_echantillon(m_position_courante));
+    }
 }
 
-void CResultats_compteur::supprime(CEchantillon_compteur& e)
+void CResultats_compteur::supprime(const CEchantillon_compteur& e)
 {
-    if (::supprime_echantillon(e, auteur(), document()->hote().audit()))
+    if (::supprime_echantillon(document()->session(), indice(&e), auteur(), document()->hote().audit()))
         suit_suppression();
 }
 
@@ -231,9 +235,9 @@ void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
     clic_droit_ligne(*this, ligne, {ID_IMPRIMER_ECHANTILLON, ID_PDF_ECHANTILLON}, point_ecran);
 }
 
-bool CResultats_compteur::restaure(CEchantillon_compteur& e)
+bool CResultats_compteur::restaure(const CEchantillon_compteur& e)
 {
-    return ::restaure_echantillon(e, auteur(), document()->hote().audit());
+    return ::restaure_echantillon(document()->session(), indice(&e), auteur(), document()->hote().audit());
 }
 
 void CResultats_compteur::menu_colonnes(const QPoint& point_ecran)
@@ -282,43 +286,43 @@ void CResultats_compteur::OnHeaderEndDrag(int colonne, int ancienne_place, int n
     propage_colonnes();
 }
 
-CEchantillon_compteur* CResultats_compteur::atteint(long indice)
+const CEchantillon_compteur* CResultats_compteur::atteint(long indice)
 {
     if (indice < 0)
         return nullptr;
     remplit(false);
     selectionne_ligne(m_table.ligne_echantillon(indice));
-    return document()->session().m_echantillons[static_cast<size_t>(indice)].get();
+    return document()->echantillons()[static_cast<size_t>(indice)].get();
 }
 
-CEchantillon_compteur* CResultats_compteur::premier_echantillon()
+const CEchantillon_compteur* CResultats_compteur::premier_echantillon()
 {
     if (!document())
         return nullptr;
-    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->echantillons(), m_table, m_position_courante);
     return atteint(n.premier());
 }
 
-CEchantillon_compteur* CResultats_compteur::echantillon_suivant()
+const CEchantillon_compteur* CResultats_compteur::echantillon_suivant()
 {
     if (!document())
         return nullptr;
-    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->echantillons(), m_table, m_position_courante);
     return atteint(n.suivant());
 }
 
-CEchantillon_compteur* CResultats_compteur::echantillon_precedent()
+const CEchantillon_compteur* CResultats_compteur::echantillon_precedent()
 {
     if (!document())
         return nullptr;
-    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->echantillons(), m_table, m_position_courante);
     return atteint(n.precedent());
 }
 
-CEchantillon_compteur* CResultats_compteur::dernier_echantillon()
+const CEchantillon_compteur* CResultats_compteur::dernier_echantillon()
 {
     if (!document())
         return nullptr;
-    NavigationEchantillons n(document()->session().m_echantillons, m_table, m_position_courante);
+    NavigationEchantillons n(document()->echantillons(), m_table, m_position_courante);
     return atteint(n.dernier());
 }

@@ -46,14 +46,15 @@ public:
     void applique_colonnes();
 
     // The record dialog's walk: the sample reached, or null.
-    CEchantillon_compteur* premier_echantillon();
-    CEchantillon_compteur* echantillon_suivant();
-    CEchantillon_compteur* echantillon_precedent();
-    CEchantillon_compteur* dernier_echantillon();
+    const CEchantillon_compteur* premier_echantillon();
+    const CEchantillon_compteur* echantillon_suivant();
+    const CEchantillon_compteur* echantillon_precedent();
+    const CEchantillon_compteur* dernier_echantillon();
 
-    // History entries (with their audit line) under the current user.
-    void ajoute_modification(CEchantillon_compteur* echantillon, UINT id_texte);
-    void ajoute_modification_revision(CEchantillon_compteur* echantillon, const CHorodatage& moment);
+    // History entries (with their audit line) under the current user, on
+    // a record of the session.
+    void ajoute_modification(const CEchantillon_compteur* echantillon, UINT id_texte);
+    void ajoute_modification_revision(const CEchantillon_compteur* echantillon, const CHorodatage& moment);
 
     // After a change to a sample: the document is modified and, with
     // automatic saving, saved under its path.
@@ -79,7 +80,7 @@ public:
     // The table the rows were made from.
     const TableResultats& table() const { return m_table; }
     // The sample a row stands for; null for an average row.
-    CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
+    const CEchantillon_compteur* echantillon_de_ligne(int ligne) const;
     CCompteurDoc* document() const;
     // The session as the record dialog reaches it; null without a document.
     DocumentFicheCompteur* document_fiche() const;
@@ -92,7 +93,7 @@ public:
 private:
     friend class ListeResultats;
     // The row clicks' hooks (liste_resultats.h).
-    bool restaure(CEchantillon_compteur& e);
+    bool restaure(const CEchantillon_compteur& e);
     std::function<void()> suite_copie() const { return m_copie_presse_papiers; }
     void avant_fiche() {}
     void numero_propose_modifie();
@@ -100,9 +101,11 @@ private:
     void remplit_arbre();
     void remplit_ligne(QTreeWidgetItem& item, const LigneResultat& ligne, bool avec_images);
     QIcon icone(const ImageResultat& image);
-    void supprime(CEchantillon_compteur& e);
+    void supprime(const CEchantillon_compteur& e);
+    // The record's place in the session; -1 when it is none of its records.
+    int indice(const CEchantillon_compteur* e) const;
     void propage_colonnes();
-    CEchantillon_compteur* atteint(long indice);
+    const CEchantillon_compteur* atteint(long indice);
     AuteurModification auteur() const;
 
     CRapportCompteurView& m_vue;

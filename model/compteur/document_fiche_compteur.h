@@ -8,6 +8,7 @@
 #include "model/session/document_fiche.h"
 
 class CEchantillon_compteur;
+class CSession_compteur;
 
 class DocumentFicheCompteur : public DocumentFiche {
 public:
@@ -21,4 +22,7 @@ public:
     // Records of the robot chain still to validate; one fewer.
     virtual int nombre_a_valider() const = 0;
     virtual void note_echantillon_valide() = 0;
+    // The session whose records the dialog shows (read only) and changes
+    // through the model's traced edits.
+    virtual CSession_compteur& session() = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/session_compteur.h"
 #include "model/echelle.h"
 #include "model/spirale.h"
 #include "platform/core/message_format.h"
@@ -158,21 +159,47 @@ std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, c
     return t;
 }
 
-bool ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
-                               std::chrono::system_clock::time_point moment, const CString& utilisateur,
-                               AuditSink& audit)
+namespace {
+
+// The edit of ajoute_entrees_historique and garde_copie_fiche: the record
+// takes `copie` (when given) with its own history, then the entries.
+bool ajoute_entrees(CSession_compteur& session, int indice, const CEchantillon_compteur* copie,
+                    const std::vector<CString>& textes, std::chrono::system_clock::time_point moment,
+                    const CString& utilisateur, AuditSink& audit)
 {
     if (textes.empty())
         return true;
-    return modifie_echantillon<CEchantillon_compteur>(
-               audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
-                   for (const CString& t : textes) {
-                       x.m_historique.push_back(entree_historique(moment, utilisateur, t));
-                       ++x.m_nombre_modifications;
-                       lignes.push_back({utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + x.m_numero + u". " + t});
-                   }
-                   return true;
-               }) == IssueModification::faite;
+    return session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+               if (copie) {
+                   std::vector<CEntree_historique> historique = std::move(x.m_historique);
+                   const int nombre = x.m_nombre_modifications;
+                   x = *copie;
+                   x.m_historique = std::move(historique);
+                   x.m_nombre_modifications = nombre;
+               }
+               for (const CString& t : textes) {
+                   x.m_historique.push_back(entree_historique(moment, utilisateur, t));
+                   ++x.m_nombre_modifications;
+                   lignes.push_back({utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + x.m_numero + u". " + t});
+               }
+               return true;
+           }) == IssueModification::faite;
+}
+
+} // namespace
+
+bool ajoute_entrees_historique(CSession_compteur& session, int indice, const std::vector<CString>& textes,
+                               std::chrono::system_clock::time_point moment, const CString& utilisateur,
+                               AuditSink& audit)
+{
+    return ajoute_entrees(session, indice, nullptr, textes, moment, utilisateur, audit);
+}
+
+bool garde_copie_fiche(CSession_compteur& session, int indice, const CEchantillon_compteur& copie,
+                       const std::vector<CString>& textes, std::chrono::system_clock::time_point moment,
+                       const CString& utilisateur, AuditSink& audit)
+{
+    return ajoute_entrees(session, indice, &copie, textes, moment, utilisateur, audit);
 }
 
 void concentrations_forcees(CEchantillon_compteur& e)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class AuditSink;
+class CSession_compteur;
 
 // The texts of the entries a visit gives, in their order. `noms_classes`
 // names classes 1..n (as the dialog shows them); `justification` is the
@@ -20,12 +21,21 @@ std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, c
                                                const std::vector<CString>& noms_classes,
                                                const CString& justification);
 
-// Appends one entry per text, all stamped with the same moment and user,
-// and writes their audit lines. Typed text is data, never a format. False,
-// nothing added and the user told why, while no audit line can be written.
-bool ajoute_entrees_historique(CEchantillon_compteur& e, const std::vector<CString>& textes,
+// Appends to the session's record at `indice` one entry per text, all
+// stamped with the same moment and user, and writes their audit lines, as
+// one traced edit. Typed text is data, never a format. False, nothing added
+// and the user told why, while no audit line can be written.
+bool ajoute_entrees_historique(CSession_compteur& session, int indice, const std::vector<CString>& textes,
                                std::chrono::system_clock::time_point moment, const CString& utilisateur,
                                AuditSink& audit);
+// What a record dialog keeps: the session's record at `indice` takes the
+// dialog's working copy `copie` (the history it has grown meanwhile kept),
+// with the entries and lines of `textes`, as one traced edit. No text:
+// nothing kept, the record as it was (a record never changes without its
+// line). False: the lines could not be written, the record as it was.
+bool garde_copie_fiche(CSession_compteur& session, int indice, const CEchantillon_compteur& copie,
+                       const std::vector<CString>& textes, std::chrono::system_clock::time_point moment,
+                       const CString& utilisateur, AuditSink& audit);
 
 // ---- forced counts
 

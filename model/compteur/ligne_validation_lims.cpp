@@ -2,6 +2,7 @@
 
 #include "model/compteur/dilution_refusee.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/session_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/liens/liens_externes.h"
 #include "model/modification_tracee.h"
@@ -38,14 +39,14 @@ void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compt
     }
 }
 
-bool note_validation_lims(CEchantillon_compteur& echantillon, std::chrono::system_clock::time_point moment,
+bool note_validation_lims(CSession_compteur& session, int indice, std::chrono::system_clock::time_point moment,
                           const CString& utilisateur, AuditSink& audit)
 {
-    if (echantillon.m_valide)
+    if (indice < 0 || indice >= session.nombre() || session.echantillons()[static_cast<size_t>(indice)]->m_valide)
         return false;
     const CString texte = load_string(IDS_VALIDATION_LIMS);
-    return modifie_echantillon<CEchantillon_compteur>(
-               audit, echantillon, [&](CEchantillon_compteur& e, std::vector<AuditLine>& lignes) {
+    return session.echantillons().modifie(
+               indice, audit, [&](CEchantillon_compteur& e, std::vector<AuditLine>& lignes) {
                    e.m_valide = true;
                    e.m_historique.push_back(entree_historique(moment, utilisateur, texte));
                    ++e.m_nombre_modifications;

@@ -10,6 +10,7 @@
 class AuditSink;
 class CBDDCommunication;
 class CEchantillon_compteur;
+class CSession_compteur;
 class CTime;
 
 void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compteur& echantillon, const CTime& moment,
@@ -22,5 +23,6 @@ void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compt
 // cause): the record stays awaiting validation, and its next validation
 // writes its row again. True when this call validated the record; false when
 // it already was validated (nothing written) or the line could not be.
-bool note_validation_lims(CEchantillon_compteur& echantillon, std::chrono::system_clock::time_point moment,
+// The record is the session's at `indice`.
+bool note_validation_lims(CSession_compteur& session, int indice, std::chrono::system_clock::time_point moment,
                           const CString& utilisateur, AuditSink& audit);

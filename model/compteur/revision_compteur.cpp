@@ -9,6 +9,8 @@
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 
+#include <utility>
+
 AuteurModification auteur_a(const CString& utilisateur, const CHorodatage& moment)
 {
     return {utilisateur, moment.date_texte(), moment.heure_texte()};
@@ -68,13 +70,22 @@ void note_revision(CEchantillon_compteur& e, const AuteurModification& auteur, s
 
 bool faite(IssueModification issue) { return issue == IssueModification::faite; }
 
+// The session's record at `indice`; null when there is none.
+const CEchantillon_compteur* lu(const CSession_compteur& session, int indice)
+{
+    return indice >= 0 && indice < session.nombre() ? session.echantillons()[static_cast<size_t>(indice)].get()
+                                                    : nullptr;
+}
+
 } // namespace
 
-bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
+bool applique_revision(int bouton, CSession_compteur& session, int indice, const AuteurModification& auteur,
+                       AuditSink& audit)
 {
-    if (!revision_eligible(bouton, e))
+    const CEchantillon_compteur* e = lu(session, indice);
+    if (!e || !revision_eligible(bouton, *e))
         return false;
-    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+    return faite(session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
         static constexpr int k_statuts[] = {STATUT_REVISE, STATUT_REVISION_SIGNEE, STATUT_APPROUVE, STATUT_REJETE};
         x.m_statut_revision = k_statuts[bouton];
         if (bouton == BOUTON_REVISER || bouton == BOUTON_SIGNER_REVISION) {
@@ -92,10 +103,10 @@ bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModific
     }));
 }
 
-bool ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
-                         AuditSink& audit)
+bool ajoute_modification(CSession_compteur& session, int indice, const CString& texte,
+                         const AuteurModification& auteur, AuditSink& audit)
 {
-    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+    return faite(session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
         note_modification(x, texte, auteur, lignes);
         return true;
     }));
@@ -114,19 +125,21 @@ CString commentaire_revision(const CEchantillon_compteur& e)
     return format_message(load_string(id), {e.m_numero});
 }
 
-bool ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
+bool ajoute_modification_revision(CSession_compteur& session, int indice, const AuteurModification& auteur,
+                                  AuditSink& audit)
 {
-    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+    return faite(session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
         note_revision(x, auteur, lignes);
         return true;
     }));
 }
 
-bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
+bool supprime_echantillon(CSession_compteur& session, int indice, const AuteurModification& auteur, AuditSink& audit)
 {
-    if (e.m_supprime)
+    const CEchantillon_compteur* e = lu(session, indice);
+    if (!e || e->m_supprime)
         return false;
-    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+    return faite(session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
         x.m_supprime = true;
         note_modification(x, load_string(IDS_ENREGISTREMENT_SUPPRIME), auteur, lignes);
         x.m_numero = numero_marque_supprime(x.m_numero);
@@ -134,11 +147,12 @@ bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& au
     }));
 }
 
-bool restaure_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit)
+bool restaure_echantillon(CSession_compteur& session, int indice, const AuteurModification& auteur, AuditSink& audit)
 {
-    if (!e.m_supprime)
+    const CEchantillon_compteur* e = lu(session, indice);
+    if (!e || !e->m_supprime)
         return false;
-    return faite(modifie_echantillon<CEchantillon_compteur>(audit, e, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+    return faite(session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
         x.m_supprime = false;
         x.m_numero = numero_sans_marques(x.m_numero);
         note_modification(x, load_string(IDS_ENREGISTREMENT_RESTAURE), auteur, lignes);
@@ -175,9 +189,9 @@ bool echantillon_navigable(const CEchantillon_compteur& e)
     return !e.m_supprime && !e.m_images[0].chemin.IsEmpty();
 }
 
-NavigationEchantillons::NavigationEchantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
+NavigationEchantillons::NavigationEchantillons(std::vector<const CEchantillon_compteur*> echantillons,
                                                  const TableResultats& table, long& courant)
-    : m_echantillons(echantillons), m_table(table), m_courant(courant)
+    : m_echantillons(std::move(echantillons)), m_table(table), m_courant(courant)
 {
 }
 

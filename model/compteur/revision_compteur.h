@@ -5,6 +5,7 @@
 // deleting and restoring a sample, which review buttons a user sees, and the
 // walk between samples of the record dialog.
 
+#include "model/compteur/session_compteur.h"
 #include "model/compteur/table_resultats.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/cstring.h"
@@ -43,24 +44,27 @@ int message_revision_impossible(int bouton);
 // line, as one traced edit (applique_modification). False (and nothing
 // changed) when the sample is not eligible or no line could be written.
 // The command asks AuditSink::trace_possible first, before any password.
-bool applique_revision(int bouton, CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
+// Each edit below changes the session's record at `indice`.
+bool applique_revision(int bouton, CSession_compteur& session, int indice, const AuteurModification& auteur,
+                       AuditSink& audit);
 
 // A history entry with the text as comment; the change count grows by one;
 // audit line "Sample N° <number>. <text>" under the user; one traced edit:
 // false, nothing changed, when the line could not be written.
-bool ajoute_modification(CEchantillon_compteur& e, const CString& texte, const AuteurModification& auteur,
-                         AuditSink& audit);
+bool ajoute_modification(CSession_compteur& session, int indice, const CString& texte,
+                         const AuteurModification& auteur, AuditSink& audit);
 // The history entry of the sample's review status (texts 2763 to 2766 of
 // old, empty for any other status); the audit line is the comment alone.
-bool ajoute_modification_revision(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
+bool ajoute_modification_revision(CSession_compteur& session, int indice, const AuteurModification& auteur,
+                                  AuditSink& audit);
 CString commentaire_revision(const CEchantillon_compteur& e);
 
 // Marks a sample deleted ("X" + number + "X", history "Record deleted").
 // False when it already was.
-bool supprime_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
+bool supprime_echantillon(CSession_compteur& session, int indice, const AuteurModification& auteur, AuditSink& audit);
 // Clears the mark (first and last characters removed, "Record restored").
 // False when the sample was not deleted.
-bool restaure_echantillon(CEchantillon_compteur& e, const AuteurModification& auteur, AuditSink& audit);
+bool restaure_echantillon(CSession_compteur& session, int indice, const AuteurModification& auteur, AuditSink& audit);
 
 struct BoutonsRevision {
     bool reviser = false;
@@ -85,8 +89,13 @@ bool echantillon_navigable(const CEchantillon_compteur& e);
 // when there is none; only samples that have a row in `table` are reached.
 class NavigationEchantillons {
 public:
-    NavigationEchantillons(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
-                            const TableResultats& table, long& courant);
+    NavigationEchantillons(std::vector<const CEchantillon_compteur*> echantillons, const TableResultats& table,
+                           long& courant);
+    template <class Liste>
+    NavigationEchantillons(const Liste& echantillons, const TableResultats& table, long& courant)
+        : NavigationEchantillons(pointeurs_lecture(echantillons), table, courant)
+    {
+    }
     long premier();
     long suivant();
     long precedent();
@@ -95,7 +104,7 @@ public:
 private:
     bool atteignable(long i) const;
     long cherche(long depart, int pas);
-    const std::vector<std::unique_ptr<CEchantillon_compteur>>& m_echantillons;
+    std::vector<const CEchantillon_compteur*> m_echantillons;
     const TableResultats& m_table;
     long& m_courant;
 };

@@ -58,9 +58,9 @@ void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int ec
     m_exclusions.serialise(ar, echelle);
     ar.Flush();
     m_position_nombre = ar.GetFile()->GetPosition();
-    ar << static_cast<std::int32_t>(m_echantillons.size());
+    ar << static_cast<std::int32_t>(m_echantillons.m_elements.size());
     ar << m_date_creation << m_heure_creation << m_utilisateur_creation << m_commentaire_creation;
-    for (const auto& echantillon : m_echantillons)
+    for (const auto& echantillon : m_echantillons.m_elements)
         echantillon->serialise(ar, &m_document);
     ar.Flush();
     m_longueur_fichier = ar.GetFile()->GetPosition();
@@ -124,17 +124,17 @@ void CSession_compteur::lit_tout(CArchive& ar, const Cliste_parametre* liste, in
     ar.check_count(nombre, 1);
     if (v >= 340)
         ar >> m_date_creation >> m_heure_creation >> m_utilisateur_creation >> m_commentaire_creation;
-    const size_t premier = m_echantillons.size();
+    const size_t premier = m_echantillons.m_elements.size();
     const auto lit_echantillon = [&] {
         auto echantillon = std::make_unique<CEchantillon_compteur>();
-        m_document.m_nombre_echantillons = static_cast<int>(m_echantillons.size());
+        m_document.m_nombre_echantillons = static_cast<int>(m_echantillons.m_elements.size());
         echantillon->serialise(ar, &m_document);
         // What the record wrote back into the data folder is this session's.
         if (m_document.m_ecrit_images)
             for (const CImage_echantillon& image : echantillon->m_images)
                 if (image.taille != 0 && !image.chemin.IsEmpty())
                     m_fichiers_ecrits.push_back(image.chemin);
-        verifie_chiffres_lus(*echantillon, nom_fichier, static_cast<int>(m_echantillons.size() - premier) + 1);
+        verifie_chiffres_lus(*echantillon, nom_fichier, static_cast<int>(m_echantillons.m_elements.size() - premier) + 1);
         try {
             ajoute_sans_vignettes(std::move(echantillon));
         } catch (...) {
@@ -162,7 +162,7 @@ void CSession_compteur::lit_tout(CArchive& ar, const Cliste_parametre* liste, in
             if (e.m_cause != CArchiveException::endOfFile)
                 throw;
         }
-        if (m_echantillons.size() == premier)
+        if (m_echantillons.m_elements.size() == premier)
             AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
         // The file is not what a store of this list writes: the next save
         // is a whole one.
@@ -176,17 +176,17 @@ void CSession_compteur::ajoute_sans_vignettes(std::unique_ptr<CEchantillon_compt
 {
     if (!echantillon->m_images[0].chemin.IsEmpty())
         ++m_nombre_images;
-    m_echantillons.push_back(std::move(echantillon));
+    m_echantillons.m_elements.push_back(std::move(echantillon));
 }
 
 void CSession_compteur::cree_vignettes_depuis(size_t premier)
 {
     // Each sample's pictures are its own: shared among threads, the
     // thumbnails come out the same as one by one.
-    const long long n = static_cast<long long>(m_echantillons.size());
+    const long long n = static_cast<long long>(m_echantillons.m_elements.size());
 #pragma omp parallel for schedule(dynamic)
     for (long long i = static_cast<long long>(premier); i < n; ++i) {
-        CEchantillon_compteur& e = *m_echantillons[static_cast<size_t>(i)];
+        CEchantillon_compteur& e = *m_echantillons.m_elements[static_cast<size_t>(i)];
         if (e.m_images[0].chemin.IsEmpty())
             continue;
         try {
@@ -228,7 +228,7 @@ bool CSession_compteur::ajoute_dernier_echantillon(const CString& chemin)
 
 bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
 {
-    if (m_echantillons.empty() || m_longueur_fichier == 0 || m_position_nombre + 4 > m_longueur_fichier)
+    if (m_echantillons.m_elements.empty() || m_longueur_fichier == 0 || m_position_nombre + 4 > m_longueur_fichier)
         return false;
     std::uint64_t longueur = 0;
     std::uint8_t ancien[4] = {};
@@ -243,7 +243,7 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
         return false;
     }
     std::uint8_t attendu[4];
-    ecrit_entier_le(attendu, static_cast<std::int32_t>(m_echantillons.size() - 1));
+    ecrit_entier_le(attendu, static_cast<std::int32_t>(m_echantillons.m_elements.size() - 1));
     if (std::memcmp(ancien, attendu, 4) != 0)
         return false;
 
@@ -255,13 +255,13 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
         fichier.Seek(0, CFile::end);
         {
             CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
-            m_echantillons.back()->serialise(ar, &m_document);
+            m_echantillons.m_elements.back()->serialise(ar, &m_document);
             ar.Close();
         }
         fichier.Flush();
         const std::uint64_t nouvelle_longueur = fichier.GetPosition();
         std::uint8_t nombre[4];
-        ecrit_entier_le(nombre, static_cast<std::int32_t>(m_echantillons.size()));
+        ecrit_entier_le(nombre, static_cast<std::int32_t>(m_echantillons.m_elements.size()));
         fichier.Seek(static_cast<std::int64_t>(m_position_nombre), CFile::begin);
         fichier.Write(nombre, 4);
         fichier.Flush();
@@ -287,7 +287,7 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
 
 bool CSession_compteur::retire_dernier_ajout(const CString& chemin, std::uint64_t longueur)
 {
-    if (m_echantillons.empty() || m_position_nombre + 4 > longueur) {
+    if (m_echantillons.m_elements.empty() || m_position_nombre + 4 > longueur) {
         m_longueur_fichier = 0;
         return false;
     }
@@ -296,7 +296,7 @@ bool CSession_compteur::retire_dernier_ajout(const CString& chemin, std::uint64_
         // The count first: from then on a reader no longer looks past the
         // former records, whatever the cut does.
         std::uint8_t nombre[4];
-        ecrit_entier_le(nombre, static_cast<std::int32_t>(m_echantillons.size() - 1));
+        ecrit_entier_le(nombre, static_cast<std::int32_t>(m_echantillons.m_elements.size() - 1));
         fichier.Seek(static_cast<std::int64_t>(m_position_nombre), CFile::begin);
         fichier.Write(nombre, 4);
         fichier.Flush();
@@ -315,12 +315,12 @@ void CSession_compteur::ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur>
 {
     ajoute_sans_vignettes(std::move(echantillon));
     if (m_vignettes)
-        cree_vignettes_depuis(m_echantillons.size() - 1);
+        cree_vignettes_depuis(m_echantillons.m_elements.size() - 1);
 }
 
 void CSession_compteur::vide()
 {
-    m_echantillons.clear();
+    m_echantillons.m_elements.clear();
     m_nombre_images = 0;
 }
 

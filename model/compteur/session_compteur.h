@@ -11,6 +11,7 @@
 
 #include "model/echantillons/document_echantillons.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/liste_echantillons.h"
 #include "model/exclusion.h"
 #include "platform/core/cstring.h"
 
@@ -24,6 +25,10 @@
 class CArchive;
 class CFile;
 class Cliste_parametre;
+
+class CSession_compteur;
+// The recorded samples of a counter session: read only above the model.
+using ListeEchantillonsCompteur = ListeEchantillons<CEchantillon_compteur, CSession_compteur>;
 
 class CSession_compteur {
 public:
@@ -78,7 +83,12 @@ public:
     void vide();
     int nombre() const { return static_cast<int>(m_echantillons.size()); }
 
-    std::vector<std::unique_ptr<CEchantillon_compteur>> m_echantillons;
+    // The recorded samples, read only; a change of one goes through
+    // echantillons().modifie() (the model's edits: revision_compteur.h,
+    // historique_compteur.h, ligne_validation_lims.h).
+    const ListeEchantillonsCompteur& echantillons() const { return m_echantillons; }
+    ListeEchantillonsCompteur& echantillons() { return m_echantillons; }
+
     CListe_exclusions m_exclusions;
     CString m_date_creation;
     CString m_heure_creation;
@@ -103,6 +113,11 @@ public:
     std::vector<CString> m_fichiers_ecrits;
 
 private:
+    // Test fixtures set records up directly (tests/support/recorded_samples.h).
+    friend struct RecordedSamplesAccess;
+    CEchantillon_compteur& enregistrement(std::size_t i) { return *m_echantillons.m_elements.at(i); }
+
+    ListeEchantillonsCompteur m_echantillons;
     // lit() without telling what a file it cannot read is; `entete`: the
     // file began with a session header.
     void lit_tout(CArchive& ar, const Cliste_parametre* liste, int echelle, bool& entete);

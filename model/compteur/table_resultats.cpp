@@ -90,7 +90,7 @@ struct Enregistrement {
 
 class Constructeur {
 public:
-    Constructeur(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons, int mode,
+    Constructeur(const std::vector<const CEchantillon_compteur*>& echantillons, int mode,
                  const OptionsResultats& options)
         : m_echantillons(echantillons), m_options(options)
     {
@@ -316,7 +316,7 @@ private:
         m_classes_groupe = 0;
     }
 
-    const std::vector<std::unique_ptr<CEchantillon_compteur>>& m_echantillons;
+    const std::vector<const CEchantillon_compteur*>& m_echantillons;
     const OptionsResultats& m_options;
     TableResultats m_table;
     std::vector<Enregistrement> m_enregistrements;
@@ -474,8 +474,8 @@ ImageResultat image_classe(const CEchantillon_compteur& e, int classe)
     return {ImageResultat::PASTILLE, static_cast<long>(couleur)};
 }
 
-TableResultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
-                                          int mode, const OptionsResultats& options)
+TableResultats construit_table_resultats(const std::vector<const CEchantillon_compteur*>& echantillons, int mode,
+                                          const OptionsResultats& options)
 {
     return Constructeur(echantillons, mode, options).construit();
 }

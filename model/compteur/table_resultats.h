@@ -9,6 +9,7 @@
 // successive dilution levels of the records within the counting limits.
 
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/liste_echantillons.h"
 #include "platform/core/cstring.h"
 #include "platform/core/types.h"
 
@@ -142,6 +143,13 @@ CString nom_classe(const CEchantillon_compteur& e, int classe);
 ImageResultat image_classe(const CEchantillon_compteur& e, int classe);
 
 // The whole table of the list in that mode.
-TableResultats construit_table_resultats(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons,
-                                          int mode, const OptionsResultats& options = {});
+TableResultats construit_table_resultats(const std::vector<const CEchantillon_compteur*>& echantillons, int mode,
+                                          const OptionsResultats& options = {});
+// The same over the records of a session's list, or of any range of
+// pointers to records.
+template <class Liste>
+TableResultats construit_table_resultats(const Liste& echantillons, int mode, const OptionsResultats& options = {})
+{
+    return construit_table_resultats(pointeurs_lecture(echantillons), mode, options);
+}
 

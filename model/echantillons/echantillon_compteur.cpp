@@ -180,6 +180,20 @@ void CEchantillon_compteur::copie(const CEchantillon_compteur& autre)
     m_prorata = autre.m_prorata;
 }
 
+void CEchantillon_compteur::prend_modification(const CEchantillon_compteur& modifie)
+{
+    if (this == &modifie)
+        return;
+    std::vector<CEntree_historique> historique = modifie.m_historique;
+    for (size_t i = 0; i < historique.size() && i < m_historique.size(); ++i)
+        if (historique[i].m_texte == m_historique[i].m_texte && historique[i].m_date == m_historique[i].m_date &&
+            historique[i].m_heure == m_historique[i].m_heure &&
+            historique[i].m_utilisateur == m_historique[i].m_utilisateur)
+            historique[i] = m_historique[i];
+    copie(modifie);
+    m_historique = std::move(historique);
+}
+
 bool CEchantillon_compteur::est_egal(const CEchantillon_compteur& autre) const
 {
     if (m_numero != autre.m_numero)
@@ -333,17 +347,15 @@ int CEchantillon_compteur::type_image(int index) const
     return ::type_image(m_images[index == 0 ? 0 : 1].chemin);
 }
 
-bool CEchantillon_compteur::charge_image(CSimple_image_DIB& image, int index)
+bool CEchantillon_compteur::charge_image(CSimple_image_DIB& image, int index) const
 {
     const CString& chemin = m_images[index == 0 ? 0 : 1].chemin;
     const bool png = ::type_image(chemin) == 1;
     if (!(png ? image.lit_png(chemin) : image.lit_bmp(chemin)))
         return false;
-    if (m_largeur_image != 640 || !recadre_640(image, m_hauteur_image))
-        return true;
-    m_largeur_image = m_hauteur_image;
-    const int ecrits = png ? image.enregistre_image(chemin, FORMAT_IMAGE_PNG) : image.ecrit_bmp(chemin);
-    return ecrits > 0;
+    if (m_largeur_image == 640)
+        recadre_640(image, m_hauteur_image);
+    return true;
 }
 
 CVignette CEchantillon_compteur::cree_vignette(const CString& chemin, int cote)

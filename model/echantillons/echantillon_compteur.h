@@ -43,6 +43,10 @@ public:
     CEchantillon_compteur& operator=(const CEchantillon_compteur& autre);
 
     void copie(const CEchantillon_compteur& autre);
+    // Takes a changed copy of itself (ListeEchantillons::modifie): every
+    // field the copy holds, keeping what a copy does not carry (the
+    // thumbnails, the stamps of the history entries it already had).
+    void prend_modification(const CEchantillon_compteur& modifie);
     bool est_egal(const CEchantillon_compteur& autre) const;
     // Stores the latest layout, or loads the layout of doc->m_version (a
     // version-325 session may turn into 330 here, for the rest of the load).
@@ -92,11 +96,11 @@ public:
     int type_image(int index) const;
     // Reads picture A (index 0) or B (1) into `image`, already created with
     // the recorded width and height at 24 bits. A picture of the first
-    // 640-wide cameras is cut to its middle square, the recorded width
-    // follows and the file is rewritten in its format: the result is then
-    // whether that write succeeded. One with no square to cut (taller than
-    // 640) is left as read.
-    bool charge_image(CSimple_image_DIB& image, int index);
+    // 640-wide cameras is shown cut to its middle square (`image` is then
+    // square); the record and its file stay as they are, so that reading a
+    // record never changes it. One with no square to cut (taller than 640)
+    // is left as read.
+    bool charge_image(CSimple_image_DIB& image, int index) const;
     static CVignette cree_vignette(const CString& chemin, int cote);
 
     CString m_numero = u"1";

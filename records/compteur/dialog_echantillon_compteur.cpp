@@ -13,6 +13,7 @@
 #include "model/compteur/edition_fiche_compteur.h"
 #include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/flux_recompte.h"
+#include "model/compteur/session_compteur.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/revision_compteur.h"
 #include "model/camera/capture_video.h"
@@ -211,6 +212,19 @@ DocumentFicheCompteur* CDialog_echantillon_compteur::document() const { return m
 
 HoteSession* CDialog_echantillon_compteur::hote() const { return document() ? &document()->hote() : nullptr; }
 
+CSession_compteur* CDialog_echantillon_compteur::session() const
+{
+    DocumentFicheCompteur* doc = document();
+    return doc ? &doc->session() : nullptr;
+}
+
+const CEchantillon_compteur* CDialog_echantillon_compteur::enregistre() const
+{
+    const CSession_compteur* s = session();
+    return s && m_indice >= 0 && m_indice < s->nombre() ? s->echantillons()[static_cast<size_t>(m_indice)].get()
+                                                        : nullptr;
+}
+
 bool CDialog_echantillon_compteur::droit_edition() const { return hote() && hote()->droit_edition(); }
 
 bool CDialog_echantillon_compteur::droit_reglages() const { return hote() && hote()->droit_reglages(); }
@@ -235,16 +249,25 @@ void CDialog_echantillon_compteur::prend_reference(const CEchantillon_compteur& 
     m_commentaire_tape = false;
 }
 
-bool CDialog_echantillon_compteur::charge_echantillon(CEchantillon_compteur& e)
+bool CDialog_echantillon_compteur::charge_echantillon(const CEchantillon_compteur& enregistre)
 {
-    m_echantillon = &e;
+    // The reference is the record as it is, taken before anything is read;
+    // the dialog then works on its own copy.
+    prend_reference(enregistre);
+    const CSession_compteur* s = session();
+    m_indice = s ? s->echantillons().indice(&enregistre) : -1;
+    m_garde = false;
+    m_largeur_enregistree = enregistre.m_largeur_image;
+    m_copie = std::make_unique<CEchantillon_compteur>();
+    m_echantillon = m_copie.get();
+    copie_de(enregistre);
+    const CEchantillon_compteur& e = enregistre;
     m_image_a.reset();
     m_image_b.reset();
     m_image_travail.reset();
     if (e.m_images[0].chemin.IsEmpty()) {
         ui_services().message_box(load_string(IDS_ECHANTILLON_SANS_IMAGE), MB_OK | MB_ICONINFORMATION,
                                   IDS_ECHANTILLON_SANS_IMAGE, load_string(IDS_ATTENTION));
-        prend_reference(e);
         return false;
     }
     const auto charge = [&e](int index) -> std::unique_ptr<CSimple_image_DIB> {
@@ -263,7 +286,10 @@ bool CDialog_echantillon_compteur::charge_echantillon(CEchantillon_compteur& e)
     const bool b_presente = !e.m_images[1].chemin.IsEmpty();
     if (b_presente)
         m_image_b = charge(1);
-    prend_reference(e);
+    // A picture of the first 640-wide cameras is shown as its middle
+    // square: the copy works at that width, the record keeps its own.
+    if (m_image_a && m_image_a->largeur() != m_echantillon->m_largeur_image)
+        m_echantillon->m_largeur_image = m_image_a->largeur();
     // A record opens only with every picture it has: a count without
     // picture A would have nothing to count.
     const bool ok = m_image_a && (!b_presente || m_image_b);
@@ -280,10 +306,7 @@ void CDialog_echantillon_compteur::libere_echantillon()
     m_image_travail.reset();
 }
 
-bool CDialog_echantillon_compteur::modifie() const
-{
-    return m_echantillon && m_echantillon_reference && !m_echantillon->est_egal(*m_echantillon_reference);
-}
+bool CDialog_echantillon_compteur::modifie() const { return m_garde; }
 
 INT_PTR CDialog_echantillon_compteur::DoModal()
 {
@@ -1199,7 +1222,7 @@ bool CDialog_echantillon_compteur::navigue(int touche)
         note_numero_fiche(e, numero);
         return true;
     }
-    CEchantillon_compteur* suivant = nullptr;
+    const CEchantillon_compteur* suivant = nullptr;
     switch (touche) {
     case VK_UP: suivant = m_liste_resultats.echantillon_precedent(); break;
     case VK_DOWN: suivant = m_liste_resultats.echantillon_suivant(); break;
@@ -1207,7 +1230,7 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     case VK_NEXT: suivant = m_liste_resultats.dernier_echantillon(); break;
     default: break;
     }
-    if (!suivant || suivant == m_echantillon) {
+    if (!suivant || suivant == enregistre()) {
         note_numero_fiche(e, numero);
         return true;
     }
@@ -1216,7 +1239,7 @@ bool CDialog_echantillon_compteur::navigue(int touche)
     CDialog_echantillon_compteur essai(m_liste_resultats);
     if (!essai.charge_echantillon(*suivant)) {
         note_numero_fiche(e, numero);
-        m_liste_resultats.selectionne_courant(m_echantillon);
+        m_liste_resultats.selectionne_courant(enregistre());
         return true;
     }
     m_liste_classes.EndEdit(true);
@@ -1226,7 +1249,8 @@ bool CDialog_echantillon_compteur::navigue(int touche)
             return true;
         if (modifie()) {
             // The record reviewed as one traced edit, or the dialog stays.
-            if (!applique_revision(BOUTON_REVISER, e, auteur_a(utilisateur(), CHorodatage()), hote()->audit()))
+            if (!session() || !applique_revision(BOUTON_REVISER, *session(), m_indice,
+                                                 auteur_a(utilisateur(), CHorodatage()), hote()->audit()))
                 return true;
             apres_modification();
         }
@@ -1247,7 +1271,7 @@ void CDialog_echantillon_compteur::apres_modification()
 {
     m_liste_resultats.apres_modification(false);
     m_liste_resultats.remplit(false);
-    m_liste_resultats.selectionne_courant(m_echantillon);
+    m_liste_resultats.selectionne_courant(enregistre());
 }
 
 void CDialog_echantillon_compteur::OnAnnule()
@@ -1256,22 +1280,22 @@ void CDialog_echantillon_compteur::OnAnnule()
         m_fenetre_image.OnChar(0x1B);
         return;
     }
-    if (m_echantillon && m_echantillon_reference)
-        m_echantillon->copie(*m_echantillon_reference);
+    // What the dialog holds unkept was never the record's: dropped with it.
     EndDialog(IDCANCEL);
 }
 
 void CDialog_echantillon_compteur::OnRestaure()
 {
-    if (!m_echantillon || !m_echantillon->m_supprime || !document())
+    if (!m_echantillon || !m_echantillon->m_supprime || !document() || !session())
         return;
-    CEchantillon_compteur& e = *m_echantillon;
     const CHorodatage moment;
-    if (!restaure_echantillon(e, {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit()))
+    if (!restaure_echantillon(*session(), m_indice, {utilisateur(), moment.date_texte(), moment.heure_texte()},
+                             hote()->audit()))
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
-    prend_reference(e);
-    SetDlgItemText(IDC_EC_NUMERO, e.m_numero);
+    suit_enregistre(true);
+    prend_reference(*enregistre());
+    SetDlgItemText(IDC_EC_NUMERO, m_echantillon->m_numero);
     apres_modification();
     affiche_echantillon();
 }
@@ -1306,14 +1330,67 @@ bool CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CSt
 {
     if (!m_echantillon || !hote())
         return true;
-    std::vector<CString> textes;
-    if (commentaire)
-        textes.push_back(texte);
-    else if (m_echantillon_reference) {
-        textes = modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes,
-                                           m_commentaire_numero);
-        ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
-                                  m_commentaire_tape);
+    if (!commentaire)
+        return garde_copie();
+    // A comment alone goes to the record's history; the copy's other
+    // changes stay the dialog's until it keeps them.
+    CSession_compteur* s = session();
+    if (!s || !enregistre() ||
+        !ajoute_entrees_historique(*s, m_indice, {texte}, clock_service().now(), utilisateur(), hote()->audit()))
+        return false;
+    m_garde = true;
+    suit_enregistre(false);
+    return true;
+}
+
+bool CDialog_echantillon_compteur::garde_copie()
+{
+    if (!m_echantillon_reference)
+        return true;
+    std::vector<CString> textes =
+        modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes, m_commentaire_numero);
+    ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
+                              m_commentaire_tape);
+    if (textes.empty())
+        return true;
+    CSession_compteur* s = session();
+    if (!s || !enregistre())
+        return false;
+    // The picture's cut for the display is the dialog's, never the record's.
+    CEchantillon_compteur gardee(*m_echantillon);
+    gardee.m_largeur_image = m_largeur_enregistree;
+    if (!garde_copie_fiche(*s, m_indice, gardee, textes, clock_service().now(), utilisateur(), hote()->audit()))
+        return false;
+    m_garde = true;
+    suit_enregistre(true);
+    // What is kept is the new reference: a Cancel goes back to it and the
+    // next entries are told against it.
+    prend_reference(*enregistre());
+    return true;
+}
+
+void CDialog_echantillon_compteur::copie_de(const CEchantillon_compteur& enregistre)
+{
+    *m_echantillon = enregistre;
+    // The polygons too are the copy's own: the canvas edits them in place.
+    m_echantillon->m_exclusions.libere();
+    m_echantillon->m_exclusions.copie(enregistre.m_exclusions);
+}
+
+void CDialog_echantillon_compteur::suit_enregistre(bool tout)
+{
+    const CEchantillon_compteur* r = enregistre();
+    if (!r || !m_echantillon)
+        return;
+    if (tout) {
+        const int largeur = m_echantillon->m_largeur_image;
+        copie_de(*r);
+        m_echantillon->m_largeur_image = largeur;
+        return;
     }
-    return ajoute_entrees_historique(*m_echantillon, textes, clock_service().now(), utilisateur(), hote()->audit());
+    for (CEchantillon_compteur* e : {m_echantillon, m_echantillon_reference.get()})
+        if (e) {
+            e->m_historique = r->m_historique;
+            e->m_nombre_modifications = r->m_nombre_modifications;
+        }
 }

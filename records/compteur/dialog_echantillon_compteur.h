@@ -2,12 +2,13 @@
 // CDialog_echantillon_compteur: the record of one recorded colony-counter
 // sample ("Enumeration record"). It shows the plate with its marks on the
 // counter canvas, the counts, classes and concentrations, and lets the user
-// correct the record in place (sensitivity and debris with a recount by the
-// dialog's own engine, forced counts, dilution, marks, outline and
-// exclusions on the canvas), walk to the other records of the results list
-// with the arrow and page keys, restore a deleted record, export its
-// pictures and see its history. Cancel puts back the copy taken at loading;
-// leaving a changed record writes its history of changes.
+// correct a working copy of the record (sensitivity and debris with a
+// recount by the dialog's own engine, forced counts, dilution, marks,
+// outline and exclusions on the canvas), walk to the other records of the
+// results list with the arrow and page keys, restore a deleted record,
+// export its pictures and see its history. The session's record changes
+// only when the dialog keeps the copy, through the model's traced edit with
+// its history and lines; Cancel drops the copy.
 
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
@@ -33,6 +34,7 @@ class CDialog_parametre;
 class CReglages_application;
 class LiaisonEditeurParametre;
 class CResultats_compteur;
+class CSession_compteur;
 class HoteSession;
 struct ServicesRapport;
 
@@ -57,7 +59,7 @@ public:
     ~CDialog_echantillon_compteur() override;
 
     // ---- what the results list uses
-    bool charge_echantillon(CEchantillon_compteur& echantillon) override;
+    bool charge_echantillon(const CEchantillon_compteur& echantillon) override;
     INT_PTR DoModal() override;
     bool modifie() const override;
     void imprime() override;
@@ -151,7 +153,11 @@ public:
     // The column of controls as tall as the screen lets it be.
     void ajuste_colonne();
 
+    // The working copy shown; the session's record it is a copy of (null:
+    // none) and that record's place in the session.
     CEchantillon_compteur* echantillon() const { return m_echantillon; }
+    const CEchantillon_compteur* enregistre() const;
+    int indice() const { return m_indice; }
     const CEchantillon_compteur* reference() const { return m_echantillon_reference.get(); }
     CanevasColonies& canvas() { return m_fenetre_image; }
     const std::vector<CString>& noms_classes() const { return m_noms_classes; }
@@ -170,7 +176,7 @@ private:
     friend class NavigationSession;
     // The session export's step to `prochain`; false when its picture
     // cannot be read.
-    bool montre_pour_export(CEchantillon_compteur& prochain);
+    bool montre_pour_export(const CEchantillon_compteur& prochain);
     DocumentFicheCompteur* document() const;
     // The record's print and PDF: what the outputs reach of the application,
     // the window built hidden when the results list asks without showing
@@ -194,8 +200,25 @@ private:
     void ferme();
     CString utilisateur() const;
 
+    // What the dialog keeps of its copy, through the model: the changes
+    // since the reference as history entries and lines. False: nothing
+    // kept (the lines could not be written), the record as it was.
+    bool garde_copie();
+    // After a traced edit of the record: the copy and the reference take
+    // what it now holds (`tout`), or only its history.
+    void suit_enregistre(bool tout);
+    // The working copy becomes `enregistre`, its exclusion polygons its own.
+    void copie_de(const CEchantillon_compteur& enregistre);
+    CSession_compteur* session() const;
+
     CResultats_compteur& m_liste_resultats;
+    // The working copy (m_copie) the dialog shows and edits; the session
+    // record's place; whether a change was kept since the record was loaded.
+    std::unique_ptr<CEchantillon_compteur> m_copie;
     CEchantillon_compteur* m_echantillon = nullptr;
+    int m_indice = -1;
+    int m_largeur_enregistree = 0;
+    bool m_garde = false;
     std::unique_ptr<CEchantillon_compteur> m_echantillon_reference;
     std::unique_ptr<CanevasColonies> m_canevas;
     CanevasColonies& m_fenetre_image;

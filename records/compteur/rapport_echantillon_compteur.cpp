@@ -10,7 +10,7 @@
 
 #include <utility>
 
-bool CDialog_echantillon_compteur::montre_pour_export(CEchantillon_compteur& prochain)
+bool CDialog_echantillon_compteur::montre_pour_export(const CEchantillon_compteur& prochain)
 {
     libere_echantillon();
     // The loader tells the user why a picture cannot be read.

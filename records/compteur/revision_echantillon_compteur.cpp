@@ -69,25 +69,35 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
 {
     const int bouton = signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER;
     // Told before any password is asked.
-    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !dans_son_etape(bouton, *m_echantillon) ||
-        !hote()->audit().trace_possible() || !prend_saisies() || (signe && !document()->confirme_signature()) ||
-        !numero_justifie() || !valide_bdd())
+    // The step is the record's, as the model will find it.
+    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !enregistre() ||
+        !dans_son_etape(bouton, *enregistre()) || !hote()->audit().trace_possible() || !prend_saisies() ||
+        (signe && !document()->confirme_signature()) ||
+        !numero_justifie())
+        return;
+    // The record reviewed is this one, even when the validation moved on.
+    const int indice = m_indice;
+    if (!valide_bdd() || !session())
         return;
     const CHorodatage moment;
-    applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
-                      hote()->audit());
+    if (applique_revision(bouton, *session(), indice, {utilisateur(), moment.date_texte(), moment.heure_texte()},
+                          hote()->audit()))
+        m_garde = true;
 }
 
 void CDialog_echantillon_compteur::OnSigne(bool approbation)
 {
     const int bouton = approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET;
-    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !dans_son_etape(bouton, *m_echantillon) ||
-        !hote()->audit().trace_possible() || !document()->confirme_signature())
+    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !enregistre() ||
+        !dans_son_etape(bouton, *enregistre()) || !hote()->audit().trace_possible() ||
+        !document()->confirme_signature())
         return;
     const CHorodatage moment;
-    if (applique_revision(bouton, *m_echantillon, {utilisateur(), moment.date_texte(), moment.heure_texte()},
-                          hote()->audit()))
+    if (session() && applique_revision(bouton, *session(), m_indice,
+                                       {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit())) {
+        m_garde = true;
         EndDialog(IDOK);
+    }
 }
 
 void CDialog_echantillon_compteur::OnOK()
@@ -110,8 +120,8 @@ bool CDialog_echantillon_compteur::valide_bdd()
     if (!ajoute_historique(false, CString()))
         return false;
     DocumentFicheCompteur* doc = document();
-    if (doc)
-        doc->exporte_json(*m_echantillon);
+    if (doc && enregistre())
+        doc->exporte_json(*enregistre());
     CReglages_application* r = hote() ? &hote()->reglages() : nullptr;
     if (!r || !doc || r->mode_robot() == ROBOT_ABSENT || r->mode_fonctionnement() == MODE_AUTONOME) {
         EndDialog(IDOK);
@@ -121,20 +131,24 @@ bool CDialog_echantillon_compteur::valide_bdd()
     if (ecrit_validation(*r, cause)) {
         // The flag is kept with its history entry and trail line, or not at
         // all: the record then stays awaiting validation (the user told).
-        if (note_validation_lims(*m_echantillon, clock_service().now(), utilisateur(), hote()->audit()))
+        if (session() && note_validation_lims(*session(), m_indice, clock_service().now(), utilisateur(),
+                                              hote()->audit())) {
+            m_garde = true;
+            suit_enregistre(true);
             doc->note_echantillon_valide();
+        }
     } else {
         // The record's history and the trail keep that its row was not written.
         ajoute_historique(true, texte_lims_non_ecrit(cause));
     }
     // On to the next record awaiting validation, without a second history
     // comparison: this visit's entries are written.
-    const CEchantillon_compteur* courant = m_echantillon;
+    const int courant = m_indice;
     if (doc->nombre_a_valider() != 0) {
         m_sans_historique = true;
         navigue(VK_DOWN);
         m_sans_historique = false;
-        if (m_echantillon != courant)
+        if (m_indice != courant)
             return true;
     }
     EndDialog(IDOK);
@@ -144,7 +158,8 @@ bool CDialog_echantillon_compteur::valide_bdd()
 // The record's values into its LIMS row. True only when the row was written.
 bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CString& cause)
 {
-    const CEchantillon_compteur& e = *m_echantillon;
+    // The row holds the record as kept.
+    const CEchantillon_compteur& e = enregistre() ? *enregistre() : *m_echantillon;
     write_tcpip_log(u"On entre dans le processus de validation : " + e.m_numero);
     CBDDCommunication* lien = r.lien_bdd();
     if (!lien) {

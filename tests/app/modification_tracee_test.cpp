@@ -9,6 +9,7 @@
 
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/machine.h"
+#include "tests/app/scene_trail_compteur.h"
 #include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
@@ -54,200 +55,9 @@
 #include <span>
 
 namespace fs = std::filesystem;
+using namespace scene_trail;
 
 namespace {
-
-// The states of the trail a command meets.
-enum class EtatTrail { utilisable, verrou_tenu, verrou_dossier, disque_plein };
-
-struct Etat {
-    const char* nom;
-    EtatTrail etat;
-};
-
-const Etat k_etats[] = {
-    {"trail usable", EtatTrail::utilisable},
-    {"lock held by another process, wait given up", EtatTrail::verrou_tenu},
-    {"lock a folder", EtatTrail::verrou_dossier},
-    {"append fails, disk full", EtatTrail::disque_plein},
-};
-
-// Puts the trail in `etat` for as long as it lives, and expects the boxes a
-// refused command shows there.
-class TrailDansEtat {
-public:
-    TrailDansEtat(Machine& m, EtatTrail etat) : m_m(m), m_etat(etat)
-    {
-        const fs::path verrou = m.commun() / ".zent_audit_trail.lock";
-        switch (etat) {
-        case EtatTrail::utilisable: break;
-        case EtatTrail::verrou_tenu:
-            m_tenu.emplace(verrou);
-            EXPECT_TRUE(m_tenu->held());
-            break;
-        case EtatTrail::verrou_dossier: {
-            fs::remove(verrou);
-            std::string pourquoi;
-            EXPECT_TRUE(make_outside_name(OutsideKind::folder, verrou, "lock", pourquoi)) << pourquoi;
-            break;
-        }
-        case EtatTrail::disque_plein:
-            // The entry's write fails as on a full disk.
-            CAuditTrail::s_coupure = [](int e) { return e == 3 ? ENOSPC : 0; };
-            break;
-        }
-    }
-    ~TrailDansEtat() { retablit(); }
-    bool refuse() const { return m_etat != EtatTrail::utilisable; }
-    EtatTrail etat() const { return m_etat; }
-    // Refused by the check a command makes before asking anything (a
-    // signature, a count): the lock. A full disk is met by the line itself.
-    bool refuse_au_controle() const
-    {
-        return m_etat == EtatTrail::verrou_tenu || m_etat == EtatTrail::verrou_dossier;
-    }
-    // The boxes of one refused command.
-    void attend_refus() const
-    {
-        if (m_etat == EtatTrail::verrou_tenu)
-            m_m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
-        if (refuse())
-            m_m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
-    }
-    // The trail usable again.
-    void retablit()
-    {
-        CAuditTrail::s_coupure = nullptr;
-        if (m_tenu)
-            m_tenu->release();
-        m_tenu.reset();
-        if (m_etat == EtatTrail::verrou_dossier) {
-            std::error_code ec;
-            fs::remove_all(m_m.commun() / ".zent_audit_trail.lock", ec);
-        }
-    }
-
-private:
-    Machine& m_m;
-    EtatTrail m_etat;
-    std::optional<HeldLock> m_tenu;
-};
-
-// What is compared of a record: its figures, state and history.
-struct Figures {
-    CString numero;
-    int ufc = 0;
-    bool supprime = false;
-    int statut = 0;
-    int modifications = 0;
-    size_t historique = 0;
-    CString commentaire;
-    float volume = 0;
-    long double dilution = 0;
-    float debris = 0;
-    friend bool operator==(const Figures&, const Figures&) = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const Figures& f)
-{
-    return o << f.numero.ToUtf8() << " ufc=" << f.ufc << " supprime=" << f.supprime << " statut=" << f.statut
-             << " modifications=" << f.modifications << " historique=" << f.historique << " commentaire=\""
-             << f.commentaire.ToUtf8() << "\" volume=" << f.volume << " dilution=" << f.dilution
-             << " debris=" << f.debris;
-}
-
-Figures figures(const CEchantillon_compteur& e)
-{
-    return {e.m_numero, e.m_nombre_ufc, e.m_supprime, e.m_statut_revision, e.m_nombre_modifications,
-            e.m_historique.size(), e.m_commentaire, e.m_parametre.m_volume_inocule, e.m_taux_dilution.applique(1.0f),
-            e.m_parametre.m_diametre_debris};
-}
-
-std::vector<Figures> figures(const std::vector<std::unique_ptr<CEchantillon_compteur>>& echantillons)
-{
-    std::vector<Figures> f;
-    for (const auto& e : echantillons)
-        f.push_back(figures(*e));
-    return f;
-}
-
-// The samples of the session file at `chemin`, read as opening it does.
-std::vector<Figures> relit(const fs::path& chemin)
-{
-    const std::string octets = read_file(chemin);
-    CSession_compteur session;
-    try {
-        lit_session_compteur(std::span(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size()), session);
-    } catch (...) {
-        ADD_FAILURE() << chemin << " does not reopen";
-        return {};
-    }
-    return figures(session.m_echantillons);
-}
-
-// A file's bytes, or nothing when absent.
-std::optional<std::string> contenu(const fs::path& chemin)
-{
-    if (!fs::exists(chemin))
-        return std::nullopt;
-    return read_file(chemin);
-}
-
-// The counter mode on a fresh machine, with one plate counted and
-// recorded (saved sample by sample into essai.sca).
-struct SceneCompteur {
-    Machine m;
-    std::unique_ptr<CZentApp> app;
-    CompteurImporte plaque;
-    fs::path fichier;
-
-    // Saved by Save session (or by each SAVE, with `sauvegarde_auto`), under
-    // a name the user chooses.
-    void demarre(bool sauvegarde_auto = false)
-    {
-        std::filesystem::create_directories(m.ini().parent_path());
-        write_file(m.ini(), std::string("[ColonyCounter]\nAutomatic save option=") + (sauvegarde_auto ? "1" : "0") +
-                                "\nFreeFileName=1\nRecord image option=1\n");
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-        plaque = importe_plaque(m, *app, "plate-A.tif");
-        ASSERT_NE(plaque.vue, nullptr);
-        choisit_milieu_des_plaques(*plaque.doc);
-        fichier = m.racine() / "essai.sca";
-        clique(*plaque.vue, IDC_COMPTER);
-        m.hote.expect_file({from_fs_path(fichier)});
-        if (sauvegarde_auto)
-            clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
-        else {
-            clique(*plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
-            execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION);
-        }
-        ASSERT_EQ(plaque.doc->nombre_echantillons(), 1);
-        ASSERT_TRUE(fs::exists(fichier));
-        ASSERT_TRUE(m.hote.done());
-    }
-    void ferme()
-    {
-        for (const auto& d : app->modele_compteur()->documents())
-            d->SetModifiedFlag(false);
-        app->ferme_programme();
-        app->ExitInstance();
-    }
-    CRapportCompteurView& liste() const { return *CRapportCompteurView::de_document(plaque.doc); }
-    void selectionne(int rang) const
-    {
-        QTreeWidget* arbre = liste().resultats().arbre();
-        arbre->clearSelection();
-        arbre->topLevelItem(liste().resultats().table().ligne_echantillon(rang))->setSelected(true);
-    }
-    // Deletes the first sample by the Delete key of its row.
-    void supprime_premier() const
-    {
-        selectionne(0);
-        QTest::keyClick(liste().resultats().arbre(), Qt::Key_Delete);
-    }
-};
 
 // A command of the counter mode: what it needs first (trail usable), then
 // the user's route to it; `fragment` is in the line it writes.
@@ -260,13 +70,6 @@ struct CommandeCompteur {
     // In no line the command writes (a change dropped by a Cancel).
     const char* absent;
 };
-
-// The rows of a record dialog opened on the first sample by a double click.
-void ouvre_fiche(SceneCompteur& s, ScriptedHost::Driver conduite)
-{
-    s.m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, std::move(conduite));
-    double_click_row(*s.liste().resultats().arbre(), s.liste().resultats().table().ligne_echantillon(0));
-}
 
 // A button of the results list pressed on the first sample, selected; a
 // signature is confirmed as a user of a machine without accounts does, once
@@ -560,7 +363,7 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes)
             if (c.prepare)
                 c.prepare(s);
             ASSERT_TRUE(s.m.hote.done());
-            const std::vector<Figures> avant = figures(s.plaque.doc->session().m_echantillons);
+            const std::vector<Figures> avant = figures(s.plaque.doc->session().echantillons());
             const std::string trail_avant = read_file(s.m.trail());
             const size_t lignes_avant = s.m.entrees().size();
             const fs::path fichier_avant = s.fichier;
@@ -569,7 +372,7 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes)
                 TrailDansEtat trail(s.m, e.etat);
                 c.envoie(s, trail);
                 EXPECT_TRUE(s.m.hote.done());
-                const std::vector<Figures> apres = figures(s.plaque.doc->session().m_echantillons);
+                const std::vector<Figures> apres = figures(s.plaque.doc->session().echantillons());
                 EXPECT_TRUE(s.m.trail_intact());
                 if (trail.refuse()) {
                     // Nothing kept, nothing traced; the file as it was.
@@ -611,7 +414,7 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes)
             s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.sca")});
             execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
             EXPECT_TRUE(s.m.hote.done());
-            EXPECT_EQ(relit(s.m.racine() / "final.sca"), figures(s.plaque.doc->session().m_echantillons));
+            EXPECT_EQ(relit(s.m.racine() / "final.sca"), figures(s.plaque.doc->session().echantillons()));
             s.ferme();
         }
     }
@@ -658,7 +461,7 @@ TEST(ModificationTracee, TheSampleAppendedAtSaveStaysInTheFileOnlyWithItsLine)
     ASSERT_EQ(s.plaque.doc->nombre_echantillons(), 2);
     EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes + 1);
     EXPECT_FALSE(s.plaque.doc->IsModified());
-    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().m_echantillons));
+    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().echantillons()));
 
     // The record's lines written, the append's line not.
     const std::string avant = read_file(s.fichier);
@@ -686,7 +489,7 @@ TEST(ModificationTracee, TheSampleAppendedAtSaveStaysInTheFileOnlyWithItsLine)
     ASSERT_EQ(s.plaque.doc->nombre_echantillons(), 4);
     EXPECT_FALSE(s.plaque.doc->IsModified());
     EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes + 1);
-    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().m_echantillons));
+    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().echantillons()));
     s.ferme();
 }
 
@@ -729,7 +532,7 @@ TEST(ModificationTracee, ALockTakenDuringTheBatchRefusesTheBatchNotTheProgram)
     SceneCompteur s;
     s.demarre();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const std::vector<Figures> avant = figures(s.plaque.doc->session().m_echantillons);
+    const std::vector<Figures> avant = figures(s.plaque.doc->session().echantillons());
     const std::string trail_avant = read_file(s.m.trail());
     const std::optional<std::string> session_avant = contenu(s.fichier);
 
@@ -749,7 +552,7 @@ TEST(ModificationTracee, ALockTakenDuringTheBatchRefusesTheBatchNotTheProgram)
     appuie_fenetre_principale(*s.app, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
     traite_evenements();
     EXPECT_FALSE(s.app->fin_systeme_demandee());
-    EXPECT_EQ(figures(s.plaque.doc->session().m_echantillons), avant);
+    EXPECT_EQ(figures(s.plaque.doc->session().echantillons()), avant);
     EXPECT_EQ(read_file(s.m.trail()), trail_avant);
     EXPECT_EQ(contenu(s.fichier), session_avant);
     EXPECT_TRUE(s.m.hote.done());

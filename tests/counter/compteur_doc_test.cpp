@@ -7,6 +7,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "security/audit/audit_trail.h"
@@ -306,7 +307,7 @@ TEST_F(Document, AStoreFailingHalfwayKeepsTheFormerFile)
     auto doc = ouvre(chemin);
     ASSERT_TRUE(doc);
     const std::string avant = octets(chemin);
-    doc->echantillons()[1]->m_nombre_classes = 99;  // that record refuses to be written
+    RecordedSamplesAccess::record(doc->session(), 1).m_nombre_classes = 99;  // that record refuses to be written
     doc->SetModifiedFlag();
     ui.expect_box(IDS_ECHEC_ENREGISTREMENT_DOCUMENT, IDOK);
     EXPECT_FALSE(doc->DoSave(chemin, true));

@@ -15,6 +15,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
@@ -161,7 +162,7 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
     EXPECT_FALSE(doc->IsModified());
 
     // A row deleted in between: the next recording saves everything.
-    doc->echantillons()[0]->m_supprime = true;
+    RecordedSamplesAccess::record(doc->session(), 0).m_supprime = true;
     doc->SetModifiedFlag(true);
     compte(*doc, u"S3", 3);
     ASSERT_TRUE(doc->enregistre_echantillon());

@@ -19,6 +19,7 @@
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/support/results_list.h"
 #include "tests/reports/outils_rapport.h"
 
@@ -75,7 +76,11 @@ struct Rapport {
     {
         return CString(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[i]; }
+    // Set up in place, as a fixture may (the program changes records through the model).
+    CEchantillon_compteur& echantillon(int i)
+    {
+        return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i));
+    }
     void selectionne(std::initializer_list<int> lignes)
     {
         arbre().clearSelection();
@@ -346,14 +351,14 @@ public:
         int charges = 0;
         std::intptr_t fin = IDOK;
         bool modifie = false;
-        std::function<void(CEchantillon_compteur&)> edite;
+        std::function<void(const CEchantillon_compteur&)> edite;
         int impressions = 0, pdf = 0;
         bool charge_ok = true;
         CString pdf_session;
         int nombre_pdf = 0;
     };
     explicit FauxDialogue(Etat& etat) : m_etat(etat) {}
-    bool charge_echantillon(CEchantillon_compteur& e) override
+    bool charge_echantillon(const CEchantillon_compteur& e) override
     {
         ++m_etat.charges;
         m_e = &e;
@@ -376,7 +381,7 @@ public:
 
 private:
     Etat& m_etat;
-    CEchantillon_compteur* m_e = nullptr;
+    const CEchantillon_compteur* m_e = nullptr;
 };
 
 TEST_F(VueRapport, DoubleClickWithTheDialog)
@@ -392,9 +397,11 @@ TEST_F(VueRapport, DoubleClickWithTheDialog)
         return std::make_unique<FauxDialogue>(etat);
     });
     etat.modifie = true;
-    etat.edite = [](CEchantillon_compteur& e) {
-        e.m_numero = u"B7";
-        e.m_nombre_ufc = 99;
+    // What the dialog kept, as the model's edit would have made it.
+    etat.edite = [&](const CEchantillon_compteur& e) {
+        CEchantillon_compteur& r = rapport.echantillon(rapport.doc.echantillons().indice(&e));
+        r.m_numero = u"B7";
+        r.m_nombre_ufc = 99;
     };
     double_click_row(rapport.arbre(), 1);
     EXPECT_EQ(etat.charges, 1);
@@ -496,7 +503,7 @@ TEST_F(VueRapport, IconGrid)
     FauxDialogue::Etat etat;
     etat.fin = IDCANCEL;
     const CEchantillon_compteur* ouvert = nullptr;
-    etat.edite = [&](CEchantillon_compteur& e) { ouvert = &e; };
+    etat.edite = [&](const CEchantillon_compteur& e) { ouvert = &e; };
     rapport.vue->definit_fabrique_dialogue([&](CResultats_compteur&) {
         return std::make_unique<FauxDialogue>(etat);
     });
@@ -608,7 +615,7 @@ TEST_F(VueRapport, DialogNavigation)
         navigation = &l;
         return std::make_unique<FauxDialogue>(etat);
     });
-    etat.edite = [&](CEchantillon_compteur& e) {
+    etat.edite = [&](const CEchantillon_compteur& e) {
         EXPECT_EQ(&e, &rapport.echantillon(0));
         ASSERT_NE(navigation, nullptr);
         CResultats_compteur& liste = *navigation;

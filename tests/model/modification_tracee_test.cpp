@@ -7,6 +7,7 @@
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/ligne_validation_lims.h"
 #include "model/compteur/revision_compteur.h"
+#include "model/compteur/session_compteur.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/paths.h"
@@ -66,21 +67,22 @@ TEST(ModificationTracee, ARecordChangesOnlyWithItsLine)
 {
     struct Cas {
         const char* nom;
-        std::function<bool(CEchantillon_compteur&, AuditSink&)> compteur;
+        // The counter's edits change the session's record 0.
+        std::function<bool(CSession_compteur&, AuditSink&)> compteur;
         std::function<bool(CEchantillon_antibio&, AuditSink&)> antibio;
         bool supprime_avant;
     };
     const Cas cas[] = {
-        {"delete", [](auto& e, auto& a) { return supprime_echantillon(e, k_auteur, a); },
+        {"delete", [](auto& s, auto& a) { return supprime_echantillon(s, 0, k_auteur, a); },
          [](auto& e, auto& a) { return supprime_echantillon_antibio(e, k_auteur, a); }, false},
-        {"restore", [](auto& e, auto& a) { return restaure_echantillon(e, k_auteur, a); },
+        {"restore", [](auto& s, auto& a) { return restaure_echantillon(s, 0, k_auteur, a); },
          [](auto& e, auto& a) { return restaure_echantillon_antibio(e, k_auteur, a); }, true},
-        {"review", [](auto& e, auto& a) { return applique_revision(BOUTON_REVISER, e, k_auteur, a); }, {}, false},
-        {"signed review", [](auto& e, auto& a) { return applique_revision(BOUTON_SIGNER_REVISION, e, k_auteur, a); },
-         {}, false},
+        {"review", [](auto& s, auto& a) { return applique_revision(BOUTON_REVISER, s, 0, k_auteur, a); }, {}, false},
+        {"signed review",
+         [](auto& s, auto& a) { return applique_revision(BOUTON_SIGNER_REVISION, s, 0, k_auteur, a); }, {}, false},
         {"history entries",
-         [](auto& e, auto& a) {
-             return ajoute_entrees_historique(e, {u"Comment changed", u"Count forced"}, {}, u"alice", a);
+         [](auto& s, auto& a) {
+             return ajoute_entrees_historique(s, 0, {u"Comment changed", u"Count forced"}, {}, u"alice", a);
          },
          [](auto& e, auto& a) {
              CEntree_historique modele;
@@ -89,7 +91,7 @@ TEST(ModificationTracee, ARecordChangesOnlyWithItsLine)
          },
          false},
         {"validated once the LIMS row is written",
-         [](auto& e, auto& a) { return note_validation_lims(e, {}, u"alice", a); }, {}, false},
+         [](auto& s, auto& a) { return note_validation_lims(s, 0, {}, u"alice", a); }, {}, false},
         {"a change of the set",
          {},
          [](auto& e, auto& a) { return ajoute_modification_antibio(e, u"Parameter set changed", k_auteur, a); },
@@ -100,13 +102,16 @@ TEST(ModificationTracee, ARecordChangesOnlyWithItsLine)
             SCOPED_TRACE(std::string(c.nom) + ", trail " + etat.nom);
             if (c.compteur) {
                 RecordingAudit audit = audit_dans(etat.etat);
-                CEchantillon_compteur e = compteur_enregistre();
+                CSession_compteur session;
+                session.m_vignettes = false;
+                session.ajoute_a_la_liste(std::make_unique<CEchantillon_compteur>(compteur_enregistre()));
                 if (c.supprime_avant) {
                     RecordingAudit libre;
-                    ASSERT_TRUE(supprime_echantillon(e, k_auteur, libre));
+                    ASSERT_TRUE(supprime_echantillon(session, 0, k_auteur, libre));
                 }
+                const CEchantillon_compteur& e = *session.echantillons()[0];
                 const CEchantillon_compteur avant = e;
-                const bool fait = c.compteur(e, audit);
+                const bool fait = c.compteur(session, audit);
                 EXPECT_EQ(fait, etat.etat == Trail::utilisable);
                 if (fait) {
                     EXPECT_FALSE(e.est_egal(avant));

@@ -31,6 +31,7 @@
 #include "tests/records/outils_listes.h"
 #include "tests/records/plaques_compteur.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/support/spiral_plate.h"
 #include "tests/support/results_list.h"
 #include "tests/reports/outils_rapport.h"
@@ -103,7 +104,9 @@ protected:
             doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", nom), CString::Formatted(u"S%d", ++n), classes));
         vue->OnInitialUpdate();
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
+    // The session's record, set up in place as a fixture may (the program
+    // reads it only, and changes it through the model).
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
     // `e` added as the session's only record, then the list.
     void seul(std::unique_ptr<CEchantillon_compteur> e)
     {
@@ -174,7 +177,7 @@ TEST_F(EchantillonCompteur, TheFourPlatesAreRecountedByTheDialogsEngine)
     QDir().mkpath(ZENT_SCREENSHOT_DIR);
     for (int i = 0; i < 4; ++i) {
         ouvre(i, [&](CDialog_echantillon_compteur& dlg) {
-            const CEchantillon_compteur& e = echantillon(i);
+            const CEchantillon_compteur& e = *dlg.echantillon();
             EXPECT_GT(e.m_nombre_ufc, 0) << i;
             EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), CString::Formatted(u"%d", e.m_nombre_ufc));
             EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), e.m_numero);
@@ -244,8 +247,8 @@ TEST_F(EchantillonCompteur, EnablingRules)
         hote.edition = c.edition;
         hote.droit_parametres = c.reglages;
         doc.UpdateAllViews(nullptr);
-        ouvre(static_cast<int>(doc.session().m_echantillons.size()) - 1, [&](CDialog_echantillon_compteur& dlg) {
-            EXPECT_EQ(dlg.echantillon(), &r);
+        ouvre(static_cast<int>(doc.session().echantillons().size()) - 1, [&](CDialog_echantillon_compteur& dlg) {
+            EXPECT_EQ(dlg.enregistre(), &r);
             const bool E = !c.supprime && (c.statut <= 1 || c.statut == 4);
             const bool R = c.edition, S = c.reglages;
             const bool sens = (c.type == 1 || c.type == 6) && R;
@@ -283,6 +286,7 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
     CEchantillon_compteur& r = *e;
     seul(std::move(e));
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+        const CEchantillon_compteur& r = *dlg.echantillon();
         active(dlg);
         auto* curseur = dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_SENSIBILITE);
         ASSERT_NE(curseur, nullptr);
@@ -392,7 +396,7 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
     const auto id_de = [](Champ c) {
         return c == debris ? IDC_EC_DEBRIS : c == sensibilite ? IDC_EC_SENSIBILITE : IDC_EC_NOMBRE;
     };
-    const auto valeur = [&](Champ c) -> double {
+    const auto valeur = [](const CEchantillon_compteur& r, Champ c) -> double {
         return c == debris ? r.m_parametre.m_diametre_debris
                            : c == sensibilite ? r.m_parametre.m_sensibilite : r.m_nombre_ufc;
     };
@@ -422,13 +426,13 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
                 ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
                     active(dlg);
                     // The record as the dialog shows it.
-                    const CEchantillon_compteur ouvert(r);
+                    const CEchantillon_compteur ouvert(*dlg.echantillon());
                     const CString precedent = texte(dlg, id);
                     const CString tapee = c.tape;
                     ASSERT_TRUE(type_into(dlg, id, c.tape));
                     // Key by key over the selection: the text as typed, nothing taken.
                     EXPECT_EQ(texte(dlg, id), tapee);
-                    EXPECT_TRUE(r.est_egal(ouvert));
+                    EXPECT_TRUE(dlg.echantillon()->est_egal(ouvert));
                     if (!c.garde) {
                         const int champ = c.champ == debris        ? IDS_CHAMP_TAILLE_DEBRIS
                                           : c.champ == sensibilite ? IDS_CHAMP_SENSIBILITE
@@ -446,10 +450,10 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
                         // The dialog stays on the record as it was.
                         EXPECT_FALSE(dlg.ended());
                         EXPECT_EQ(texte(dlg, id), precedent);
-                        EXPECT_TRUE(r.est_egal(ouvert));
+                        EXPECT_TRUE(dlg.echantillon()->est_egal(ouvert));
                         press(dlg, IDCANCEL);
                     } else if (fin == sortie) {
-                        EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
+                        EXPECT_NEAR(valeur(*dlg.echantillon(), c.champ), *c.garde, 1e-6);
                         EXPECT_EQ(texte(dlg, id), c.montre ? CString(c.montre) : tapee);
                         EXPECT_TRUE(press(dlg, IDC_EC_REVISE));
                     }
@@ -461,7 +465,7 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
                     EXPECT_EQ(hote.entrees().size(), lignes);
                     continue;
                 }
-                EXPECT_NEAR(valeur(c.champ), *c.garde, 1e-6);
+                EXPECT_NEAR(valeur(r, c.champ), *c.garde, 1e-6);
                 EXPECT_GT(r.m_historique.size(), avant.m_historique.size());
                 const std::vector<CString> trail = hote.entrees();
                 ASSERT_GT(trail.size(), lignes);
@@ -490,7 +494,7 @@ TEST_F(EchantillonCompteur, ForcedCounts)
     vue->OnInitialUpdate();
 
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        CEchantillon_compteur& r = echantillon(0);
+        const CEchantillon_compteur& r = *dlg.echantillon();
         EXPECT_EQ(r.m_colonies_ajoutees.GetCount(), 1);
         const int avant = r.m_nombre_ufc;
         EXPECT_GT(avant, 1);
@@ -527,7 +531,7 @@ TEST_F(EchantillonCompteur, ForcedCounts)
 
     // A forced total of 50 over classes 30, 40 and 10.
     ouvre(1, [&](CDialog_echantillon_compteur& dlg) {
-        CEchantillon_compteur& r = echantillon(1);
+        const CEchantillon_compteur& r = *dlg.echantillon();
         EXPECT_TRUE(type_into(dlg, IDC_EC_NOMBRE, u"50"));
         EXPECT_NE(r.m_nombre_ufc, 50);  // taken once the field is left
         dlg.OnCmdMsg(IDC_EC_NOMBRE, EN_KILLFOCUS, nullptr);
@@ -600,6 +604,7 @@ TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
         const DesktopLocale desktop(c.bureau);
         ASSERT_TRUE(desktop.available()) << c.bureau << ": run scripts/install-deps";
         ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+            const CEchantillon_compteur& r = *dlg.echantillon();
             ASSERT_EQ(r.m_ufc_classe[2], 100);
             const long long borne = c.route == total ? max : max - 100;
             const long long nombre = c.au_dela == enorme ? enorme : borne + c.au_dela;
@@ -681,10 +686,10 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
         ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
             active(dlg);
             // The record as the dialog shows it, counted by its engine.
-            const CEchantillon_compteur ouvert(r);
+            const CEchantillon_compteur ouvert(*dlg.echantillon());
             const CString compte = texte(dlg, IDC_EC_NOMBRE);
             ASSERT_TRUE(type_into(dlg, IDC_EC_NOMBRE, c.tape));
-            EXPECT_TRUE(r.est_egal(ouvert));  // nothing taken key by key
+            EXPECT_TRUE(dlg.echantillon()->est_egal(ouvert));  // nothing taken key by key
             if (!c.pris)
                 ui.expect_box_text(format_message(load_string(IDS_COMPTE_TAPE_TROP_GRAND), {c.tape, borne, compte}),
                                    IDOK);
@@ -696,19 +701,19 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
             EXPECT_TRUE(ui.done());
             if (!c.pris) {
                 EXPECT_FALSE(dlg.ended());
-                EXPECT_EQ(dlg.echantillon(), &r);
-                EXPECT_TRUE(r.est_egal(ouvert));
+                EXPECT_EQ(dlg.enregistre(), &r);
+                EXPECT_TRUE(dlg.echantillon()->est_egal(ouvert));
                 EXPECT_EQ(texte(dlg, IDC_EC_NOMBRE), compte);
                 EXPECT_EQ(hote.entrees().size(), lignes);
                 press(dlg, IDCANCEL);
                 return;
             }
             if (c.fin == sortie) {
-                EXPECT_FALSE(r.m_compte_automatique);
-                EXPECT_EQ(r.m_nombre_ufc, max);
+                EXPECT_FALSE(dlg.echantillon()->m_compte_automatique);
+                EXPECT_EQ(dlg.echantillon()->m_nombre_ufc, max);
                 press(dlg, IDCANCEL);
             } else if (c.fin == suivant) {
-                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+                EXPECT_EQ(dlg.enregistre(), &echantillon(1));
                 close_window(dlg);
             } else {
                 EXPECT_TRUE(dlg.ended());
@@ -730,7 +735,7 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);
-        EXPECT_EQ(relu.session().m_echantillons[0]->m_nombre_ufc, max);
+        EXPECT_EQ(relu.session().echantillons()[0]->m_nombre_ufc, max);
     }
 }
 
@@ -822,7 +827,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
             if (refusee) {
                 // Open on the record, its previous rate shown.
                 EXPECT_FALSE(dlg.ended());
-                EXPECT_EQ(dlg.echantillon(), &r);
+                EXPECT_EQ(dlg.enregistre(), &r);
                 EXPECT_EQ(texte(dlg, IDC_EC_DILUTION), gardee);
                 EXPECT_TRUE(r.est_egal(precedent));
                 EXPECT_EQ(hote.entrees().size(), lignes);
@@ -831,7 +836,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
                 EXPECT_TRUE(ui.done());
                 EXPECT_TRUE(dlg.ended());
             } else if (c.fin == suivant) {
-                EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+                EXPECT_EQ(dlg.enregistre(), &echantillon(1));
                 close_window(dlg);
             }
         });
@@ -860,7 +865,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);
-        EXPECT_TRUE(relu.session().m_echantillons[0]->m_taux_dilution.est_egal(r.m_taux_dilution));
+        EXPECT_TRUE(relu.session().echantillons()[0]->m_taux_dilution.est_egal(r.m_taux_dilution));
     }
 }
 
@@ -878,12 +883,15 @@ TEST_F(EchantillonCompteur, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTol
         ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
         const bool virgule = separateur_decimal() == u',';
         ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
+            // Until OK, the dialog's copy takes the typing.
+            const CEchantillon_compteur& copie = *dlg.echantillon();
+            const auto taux_copie = [&] { return copie.m_taux_dilution.texte(separateur_decimal()); };
             active(dlg);
             for (const DilutionEntry entree : {DilutionEntry::typed, DilutionEntry::pasted}) {
                 SCOPED_TRACE(std::string(bureau) + (entree == DilutionEntry::typed ? " typed" : " pasted"));
                 enter_dilution(dlg, IDC_EC_DILUTION, u"1/40", entree);
-                ASSERT_EQ(taux(), CString(u"1/40"));
-                const float concentration = r.m_concentration;
+                ASSERT_EQ(taux_copie(), CString(u"1/40"));
+                const float concentration = copie.m_concentration;
                 std::vector<const char16_t*> refuses = texts_no_rate();
                 if (!virgule)
                     refuses.insert(refuses.end(), texts_rate_with_a_comma().begin(), texts_rate_with_a_comma().end());
@@ -894,15 +902,15 @@ TEST_F(EchantillonCompteur, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTol
                         [](const CString& x, const CString& garde) {
                             return message_dilution_saisie(DilutionSaisie::refusee, x, garde);
                         },
-                        t, entree, taux);
-                    EXPECT_EQ(r.m_concentration, concentration);
+                        t, entree, taux_copie);
+                    EXPECT_EQ(copie.m_concentration, concentration);
                 }
                 if (virgule) {
                     enter_dilution(dlg, IDC_EC_DILUTION, u"86,5", entree);
-                    EXPECT_EQ(taux(), CString(u"86,5"));
+                    EXPECT_EQ(taux_copie(), CString(u"86,5"));
                 }
                 enter_dilution(dlg, IDC_EC_DILUTION, u"0.5", entree);
-                EXPECT_EQ(taux(), virgule ? CString(u"0,5") : CString(u"0.5"));
+                EXPECT_EQ(taux_copie(), virgule ? CString(u"0,5") : CString(u"0.5"));
             }
             dlg.OnCmdMsg(IDOK, 0, nullptr);
         });
@@ -914,7 +922,7 @@ TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlo
 {
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        CEchantillon_compteur& r = echantillon(0);
+        const CEchantillon_compteur& r = *dlg.echantillon();
         EXPECT_TRUE(press(dlg, IDC_EC_FORCE_ZERO));
         // Class 1 back to the automatic count: the only class shown, so a
         // colony added by hand on empty space is of that class, unasked.
@@ -938,7 +946,7 @@ TEST_F(EchantillonCompteur, CountTypedIntoTheOnlyAutomaticClass)
     e->m_ufc_classe[2] = 8;
     seul(std::move(e));
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        CEchantillon_compteur& r = echantillon(0);
+        const CEchantillon_compteur& r = *dlg.echantillon();
         // Forced classes keep their counts through the recount.
         EXPECT_EQ(r.m_ufc_classe[1], 7);
         EXPECT_TRUE(r.m_compte_automatique);
@@ -981,7 +989,7 @@ TEST_F(EchantillonCompteur, CancelRestoresTheRecordByteForByte)
         type_into(dlg, IDC_EC_NUMERO, u"S99");
         type_into(dlg, IDC_EC_DILUTION, u"1e-3");
         dlg.item<CSliderCtrl>(IDC_EC_CURSEUR_DEBRIS)->SetPos(40);
-        EXPECT_NE(archive(r, doc), avant);
+        EXPECT_NE(archive(*dlg.echantillon(), doc), avant);
         // Cancel while an exclusion is drawn only abandons the drawing.
         dlg.canvas().commence_exclusion();
         ASSERT_TRUE(dlg.canvas().dessin_exclusion());
@@ -1025,7 +1033,7 @@ TEST_F(EchantillonCompteur, RestoringADeletedRecord)
     doc.ajoute_a_la_liste(std::move(e));
     vue->OnInitialUpdate();
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        EXPECT_EQ(dlg.echantillon(), &r);
+        EXPECT_EQ(dlg.enregistre(), &r);
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         EXPECT_TRUE(screenshot(dlg).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_supprime.png")));
         EXPECT_TRUE(press(dlg, IDC_EC_RESTAURE));
@@ -1053,18 +1061,18 @@ TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
         EXPECT_TRUE(dlg.navigue(VK_DOWN));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"S1"));
         EXPECT_EQ(vue->resultats().m_position_courante, 0);
         // Past the first record the dialog stays.
         EXPECT_TRUE(dlg.navigue(VK_UP));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         // The last one is reached.
         EXPECT_TRUE(dlg.navigue(VK_NEXT));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(3));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(3));
         EXPECT_EQ(texte(dlg, IDC_EC_NUMERO), CString(u"S4"));
         EXPECT_TRUE(dlg.navigue(VK_NEXT));
-        EXPECT_EQ(dlg.echantillon(), &echantillon(3));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(3));
         press(dlg, IDCANCEL);
     });
 }
@@ -1107,7 +1115,7 @@ TEST_F(EchantillonCompteur, NavigationAndReview)
             if (c.change)
                 dlg.force_compte(3, true);
             EXPECT_TRUE(dlg.navigue(VK_DOWN));
-            EXPECT_EQ(dlg.echantillon(), &echantillon(1));
+            EXPECT_EQ(dlg.enregistre(), &echantillon(1));
             close_window(dlg);
         });
         EXPECT_EQ(r.m_statut_revision, c.statut_apres);
@@ -1137,7 +1145,7 @@ TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
         if (classes(dlg)->hasFocus()) {
             EXPECT_FALSE(dlg.navigue(VK_DOWN));
         }
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         press(dlg, IDCANCEL);
     });
 }
@@ -1150,7 +1158,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionIsFilteredNormalisedListedAndKept)
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 1));
     doc.SetModifiedFlag(false);
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        check_typed_dilutions(dlg, IDC_EC_DILUTION, [&] { return echantillon(0).m_taux_dilution.texte(); });
+        check_typed_dilutions(dlg, IDC_EC_DILUTION, [&] { return dlg.echantillon()->m_taux_dilution.texte(); });
         EXPECT_TRUE(type_into(dlg, IDC_EC_DILUTION, u"0.0500"));
         EXPECT_TRUE(press_key(dlg, Qt::Key_Tab));
         dlg.OnCmdMsg(IDOK, 0, nullptr);
@@ -1166,13 +1174,13 @@ TEST_F(EchantillonCompteur, CtrlNumericKeypad9)
     echantillon(1).m_statut_revision = STATUT_REVISE;
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         dlg.OnCmdMsg(ID_EC_FORCE_9999_SUIVANT, 0, nullptr);
-        EXPECT_EQ(dlg.echantillon(), &echantillon(0));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(0));
         EXPECT_TRUE(echantillon(0).m_compte_automatique);
         EXPECT_TRUE(dlg.navigue(VK_DOWN));
         dlg.OnCmdMsg(ID_EC_FORCE_9999_SUIVANT, 0, nullptr);
         EXPECT_EQ(echantillon(1).m_nombre_ufc, 9999);
         EXPECT_FALSE(echantillon(1).m_compte_automatique);
-        EXPECT_EQ(dlg.echantillon(), &echantillon(2));
+        EXPECT_EQ(dlg.enregistre(), &echantillon(2));
         close_window(dlg);
     });
 }
@@ -1265,21 +1273,23 @@ std::unique_ptr<CEchantillon_compteur> plaque_spirale(const fs::path& dossier, b
     return e;
 }
 
-// Marks removed and added on the canvas: its lists change, then it notifies.
-void retire_sur_canevas(CDialog_echantillon_compteur& dlg, CEchantillon_compteur& e, const CMarque_colonie& marque)
+// Marks removed and added on the canvas: the lists of the dialog's copy
+// change, then it notifies.
+void retire_sur_canevas(CDialog_echantillon_compteur& dlg, const CMarque_colonie& marque)
 {
+    CEchantillon_compteur& e = *dlg.echantillon();
     e.m_colonies_detectees = synthetic::without_mark(e.m_colonies_detectees, marque.x, marque.y);
     e.m_colonies_supprimees.AddTail(marque);
     dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_SUPPRIMEE, marque.classe, marque.compte});
 }
 
-void ajoute_sur_canevas(CDialog_echantillon_compteur& dlg, CEchantillon_compteur& e, int x, int y)
+void ajoute_sur_canevas(CDialog_echantillon_compteur& dlg, int x, int y)
 {
     CMarque_colonie marque;
     marque.x = x;
     marque.y = y;
     marque.compte = 1;
-    e.m_colonies_ajoutees.AddTail(marque);
+    dlg.echantillon()->m_colonies_ajoutees.AddTail(marque);
     dlg.OnNotifColonie(CNotif_colonie{nullptr, IDC_EC_IMAGE, NOTIF_COLONIE_AJOUTEE, 0, 1});
 }
 
@@ -1303,9 +1313,9 @@ TEST_F(EchantillonCompteur, MarksRemovedFromASpiralPlateBringInTheNextRing)
         SCOPED_TRACE(c.spirale);
         doc.ajoute_a_la_liste(plaque_spirale(racine.path(), c.spirale));
         vue->OnInitialUpdate();
-        const int i = static_cast<int>(doc.session().m_echantillons.size()) - 1;
+        const int i = static_cast<int>(doc.session().echantillons().size()) - 1;
         ouvre(i, [&](CDialog_echantillon_compteur& dlg) {
-            CEchantillon_compteur& e = echantillon(i);
+            const CEchantillon_compteur& e = *dlg.echantillon();
             ASSERT_EQ(e.m_nombre_ufc, c.compte);
             const float volume = e.m_volume;
             ASSERT_GT(volume, 0.0f);
@@ -1330,10 +1340,10 @@ TEST_F(EchantillonCompteur, MarksRemovedFromASpiralPlateBringInTheNextRing)
                     gauches.push_back(m);
             ASSERT_EQ(gauches.size(), 20u);
             for (const size_t k : {3u, 11u})
-                retire_sur_canevas(dlg, e, gauches[k]);
+                retire_sur_canevas(dlg, gauches[k]);
             verifie(c.apres_retraits, 2, 0);
 
-            ajoute_sur_canevas(dlg, e, synthetic::spiral_side / 2, 60);
+            ajoute_sur_canevas(dlg, synthetic::spiral_side / 2, 60);
             verifie(c.apres_ajout, 2, 1);
             // A full recount, and the list refreshed again: the corrections
             // apply once.
@@ -1360,7 +1370,7 @@ TEST_F(EchantillonCompteur, AForcedClassOfASpiralPlateKeepsItsCount)
     e->m_ufc_classe[1] = 7;
     seul(std::move(e));
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        CEchantillon_compteur& r = echantillon(0);
+        const CEchantillon_compteur& r = *dlg.echantillon();
         EXPECT_EQ(r.m_ufc_classe[1], 7);
         dlg.actualise_comptes();
         EXPECT_EQ(r.m_ufc_classe[1], 7);
@@ -1391,7 +1401,7 @@ TEST_F(EchantillonCompteur, OnlyTheCommentTheUserTypedHasItsOwnEntry)
     // A colony marked by hand: the program writes its note in the comment.
     const CString montre = echantillon(0).m_commentaire;
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
-        ajoute_sur_canevas(dlg, echantillon(0), COTE / 2, COTE / 2);
+        ajoute_sur_canevas(dlg, COTE / 2, COTE / 2);
         EXPECT_NE(texte(dlg, IDC_EC_COMMENTAIRE), montre);
         dlg.OnCmdMsg(IDOK, 0, nullptr);
         EXPECT_TRUE(dlg.ended());
@@ -1404,7 +1414,7 @@ TEST_F(EchantillonCompteur, OnlyTheCommentTheUserTypedHasItsOwnEntry)
     const CString avant = echantillon(1).m_commentaire;
     ouvre(1, [&](CDialog_echantillon_compteur& dlg) {
         EXPECT_TRUE(type_into(dlg, IDC_EC_COMMENTAIRE, u"plate dried .. "));
-        ajoute_sur_canevas(dlg, echantillon(1), COTE / 2, COTE / 2);
+        ajoute_sur_canevas(dlg, COTE / 2, COTE / 2);
         dlg.OnCmdMsg(IDOK, 0, nullptr);
         EXPECT_TRUE(dlg.ended());
     });

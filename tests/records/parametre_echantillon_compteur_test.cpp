@@ -38,6 +38,8 @@ TEST_F(ParametreEchantillon, OneEditorOnTheRecordsSetAndNothingChangesWithoutApp
     for (Fin fin : {Fin::annuler, Fin::case_fermeture, Fin::appliquer_sans_changement}) {
         SCOPED_TRACE(static_cast<int>(fin));
         ouvre(0, [&](CDialog_echantillon_compteur& d) {
+            // The dialog works on its copy of the record until it keeps it.
+            CEchantillon_compteur& e = *d.echantillon();
             const std::string avant = octets(e);
             const bool modifie = d.modifie();
             const CMire mire = e.m_mire;
@@ -111,6 +113,8 @@ TEST_F(ParametreEchantillon, AppliedSensitivityKeepsTheOutlineAndRecountsEachCla
     });
     CEchantillon_compteur& e = echantillon(0);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        // The dialog works on its copy of the record until it keeps it.
+        CEchantillon_compteur& e = *d.echantillon();
         ASSERT_EQ(e.m_nombre_ufc, 777);
         ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
         ASSERT_NE(editeur_montre(), nullptr);
@@ -159,9 +163,10 @@ TEST_F(ParametreEchantillon, AppliedSensitivityKeepsTheOutlineAndRecountsEachCla
     for (bool& a : temoin.m_automatique_classe)
         a = true;
     ouvre(1, [&](CDialog_echantillon_compteur& d) {
-        EXPECT_EQ(temoin.m_nombre_ufc, e.m_nombre_ufc);
+        const CEchantillon_compteur& temoin_compte = *d.echantillon();
+        EXPECT_EQ(temoin_compte.m_nombre_ufc, e.m_nombre_ufc);
         for (int c = 0; c <= 2; ++c)
-            EXPECT_EQ(temoin.m_ufc_classe[c], e.m_ufc_classe[c]) << c;
+            EXPECT_EQ(temoin_compte.m_ufc_classe[c], e.m_ufc_classe[c]) << c;
         press(d, IDCANCEL);
     });
 }
@@ -195,6 +200,8 @@ TEST_F(ParametreEchantillon, ANewGeometryRedoesTheCanvasOutline)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         ouvre(0, [&](CDialog_echantillon_compteur& d) {
+            // The dialog works on its copy of the record until it keeps it.
+            CEchantillon_compteur& e = *d.echantillon();
             ASSERT_TRUE(press(d, IDC_EC_PARAMETRES));
             ASSERT_NE(editeur_montre(), nullptr);
             CWnd editeur(editeur_montre());
@@ -236,23 +243,23 @@ TEST_F(ParametreEchantillon, TheEditorFollowsTheNavigation)
         CWnd editeur(fenetre);
         EXPECT_EQ(editeur.GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"1"));
         EXPECT_TRUE(d.navigue(VK_DOWN));
-        ASSERT_EQ(d.echantillon(), &echantillon(1));
+        ASSERT_EQ(d.enregistre(), &echantillon(1));
         EXPECT_EQ(editeur_montre(), fenetre);
         EXPECT_EQ(editeur.GetDlgItemText(IDC_VOLUME_INOCULE).Trim(), CString(u"7"));
         QDir().mkpath(ZENT_SCREENSHOT_DIR);
         EXPECT_TRUE(screenshot(editeur).save(QString(ZENT_SCREENSHOT_DIR "/echantillon_compteur_parametres.png")));
         // It now edits the second record's set, and its close restores that set.
         ASSERT_TRUE(type_into(editeur, IDC_VOLUME_INOCULE, u"9"));
-        EXPECT_EQ(echantillon(1).m_parametre.m_volume_inocule, 9.0f);
+        EXPECT_EQ(d.echantillon()->m_parametre.m_volume_inocule, 9.0f);
         EXPECT_EQ(echantillon(0).m_parametre.m_volume_inocule, 1.0f);
         EXPECT_TRUE(press(editeur, IDCANCEL));
-        EXPECT_EQ(echantillon(1).m_parametre.m_volume_inocule, 7.0f);
+        EXPECT_EQ(d.echantillon()->m_parametre.m_volume_inocule, 7.0f);
         EXPECT_EQ(echantillon(0).m_parametre.m_volume_inocule, 1.0f);
         // The set it is compared with followed too: applying the unchanged
         // set changes nothing in the record.
-        const std::string avant = octets(echantillon(1));
+        const std::string avant = octets(*d.echantillon());
         d.sur_fermeture_parametre(true);
-        EXPECT_EQ(octets(echantillon(1)), avant);
+        EXPECT_EQ(octets(*d.echantillon()), avant);
         laisse_finir_le_clic();
         press(d, IDCANCEL);
     });
@@ -263,6 +270,8 @@ TEST_F(ParametreEchantillon, ADoubleClickOnAColonyGivesItsColourToTheEditor)
     automatiques({u"S1"});
     CEchantillon_compteur& e = echantillon(0);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        // The dialog works on its copy of the record until it keeps it.
+        CEchantillon_compteur& e = *d.echantillon();
         // The third colony of the row, at (66, 40) in the picture.
         const CPoint a = window_point_of(paint_canvas(d.canvas()), {66, 40});
         const auto double_clic = [&] {

@@ -14,6 +14,7 @@
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/support/files.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/support/image_files.h"
 #include "tests/records/fiche_ligne.h"
 
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class SessionEchantillons : public ::testing::Test {
 protected:
@@ -62,12 +64,28 @@ protected:
         }
         vue->OnInitialUpdate();
     }
-    CEchantillon_compteur& echantillon(int i) { return *doc.session().m_echantillons[static_cast<size_t>(i)]; }
+    // The session's record, set up in place as a fixture may (the program
+    // reads it only, and changes it through the model).
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
     // Runs the dialog on record i, opened by a double click on its row, with
     // `conduite` as the user; the dialog's end code.
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
     {
         return ouvre_fiche_ligne(ui, vue->resultats(), i, std::move(conduite));
+    }
+    // Record i given the figures the record dialog's own engine counts on
+    // it (the dialog opened on it, then cancelled), as a record counted
+    // when it was recorded holds them: the dialog keeps only what its user
+    // changes, with its lines.
+    void compte_de_la_fiche(int i)
+    {
+        std::optional<CEchantillon_compteur> compte;
+        ouvre(i, [&](CDialog_echantillon_compteur& d) {
+            compte.emplace(*d.echantillon());
+            d.EndDialog(IDCANCEL);
+        });
+        ASSERT_TRUE(compte.has_value());
+        echantillon(i) = *compte;
     }
     // The session saved and opened again, as the program opens a session
     // file (with a robot configured, that counts the records to validate).

@@ -83,9 +83,9 @@ TEST_F(Validation, TheRowIsWrittenAndTheDialogMovesToTheNext)
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         EXPECT_TRUE(press(d, IDOK));
         EXPECT_FALSE(d.ended());
-        EXPECT_EQ(d.echantillon(), &echantillon(1));
+        EXPECT_EQ(d.enregistre(), &echantillon(1));
         EXPECT_TRUE(press(d, IDOK));
-        EXPECT_EQ(d.echantillon(), &echantillon(2));
+        EXPECT_EQ(d.enregistre(), &echantillon(2));
         // Twice the same record: the count goes down once.
         EXPECT_TRUE(press(d, IDOK));
         EXPECT_TRUE(d.ended());
@@ -119,7 +119,7 @@ TEST_F(Validation, DatabaseFailures)
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         ui.expect_box(IDS_CONNEXION_BDD_ECHOUEE, IDOK);
         EXPECT_TRUE(press(d, IDOK));
-        EXPECT_EQ(d.echantillon(), &echantillon(1));
+        EXPECT_EQ(d.enregistre(), &echantillon(1));
         close_window(d);
     });
     EXPECT_FALSE(echantillon(0).m_valide);
@@ -131,7 +131,7 @@ TEST_F(Validation, DatabaseFailures)
     ouvre(1, [&](CDialog_echantillon_compteur& d) {
         ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
         EXPECT_TRUE(press(d, IDOK));
-        EXPECT_EQ(d.echantillon(), &echantillon(2));
+        EXPECT_EQ(d.enregistre(), &echantillon(2));
         close_window(d);
     });
     EXPECT_FALSE(echantillon(1).m_valide);

@@ -130,15 +130,16 @@ TEST_F(ValidationLims, EachRowReceivesItsRecordsValidatedValues)
         e.m_prorata = false;
     });
     echantillon(1).m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    compte_de_la_fiche(0);
     enregistre_et_rouvre();
     EXPECT_EQ(doc.nombre_a_valider(), 3);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
         EXPECT_TRUE(press(d, IDOK));
-        ASSERT_EQ(d.echantillon(), &echantillon(1));
+        ASSERT_EQ(d.enregistre(), &echantillon(1));
         // From now on the time is written in UTC.
         hote.utc = true;
         EXPECT_TRUE(press(d, IDOK));
-        ASSERT_EQ(d.echantillon(), &echantillon(2));
+        ASSERT_EQ(d.enregistre(), &echantillon(2));
         EXPECT_TRUE(press(d, IDOK));
         EXPECT_TRUE(d.ended());
     });
@@ -215,7 +216,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         EXPECT_EQ(ui.boxes[0].icon(), unsigned(MB_ICONERROR));
         EXPECT_FALSE(ui.boxes[0].text.IsEmpty());
         EXPECT_FALSE(hote.reglages().bdd_valide());
-        ASSERT_EQ(d.echantillon(), &echantillon(1));
+        ASSERT_EQ(d.enregistre(), &echantillon(1));
 
         // The right source again: opened, but the write is refused.
         liens.regle({{u"ColonyCounter", u"BDDDriver", u"LIMS_TEST"}});
@@ -227,7 +228,7 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
         EXPECT_EQ(ui.boxes[1].icon(), unsigned(MB_ICONEXCLAMATION));
         EXPECT_GE(ui.boxes[1].text.Find(u"row locked by the LIMS"), 0) << ui.boxes[1].text.ToUtf8();
         EXPECT_TRUE(hote.reglages().bdd_valide());
-        ASSERT_EQ(d.echantillon(), &echantillon(2));
+        ASSERT_EQ(d.enregistre(), &echantillon(2));
 
         // The connection is lost: the re-query fails and the link is no
         // longer valid; the last record stays and the dialog ends.

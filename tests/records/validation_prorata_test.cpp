@@ -45,10 +45,12 @@ protected:
 TEST_F(ValidationProrata, CountsAreScaledToTheWholeDish)
 {
     automatiques({u"P1"}, [](CEchantillon_compteur& e) { e.m_prorata = true; });
+    compte_de_la_fiche(0);
     enregistre_et_rouvre();
     EXPECT_EQ(doc.nombre_a_valider(), 1);
     CEchantillon_compteur& e = echantillon(0);
     ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        const CEchantillon_compteur& e = *d.echantillon();
         // The 70-pixel outline on a 160-pixel picture of a 90 mm field
         // counts part of the dish, not all of it.
         const float pourcentage = e.m_volume * 100.0f / e.m_parametre.m_volume_inocule;

@@ -170,8 +170,8 @@ TEST(ConcentrationSuitLeCompte, ARecordSavedAfterEveryRouteThatChangesItsCountOp
             ADD_FAILURE() << "refused on reopening: " << x.GetErrorMessage().ToUtf8();
             continue;
         }
-        ASSERT_EQ(lue.m_echantillons.size(), 1u);
-        const CEchantillon_compteur& relu = *lue.m_echantillons[0];
+        ASSERT_EQ(lue.echantillons().size(), 1u);
+        const CEchantillon_compteur& relu = *lue.echantillons()[0];
         EXPECT_EQ(relu.m_nombre_ufc, p.e.m_nombre_ufc);
         // The concentration is the new count's, not one merely let through.
         EXPECT_TRUE(concentration_coherente(relu));

@@ -125,7 +125,7 @@ TEST(FichiersBureaux, ParameterSetAndSessionReadTheSameOnEveryDesktop)
             CSession_compteur session;
             session_de(session);
             session_octets = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); });
-            Cparametre p = session.m_echantillons[0]->m_parametre;
+            Cparametre p = session.echantillons()[0]->m_parametre;
             set_octets = ecrit([&](CArchive& ar) { p.Serialize(ar); });
         }
         if (session_c.empty()) {
@@ -142,7 +142,7 @@ TEST(FichiersBureaux, ParameterSetAndSessionReadTheSameOnEveryDesktop)
             Cliste_parametre sets;
             lit(session_octets, [&](CArchive& ar) { relue.lit(ar, &sets, 0); });
             ASSERT_EQ(relue.nombre(), 1);
-            const CEchantillon_compteur& e = *relue.m_echantillons[0];
+            const CEchantillon_compteur& e = *relue.echantillons()[0];
             EXPECT_EQ(e.m_parametre.m_volume_inocule, 0.1f);
             EXPECT_EQ(e.m_parametre.m_diametre_debris, 0.5f);
             EXPECT_EQ(e.m_parametre.m_volumes_secteurs[1], 2.58f);

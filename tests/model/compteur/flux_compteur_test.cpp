@@ -170,7 +170,7 @@ public:
             session.enregistre(from_fs_path(fichier()), m_courant.m_nom, m_image.largeur());
         m_apercu = false;
     }
-    void ecrit_ligne_csv() override { EXPECT_TRUE(ecrit_ligne_export_csv(*session.m_echantillons.back())); }
+    void ecrit_ligne_csv() override { EXPECT_TRUE(ecrit_ligne_export_csv(*session.echantillons().back())); }
     void copie_images() override {}
     void exporte_json() override
     {
@@ -181,7 +181,7 @@ public:
     void termine_session() override { ++fins; }
     void signale_images_non_ecrites() override {}
     int nombre_echantillons() const override { return session.nombre(); }
-    const CEchantillon_compteur& dernier_echantillon() const override { return *session.m_echantillons.back(); }
+    const CEchantillon_compteur& dernier_echantillon() const override { return *session.echantillons().back(); }
 
     fs::path fichier() const { return m_dossier / "plates.sca"; }
     // The session as a later run opens it.
@@ -304,17 +304,17 @@ TEST_F(FluxCompteur, SaveRecordsPlateAFromPictureToEveryFile)
         // The record, as the session file gives it back.
         const auto relue = p.relit();
         ASSERT_EQ(relue->nombre(), 1);
-        const CEchantillon_compteur& e = *relue->m_echantillons.front();
+        const CEchantillon_compteur& e = *relue->echantillons().front();
         EXPECT_EQ(e.m_numero, cas.numero);
         EXPECT_EQ(e.m_nombre_ufc, 58);
-        EXPECT_EQ(p.session.m_echantillons.front()->m_colonies_detectees.GetCount(), 58);
+        EXPECT_EQ(p.session.echantillons().front()->m_colonies_detectees.GetCount(), 58);
         EXPECT_EQ(CString::Formatted(u"%.3E", e.m_concentration), u"6.236E+01");
         EXPECT_NEAR(figures(e).aire, 93.0153, 5e-5);
         EXPECT_NEAR(e.m_diametres.moyen, 1.224, 5e-4);
         EXPECT_NEAR(e.m_diametres.min, 0.339, 5e-4);
         EXPECT_NEAR(e.m_diametres.max, 1.510, 5e-4);
         EXPECT_FLOAT_EQ(e.m_champ_mm, 100.0f);
-        EXPECT_TRUE(egales(figures(e), figures(*p.session.m_echantillons.front())));
+        EXPECT_TRUE(egales(figures(e), figures(*p.session.echantillons().front())));
 
         // The CSV line (the count brought to the whole plate), the JSON
         // file, the audit lines.
@@ -388,8 +388,8 @@ TEST_F(FluxCompteur, SaveCountsAgainAStalePreviewAndRollsAFullSessionOver)
     const ResultatEnregistrement r = p.enregistre(entree, &lims, nullptr);
     EXPECT_TRUE(r.recompte);
     EXPECT_EQ(lims.mises_a_jour, 0);  // no LIMS outside the semi-automatic mode and the chain
-    EXPECT_TRUE(p.session.m_echantillons.back()->m_prorata);
-    EXPECT_EQ(p.session.m_echantillons.back()->m_nombre_ufc, 58);
+    EXPECT_TRUE(p.session.echantillons().back()->m_prorata);
+    EXPECT_EQ(p.session.echantillons().back()->m_nombre_ufc, 58);
     EXPECT_EQ(p.fins, 1);
 }
 
@@ -424,7 +424,7 @@ TEST_F(FluxCompteur, ForcedCountRecordsTheTypedCounts)
     EXPECT_EQ(lims.mises_a_jour, 1);
     const auto relue = p.relit();
     ASSERT_EQ(relue->nombre(), 1);
-    const CEchantillon_compteur& e = *relue->m_echantillons.front();
+    const CEchantillon_compteur& e = *relue->echantillons().front();
     EXPECT_EQ(e.m_numero, u"F-1");
     EXPECT_EQ(e.m_nombre_ufc, 61);
     EXPECT_FALSE(e.m_compte_automatique);
@@ -449,7 +449,7 @@ TEST_F(FluxCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
         EXPECT_EQ(p.enregistre(entree_sauvegarde(MODE_AUTONOME, CString::Formatted(u"P%d", ++rang)), &lims, nullptr)
                       .issue,
                   IssueEnregistrement::enregistre);
-        return *p.session.m_echantillons.back();
+        return *p.session.echantillons().back();
     };
     struct Ligne {
         std::string route;
@@ -492,12 +492,12 @@ TEST_F(FluxCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
 
     // The first record recounted in its dialog, then the same after the
     // session file is read again.
-    CEchantillon_compteur& fiche = *p.session.m_echantillons[1];
+    CEchantillon_compteur fiche = *p.session.echantillons()[1];
     ASSERT_TRUE(p.recompte(fiche).calcule);
     table.push_back({"record dialog: recount", figures(fiche), premiere});
     const auto relue = p.relit();
     ASSERT_EQ(relue->nombre(), p.session.nombre());
-    CEchantillon_compteur& fiche_relue = *relue->m_echantillons[1];
+    CEchantillon_compteur fiche_relue = *relue->echantillons()[1];
     ASSERT_TRUE(p.recompte(fiche_relue).calcule);
     table.push_back({"save, reopen, recount", figures(fiche_relue), premiere});
 

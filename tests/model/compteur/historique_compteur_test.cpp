@@ -6,6 +6,8 @@
 #include "analysis/comptage/etapes_comptage.h"
 #include "tests/support/fake_services.h"
 
+#include "tests/support/recorded_samples.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -131,12 +133,14 @@ TEST(HistoriqueCompteur, OneEntryPerChangeInOrder)
 
 TEST(HistoriqueCompteur, EntriesAndAuditLinesOfOneVisit)
 {
-    CEchantillon_compteur e = automatique_numero(u"S-4");
-    e.m_historique.push_back({});
-    e.m_nombre_modifications = 1;
+    CEchantillon_compteur depart = automatique_numero(u"S-4");
+    depart.m_historique.push_back({});
+    depart.m_nombre_modifications = 1;
+    SessionOfOne un(depart);
+    const CEchantillon_compteur& e = un.record();
     RecordingAudit audit;
     const auto moment = std::chrono::system_clock::time_point(std::chrono::seconds(1765620000));
-    ajoute_entrees_historique(e, {u"a", u"b%1"}, moment, u"ana", audit);
+    ajoute_entrees_historique(un.session, 0, {u"a", u"b%1"}, moment, u"ana", audit);
     ASSERT_EQ(e.m_historique.size(), 3u);
     EXPECT_EQ(e.m_nombre_modifications, 3);
     EXPECT_EQ(e.m_historique[2].m_texte, u"b%1");

@@ -7,6 +7,8 @@
 #include "tests/platform_core/time_zone.h"
 #include "tests/support/fake_services.h"
 
+#include "tests/support/recorded_samples.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,18 +32,20 @@ TEST(NoteValidationLims, TheValidatedFlagIsKeptOnlyWithItsEntryAndItsLine)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
-        CEchantillon_compteur e;
-        e.m_numero = u"S7";
-        e.m_nombre_ufc = 58;
-        e.m_valide = c.deja_valide;
-        e.m_historique.resize(1);
-        e.m_historique[0].m_texte = u"Sample analysis";
-        e.m_nombre_modifications = 1;
+        CEchantillon_compteur depart;
+        depart.m_numero = u"S7";
+        depart.m_nombre_ufc = 58;
+        depart.m_valide = c.deja_valide;
+        depart.m_historique.resize(1);
+        depart.m_historique[0].m_texte = u"Sample analysis";
+        depart.m_nombre_modifications = 1;
+        SessionOfOne un(depart);
+        const CEchantillon_compteur& e = un.record();
         const CEchantillon_compteur avant = e;
         RecordingAudit audit;
         audit.refused = c.refuse;
         audit.writes_fail = c.ecriture_echoue;
-        EXPECT_EQ(note_validation_lims(e, utc_moment(2026, 7, 14, 10, 30, 5), u"ana", audit), c.valide);
+        EXPECT_EQ(note_validation_lims(un.session, 0, utc_moment(2026, 7, 14, 10, 30, 5), u"ana", audit), c.valide);
         if (!c.valide) {
             EXPECT_TRUE(e.est_egal(avant));
             EXPECT_EQ(e.m_valide, c.deja_valide);

@@ -126,7 +126,7 @@ public:
     void termine_session() override {}
     void signale_images_non_ecrites() override {}
     int nombre_echantillons() const override { return session.nombre(); }
-    const CEchantillon_compteur& dernier_echantillon() const override { return *session.m_echantillons.back(); }
+    const CEchantillon_compteur& dernier_echantillon() const override { return *session.echantillons().back(); }
 
     // SAVE of `echantillon` through the SAVE workflow.
     void sauve(CEchantillon_compteur& echantillon, const CString& numero, const CString& commentaire)
@@ -141,7 +141,7 @@ public:
     std::vector<Fiche> fiches() const
     {
         std::vector<Fiche> v;
-        for (const auto& e : session.m_echantillons)
+        for (const auto& e : session.echantillons())
             v.push_back({e->m_numero, e->m_commentaire, e->m_nombre_ufc, e->m_colonies_detectees.GetCount(),
                          e->m_concentration, e->m_champ_mm});
         return v;

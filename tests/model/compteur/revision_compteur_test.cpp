@@ -6,6 +6,8 @@
 #include "security/comptes/droits.h"
 #include "tests/support/fake_services.h"
 
+#include "tests/support/recorded_samples.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,11 +38,13 @@ TEST(RevisionCompteur, ButtonsAndStatuses)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(testing::Message() << "bouton " << c.bouton << " statut " << c.statut);
-        CEchantillon_compteur e;
-        e.m_numero = u"7";
-        e.m_statut_revision = c.statut;
+        CEchantillon_compteur depart;
+        depart.m_numero = u"7";
+        depart.m_statut_revision = c.statut;
+        SessionOfOne un(depart);
+        const CEchantillon_compteur& e = un.record();
         RecordingAudit audit;
-        EXPECT_EQ(applique_revision(c.bouton, e, k_auteur, audit), c.change);
+        EXPECT_EQ(applique_revision(c.bouton, un.session, 0, k_auteur, audit), c.change);
         EXPECT_EQ(e.m_statut_revision, c.nouveau);
         EXPECT_EQ(e.m_historique.size(), c.change ? 1u : 0u);
         EXPECT_EQ(audit.entries.size(), c.change ? 1u : 0u);
@@ -88,25 +92,27 @@ TEST(RevisionCompteur, HistoryTexts)
 
 TEST(RevisionCompteur, DeletionAndRestoration)
 {
-    CEchantillon_compteur e;
-    e.m_numero = u"12";
+    CEchantillon_compteur depart;
+    depart.m_numero = u"12";
+    SessionOfOne un(depart);
+    const CEchantillon_compteur& e = un.record();
     RecordingAudit audit;
-    ASSERT_TRUE(supprime_echantillon(e, k_auteur, audit));
+    ASSERT_TRUE(supprime_echantillon(un.session, 0, k_auteur, audit));
     EXPECT_TRUE(e.m_supprime);
     EXPECT_EQ(e.m_numero, u"X12X");
     ASSERT_EQ(audit.entries.size(), 1u);
     EXPECT_EQ(audit.entries[0].first, u"ana");
     EXPECT_EQ(audit.entries[0].second, u"Sample N° 12. Record deleted");
     EXPECT_EQ(e.m_historique.back().m_texte, u"Record deleted");
-    EXPECT_FALSE(supprime_echantillon(e, k_auteur, audit));
+    EXPECT_FALSE(supprime_echantillon(un.session, 0, k_auteur, audit));
     EXPECT_EQ(audit.entries.size(), 1u);
 
-    ASSERT_TRUE(restaure_echantillon(e, k_auteur, audit));
+    ASSERT_TRUE(restaure_echantillon(un.session, 0, k_auteur, audit));
     EXPECT_EQ(e.m_numero, u"12");
     EXPECT_FALSE(e.m_supprime);
     EXPECT_EQ(audit.entries.back().second, u"Sample N° 12. Record restored");
     EXPECT_EQ(e.m_nombre_modifications, 2);
-    EXPECT_FALSE(restaure_echantillon(e, k_auteur, audit));
+    EXPECT_FALSE(restaure_echantillon(un.session, 0, k_auteur, audit));
 }
 
 TEST(RevisionCompteur, VisibleButtons)

@@ -8,6 +8,7 @@
 #include "platform/core/file.h"
 #include "sessions_test_outils.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/recorded_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,9 @@ TEST(SessionCompteur, ThreeSamplesWithPicturesSurviveStoreLoadStore)
     EXPECT_EQ(relue.m_utilisateur_creation, CString(UTILISATEUR_TEST));
     EXPECT_EQ(relue.m_nombre_images, 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(relue.m_echantillons[size_t(i)]->est_egal(*session.m_echantillons[size_t(i)])) << i;
-        ASSERT_TRUE(relue.m_echantillons[size_t(i)]->m_vignettes[0]) << i;
-        EXPECT_TRUE(relue.m_echantillons[size_t(i)]->m_vignettes[1]) << i;
+        EXPECT_TRUE(relue.echantillons()[size_t(i)]->est_egal(*session.echantillons()[size_t(i)])) << i;
+        ASSERT_TRUE(relue.echantillons()[size_t(i)]->m_vignettes[0]) << i;
+        EXPECT_TRUE(relue.echantillons()[size_t(i)]->m_vignettes[1]) << i;
     }
     // Pictures A of the three and B of the second were written back.
     EXPECT_EQ(relue.m_fichiers_ecrits.size(), 4u);
@@ -281,9 +282,9 @@ TEST_F(Ajout, ACopyWrittenElsewhereUnderTheGuardLeavesTheAppendToTheOwnFile)
 {
     {
         const GardeFichierSession garde(session);
-        session.m_echantillons.back()->m_nombre_classes = 99;  // the record refuses to be written
+        RecordedSamplesAccess::last(session).m_nombre_classes = 99;  // the record refuses to be written
         EXPECT_ANY_THROW(ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); }));
-        session.m_echantillons.back()->m_nombre_classes = 2;
+        RecordedSamplesAccess::last(session).m_nombre_classes = 2;
     }
     {
         const GardeFichierSession garde(session);
@@ -296,7 +297,7 @@ TEST_F(Ajout, ACopyWrittenElsewhereUnderTheGuardLeavesTheAppendToTheOwnFile)
 TEST_F(Ajout, AWriteFailingAnywhereLeavesTheFileAsItWas)
 {
     const Octets avant = octets_fichier(fichier);
-    const Octets record = ecrit([&](CArchive& ar) { session.m_echantillons.back()->serialise(ar, &session.m_document); });
+    const Octets record = ecrit([&](CArchive& ar) { RecordedSamplesAccess::last(session).serialise(ar, &session.m_document); });
     for (std::uint64_t budget : {std::uint64_t{0}, std::uint64_t{9}, record.size() / 2, record.size() - 1,
                                  record.size(), record.size() + 2}) {
         FichierDefaillant f(budget);
@@ -388,7 +389,7 @@ TEST_F(Ajout, AFileChangedBehindTheSessionIsNotAppendedTo)
 TEST_F(Ajout, AStoreThatFailsHalfwayLeavesTheFormerFile)
 {
     const Octets avant = octets_fichier(fichier);
-    session.m_echantillons.back()->m_nombre_classes = 99;  // the record refuses to be written
+    RecordedSamplesAccess::last(session).m_nombre_classes = 99;  // the record refuses to be written
     EXPECT_ANY_THROW(session.enregistre(from_fs_path(fichier), u"Set B", 0));
     EXPECT_EQ(octets_fichier(fichier), avant);
     int fichiers = 0;
@@ -396,7 +397,7 @@ TEST_F(Ajout, AStoreThatFailsHalfwayLeavesTheFormerFile)
         fichiers += entree.path().extension() != ".png";
     EXPECT_EQ(fichiers, 1);  // no temporary file left beside it
     // A failed store is not a base to append to.
-    session.m_echantillons.back()->m_nombre_classes = 2;
+    RecordedSamplesAccess::last(session).m_nombre_classes = 2;
     EXPECT_FALSE(session.ajoute_dernier_echantillon(from_fs_path(fichier)));
 }
 

@@ -78,14 +78,14 @@ Lecture lit_compteur(const Octets& octets)
         return l;
     }
     l.refusee = false;
-    for (const auto& e : session.m_echantillons)
+    for (const auto& e : session.echantillons())
         l.plausible = l.plausible && chiffres_plausibles(*e);
     try {
         l.figures = forme_ecrite([&](CArchive& ar) { session.ecrit(ar, u"set", 0); });
     } catch (const std::exception&) {
         l.figures = {0xEE};  // not written again: certainly not the original's
     }
-    for (const auto& e : session.m_echantillons)
+    for (const auto& e : session.echantillons())
         for (const CImage_echantillon& image : e->m_images)
             ajoute(l.figures, image.chemin, image.taille);
     return l;

@@ -32,7 +32,7 @@ ImageDecodee decode_fichier(const std::filesystem::path& chemin)
     return image;
 }
 
-TEST(ChargeImage, OldWidePictureIsCutToItsMiddleSquareAndRewritten)
+TEST(ChargeImage, OldWidePictureIsShownCutToItsMiddleSquareAndTheRecordAndFileStayAsTheyAre)
 {
     TempFolder dossier;
     RecordingUi ui(true);
@@ -42,29 +42,30 @@ TEST(ChargeImage, OldWidePictureIsCutToItsMiddleSquareAndRewritten)
         const CSimple_image_DIB source = image_numerotee(640, 48);
         const bool png = std::string(nom).ends_with("png");
         ASSERT_GT(png ? source.enregistre_image(chemin, FORMAT_IMAGE_PNG) : source.ecrit_bmp(chemin), 0);
+        const std::string avant = read_file(dossier / nom);
 
         CEchantillon_compteur e;
         const int index = png ? 0 : 1;
         e.m_images[index].chemin = chemin;
         e.m_largeur_image = 640;
         e.m_hauteur_image = 48;
+        const CEchantillon_compteur enregistre(e);
         CSimple_image_DIB image(640, 48, 24);
         ASSERT_TRUE(e.charge_image(image, index));
-        EXPECT_EQ(e.m_largeur_image, 48);
         ASSERT_EQ(image.largeur(), 48);
         ASSERT_EQ(image.hauteur(), 48);
         EXPECT_EQ(colonne(image, 0, 0), 296);
         EXPECT_EQ(colonne(image, 47, 30), 343);
         EXPECT_EQ(image.ligne(30)[2], 30);
 
-        // The file now holds the square in its own format.
-        const ImageDecodee relue = decode_fichier(dossier / nom);
-        EXPECT_EQ(relue.largeur, 48);
-        EXPECT_EQ(relue.hauteur, 48);
-        EXPECT_EQ(relue.bgr[0] + 256 * relue.bgr[1], 296);
+        // Reading changed neither the record nor its file.
+        EXPECT_TRUE(e.est_egal(enregistre));
+        EXPECT_EQ(e.m_largeur_image, 640);
+        EXPECT_EQ(read_file(dossier / nom), avant);
+        EXPECT_EQ(decode_fichier(dossier / nom).largeur, 640);
 
-        // Read again, the square is taken as it is.
-        CSimple_image_DIB encore(48, 48, 24);
+        // Read again, the same square.
+        CSimple_image_DIB encore(640, 48, 24);
         ASSERT_TRUE(e.charge_image(encore, index));
         EXPECT_EQ(colonne(encore, 47, 30), 343);
     }

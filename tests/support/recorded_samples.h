@@ -1,0 +1,31 @@
+#pragma once
+// Test fixtures' way to set a recorded counter sample up in place: the
+// program itself reaches records only read-only and changes them through
+// the model's traced edits.
+
+#include "model/compteur/session_compteur.h"
+
+#include <cstddef>
+#include <memory>
+
+struct RecordedSamplesAccess {
+    static CEchantillon_compteur& record(CSession_compteur& session, std::size_t i)
+    {
+        return session.enregistrement(i);
+    }
+    static CEchantillon_compteur& last(CSession_compteur& session)
+    {
+        return session.enregistrement(static_cast<std::size_t>(session.nombre() - 1));
+    }
+};
+
+// A session holding one record, for the model's edits of it (record 0).
+struct SessionOfOne {
+    explicit SessionOfOne(const CEchantillon_compteur& echantillon)
+    {
+        session.m_vignettes = false;
+        session.ajoute_a_la_liste(std::make_unique<CEchantillon_compteur>(echantillon));
+    }
+    const CEchantillon_compteur& record() const { return *session.echantillons()[0]; }
+    CSession_compteur session;
+};
