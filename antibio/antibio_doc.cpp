@@ -629,18 +629,13 @@ void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echanti
     ecrit_lims(echantillon);
 }
 
-int CAntibioDoc::antibiotiques_revue() const
-{
-    return m_parametre ? m_parametre->m_nombre_antibiotiques : m_echantillons.back().m_parametre.m_nombre_antibiotiques;
-}
-
 bool CAntibioDoc::corrige_revue(const CorrectionRevue& correction)
 {
     if (m_echantillons.empty())
         return false;
     const CEchantillon_antibio& revu = m_echantillons.back();
     const IssueModification issue =
-        ::corrige_revue(m_echantillons, revu, correction, antibiotiques_revue(),
+        ::corrige_revue(m_echantillons, revu, correction, nombre_antibiotiques_fiche(revu),
                         entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()),
                         m_hote.audit());
     if (issue == IssueModification::refusee)

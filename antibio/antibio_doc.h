@@ -123,7 +123,8 @@ public:
         return images;
     }
     // A correction of the sample under review (a ring dragged, a disc moved,
-    // added or removed on the canvas), traced when it is made: the record
+    // added or removed on the canvas), told over the record's own places and
+    // traced when it is made: the record
     // changes with its entries and lines or not at all; then the session is
     // modified, every view refilled from the record and its LIMS row
     // written. False when nothing changed.
@@ -223,10 +224,6 @@ public:
     // change, whatever the views are told.
     void ecrit_lims_revue(const CEchantillon_antibio& echantillon);
     void enregistre_echantillon_bdd(const CEchantillon_antibio& echantillon) override;
-
-    // The antibiotics a review's corrections are told over (a last sample
-    // is there).
-    int antibiotiques_revue() const;
 
     // ---- the picture (images_antibio_doc.cpp): imported or live
     // The camera's frame while live, else the imported picture.

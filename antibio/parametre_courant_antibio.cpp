@@ -96,9 +96,15 @@ void CReglagesAntibioView::fin_edition_parametre(bool confirme)
     CAntibioDoc* doc = document();
     Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
     const CEchantillon_antibio* dernier = echantillon_en_revue();
-    if (!confirme || natures == 0 || !p || !dernier || dernier != vise)
+    if (!confirme || !p || !dernier)
         return;
-    applique_modifications_confirmees(*doc, *p, *dernier, natures);
+    if (natures != 0 && dernier == vise)
+        applique_modifications_confirmees(*doc, *p, *dernier, natures);
+    // A set saved during the review that is not the one the next ANALYSE
+    // would measure with (a set created, or another set than the sample's
+    // edited): the session takes it as it takes a set chosen from the list.
+    if (echantillon_en_revue() && !p->est_egal(doc->echantillon_travail().m_parametre))
+        applique_parametre_courant();
 }
 
 void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p,

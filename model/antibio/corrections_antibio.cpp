@@ -23,6 +23,22 @@ int borne(int n) { return std::clamp(n, 0, static_cast<int>(NOMBRE_ANTIBIOTIQUES
 
 } // namespace
 
+OrigineDisques origine_disques(const CDisque_antibiotique* avant, const CDisque_antibiotique* apres, int n)
+{
+    n = borne(n);
+    OrigineDisques o(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i) {
+        if (apres[i].x == 0)
+            continue;
+        for (int j = 0; j < n; ++j)
+            if (avant[j].x == apres[i].x && avant[j].y == apres[i].y) {
+                o[static_cast<size_t>(i)] = j;
+                break;
+            }
+    }
+    return o;
+}
+
 CString texte_diametre(float rayon_mm, const Locale& locale)
 {
     return show_number(u"%.1f", 2.0 * static_cast<double>(rayon_mm), locale);
@@ -40,14 +56,19 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const C
                                           const OrigineDisques& origine, int nombre_antibiotiques)
 {
     std::vector<CString> messages;
-    int ajoutes = 0, supprimes = 0;
+    // The flags move with their discs when the plate's order changes: what
+    // is added or removed is the change of their totals. A disc added by
+    // hand and then removed takes its added flag away without leaving a
+    // removed one: fewer added discs than before are that many removed.
+    int a = 0, a0 = 0, s = 0, s0 = 0;
     for (int i = 0; i < borne(nombre_antibiotiques); ++i) {
-        const int j = origine_de(origine, i);
-        const bool avant_ajoute = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[DISQUE_AJOUTE] == 1;
-        const bool avant_supprime = j >= 0 && j < NOMBRE_ANTIBIOTIQUES_MAX && r.m_disques[j].drapeaux[DISQUE_SUPPRIME] == 1;
-        ajoutes += l.m_disques[i].drapeaux[DISQUE_AJOUTE] == 1 && !avant_ajoute ? 1 : 0;
-        supprimes += l.m_disques[i].drapeaux[DISQUE_SUPPRIME] == 1 && !avant_supprime ? 1 : 0;
+        a += l.m_disques[i].drapeaux[DISQUE_AJOUTE] == 1 ? 1 : 0;
+        a0 += r.m_disques[i].drapeaux[DISQUE_AJOUTE] == 1 ? 1 : 0;
+        s += l.m_disques[i].drapeaux[DISQUE_SUPPRIME] == 1 ? 1 : 0;
+        s0 += r.m_disques[i].drapeaux[DISQUE_SUPPRIME] == 1 ? 1 : 0;
     }
+    const int ajoutes = std::max(0, a - a0);
+    const int supprimes = std::max(0, s - s0) + std::max(0, a0 - a);
     if (ajoutes > 0)
         messages.push_back(format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}));
     if (supprimes > 0)

@@ -15,9 +15,16 @@
 // disc i.
 using OrigineDisques = std::vector<int>;
 
+// The slot of `avant` (the discs before an addition or removal on a canvas)
+// each slot of `apres` holds, over `n` slots: a disc keeps its centre
+// through the change; the added one, and an empty slot, come from none.
+OrigineDisques origine_disques(const CDisque_antibiotique* avant, const CDisque_antibiotique* apres, int n);
+
 // The audit messages of a review, in order: added count (406), removed count
 // (407), the list of diameters (499 each) when discs were added or removed,
-// moved discs (447), changed zone diameters (405).
+// moved discs (447), changed zone diameters (405). Discs added and removed
+// are counted by their flags over the whole plate, a disc added by hand that
+// is gone counting as one removed (it leaves no removed flag behind).
 std::vector<CString> messages_corrections(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
                                           const OrigineDisques& origine, int nombre_antibiotiques);
 

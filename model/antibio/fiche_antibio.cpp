@@ -133,53 +133,16 @@ bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibi
 }
 
 std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& r,
-                                                 const CString& justification_numero)
+                                                 const CString& justification_numero,
+                                                 const std::vector<CString>& corrections)
 {
     std::vector<CString> textes;
-    // 1. The number, with the justification the user gave.
+    // The number, with the justification the user gave.
     if (numero_a_justifier(e, r)) {
         textes.push_back(format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {r.m_numero, e.m_numero}));
         textes.push_back(justification_numero);
     }
-    // 2. Discs added and removed by hand since the reference copy; fewer
-    // added discs than before means that many were removed.
-    int a = 0, a0 = 0, s = 0, s0 = 0;
-    for (int i = 0; i < nombre_antibiotiques_fiche(e); ++i) {
-        a += e.m_disques[i].drapeaux[DISQUE_AJOUTE] ? 1 : 0;
-        a0 += r.m_disques[i].drapeaux[DISQUE_AJOUTE] ? 1 : 0;
-        s += e.m_disques[i].drapeaux[DISQUE_SUPPRIME] ? 1 : 0;
-        s0 += r.m_disques[i].drapeaux[DISQUE_SUPPRIME] ? 1 : 0;
-    }
-    int ajoutes = a - a0;
-    int supprimes = s - s0;
-    if (ajoutes < 0) {
-        supprimes -= ajoutes;
-        ajoutes = 0;
-    }
-    const int n = nombre_disques_fiche(e);
-    if (ajoutes > 0)
-        textes.push_back(format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}));
-    if (supprimes > 0)
-        textes.push_back(format_message(load_string(IDS_DISQUES_SUPPRIMES), {supprimes}));
-    if (ajoutes > 0 || supprimes > 0)
-        textes.push_back(liste_diametres(e, n));
-    // 3. Moved discs; a disc without a centre in the reference (added by
-    // hand) has no place to have moved from.
-    for (int j = 0; j < n; ++j) {
-        const CDisque_antibiotique& avant = r.m_disques[j];
-        const CDisque_antibiotique& apres = e.m_disques[j];
-        if ((apres.x != avant.x && avant.x != 0) || (apres.y != avant.y && avant.y != 0))
-            textes.push_back(format_message(load_string(IDS_DISQUE_DEPLACE), {j + 1, e.m_noms_antibiotiques[j]}));
-    }
-    // 4. Zones changed by hand, compared as they are shown (0.1 mm); the
-    // discs added by hand are not compared.
-    for (int j = 0; j < n - a; ++j) {
-        const CString avant = texte_diametre(r.m_rayons_zones[j]);
-        const CString apres = texte_diametre(e.m_rayons_zones[j]);
-        if (avant != apres)
-            textes.push_back(
-                format_message(load_string(IDS_ZONE_MODIFIEE), {j + 1, e.m_noms_antibiotiques[j], avant, apres}));
-    }
+    textes.insert(textes.end(), corrections.begin(), corrections.end());
     return textes;
 }
 

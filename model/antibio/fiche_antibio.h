@@ -57,12 +57,14 @@ void applique_ordre_disques(CEchantillon_antibio& e, const CDisque_antibiotique*
 // the reference's, nor when the reference is a deleted record.
 bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibio& reference);
 
-// The texts of the history entries that say how the record differs from its
-// reference copy, in order: the renumbering and its justification, discs
-// added and removed with the list of diameters, moved discs, zones changed
-// by hand. None when nothing of this changed.
+// The texts of the history entries of a visit of the record dialog, in
+// order: the renumbering and its justification (when the number differs
+// from the reference copy's), then the messages of the canvas's corrections
+// made on the copy, each told when it was made as the session's canvas
+// tells it (corrige_copie).
 std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& reference,
-                                                 const CString& justification_numero);
+                                                 const CString& justification_numero,
+                                                 const std::vector<CString>& corrections);
 // Appends one entry per text, each a copy of `modele` (date, time, UTC
 // moment, user) with the text, and writes each to the audit trail as
 // "Sample N° <number>. <text>" under the entry's user. False, nothing added

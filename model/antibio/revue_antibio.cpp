@@ -2,16 +2,27 @@
 
 #include "model/antibio/fiche_antibio.h"
 
+bool corrige_copie(CEchantillon_antibio& e, const CorrectionRevue& correction, int nombre_antibiotiques,
+                   std::vector<CString>& textes)
+{
+    const CEchantillon_antibio avant = e;
+    OrigineDisques origine;
+    if (!correction(e, origine))
+        return false;
+    const std::vector<CString> messages = messages_corrections(avant, e, origine, nombre_antibiotiques);
+    textes.insert(textes.end(), messages.begin(), messages.end());
+    return true;
+}
+
 IssueModification corrige_revue(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& revu,
                                 const CorrectionRevue& correction, int nombre_antibiotiques,
                                 const CEntree_historique& modele, AuditSink& audit)
 {
     return liste.modifie(revu, audit, [&](CEchantillon_antibio& e, std::vector<AuditLine>& lignes) {
-        const CEchantillon_antibio avant = e;
-        OrigineDisques origine;
-        if (!correction(e, origine))
+        std::vector<CString> textes;
+        if (!corrige_copie(e, correction, nombre_antibiotiques, textes))
             return false;
-        note_entrees_historique(e, messages_corrections(avant, e, origine, nombre_antibiotiques), modele, lignes);
+        note_entrees_historique(e, textes, modele, lignes);
         return true;
     });
 }

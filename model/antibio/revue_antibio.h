@@ -12,6 +12,7 @@
 #include "model/echantillons/entree_historique.h"
 
 #include <functional>
+#include <vector>
 
 class AuditSink;
 
@@ -19,6 +20,13 @@ class AuditSink;
 // gives, for discs added or removed, the slot each disc came from (left
 // empty: slot i is disc i).
 using CorrectionRevue = std::function<bool(CEchantillon_antibio&, OrigineDisques&)>;
+
+// The correction applied to a window's working copy `e` of a record, its
+// messages (those a correction of the record itself writes, told against
+// the copy just before it over `nombre_antibiotiques`) appended to
+// `textes`, to be kept with the copy. False when nothing changed.
+bool corrige_copie(CEchantillon_antibio& e, const CorrectionRevue& correction, int nombre_antibiotiques,
+                   std::vector<CString>& textes);
 
 // The correction applied to the record `revu` of `liste`, its entries being
 // the messages of that correction alone (told against the record just

@@ -7,6 +7,7 @@
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/document_fiche_antibio.h"
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/revue_antibio.h"
 #include "model/antibio/saisie_fiche_antibio.h"
 #include "model/compteur/enregistrement.h"
 #include "model/echantillons/entree_historique.h"
@@ -135,6 +136,7 @@ bool CDialog_echantillon_antibio::charge_echantillon(const CEchantillon_antibio&
 
 void CDialog_echantillon_antibio::reprend_cible()
 {
+    m_corrections.clear();
     m_copie = std::make_unique<CEchantillon_antibio>(*m_cible);
     m_echantillon = m_copie.get();
     prend_reference(*m_cible);
@@ -577,7 +579,7 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
     if (!modifie())
         return true;
     std::vector<CString> textes =
-        modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero);
+        modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero, m_corrections);
     ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
                               m_commentaire_tape);
     if (garde_copie_fiche(m_document.liste_echantillons(), *m_cible, *m_echantillon, textes, modele, hote.audit()) !=
@@ -621,10 +623,18 @@ void CDialog_echantillon_antibio::OnExporteImage()
 }
 
 // ---- the canvas's corrections
+// Each changes the working copy and notes the messages the session's canvas
+// writes for the same gesture; they are kept with the copy.
+
+bool CDialog_echantillon_antibio::corrige(const CorrectionRevue& correction)
+{
+    return m_echantillon &&
+           corrige_copie(*m_echantillon, correction, nombre_antibiotiques_fiche(*m_echantillon), m_corrections);
+}
 
 void CDialog_echantillon_antibio::OnNotifDisqueDeplace(const CNotif_zone& n)
 {
-    if (!m_echantillon || !applique_disque_deplace(*m_echantillon, n.index, n.x, n.y))
+    if (!corrige([&](CEchantillon_antibio& e, OrigineDisques&) { return applique_disque_deplace(e, n.index, n.x, n.y); }))
         return;
     const CEchantillon_antibio& e = *m_echantillon;
     m_fenetre_image.definit_disques(e.m_disques, e.m_rayon_disques, nombre_antibiotiques_fiche(e));
@@ -632,7 +642,7 @@ void CDialog_echantillon_antibio::OnNotifDisqueDeplace(const CNotif_zone& n)
 
 void CDialog_echantillon_antibio::OnNotifZone(const CNotif_zone& n)
 {
-    if (!m_echantillon || !applique_rayon_zone(*m_echantillon, n.index, n.rayon))
+    if (!corrige([&](CEchantillon_antibio& e, OrigineDisques&) { return applique_rayon_zone(e, n.index, n.rayon); }))
         return;
     const CEchantillon_antibio& e = *m_echantillon;
     remplit_liste_zones();
@@ -641,9 +651,13 @@ void CDialog_echantillon_antibio::OnNotifZone(const CNotif_zone& n)
 
 void CDialog_echantillon_antibio::OnNotifDisques(const CNotif_disques& n)
 {
-    if (!m_echantillon)
+    const bool fait = corrige([&](CEchantillon_antibio& e, OrigineDisques& origine) {
+        origine = origine_disques(e.m_disques, n.disques, nombre_antibiotiques_fiche(e));
+        applique_disques(e, n.disques, n.changement, m_fenetre_image.table_disques());
+        return true;
+    });
+    if (!fait)
         return;
-    applique_disques(*m_echantillon, n.disques, n.changement, m_fenetre_image.table_disques());
     Invalidate(false);
     prend_commentaire_fiche(*m_echantillon, commentaire_saisi());
     remplit_liste_zones();

@@ -9,6 +9,7 @@
 
 #include "antibio/dialogue_echantillon_antibio.h"
 #include "controls/canevas_zones.h"
+#include "model/antibio/revue_antibio.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "records/dialogue_echantillon_ouvert.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DocumentFicheAntibio;
 class CEchantillon_antibio;
@@ -76,6 +78,9 @@ public:
     void OnNotifDisqueDeplace(const CNotif_zone& notif);
     void OnNotifDisques(const CNotif_disques& notif);
 
+    // A correction of the canvas applied to the working copy, its messages
+    // noted; false when nothing changed.
+    bool corrige(const CorrectionRevue& correction);
     void affiche_echantillon();
     void remplit_liste_zones();
     bool verifie_numero();
@@ -134,6 +139,9 @@ private:
     std::unique_ptr<CEchantillon_antibio> m_echantillon_reference;
     // The record shown was changed by a traced edit of this dialog.
     bool m_garde = false;
+    // The messages of the canvas's corrections made on the copy since it
+    // was taken from the record, in order.
+    std::vector<CString> m_corrections;
     // Set while the comment field is filled from the record: its change
     // notification is not the user's.
     bool m_remplissage = false;

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
+#include "model/antibio/fiche_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/echantillons/drapeaux_disque.h"
 #include "model/reglages/editeur_antibio.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
 #include "records/antibio/dialog_echantillon_antibio.h"
+#include "reports/publication_classeur.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/image_files.h"
@@ -31,6 +33,7 @@
 #include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
 #include "tests/support/synthetic_antibiogram.h"
+#include "tests/support/xlsx_reader.h"
 #include "tests/support/window/canvas_painting.h"
 
 #include <QAction>
@@ -789,11 +792,13 @@ TEST_F(ZonesAnalysees, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
             EXPECT_EQ(p.doc->regles_antibiotiques().size(), 4u);
         }
     };
+    essaie({"new set cancelled", IDC_NOUVEAU_PARAMETRE_ANTIBIO, false});
+    essaie({"duplicate cancelled", IDC_DUPLIQUE_PARAMETRE_ANTIBIO, false});
+    // Saved, a set becomes the session's as one chosen from the list does:
+    // the review ends, the sample as it was.
     essaie({"new set saved", IDC_NOUVEAU_PARAMETRE_ANTIBIO, true});
     essaie({"duplicate saved", IDC_DUPLIQUE_PARAMETRE_ANTIBIO, true});
     p.choisit_jeu();
-    essaie({"new set cancelled", IDC_NOUVEAU_PARAMETRE_ANTIBIO, false});
-    essaie({"duplicate cancelled", IDC_DUPLIQUE_PARAMETRE_ANTIBIO, false});
     ASSERT_FALSE(testing::Test::HasFatalFailure());
 
     // The next plate, right after: the lab's antibiotics and categories.
@@ -1276,5 +1281,176 @@ TEST_F(ZonesAvecLeJeu, AGifRecordsWhatThePngOfTheSamePictureDoes)
         }
         EXPECT_TRUE(e.est_egal(*reference));
         EXPECT_EQ(zones_par_disque(e), zones_par_disque(*reference));
+    }
+}
+
+namespace {
+
+// The cell address of 1-based `colonne`, `ligne` of a sheet.
+std::string adresse_cellule(int colonne, int ligne)
+{
+    std::string adresse;
+    for (int c = colonne; c > 0; c = (c - 1) / 26)
+        adresse.insert(adresse.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return adresse + std::to_string(ligne);
+}
+
+// The text a workbook cell shows: its text, or its number as the grid's
+// whole-number or one-decimal figures read.
+std::string texte_cellule(const XlsxCell* c)
+{
+    if (!c)
+        return {};
+    if (c->kind == XlsxCell::Kind::text)
+        return c->text;
+    return CString::Formatted(u"%g", c->number).ToUtf8();
+}
+
+// The rows of a sample in the live grid and in the workbook of the Session
+// menu's export, each as its (header, text) cells of the text columns: the
+// number, the antibiotic, its category, the set and the standard.
+using LigneTableau = std::map<std::string, std::string>;
+const char* const k_colonnes_texte[] = {"Sample N°", "Antibiotic", "Category", "Parameters", "Standard"};
+
+std::vector<LigneTableau> lignes_grille_texte(const CResultats_antibio& grille, long indice)
+{
+    std::map<std::string, int> colonnes;
+    const QTreeWidgetItem* entete = grille.arbre()->headerItem();
+    for (int c = 0; c < entete->columnCount(); ++c)
+        colonnes[entete->text(c).toStdString()] = c;
+    std::vector<LigneTableau> lignes;
+    for (size_t r = 0; r < grille.table().lignes.size(); ++r) {
+        if (grille.table().lignes[r].donnee != indice)
+            continue;
+        LigneTableau l;
+        for (const char* nom : k_colonnes_texte)
+            if (colonnes.count(nom))
+                l[nom] = texte(grille.arbre()->topLevelItem(static_cast<int>(r)), colonnes[nom]);
+        lignes.push_back(l);
+    }
+    return lignes;
+}
+
+std::vector<LigneTableau> lignes_classeur(const XlsxSheet& feuille, const std::string& numero)
+{
+    std::map<std::string, int> colonnes;
+    for (int c = 1; c <= feuille.last_column(); ++c)
+        if (const XlsxCell* entete = feuille.find(adresse_cellule(c, 6)))
+            colonnes[entete->text] = c;
+    std::vector<LigneTableau> lignes;
+    bool dans_echantillon = false;
+    for (int r = 7; r <= feuille.last_row(); ++r) {
+        const std::string n = texte_cellule(feuille.find(adresse_cellule(1, r)));
+        if (!n.empty())
+            dans_echantillon = n == numero;
+        if (!dans_echantillon)
+            continue;
+        LigneTableau l;
+        for (const char* nom : k_colonnes_texte)
+            if (colonnes.count(nom))
+                l[nom] = texte_cellule(feuille.find(adresse_cellule(colonnes[nom], r)));
+        lignes.push_back(l);
+    }
+    return lignes;
+}
+
+} // namespace
+
+// A 16-disc set created during the review of a recorded sample, by the "+"
+// button and by the list's "< Add... >" entry, then a new picture and
+// ANALYSE: the set reaches the next analysis as a set chosen from the list
+// does. The new record holds the set and its 16 places; the live grid and
+// the workbook show as many rows, each naming the set; the trail names the
+// set at the analysis and holds no line of a change nobody made (no disc
+// moved, no zone changed), and the sample reviewed when the set was made is
+// as it was.
+TEST_F(ZonesAnalysees, ASixteenDiscSetMadeDuringAReviewReachesTheNextAnalysisWhole)
+{
+    struct Route {
+        const char* nom;
+        const char16_t* jeu;
+        std::function<void()> ouvre;
+    };
+    const Route routes[] = {
+        {"the + button", u"P16", [&] { ASSERT_TRUE(press(*p.reglages, IDC_NOUVEAU_PARAMETRE_ANTIBIO)); }},
+        {"the list's < Add... > entry", u"P16 bis",
+         [&] {
+             QComboBox* jeux = p.reglages->combo().combo();
+             ASSERT_NE(jeux, nullptr);
+             jeux->setCurrentIndex(0);
+             emit jeux->activated(0);
+         }},
+    };
+    p.m.hote.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.nom);
+        if (!p.doc->occupe())
+            p.analyse_une_autre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        ASSERT_TRUE(p.doc->occupe());
+        const CEchantillon_antibio revu(p.dernier());
+        const size_t revu_rang = p.doc->echantillons().size() - 1;
+        const size_t lignes = p.m.messages().size();
+
+        route.ouvre();
+        traite_evenements();
+        CDialog* editeur = editeur_ouvert();
+        ASSERT_NE(editeur, nullptr);
+        // Next twice: the sample page; 16 discs; Next; the name; Save.
+        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+        ASSERT_TRUE(press(*editeur, IDC_NOMBRE_16));
+        traite_evenements();
+        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+        ASSERT_TRUE(type_into(*editeur, IDC_NOM_PARAMETRE_ANTIBIO, route.jeu));
+        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+        traite_evenements();
+        ASSERT_EQ(editeur_ouvert(), nullptr);
+        ASSERT_NE(p.doc->parametre(), nullptr);
+        EXPECT_EQ(p.doc->parametre()->m_nom, CString(route.jeu));
+
+        p.analyse_une_autre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        const CEchantillon_antibio& e = p.dernier();
+        const long rang = static_cast<long>(p.doc->echantillons().size()) - 1;
+        EXPECT_EQ(e.m_parametre.m_nom, CString(route.jeu));
+        EXPECT_EQ(e.m_parametre.m_nombre_antibiotiques, 16);
+        EXPECT_TRUE(p.doc->echantillons()[revu_rang]->est_egal(revu));
+        EXPECT_EQ(p.doc->echantillons()[revu_rang]->m_historique.size(), revu.m_historique.size());
+
+        // The grid and the workbook: the sample's row naming the set, then
+        // one row per zone of the record.
+        const std::vector<LigneTableau> grille = lignes_grille_texte(p.rapport()->resultats(), rang);
+        ASSERT_EQ(grille.size(), static_cast<size_t>(1 + nombre_disques_fiche(e)));
+        EXPECT_EQ(grille.front().at("Sample N°"), e.m_numero.ToUtf8());
+        EXPECT_EQ(grille.front().at("Parameters"), CString(route.jeu).ToUtf8());
+        p.m.hote.opened.clear();
+        EXPECT_TRUE(execute_command(*p.app->cadre_principal(), ID_EXPORTER_EXCEL));
+        ASSERT_EQ(p.m.hote.opened.size(), 1u);
+        EXPECT_EQ(lignes_classeur(read_xlsx(p.m.hote.opened[0].ToUtf8()).sheets.at(0), e.m_numero.ToUtf8()), grille);
+
+        // The trail: the analysis with the set, no line of a change of a record.
+        const std::vector<std::string> messages = p.m.messages();
+        const std::vector<std::string> ecrites(messages.begin() + static_cast<std::ptrdiff_t>(lignes), messages.end());
+        EXPECT_EQ(std::count_if(ecrites.begin(), ecrites.end(),
+                                [&](const std::string& l) {
+                                    return l.find("Automatic analysis") != std::string::npos &&
+                                           l.find(CString(route.jeu).ToUtf8()) != std::string::npos;
+                                }),
+                  1)
+            << testing::PrintToString(ecrites);
+        for (const std::string& l : ecrites) {
+            EXPECT_EQ(l.find("moved"), std::string::npos) << l;
+            EXPECT_EQ(l.find("manually"), std::string::npos) << l;
+            EXPECT_EQ(l.find("Change settings"), std::string::npos) << l;
+        }
+
+        // The record dialog lists the record's zones, none beyond them.
+        p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+            EXPECT_EQ(static_cast<int>(lignes_fiche(d).size()), nombre_disques_fiche(e));
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+        });
+        double_click_row(*p.rapport()->resultats().arbre(), p.rapport()->resultats().table().ligne_echantillon(rang));
+        EXPECT_TRUE(p.m.hote.done());
     }
 }

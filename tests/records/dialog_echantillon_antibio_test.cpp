@@ -323,14 +323,17 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
     });
     EXPECT_EQ(r, IDOK);
     EXPECT_TRUE(modifie);
-    ASSERT_FALSE(a.m_historique.empty());
-    EXPECT_TRUE(a.m_historique.back().m_texte.Find(u"Inhibition zone n°1 AMP Ampicillin manually changed.") == 0)
-        << a.m_historique.back().m_texte.ToUtf8();
-    EXPECT_TRUE(a.m_historique.back().m_texte.Find(u"New diameter : 21.0 mm") > 0);
+    // Each drag told as the session's canvas tells it: the antibiotic's
+    // code, the diameter before and after that drag.
+    ASSERT_GE(a.m_historique.size(), 2u);
+    EXPECT_EQ(a.m_historique.back().m_texte,
+              CString(u"Inhibition zone n°1 AMP manually changed. Previous diameter : 15.6 mm. New diameter : 21.0 mm"));
+    EXPECT_TRUE(a.m_historique[a.m_historique.size() - 2].m_texte.Find(u"New diameter : 15.6 mm") > 0)
+        << a.m_historique[a.m_historique.size() - 2].m_texte.ToUtf8();
     EXPECT_EQ(a.m_historique.back().m_utilisateur, CString(u"bob"));
     EXPECT_GT(a.m_historique.back().m_utc.tm_mday, 0);
-    ASSERT_EQ(hote.entrees.size(), 1u);
-    EXPECT_EQ(hote.entrees[0], u"bob|Sample N° " + a.m_numero + u". " + a.m_historique.back().m_texte);
+    ASSERT_EQ(hote.entrees.size(), 2u);
+    EXPECT_EQ(hote.entrees[1], u"bob|Sample N° " + a.m_numero + u". " + a.m_historique.back().m_texte);
     EXPECT_TRUE(ui.done());
 }
 
@@ -371,22 +374,27 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
         EXPECT_EQ(c.m_disques[n].categorie, CATEGORIE_NON_INTERPRETEE);
         EXPECT_EQ(d.echantillon()->m_commentaire, CString(u"two more zones"));
 
-        // Removed again.
+        // Removed again, as the canvas removes a disc it added: its slot
+        // emptied, without a removed flag.
         CNotif_disques retrait = ajout;
-        retrait.disques[n].drapeaux[DISQUE_SUPPRIME] = 1;
+        retrait.disques[n] = CDisque_antibiotique();
+        retrait.disques[n].drapeaux[DISQUE_INTERPRETE] = 1;
         retrait.changement = 1;
         c.m_environnement.sur_disques(retrait);
         EXPECT_EQ(zones.GetItemCount(), n);
         press(d, IDOK);
     });
     const std::vector<CEntree_historique>& h = a.m_historique;
-    ASSERT_GE(h.size(), 4u);
-    // The comment typed is the user's change: its entry comes first.
-    EXPECT_EQ(h[h.size() - 4].m_texte, u"Comment changed from \"" + commentaire + u"\" to \"two more zones\"");
-    EXPECT_EQ(h[h.size() - 3].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually added"));
+    ASSERT_GE(h.size(), 5u);
+    // Each gesture told as the session's canvas tells it, after the comment
+    // typed (the user's change, its entry first): the disc added with the
+    // diameters, then its removal with the diameters.
+    EXPECT_EQ(h[h.size() - 5].m_texte, u"Comment changed from \"" + commentaire + u"\" to \"two more zones\"");
+    EXPECT_EQ(h[h.size() - 4].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually added"));
     EXPECT_EQ(h[h.size() - 2].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually removed"));
-    EXPECT_EQ(h.back().m_texte.Left(9), CString(u"Ø1 : ") + texte_diametre(a.m_rayons_zones[0]).Left(4));
-    EXPECT_EQ(hote.entrees.size(), 4u);
+    for (const size_t i : {h.size() - 3, h.size() - 1})
+        EXPECT_EQ(h[i].m_texte.Left(9), CString(u"Ø1 : ") + texte_diametre(a.m_rayons_zones[0]).Left(4));
+    EXPECT_EQ(hote.entrees.size(), 5u);
 }
 
 TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
@@ -402,7 +410,7 @@ TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
     EXPECT_EQ(a.m_disques[1].x, x + 12);
     EXPECT_EQ(a.m_disques[1].drapeaux[DISQUE_DEPLACE], 1);
     ASSERT_FALSE(a.m_historique.empty());
-    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°2 CN Gentamicin moved"));
+    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°2 CN moved"));
     // Without a LIMS link nothing is written there, and Save still closes.
     EXPECT_EQ(hote.entrees.size(), 1u);
 }
@@ -461,7 +469,7 @@ TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
     EXPECT_EQ(a.m_commentaire, CString(u"seen twice"));
     EXPECT_EQ(a.m_disques[0].drapeaux[DISQUE_DEPLACE], 1);
     ASSERT_FALSE(a.m_historique.empty());
-    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°1 AMP Ampicillin moved"));
+    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°1 AMP moved"));
     // The comment typed before moving on has its entry too, first.
     ASSERT_GE(a.m_historique.size(), 2u);
     EXPECT_EQ(a.m_historique[a.m_historique.size() - 2].m_texte.Right(12), CString(u"\"seen twice\""));

@@ -112,6 +112,29 @@ TEST(CorrectionsAntibio, ReviewsGiveExactlyTheirEntries)
         SCOPED_TRACE(c.nom);
         EXPECT_EQ(messages_corrections(r, c.l, c.origine, 7), c.attendus);
     }
+
+    // A disc added by hand, then removed as the canvas removes it (its slot
+    // emptied without a removed flag): one disc removed. The same in a slot
+    // an earlier removal flagged: the emptied slot keeps the flag.
+    for (const bool place_retiree : {false, true}) {
+        SCOPED_TRACE(place_retiree ? "in a removed disc's slot" : "in a free slot");
+        CEchantillon_antibio avec = r;
+        avec.m_nombre_zones = 7;
+        avec.m_disques[6].x = 500;
+        avec.m_disques[6].y = 300;
+        avec.m_disques[6].drapeaux[1] = 1;
+        avec.m_disques[6].drapeaux[2] = place_retiree ? 1 : 0;
+        avec.m_rayons_zones[6] = 8.0f;
+        CEchantillon_antibio sans = r;
+        sans.m_disques[6].drapeaux[2] = place_retiree ? 1 : 0;
+        EXPECT_EQ(messages_corrections(avec, sans, identite, 7),
+                  (std::vector<CString>{u"1 disc(s)/well(s)/peni cylinder manually removed",
+                                        u"Ø1 : 20.0 mm. Ø2 : 21.0 mm. Ø3 : 22.0 mm. Ø4 : 23.0 mm. Ø5 : 24.0 mm. Ø6 : 25.0 mm. "}));
+        // Added into that slot: one added, none removed.
+        EXPECT_EQ(messages_corrections(sans, avec, identite, 7).front(),
+                  CString(u"1 disc(s)/well(s)/peni cylinder manually added"));
+        EXPECT_EQ(messages_corrections(sans, avec, identite, 7).size(), 2u);
+    }
 }
 
 struct LienFactice final : CBDDCommunicationAntibio {

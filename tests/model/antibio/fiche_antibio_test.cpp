@@ -1,6 +1,7 @@
 // The record dialog's rules without a window: the retained diameter, the
 // canvas's corrections applied to a record, and the history of one visit.
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/revue_antibio.h"
 
 #include "tests/support/fake_services.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,8 +42,10 @@ CEchantillon_antibio fiche()
     e.m_hauteur_image = 1000;
     e.m_champ_mm = 100.0f;
     const char16_t* noms[] = {u"AMP Ampicillin", u"CN Gentamicin", u"NOR Norfloxacin", u"VA Vancomycin"};
+    const char16_t* codes[] = {u"AMP", u"CN", u"NOR", u"VA"};
     for (int i = 0; i < 4; ++i) {
         e.m_noms_antibiotiques[i] = noms[i];
+        e.m_codes_antibiotiques[i] = codes[i];
         e.m_disques[i].x = 200 + 100 * i;
         e.m_disques[i].y = 300;
         e.m_disques[i].drapeaux[DISQUE_INTERPRETE] = 1;
@@ -52,87 +56,67 @@ CEchantillon_antibio fiche()
     return e;
 }
 
+// A visit's history: the renumbering first, then each correction made on
+// the copy told when it was made, with the messages the session's canvas
+// writes for the same gesture (the antibiotic's code, diameters).
 TEST(FicheAntibio, HistoryOfOneVisit)
 {
     struct Cas {
         const char* quoi;
-        std::function<void(CEchantillon_antibio& e, CEchantillon_antibio& r)> change;
+        std::function<void(CEchantillon_antibio& e, CEchantillon_antibio& r, std::vector<CString>& corrections)> change;
         std::vector<std::u16string> attendu;
     };
-    const std::u16string liste5 = u"Ø1 : 18.0 mm. Ø2 : 20.0 mm. Ø3 : 22.0 mm. Ø4 : 24.0 mm. Ø5 : 0.0 mm. ";
+    const auto geste = [](CEchantillon_antibio& e, std::vector<CString>& corrections, const CorrectionRevue& c) {
+        corrige_copie(e, c, nombre_antibiotiques_fiche(e), corrections);
+    };
+    const auto tire_zone_3 = [](CEchantillon_antibio& e, OrigineDisques&) { return applique_rayon_zone(e, 2, 97.5); };
+    const auto deplace_disque_2 = [](CEchantillon_antibio& e, OrigineDisques&) {
+        return applique_disque_deplace(e, 1, e.m_disques[1].x + 5, e.m_disques[1].y);
+    };
     const std::vector<Cas> cas = {
-        {"nothing changed", [](auto&, auto&) {}, {}},
-        {"two discs added and one removed",
-         [](CEchantillon_antibio& e, CEchantillon_antibio&) {
-             e.m_disques[3].drapeaux[DISQUE_AJOUTE] = 1;
-             e.m_disques[4].drapeaux[DISQUE_AJOUTE] = 1;
-             e.m_disques[5].drapeaux[DISQUE_SUPPRIME] = 1;
-             e.m_nombre_zones = 5;
-             // The added discs are not compared: disc 4's new zone is no change.
-             e.m_rayons_zones[3] = 15.0f;
-         },
-         {u"2 disc(s)/well(s)/peni cylinder manually added", u"1 disc(s)/well(s)/peni cylinder manually removed",
-          u"Ø1 : 18.0 mm. Ø2 : 20.0 mm. Ø3 : 22.0 mm. Ø4 : 30.0 mm. Ø5 : 0.0 mm. "}},
-        {"more added discs in the reference count as removed",
-         [](CEchantillon_antibio& e, CEchantillon_antibio& r) {
-             r.m_disques[1].drapeaux[DISQUE_AJOUTE] = 1;
-             r.m_disques[2].drapeaux[DISQUE_AJOUTE] = 1;
-             e.m_disques[1].drapeaux[DISQUE_AJOUTE] = 1;
-             e.m_nombre_zones = 5;
-         },
-         {u"1 disc(s)/well(s)/peni cylinder manually removed", liste5}},
-        {"moved discs, never one without a reference centre",
-         [](CEchantillon_antibio& e, CEchantillon_antibio& r) {
-             e.m_disques[1].x += 5;
-             e.m_disques[2].y -= 3;
-             r.m_disques[3].x = 0, r.m_disques[3].y = 0;
-             e.m_disques[3].x = 40;
-         },
-         {u"Disc/Well/Peni cylinder n°2 CN Gentamicin moved", u"Disc/Well/Peni cylinder n°3 NOR Norfloxacin moved"}},
+        {"nothing changed", [](auto&, auto&, auto&) {}, {}},
+        {"a zone dragged",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) { geste(e, c, tire_zone_3); },
+         {u"Inhibition zone n°3 NOR manually changed. Previous diameter : 22.0 mm. New diameter : 19.5 mm"}},
         {"a zone dragged within the same tenth",
-         [](CEchantillon_antibio& e, CEchantillon_antibio& r) {
-             r.m_rayons_zones[0] = 9.02f;
-             e.m_rayons_zones[0] = 9.005f;
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) {
+             geste(e, c, [](CEchantillon_antibio& x, OrigineDisques&) { return applique_rayon_zone(x, 0, 90.04); });
          },
          {}},
-        {"a zone dragged",
-         [](CEchantillon_antibio& e, CEchantillon_antibio&) { e.m_rayons_zones[2] = 9.75f; },
-         {u"Inhibition zone n°3 NOR Norfloxacin manually changed. Previous diameter : 22.0 mm. New diameter : "
-          u"19.5 mm"}},
-        {"a renumbering and its justification",
-         [](CEchantillon_antibio& e, CEchantillon_antibio&) { e.m_numero = u"13"; },
-         {u"Sample number changed from 12 to 13", u"typing error"}},
+        {"a disc moved, then a zone dragged, each told in turn",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) {
+             geste(e, c, deplace_disque_2);
+             geste(e, c, tire_zone_3);
+         },
+         {u"Disc/Well/Peni cylinder n°2 CN moved",
+          u"Inhibition zone n°3 NOR manually changed. Previous diameter : 22.0 mm. New diameter : 19.5 mm"}},
+        {"a renumbering and its justification, before the corrections",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) {
+             geste(e, c, deplace_disque_2);
+             e.m_numero = u"13";
+         },
+         {u"Sample number changed from 12 to 13", u"typing error", u"Disc/Well/Peni cylinder n°2 CN moved"}},
         {"a deleted reference",
-         [](CEchantillon_antibio&, CEchantillon_antibio& r) {
+         [](CEchantillon_antibio&, CEchantillon_antibio& r, std::vector<CString>&) {
              r.m_numero = u"X12X";
              r.m_supprime = true;
          },
          {}},
         {"a live sample numbered X12",
-         [](CEchantillon_antibio& e, CEchantillon_antibio& r) {
+         [](CEchantillon_antibio& e, CEchantillon_antibio& r, std::vector<CString>&) {
              r.m_numero = u"X12";
              e.m_numero = u"X13";
          },
          {u"Sample number changed from X12 to X13", u"typing error"}},
-        {"the discs beyond the plate's count are not read",
-         [](CEchantillon_antibio& e, CEchantillon_antibio&) {
-             e.m_nombre_zones = 99;
-             e.m_disques[15].x = 1;
-         },
-         {}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
         CEchantillon_antibio r = fiche();
         CEchantillon_antibio e = fiche();
-        c.change(e, r);
-        if (e.m_nombre_zones == 99) {
-            // Kept within the 16 slots: the reference had 4 discs at the same places.
-            r.m_nombre_zones = 99;
-            r.m_disques[15].x = 1;
-        }
+        std::vector<CString> corrections;
+        c.change(e, r, corrections);
         std::vector<std::u16string> textes;
-        for (const CString& t : modifications_fiche_antibio(e, r, u"typing error"))
+        for (const CString& t : modifications_fiche_antibio(e, r, u"typing error", corrections))
             textes.emplace_back(t.c_str());
         EXPECT_EQ(textes, c.attendu);
     }

@@ -78,13 +78,14 @@ bool ajoute_disque(CEchantillon_antibio& e, OrigineDisques& origine)
     return true;
 }
 
+// As the canvas removes a disc it added: the slot emptied, without a
+// removed flag (the disc was none of the analysis's).
 bool retire_disque_ajoute(CEchantillon_antibio& e, OrigineDisques& origine)
 {
-    e.m_disques[4].drapeaux[DISQUE_SUPPRIME] = 1;
-    e.m_disques[4].drapeaux[DISQUE_AJOUTE] = 0;
-    e.m_rayons_zones[4] = -1.0f;
+    e.m_disques[4] = CDisque_antibiotique();
+    e.m_disques[4].drapeaux[DISQUE_INTERPRETE] = 1;
     --e.m_nombre_zones;
-    origine = {0, 1, 2, 3, 4};
+    origine = {0, 1, 2, 3, -1};
     return true;
 }
 
@@ -181,6 +182,7 @@ TEST(RevueAntibio, ADiscAddedThenRemovedLeavesItsLines)
     ASSERT_EQ(corrige_revue(liste, revu, retire_disque_ajoute, 5, modele(), audit), IssueModification::faite);
 
     ASSERT_EQ(revu.m_historique.size(), 4u);  // added and its diameters, removed and its diameters
+    EXPECT_EQ(revu.m_historique[2].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually removed"));
     ASSERT_EQ(audit.entries.size(), revu.m_historique.size());
     for (size_t i = 0; i < audit.entries.size(); ++i)
         EXPECT_EQ(audit.entries[i].second, u"Sample N° 20. " + revu.m_historique[i].m_texte) << i;
