@@ -328,7 +328,7 @@ void CZentApp::signale_perte(const CListe_recuperation& liste, const CopieRecupe
         if (dossier.IsEmpty()) {
             const CString parent = image.Left(std::max(image.ReverseFind(u'/'), 0));
             dossier = join_path(parent, u"Recovered pictures");
-            make_shared_folder(dossier);
+            make_shared_folder(dossier, true);
         }
         const CString cible = join_path(dossier, image.Mid(image.ReverseFind(u'/') + 1));
         std::filesystem::rename(to_fs_path(image), to_fs_path(cible), ec);

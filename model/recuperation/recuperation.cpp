@@ -1,6 +1,9 @@
 #include "model/recuperation/recuperation.h"
 
+#include "model/compteur/session_compteur.h"
 #include "model/echantillons/nom_image_echantillon.h"
+#include "model/fichiers/images_notees.h"
+#include "platform/core/archive.h"
 
 #include "platform/core/shared_access.h"
 #include "platform/core/file.h"
@@ -114,9 +117,49 @@ bool nom_image(const CString& nom) { return a_forme_image_travail(nom); }
 
 } // namespace
 
+bool est_fichier_session(const CString& chemin, bool compteur)
+{
+    const std::filesystem::path p = to_fs_path(chemin);
+    std::string extension = p.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (!p.is_absolute() || p.lexically_normal() != p || extension != (compteur ? ".sca" : ".bio"))
+        return false;
+    struct stat etat {};
+    if (::lstat(p.c_str(), &etat) != 0)
+        return errno == ENOENT;  // a session since removed: saved as a new file
+    if (!S_ISREG(etat.st_mode))
+        return false;
+    // Its header, read from its first bytes alone.
+    std::vector<std::uint8_t> debut(256);
+    const int fd = open_regular(p.string(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    ssize_t lus = 0;
+    do
+        lus = ::read(fd, debut.data(), debut.size());
+    while (lus < 0 && errno == EINTR);
+    ::close(fd);
+    if (lus <= 0)
+        return false;
+    debut.resize(static_cast<size_t>(lus));
+    try {
+        CMemFile octets(std::move(debut));
+        CArchive ar(&octets, CArchive::load);
+        CString entete;
+        ar >> entete;
+        return entete.view().starts_with(CSession_compteur::MAGIE);
+    } catch (const CException&) {
+        return false;
+    }
+}
+
 RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std::vector<CString>& lieux)
 {
     const auto refus = [](const CString& chemin, const CString& cause) { return RefusEntree{chemin, cause}; };
+    // "Yes" gives the session back its name: only a session file's.
+    if (!copie.session.IsEmpty() && !est_fichier_session(copie.session, copie.compteur))
+        return refus(copie.session, u"is no session file of its mode");
     if (!copie.perte()) {
         if (const CString cause = refus_fichier(copie.copie, &nom_copie, uid_utilisateur()); !cause.IsEmpty())
             return refus(copie.copie, cause);
@@ -129,6 +172,9 @@ RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std:
             return refus(image, cause);
         if (!dans_lieu(image, lieux))
             return refus(image, u"is outside the places of the working pictures");
+        const std::vector<CString> notees = images_notees(from_fs_path(to_fs_path(image).parent_path()));
+        if (std::find(notees.begin(), notees.end(), image) == notees.end())
+            return refus(image, u"was not written by the program");
     }
     return {};
 }
@@ -209,8 +255,10 @@ CString reserve_copie_recuperation(const CString& chemin)
                                                                       : chemin;
     for (int n = 1; n < 1000; ++n) {
         const CString essai = n == 1 ? chemin : base + CString::Formatted(u" (%d)", n) + suffixe;
-        const int fd = ::open(essai.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+        // This user's alone to write, even in a shared folder.
+        const int fd = ::open(essai.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
         if (fd >= 0) {
+            (void)::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP);
             ::close(fd);
             return essai;
         }
@@ -234,14 +282,25 @@ CString chemin_copie_recuperation(const CString& session, const CString& titre, 
     return join_path(dossier, nom + u".recovery");
 }
 
-std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
+std::vector<CopieRecuperation> CListe_recuperation::lit_tout(bool* du_programme) const
 {
     std::vector<CopieRecuperation> out;
     std::string texte;
+    if (du_programme) {
+        // Nothing at the name: the list this program will make.
+        struct stat etat {};
+        *du_programme = ::lstat(m_chemin.ToUtf8().c_str(), &etat) != 0 && errno == ENOENT;
+    }
     try {
         CFile fichier;
-        if (!fichier.Open(m_chemin, CFile::modeRead | CFile::shareDenyWrite))
+        if (!fichier.Open(m_chemin, CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoFollow))
             return out;
+        // Only a list this user's program wrote, which no one else could
+        // have written a line of, names its copies: any other names nothing.
+        if (!written_only_by_this_user(fichier.m_hFile, m_chemin.ToUtf8()))
+            return out;
+        if (du_programme)
+            *du_programme = true;
         const std::uint64_t taille = fichier.GetLength();
         if (taille > TAILLE_MAX_LISTE)
             return out;
@@ -282,10 +341,10 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
     return out;
 }
 
-std::vector<CopieRecuperation> CListe_recuperation::lit() const
+std::vector<CopieRecuperation> CListe_recuperation::lit(bool* du_programme) const
 {
     std::vector<CopieRecuperation> out;
-    for (CopieRecuperation& c : lit_tout())
+    for (CopieRecuperation& c : lit_tout(du_programme))
         if (c.perte() || existe_fichier(c.copie))
             out.push_back(std::move(c));
     return out;
@@ -317,7 +376,7 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
             texte += '\t' + propre(image);
         texte += '\n';
     }
-    atomic_write(m_chemin, texte);
+    atomic_write(m_chemin, texte, CFile::modeNoFollow | CFile::modeOwnFile);
 }
 
 void CListe_recuperation::note(const CopieRecuperation& copie) const
@@ -325,7 +384,11 @@ void CListe_recuperation::note(const CopieRecuperation& copie) const
     const FileLock verrou(verrou_liste(m_chemin));
     if (!verrou.locked())
         throw CFileException(CFileException::sharingViolation, -1, m_chemin);
-    std::vector<CopieRecuperation> copies = lit();
+    bool du_programme = false;
+    std::vector<CopieRecuperation> copies = lit(&du_programme);
+    // Another's list, or one others may write, is never written over.
+    if (!du_programme)
+        throw CFileException(CFileException::accessDenied, EACCES, m_chemin);
     std::erase_if(copies, [&](const CopieRecuperation& c) {
         return copie.perte() ? c == copie : c.copie == copie.copie;
     });

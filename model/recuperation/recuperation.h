@@ -81,7 +81,14 @@ struct RefusEntree {
     CString cause;   // in words: "is a symbolic link", "belongs to another user", ...
     bool refusee() const { return !cause.IsEmpty(); }
 };
+// Also refused: a session path that names no session file of the entry's
+// mode (".sca" or ".bio", beginning with a session header; a session since
+// removed passes), and a kept picture the program did not note as written
+// (images_notees).
 RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std::vector<CString>& lieux);
+
+// A file that is a session of that mode, or nothing at that full path.
+bool est_fichier_session(const CString& chemin, bool compteur);
 
 // A little room kept beside a recovery list, for the end of a run on a full
 // disk: when no copy of a session can be written anywhere, the room is given
@@ -107,8 +114,9 @@ CString reserve_copie_recuperation(const CString& chemin);
 
 // The list of the copies the program left, one line each (mode, session,
 // title, copy, then the kept pictures of a loss; tab-separated UTF-8),
-// replaced whole at each change, under a lock shared by the programs of all
-// the users of the folder. A line with an owner has the mode marked "+" and
+// replaced whole at each change (this user's alone to write, never through
+// a link), under a lock shared by the programs of all the users of the
+// folder. A line with an owner has the mode marked "+" and
 // the owner's user, machine and process before the session.
 class CListe_recuperation {
 public:
@@ -116,10 +124,13 @@ public:
     const CString& chemin() const { return m_chemin; }
 
     // The entries whose copy is still there, and the losses, in the order
-    // they were noted; a line that cannot be read is skipped.
-    std::vector<CopieRecuperation> lit() const;
+    // they were noted; a line that cannot be read is skipped. Only a list
+    // this user's program wrote names anything: a list of another user's,
+    // a link, or one others may write names nothing (`du_programme`, when
+    // given, says whether the list is the program's or absent).
+    std::vector<CopieRecuperation> lit(bool* du_programme = nullptr) const;
     // Adds the entry, replacing one of the same copy. Throws CFileException
-    // when the list cannot be written.
+    // when the list cannot be written, or is not the program's.
     void note(const CopieRecuperation& copie) const;
     // Deletes the copy and removes its entry; false when the copy could not
     // be deleted (the entry stays, so that the copy is not forgotten).
@@ -128,7 +139,7 @@ public:
     void oublie_perte(const CopieRecuperation& perte) const;
 
 private:
-    std::vector<CopieRecuperation> lit_tout() const;
+    std::vector<CopieRecuperation> lit_tout(bool* du_programme) const;
     void ecrit(const std::vector<CopieRecuperation>& copies) const;
 
     CString m_chemin;

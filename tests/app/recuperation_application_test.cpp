@@ -333,6 +333,14 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
     fs::create_symlink(m.racine() / "home/photo.png", donnees / "e_anna_2_S1_1_A.png");
     fs::create_directories(donnees / "folder.recovery");
     write_file(ailleurs / "e_anna_3_S1_1_A.png", "a picture outside the data folder");
+    // The user's photos with the program's very names for this user, a
+    // copy-like file no program made, a session's copy of the program's
+    // shape, and the user's text named as a line's session.
+    for (const char* photo : {"e_anna_2019_trip_1_A.jpg", "ea_anna_2020_beach_3.jpg", "e_anna_1_5_1_A.PNG"})
+        write_file(donnees / photo, std::string("the user's photo ") + photo);
+    write_file(donnees / "stray.recovery", "a file no program listed");
+    write_file(donnees / "t9.recovery", "a copy");
+    write_file(ailleurs / "important.txt", "the user's text");
     struct Ligne {
         std::string texte;
         fs::path nomme;
@@ -344,6 +352,9 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
         {"C\t\tt4\t" + (donnees / "folder.recovery").string(), donnees / "folder.recovery"},
         {"C\t\tt5\t\t" + (donnees / "e_anna_2_S1_1_A.png").string(), donnees / "e_anna_2_S1_1_A.png"},
         {"C\t\tt6\t\t" + (ailleurs / "e_anna_3_S1_1_A.png").string(), ailleurs / "e_anna_3_S1_1_A.png"},
+        {"C\t\tt8\t\t" + (donnees / "e_anna_1_5_1_A.PNG").string(), donnees / "e_anna_1_5_1_A.PNG"},
+        {"C\t" + (ailleurs / "important.txt").string() + "\tt9\t" + (donnees / "t9.recovery").string(),
+         ailleurs / "important.txt"},
     };
     if (::geteuid() == 0) {
         write_file(donnees / "other.recovery", "another user's");
