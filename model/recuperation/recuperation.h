@@ -112,16 +112,34 @@ bool disque_plein_recuperation(const CString& reserve);
 // when none could be taken.
 CString reserve_copie_recuperation(const CString& chemin);
 
+// Each user of a folder keeps a list of their own there, so that no other
+// user can write a line that this user's program would act on:
+// "recovery.<uid>.lst" in the data folder, "zent-recovery.<uid>.lst" in the
+// other folders that take copies (`donnees`: the data folder's name).
+CString chemin_liste_recuperation(const CString& dossier, bool donnees);
+// The list of the same folder that earlier versions shared between its
+// users ("recovery.lst", "zent-recovery.lst"): still read, never written.
+CString chemin_ancienne_liste_recuperation(const CString& dossier, bool donnees);
+// A name of such a list, for the folder's own files.
+bool est_nom_liste_recuperation(const std::string& nom);
+
 // The list of the copies the program left, one line each (mode, session,
 // title, copy, then the kept pictures of a loss; tab-separated UTF-8),
 // replaced whole at each change (this user's alone to write, never through
-// a link), under a lock shared by the programs of all the users of the
-// folder. A line with an owner has the mode marked "+" and
-// the owner's user, machine and process before the session.
+// a link), under a lock of its own. A line with an owner has the mode
+// marked "+" and the owner's user, machine and process before the session.
 class CListe_recuperation {
 public:
     explicit CListe_recuperation(CString chemin) : m_chemin(std::move(chemin)) {}
+    // A list an earlier version wrote, which every user of its folder could
+    // write: read as a list of this user's while only this user could have
+    // written it; otherwise only its copies are taken, each one that is a
+    // session copy of this user's (its name, its kind, its owner and its
+    // header), given the session its name was made from and nothing else
+    // of the line; its losses name nothing. Never written.
+    static CListe_recuperation ancienne(CString chemin);
     const CString& chemin() const { return m_chemin; }
+    bool est_ancienne() const { return m_ancienne; }
 
     // The entries whose copy is still there, and the losses, in the order
     // they were noted; a line that cannot be read is skipped. Only a list
@@ -143,4 +161,5 @@ private:
     void ecrit(const std::vector<CopieRecuperation>& copies) const;
 
     CString m_chemin;
+    bool m_ancienne = false;
 };

@@ -4,6 +4,7 @@
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/fichiers/copie_fichier.h"
 #include "model/fichiers/images_notees.h"
+#include "model/recuperation/recuperation.h"
 #include "model/reglages/reglages_application.h"
 
 #include "platform/core/identity.h"
@@ -31,7 +32,7 @@ bool sous_dossier(const CString& chemin, const CString& dossier)
 }
 
 // A name the program itself puts in its data folder: its settings file,
-// parameter sets, wisdom and batch lanes, the recovery list and copies, the
+// parameter sets, wisdom and batch lanes, the recovery lists and copies, the
 // working pictures it noted as it wrote them (`images`: their names), the
 // list of them, the folder of pictures a loss kept, and the locks and
 // temporaries beside them (".<name>...").
@@ -44,11 +45,13 @@ bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, co
         return n == nom_ini || std::find(std::begin(noms), std::end(noms), n) != std::end(noms) ||
                n.ends_with(".recovery") || images.count(n) != 0;
     };
-    if (connu(nom) || est_nom_liste_images(nom))
+    if (connu(nom) || est_nom_liste_images(nom) || est_nom_liste_recuperation(nom))
         return true;
     if (nom.size() < 2 || nom[0] != '.')
         return false;
     const std::string reste = nom.substr(1);
+    if (const size_t fin = reste.find(".lst."); fin != std::string::npos && est_nom_liste_recuperation(reste.substr(0, fin + 4)))
+        return true;
     return std::any_of(std::begin(noms), std::end(noms),
                        [&](const std::string& n) { return reste.starts_with(n + "."); }) ||
            reste.starts_with(nom_ini + ".");

@@ -326,3 +326,91 @@ TEST(Recuperation, OnlyAListThisUsersProgramWroteNamesItsCopies)
         EXPECT_EQ(read_file(dossier / "forged.recovery"), "the user's file");
     }
 }
+
+// The list the earlier versions kept for all the users of a folder, which
+// any of them could write: a line of it gives back only a session copy of
+// this user's (its name, its kind, its owner and its header), with the
+// session its name was made from when that session is beside it and
+// nothing else of the line; a loss, a forged session, a file that is no
+// copy, a link and another user's file give nothing. The list is never
+// written; a copy discarded from it goes, its line stays unread. The same
+// list of this user's alone is read whole.
+TEST(Recuperation, AListTheEarlierVersionsSharedGivesBackOnlyThisUsersSessionCopies)
+{
+    const auto p = [](const fs::path& chemin) { return from_fs_path(chemin); };
+    TempFolder dossier, ailleurs;
+    ASSERT_EQ(::chmod(dossier.path().c_str(), 02770), 0);
+    ecrit_entete_session(dossier / "x.sca");
+    ecrit_entete_session(dossier / "x.sca.recovery");
+    ecrit_entete_session(dossier / "x.sca (2).recovery");
+    ecrit_entete_session(dossier / "New session.recovery");
+    ecrit_entete_session(dossier / "y.sca.recovery");
+    ecrit_entete_session(ailleurs / "other.sca");
+    write_file(ailleurs / "important.txt", "the user's text");
+    write_file(dossier / "stray.recovery", "the user's file");
+    fs::create_symlink(dossier / "x.sca.recovery", dossier / "link.recovery");
+    write_file(dossier / "e_anna_1_S1_1_A.png", "picture");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ecrit_entete_session(dossier / "theirs.recovery");
+        ASSERT_EQ(::chown((dossier / "theirs.recovery").c_str(), 54321, 54321), 0);
+    }
+    const AuteurCopie autre{u"anna", u"bench-2", "gone"};
+    const std::string lignes =
+        "C\t" + (dossier / "x.sca").string() + "\tforged title\t" + (dossier / "x.sca.recovery").string() + "\n" +
+        "C\t" + (ailleurs / "important.txt").string() + "\tt\t" + (dossier / "x.sca (2).recovery").string() + "\n" +
+        "C+\tanna\tbench-2\tgone\t\tT\t" + (dossier / "New session.recovery").string() + "\n" +
+        "C\t" + (ailleurs / "other.sca").string() + "\ty\t" + (dossier / "y.sca.recovery").string() + "\n" +
+        "C\t\ts\t" + (dossier / "stray.recovery").string() + "\n" +
+        "C\t\tl\t" + (dossier / "link.recovery").string() + "\n" +
+        "C\t\tlost\t\t" + (dossier / "e_anna_1_S1_1_A.png").string() + "\n" +
+        "C\t\to\t" + (dossier / "theirs.recovery").string() + "\n";
+    write_file(dossier / "recovery.lst", lignes);
+    ASSERT_EQ(::chmod((dossier / "recovery.lst").c_str(), 0660), 0);
+    const CListe_recuperation liste = CListe_recuperation::ancienne(p(dossier / "recovery.lst"));
+    EXPECT_TRUE(liste.est_ancienne());
+    const std::vector<CopieRecuperation> attendues = {
+        {true, p(dossier / "x.sca"), u"x.sca", p(dossier / "x.sca.recovery"), {}, {}},
+        {true, p(dossier / "x.sca"), u"x.sca", p(dossier / "x.sca (2).recovery"), {}, {}},
+        {true, u"", u"New session", p(dossier / "New session.recovery"), {}, autre},
+        {true, u"", u"y.sca", p(dossier / "y.sca.recovery"), {}, {}},
+    };
+    EXPECT_EQ(liste.lit(), attendues);
+    // The same lines under this user's own list's rule name nothing.
+    EXPECT_TRUE(CListe_recuperation(p(dossier / "recovery.lst")).lit().empty());
+
+    EXPECT_THROW(liste.note({true, u"", u"mine", p(dossier / "mine.recovery"), {}, {}}), CFileException);
+    EXPECT_TRUE(liste.retire(p(dossier / "y.sca.recovery")));
+    EXPECT_FALSE(fs::exists(dossier / "y.sca.recovery"));
+    liste.oublie_perte({true, u"", u"lost", u"", {p(dossier / "e_anna_1_S1_1_A.png")}, {}});
+    EXPECT_EQ(read_file(dossier / "recovery.lst"), lignes);
+    EXPECT_EQ(liste.lit(), std::vector<CopieRecuperation>(attendues.begin(), attendues.end() - 1));
+    for (const char* reste : {"stray.recovery", "e_anna_1_S1_1_A.png", "x.sca"})
+        EXPECT_TRUE(fs::exists(dossier / reste)) << reste;
+
+    // This user's alone (as its own list would be): read as it stands.
+    ASSERT_EQ(::chmod((dossier / "recovery.lst").c_str(), 0600), 0);
+    const std::vector<CopieRecuperation> toutes = liste.lit();
+    EXPECT_EQ(std::count_if(toutes.begin(), toutes.end(), [](const CopieRecuperation& c) { return c.perte(); }), 1);
+    EXPECT_NE(std::find_if(toutes.begin(), toutes.end(),
+                           [](const CopieRecuperation& c) { return c.titre == CString(u"forged title"); }),
+              toutes.end());
+}
+
+// Each user keeps a list of their own in a folder: its name carries the
+// user's id, and the earlier versions' shared names and the locks beside
+// them are the program's too.
+TEST(Recuperation, EachUserOfAFolderHasAListOfTheirOwn)
+{
+    const std::string uid = std::to_string(::geteuid());
+    EXPECT_EQ(chemin_liste_recuperation(u"/d", true), CString::FromUtf8("/d/recovery." + uid + ".lst"));
+    EXPECT_EQ(chemin_liste_recuperation(u"/d", false), CString::FromUtf8("/d/zent-recovery." + uid + ".lst"));
+    EXPECT_EQ(chemin_ancienne_liste_recuperation(u"/d", true), CString(u"/d/recovery.lst"));
+    EXPECT_EQ(chemin_ancienne_liste_recuperation(u"/d", false), CString(u"/d/zent-recovery.lst"));
+    for (const char* nom : {"recovery.0.lst", "recovery.64301.lst", "zent-recovery.1000.lst", "recovery.lst",
+                            "zent-recovery.lst"})
+        EXPECT_TRUE(est_nom_liste_recuperation(nom)) << nom;
+    for (const char* nom : {"recovery..lst", "recovery.notes.lst", "recovery.1000.lst.bak", "my-recovery.1.lst", "lst",
+                            "recovery."})
+        EXPECT_FALSE(est_nom_liste_recuperation(nom)) << nom;
+}

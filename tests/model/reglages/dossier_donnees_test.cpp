@@ -257,8 +257,10 @@ TEST(DossierDonneesLien, IsUsedOnlyWhenItHoldsNothingButTheProgramsFiles)
     const Cas cas[] = {
         {"an empty folder", {}, true},
         {"the program's files", {"ZENT_VELMORANTICS.INI", "wisdom.dat", "parameters_V6.dat", "e_anna_1_S1_1_A.png",
-                                 ".ZENT_VELMORANTICS.INI.lock", "recovery.lst"},
+                                 ".ZENT_VELMORANTICS.INI.lock", "recovery.lst", "recovery.1000.lst",
+                                 ".recovery.1000.lst.lock", "zent-recovery.1001.lst", "a.sca.recovery"},
          true},
+        {"a list-like file of the user's", {"recovery.notes.lst"}, false},
         {"a photo of the user's", {"wisdom.dat", "photo.jpg"}, false},
         {"a file of the user's", {"notes.txt"}, false},
         // Names near the program's are the user's own photos.
