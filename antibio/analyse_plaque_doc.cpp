@@ -5,6 +5,7 @@
 #include "antibio/antibio_doc.h"
 
 #include "analysis/image/regles_fichiers_image.h"
+#include "model/fichiers/images_notees.h"
 #include "model/camera/capture_video.h"
 
 class CAntibioDoc::AccesAnalyse final : public SessionAnalyseAntibio,
@@ -54,8 +55,10 @@ public:
     int enregistre_image(const CSimple_image_DIB& image, const CString& chemin) override
     {
         const int taille = image.enregistre_image(chemin, FORMAT_IMAGE_PNG);
-        if (taille != 0)
+        if (taille != 0) {
             m_doc.note_image_propre(chemin);
+            note_image_ecrite(chemin);
+        }
         return taille;
     }
     void invalide_dossier_donnees() override { m_doc.invalide_dossier_donnees(); }

@@ -39,11 +39,16 @@ CString nom_session(const CDocument& document) { return nom_session(document.Get
 
 } // namespace
 
-CListe_recuperation CZentApp::liste_recuperation() const
+// The folder of this user's recovery list: the data folder, else the user's own.
+CString CZentApp::dossier_liste_recuperation() const
 {
     const CString donnees = m_reglages.dossier_donnees_utilisable();
-    const CString dossier = dossier_utilisable(donnees) ? donnees : paths().folder(Folder::user_app_data);
-    return CListe_recuperation(join_path(dossier, u"recovery.lst"));
+    return dossier_utilisable(donnees) ? donnees : paths().folder(Folder::user_app_data);
+}
+
+CListe_recuperation CZentApp::liste_recuperation() const
+{
+    return CListe_recuperation(chemin_liste_recuperation(dossier_liste_recuperation(), true));
 }
 
 // Where a copy and its line go when the usual place cannot take them (a full
@@ -87,19 +92,26 @@ bool CZentApp::entree_recevable(const CListe_recuperation& liste, const CopieRec
 }
 
 // The room kept beside this user's recovery list for an end on a full disk.
+// (Named after the list all users shared, as it always was: one a user.)
 CString CZentApp::reserve_recuperation() const
 {
-    return chemin_reserve_recuperation(liste_recuperation().chemin(), auteur_courant().utilisateur);
+    return chemin_reserve_recuperation(chemin_ancienne_liste_recuperation(dossier_liste_recuperation(), true),
+                                       auteur_courant().utilisateur);
 }
 
+// This user's lists, in the order they take new lines, then the lists the
+// earlier versions shared between the users of each folder, still read.
 std::vector<CListe_recuperation> CZentApp::listes_recuperation() const
 {
     std::vector<CListe_recuperation> listes{liste_recuperation()};
+    std::vector<CListe_recuperation> anciennes{
+        CListe_recuperation::ancienne(chemin_ancienne_liste_recuperation(dossier_liste_recuperation(), true))};
     for (const CString& d : dossiers_secours()) {
-        const CString chemin = join_path(d, u"zent-recovery.lst");
-        if (chemin != listes.front().chemin())
-            listes.emplace_back(chemin);
+        const CString chemin = chemin_liste_recuperation(d, false);
+        listes.push_back(CListe_recuperation(chemin));
+        anciennes.push_back(CListe_recuperation::ancienne(chemin_ancienne_liste_recuperation(d, false)));
     }
+    listes.insert(listes.end(), anciennes.begin(), anciennes.end());
     return listes;
 }
 
@@ -123,6 +135,8 @@ void CZentApp::signale_liste_inutilisable(const CListe_recuperation& liste) cons
 bool CZentApp::note_recuperation(const CopieRecuperation& copie) const
 {
     for (const CListe_recuperation& liste : listes_recuperation()) {
+        if (liste.est_ancienne())
+            continue;
         try {
             liste.note(copie);
             return true;
@@ -328,7 +342,7 @@ void CZentApp::signale_perte(const CListe_recuperation& liste, const CopieRecupe
         if (dossier.IsEmpty()) {
             const CString parent = image.Left(std::max(image.ReverseFind(u'/'), 0));
             dossier = join_path(parent, u"Recovered pictures");
-            make_shared_folder(dossier);
+            make_shared_folder(dossier, true);
         }
         const CString cible = join_path(dossier, image.Mid(image.ReverseFind(u'/') + 1));
         std::filesystem::rename(to_fs_path(image), to_fs_path(cible), ec);
@@ -349,7 +363,8 @@ void CZentApp::propose_recuperation()
     // A copy noted in two lists (a restored copy noted again) is offered once.
     std::vector<CString> proposees;
     for (const CListe_recuperation& liste : listes_recuperation()) {
-        signale_liste_inutilisable(liste);
+        if (!liste.est_ancienne())
+            signale_liste_inutilisable(liste);
         propose_recuperation(liste, proposees);
     }
 }
@@ -358,16 +373,18 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
 {
     const AuteurCopie moi = auteur_courant();
     for (const CopieRecuperation& c : liste.lit()) {
-        // Another user's copy, and one of a program still running, are
-        // neither offered nor touched; nor is a line that names what is not
-        // the program's.
-        if (droit_copie(c, moi) != DroitCopie::proposer || !entree_recevable(liste, c))
-            continue;
+        // A copy is judged by the first list that names it: this user's own
+        // before an earlier version's.
         if (!c.perte()) {
             if (std::find(proposees.begin(), proposees.end(), c.copie) != proposees.end())
                 continue;
             proposees.push_back(c.copie);
         }
+        // Another user's copy, and one of a program still running, are
+        // neither offered nor touched; nor is a line that names what is not
+        // the program's.
+        if (droit_copie(c, moi) != DroitCopie::proposer || !entree_recevable(liste, c))
+            continue;
         if (c.perte()) {
             signale_perte(liste, c);
             continue;
@@ -415,10 +432,14 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
         // start while this one runs.
         CopieRecuperation reprise = c;
         reprise.auteur = moi;
-        try {
-            liste.note(reprise);
-        } catch (const CException&) {
-            debug_output(u"recovery list not written: " + liste.chemin());
+        if (liste.est_ancienne()) {
+            (void)note_recuperation(reprise);
+        } else {
+            try {
+                liste.note(reprise);
+            } catch (const CException&) {
+                debug_output(u"recovery list not written: " + liste.chemin());
+            }
         }
         ajoute_audit_trail(utilisateur,
                            format_message(load_string(IDS_AUDIT_RECUPERATION_RESTAUREE), {nom, c.copie}));

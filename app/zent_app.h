@@ -138,10 +138,12 @@ public:
     // keep for later.
     void propose_recuperation();
     void propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees);
-    // The list of the recovery copies, in the data folder.
+    // This user's list of recovery copies, in the data folder.
     CListe_recuperation liste_recuperation() const;
-    // That list, then those of the other folders a copy may go to when the
-    // data folder cannot take it.
+    CString dossier_liste_recuperation() const;
+    // That list, then this user's lists in the other folders a copy may go
+    // to when the data folder cannot take it, then the lists the earlier
+    // versions shared (read only).
     std::vector<CListe_recuperation> listes_recuperation() const;
     // The pictures that the losses the last runs noted kept in place.
     std::vector<CString> images_perdues() const;

@@ -2,6 +2,7 @@
 
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/fichiers/images_notees.h"
 #include "model/compteur/ajout_session_compteur.h"
 #include "model/compteur/echantillon_travail.h"
 #include "model/compteur/flux_enregistrement.h"
@@ -113,8 +114,10 @@ Cparametre* CCompteurDoc::parametre_courant() const
 
 void CCompteurDoc::note_fichier_ecrit(const CString& chemin)
 {
-    if (!chemin.IsEmpty())
-        m_fichiers_ecrits.push_back(chemin);
+    if (chemin.IsEmpty())
+        return;
+    m_fichiers_ecrits.push_back(chemin);
+    note_image_ecrite(chemin);
 }
 
 void CCompteurDoc::supprime_fichiers_ecrits()
@@ -381,7 +384,8 @@ bool CCompteurDoc::SaveRecoveryCopy(const CString& chemin)
 {
     const GardeFichierSession garde(m_session);
     try {
-        CFile fichier(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        // The program's own copy: a link put at its name is replaced itself.
+        CFile fichier(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::modeNoFollow);
         CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
         ar.m_pDocument = this;
         prepare_contexte_echantillons();

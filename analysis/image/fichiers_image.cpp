@@ -34,7 +34,9 @@ void signale(int id, int titre, const CString& insertion = CString())
 bool ecrit_fichier(const CString& chemin, const std::vector<unsigned char>& octets)
 {
     try {
-        atomic_write(chemin, std::span<const std::uint8_t>(octets.data(), octets.size()));
+        // A picture the program makes: a link of its name (a photo of the
+        // user's reached by it) is replaced itself, never written through.
+        atomic_write(chemin, std::span<const std::uint8_t>(octets.data(), octets.size()), CFile::modeNoFollow);
         return true;
     } catch (const CException&) {
         return false;

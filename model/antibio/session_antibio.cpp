@@ -2,6 +2,7 @@
 
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/fichier_session.h"
+#include "model/echantillons/session_non_lue.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
@@ -64,45 +65,40 @@ SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echant
     // damage, found before anything is allocated.
     ar.check_count(nombre, 1);
     e.a_creation = e.version >= VERSION_CREATION;
-    if (e.a_creation)
+    if (e.a_creation) {
         ar >> e.date_creation >> e.heure_creation >> e.utilisateur_creation >> e.commentaire_creation;
+        if (!textes_session_plausibles(e.date_creation, e.heure_creation, e.utilisateur_creation,
+                                       e.commentaire_creation))
+            AfxThrowArchiveException(CArchiveException::genericException, ar.GetFile()->GetFilePath());
+    }
     doc.m_version = e.version;
     lu.echantillons.reserve(static_cast<size_t>(nombre));
-    const auto lit_echantillon = [&] {
+    for (int i = 0; i < nombre; ++i) {
+        if (i == nombre - 1)
+            lu.positions.dernier = position(ar);
         auto echantillon = std::make_unique<CEchantillon_antibio>();
         doc.m_nombre_echantillons = static_cast<int>(lu.echantillons.size());
         echantillon->serialise(ar, &doc);
         verifie_chiffres_lus(*echantillon, ar.GetFile()->GetFilePath(), static_cast<int>(lu.echantillons.size()) + 1);
         lu.echantillons.push_back(std::move(echantillon));
-    };
-    for (int i = 0; i < nombre; ++i) {
-        if (i == nombre - 1)
-            lu.positions.dernier = position(ar);
-        lit_echantillon();
     }
     lu.positions.fin = position(ar);
     lu.positions.echantillons = nombre;
-    // Bytes after the counted records. An append writes its record before
-    // the count: one cut short or failed leaves whole records not yet
-    // counted, then at most a part of one; those records are the session's,
-    // the rest is dropped (the next append cuts it). A file without header
-    // was never appended to: bytes after its records mean it is no session
-    // read by the right rules (a file of zeros reads as an empty one).
-    if (ar.bytes_left() != 0) {
-        const size_t comptes = lu.echantillons.size();
-        if (!e.a_nom_parametre)
-            AfxThrowArchiveException(CArchiveException::genericException, ar.GetFile()->GetFilePath());
-        try {
-            while (ar.bytes_left() != 0)
-                lit_echantillon();
-        } catch (const CArchiveException&) {
-            // Not a whole record: dropped, with anything after it.
-        }
-        // The file is not what a store of this list writes: the next save
-        // is a whole one.
-        if (lu.echantillons.size() != comptes)
-            lu.positions.version = 0;
-    }
+    // Bytes after the counted records are no records: what a store writes
+    // ends with the last counted one. They are left unread (a crash's
+    // zeros, an append cut short before its count, a change): the session
+    // opens with its counted samples and is told as changed outside the
+    // program. A file without a header, or whose count gives no sample, is
+    // no session read by the right rules (a file of zeros reads as an empty
+    // one): refused.
+    const bool en_trop = ar.bytes_left() != 0;
+    if (en_trop && (!e.a_nom_parametre || nombre == 0))
+        AfxThrowArchiveException(CArchiveException::genericException, ar.GetFile()->GetFilePath());
+    note_octets_apres_session(ar.GetFile()->GetFilePath(), en_trop);
+    // The file is not what a store of this list writes: the next save is a
+    // whole one.
+    if (en_trop)
+        lu.positions.version = 0;
     lu.images_ecrites = ecrites;
     return lu;
 }

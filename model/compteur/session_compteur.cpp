@@ -2,6 +2,7 @@
 
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/fichier_session.h"
+#include "model/echantillons/session_non_lue.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
@@ -122,10 +123,14 @@ void CSession_compteur::lit_tout(CArchive& ar, const Cliste_parametre* liste, in
     // Every record takes far more than one byte: a count the file cannot
     // hold is damage, found before anything is read.
     ar.check_count(nombre, 1);
-    if (v >= 340)
+    if (v >= 340) {
         ar >> m_date_creation >> m_heure_creation >> m_utilisateur_creation >> m_commentaire_creation;
+        if (!textes_session_plausibles(m_date_creation, m_heure_creation, m_utilisateur_creation,
+                                       m_commentaire_creation))
+            AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
+    }
     const size_t premier = m_echantillons.m_elements.size();
-    const auto lit_echantillon = [&] {
+    for (std::int32_t i = 0; i < nombre; ++i) {
         auto echantillon = std::make_unique<CEchantillon_compteur>();
         m_document.m_nombre_echantillons = static_cast<int>(m_echantillons.m_elements.size());
         echantillon->serialise(ar, &m_document);
@@ -140,34 +145,21 @@ void CSession_compteur::lit_tout(CArchive& ar, const Cliste_parametre* liste, in
         } catch (...) {
             AfxThrowArchiveException(CArchiveException::badIndex, nom_fichier);
         }
-    };
-    for (std::int32_t i = 0; i < nombre; ++i)
-        lit_echantillon();
+    }
     ar.Flush();
     m_longueur_fichier = ar.GetFile()->GetPosition();
-    // Bytes after the counted records. An append writes its record before
-    // the count, so an append cut short leaves whole records not yet
-    // counted, then at most a part of one: those records are the session's
-    // and are read too, the part is dropped. Anything else there means the
-    // file was read by the wrong rules (a damaged header or count): refused
-    // rather than shown in part. Only a file with a header was appended to;
-    // and a session that would open empty is not taken for one.
-    if (ar.bytes_left() != 0) {
-        if (!version)
-            AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
-        try {
-            while (ar.bytes_left() != 0)
-                lit_echantillon();
-        } catch (const CArchiveException& e) {
-            if (e.m_cause != CArchiveException::endOfFile)
-                throw;
-        }
-        if (m_echantillons.m_elements.size() == premier)
-            AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
-        // The file is not what a store of this list writes: the next save
-        // is a whole one.
-        m_longueur_fichier = 0;
-    }
+    // Bytes after the counted records are no records: what a store writes
+    // ends with the last counted one. They are left unread (a crash's
+    // zeros, an append cut short before its count, a change): the session
+    // opens with its counted samples and is told as changed outside the
+    // program, never written over. A file without a header, or whose count
+    // gives no sample, is no session read by the right rules: refused.
+    const bool en_trop = ar.bytes_left() != 0;
+    if (en_trop && (!version || m_echantillons.m_elements.size() == premier))
+        AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
+    note_octets_apres_session(nom_fichier, en_trop);
+    if (en_trop)
+        m_longueur_fichier = 0;  // the next save is a whole one
     if (m_vignettes)
         cree_vignettes_depuis(premier);
 }

@@ -4,6 +4,8 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/antibio/interpretation_antibio.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -179,6 +181,72 @@ bool heure_plausible(const CString& texte)
     return c.nombres.size() == 2 || (c.chiffres[2] == 2 && c.nombres[2] <= 60);
 }
 
+namespace {
+
+bool dans(int valeur, int min, int max) { return valeur >= min && valeur <= max; }
+
+bool volume(float ml) { return mesure(ml) && ml <= VOLUME_MAX_ML; }
+
+bool sans_nul(const CString& texte) { return texte.view().find(u'\0') == std::u16string_view::npos; }
+
+// The first set layout took 12 off the stored sensitivity.
+constexpr int SENSIBILITE_ANCIENNE_MIN = SENSIBILITE_MIN - 13;
+
+// A numbering key is an angle of the turn around the plate's centre.
+constexpr float ANGLE_MAX = 4.0f * 3.14159265f;
+
+// A person acted on a day: both recorded.
+bool signee(const CString& personne, const CString& date) { return !personne.IsEmpty() && !date.IsEmpty(); }
+
+bool revision_coherente(const CEchantillon_compteur& e)
+{
+    switch (e.m_statut_revision) {
+    case STATUT_REVISE:
+    case STATUT_REVISION_SIGNEE: return signee(e.m_reviseur, e.m_date_revision);
+    case STATUT_APPROUVE:
+    case STATUT_REJETE: return signee(e.m_approbateur, e.m_date_approbation);
+    default: return true;
+    }
+}
+
+} // namespace
+
+bool parametre_plausible(const Cparametre& p)
+{
+    if (!dans(p.m_type_ensemencement, ENSEMENCEMENT_SPIRALE, ENSEMENCEMENT_SUPPORT_53) ||
+        !dans(p.m_ensemenceur, ENSEMENCEUR_GYRELLO_PLUS, ENSEMENCEUR_GYRELLO_DILUTE) ||
+        !dans(p.m_mode_depot, MODE_DEPOT_EXPONENTIEL, MODE_DEPOT_CERCLES) ||
+        !dans(p.m_milieu, MILIEU_PERSONNALISE, MILIEU_EASY_PLATE_SA) ||
+        !dans(p.m_couleur_marquage, 0, NOMBRE_COULEURS_MARQUAGE - 1) ||
+        !dans(p.m_sensibilite, SENSIBILITE_ANCIENNE_MIN, SENSIBILITE_MAX) ||
+        !dans(p.m_sensibilite_couleur, 0, SENSIBILITE_MAX))
+        return false;
+    if (!longueur(p.m_diametre_boite) || !longueur(p.m_diametre_debris) || !mesure(p.m_surface) ||
+        !volume(p.m_volume_inocule) || !volume(p.m_volume_spirale))
+        return false;
+    for (const float v : p.m_volumes_secteurs)
+        if (!volume(v))
+            return false;
+    for (const int limite : {p.m_ufc_min, p.m_ufc_max, p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max})
+        if (limite < 0)
+            return false;
+    return true;
+}
+
+bool parametre_plausible(const Cparametre_antibio& p)
+{
+    return dans(p.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX) &&
+           dans(p.m_type_disque, DISQUE_PAPIER, NOMBRE_TYPES_DISQUE - 1) &&
+           dans(p.m_diametre_disque, DIAMETRE_DISQUE_INDEFINI, DIAMETRE_DISQUE_15_MM) && dans(p.m_norme, 0, 5);
+}
+
+bool textes_session_plausibles(const CString& date, const CString& heure, const CString& utilisateur,
+                               const CString& commentaire)
+{
+    return date_plausible(date) && heure_plausible(heure) && sans_nul(date) && sans_nul(heure) &&
+           sans_nul(utilisateur) && sans_nul(commentaire);
+}
+
 bool seuil_plausible(int seuil_mm) { return seuil_mm >= -MESURE_MAX_MM && seuil_mm <= MESURE_MAX_MM; }
 
 bool concentration_coherente(const CEchantillon_compteur& e)
@@ -270,7 +338,12 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
         if (image.taille < 0 || (image.taille > 0 && (e.m_hauteur_image <= 0 || e.m_largeur_image <= 0)))
             return false;
     // The codes a review and the limits set.
-    if (e.m_statut_revision < STATUT_NON_REVISE || e.m_statut_revision > STATUT_REJETE)
+    if (e.m_statut_revision < STATUT_NON_REVISE || e.m_statut_revision > STATUT_REJETE || !revision_coherente(e))
+        return false;
+    // What the classes leave of the count.
+    if (e.m_nombre_classes >= 1 && e.m_ufc_classe[0] > e.m_nombre_ufc)
+        return false;
+    if (!parametre_plausible(e.m_parametre))
         return false;
     for (const int statut : {e.m_statut_limite_total, e.m_statut_limite_caracteristique})
         if (statut < LIMITE_DEPASSEE || statut > LIMITE_NON_ATTEINTE)
@@ -310,7 +383,8 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
 bool chiffres_plausibles(const CEchantillon_antibio& e)
 {
     if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image) || e.m_taille_image < 0 ||
-        !longueur(e.m_champ_mm) || e.m_nombre_zones < 0 || e.m_nombre_zones > NOMBRE_ANTIBIOTIQUES_MAX)
+        !longueur(e.m_champ_mm) || e.m_nombre_zones < 0 || e.m_nombre_zones > NOMBRE_ANTIBIOTIQUES_MAX ||
+        !parametre_plausible(e.m_parametre))
         return false;
     if (e.m_taille_image > 0 && (e.m_hauteur_image <= 0 || e.m_largeur_image <= 0))
         return false;
@@ -322,10 +396,12 @@ bool chiffres_plausibles(const CEchantillon_antibio& e)
     for (const float rayon : e.m_rayons_zones)
         if (!std::isfinite(rayon) || rayon < -1.0f || rayon > MESURE_MAX_MM)
             return false;
-    for (const CDisque_antibiotique& d : e.m_disques)
-        if (d.x < 0 || d.y < 0 || d.x > cote || d.y > cote || !std::isfinite(d.angle) ||
-            !std::isfinite(d.rayon_zone) || d.rayon_zone < -1.0 || d.rayon_zone > 2.0 * cote)
+    for (const CDisque_antibiotique& d : e.m_disques) {
+        if (d.x < 0 || d.y < 0 || d.x > cote || d.y > cote || !std::isfinite(d.angle) || d.angle < -ANGLE_MAX ||
+            d.angle > ANGLE_MAX || !std::isfinite(d.rayon_zone) || d.rayon_zone < -1.0 || d.rayon_zone > 2.0 * cote ||
+            !dans(d.categorie, CATEGORIE_NON_INTERPRETEE, CATEGORIE_NC))
             return false;
+    }
     // Breakpoints are zone diameters in mm.
     for (int i = 0; i < NOMBRE_ANTIBIOTIQUES_MAX; ++i)
         if (!seuil_plausible(e.m_seuils_bas[i]) || !seuil_plausible(e.m_seuils_haut[i]) ||

@@ -11,6 +11,8 @@
 
 class CEchantillon_compteur;
 class CEchantillon_antibio;
+class Cparametre;
+class Cparametre_antibio;
 class CTauxDilution;
 
 // A rate a record can hold: a known form, finite and not negative (0 is a
@@ -51,6 +53,13 @@ bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
 //   on the picture; a picture kept with its recorded size;
 // - disc positions and zone radii on the picture; breakpoints, zone
 //   diameters in mm, within a metre;
+// - a review status given by a person on a day: reviewed (signed or not)
+//   with its reviewer and review date, approved or rejected with its
+//   approver and approval date;
+// - colonies in no colour class not beyond the count;
+// - the record's parameter set (parametre_plausible);
+// - a disc's category among the interpretation codes, its numbering angle
+//   within two turns either way;
 // - the total concentration: the one the count, the volume and the dilution
 //   give (concentration_coherente), and each colour class's the same way
 //   (concentrations_classes_coherentes).
@@ -71,6 +80,23 @@ bool concentration_coherente(const CEchantillon_compteur& echantillon);
 // dilution. A spiral plate's class volumes are those of the rings its count
 // reached, which the record does not keep: not held.
 bool concentrations_classes_coherentes(const CEchantillon_compteur& echantillon);
+
+// The record's own parameter set, as a set editor, a set file of any
+// layout and the readers of older records leave it: the inoculation, plater,
+// deposition, medium and marking colour among their codes; the dish, the
+// debris size and the volumes finite, not negative, within a metre and a
+// litre; the CFU limits not negative; the sensitivities within their
+// sliders' range (the counting one lowered by the 12 the first layout
+// takes off).
+bool parametre_plausible(const Cparametre& parametre);
+// The zone set's: up to 16 antibiotics, a disc kind, disc diameter code and
+// standard among their codes.
+bool parametre_plausible(const Cparametre_antibio& parametre);
+
+// A session's own texts: its creation date and time as for a record, its
+// creator and comment without a NUL (no text the program writes holds one).
+bool textes_session_plausibles(const CString& date, const CString& heure, const CString& utilisateur,
+                               const CString& commentaire);
 
 // The refusal of a session file holding a record whose figures no
 // laboratory can measure: names the file, the sample's number and its rank

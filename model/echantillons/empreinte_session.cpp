@@ -158,16 +158,33 @@ bool hache_fichier(int fd, std::uint64_t debut, std::uint64_t fin, std::optional
     return true;
 }
 
+// What stands at the digest file's name.
+enum class Presence { aucune, programme, autre };
+
 // The digest file's content: nothing when absent, unreadable or not the
-// program's.
-std::optional<Empreinte> lit_empreinte(const CString& session, bool& du_programme)
+// program's. `presence`: nothing at the name, a regular file in the
+// program's form (which may not read), or anything else. A link is not
+// followed: whatever it leads to is not this session's digest.
+std::optional<Empreinte> lit_empreinte(const CString& session, Presence& presence)
 {
-    du_programme = false;
+    const std::string chemin = chemin_empreinte(session).ToUtf8();
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) != 0) {
+        presence = errno == ENOENT ? Presence::aucune : Presence::autre;
+        return std::nullopt;
+    }
+    presence = Presence::autre;
+    if (!S_ISREG(etat.st_mode))
+        return std::nullopt;
     std::string octets;
     int erreur = 0;
-    if (!read_regular_file(chemin_empreinte(session), octets, erreur, TAILLE_MAX_EMPREINTE))
+    if (!read_regular_file(chemin, octets, erreur, TAILLE_MAX_EMPREINTE, O_NOFOLLOW))
         return std::nullopt;
-    return analyse_empreinte(octets, du_programme);
+    bool du_programme = false;
+    std::optional<Empreinte> e = analyse_empreinte(octets, du_programme);
+    if (du_programme)
+        presence = Presence::programme;
+    return e;
 }
 
 std::optional<unsigned long long> longueur_fichier(const CString& chemin)
@@ -219,9 +236,25 @@ void oublie_suivi(const CString& session)
 // No digest file at that name, or the program's: it may be written.
 bool empreinte_remplacable(const CString& session)
 {
-    bool du_programme = false;
-    (void)lit_empreinte(session, du_programme);
-    return du_programme || !longueur_fichier(chemin_empreinte(session));
+    Presence presence = Presence::autre;
+    (void)lit_empreinte(session, presence);
+    return presence != Presence::autre;
+}
+
+// Writes the digest file: a link that takes its name meanwhile is replaced
+// itself, never written through.
+void ecrit_empreinte(const CString& chemin, const std::string& texte)
+{
+    atomic_write(chemin, texte, CFile::modeNoFollow);
+}
+
+// Removes the program's own digest file (never a link, nor what it leads
+// to).
+void retire_empreinte(const CString& chemin)
+{
+    struct stat etat {};
+    if (::lstat(chemin.ToUtf8().c_str(), &etat) == 0 && S_ISREG(etat.st_mode))
+        (void)remove_replaceable(chemin.ToUtf8(), OwnLink::keep);
 }
 
 } // namespace
@@ -230,11 +263,13 @@ CString chemin_empreinte(const CString& session) { return session + u".digest"; 
 
 EtatEmpreinte verifie_empreinte_session(const CString& session)
 {
-    bool du_programme = false;
-    const std::optional<Empreinte> e = lit_empreinte(session, du_programme);
+    Presence presence = Presence::aucune;
+    const std::optional<Empreinte> e = lit_empreinte(session, presence);
     if (!e)
         // A digest file of the program's that no longer reads is a change too.
-        return du_programme ? EtatEmpreinte::changee : EtatEmpreinte::absente;
+        return presence == Presence::aucune     ? EtatEmpreinte::absente
+               : presence == Presence::programme ? EtatEmpreinte::changee
+                                                 : EtatEmpreinte::etrangere;
     const std::optional<unsigned long long> longueur = longueur_fichier(session);
     if (!longueur || *longueur != e->longueur)
         return EtatEmpreinte::changee;
@@ -260,7 +295,8 @@ EtatEmpreinte verifie_empreinte_session(std::span<const std::uint8_t> session, s
     bool du_programme = false;
     const std::optional<Empreinte> e = analyse_empreinte(empreinte, du_programme);
     if (!e)
-        return du_programme ? EtatEmpreinte::changee : EtatEmpreinte::absente;
+        return du_programme ? EtatEmpreinte::changee
+                            : empreinte.empty() ? EtatEmpreinte::absente : EtatEmpreinte::etrangere;
     if (session.size() != e->longueur)
         return EtatEmpreinte::changee;
     if (!e->position_compte)
@@ -285,20 +321,18 @@ void note_empreinte_session(const CString& session)
 {
     oublie_suivi(session);
     const CString chemin = chemin_empreinte(session);
-    bool du_programme = false;
-    (void)lit_empreinte(session, du_programme);
-    if (!du_programme && longueur_fichier(chemin))
-        return;  // someone else's file at that name
+    if (!empreinte_remplacable(session))
+        return;  // someone else's file, or a link, at that name
     try {
         const std::optional<unsigned long long> longueur = longueur_fichier(session);
         const std::optional<std::string> sha = sha256_fichier(session.ToUtf8());
         if (longueur && sha) {
-            atomic_write(chemin, texte_empreinte(*longueur, *sha));
+            ecrit_empreinte(chemin, texte_empreinte(*longueur, *sha));
             return;
         }
     } catch (const CException&) {
     }
-    (void)remove_replaceable(chemin.ToUtf8(), OwnLink::remove);
+    retire_empreinte(chemin);
 }
 
 void note_empreinte_session_ajout(const CString& session, std::uint64_t debut, std::uint64_t position_compte)
@@ -340,7 +374,7 @@ void note_empreinte_session_ajout(const CString& session, std::uint64_t debut, s
         const std::string valeur = lu ? sha.valeur() : std::string();
         if (!valeur.empty()) {
             try {
-                atomic_write(chemin, texte_empreinte_compte(longueur, position_compte, compte, valeur));
+                ecrit_empreinte(chemin, texte_empreinte_compte(longueur, position_compte, compte, valeur));
                 suivi.points.emplace(debut, au_debut);
                 suivi.points.emplace(longueur, sha);
                 suivis()[cle] = std::move(suivi);
@@ -353,18 +387,18 @@ void note_empreinte_session_ajout(const CString& session, std::uint64_t debut, s
         ::close(fd);
     if (!fait) {
         suivis().erase(cle);
-        (void)remove_replaceable(chemin.ToUtf8(), OwnLink::remove);
+        retire_empreinte(chemin);
     }
 }
 
 void deplace_empreinte_session(const CString& de, const CString& vers)
 {
     oublie_suivi(de);
-    bool du_programme = false;
-    (void)lit_empreinte(de, du_programme);
-    if (!du_programme)
+    Presence presence = Presence::aucune;
+    (void)lit_empreinte(de, presence);
+    if (presence != Presence::programme)
         return;
     // The new name's digest describes the file now there.
     note_empreinte_session(vers);
-    (void)remove_replaceable(chemin_empreinte(de).ToUtf8(), OwnLink::remove);
+    retire_empreinte(chemin_empreinte(de));
 }

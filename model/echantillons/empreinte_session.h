@@ -10,7 +10,8 @@
 // digest file is there and is the program's is held to it: another length
 // or another digest means the file changed outside the program since its
 // last save (or a write of it was cut short). A session without a digest
-// file (written before, or by another copy) opens as it always did. After
+// file (written before, or by another copy) opens as it always did; one
+// with something else at that name is told. After
 // an append, the record count's 4 bytes are stated apart in the digest file
 // so that the digest follows from the appended bytes alone (see
 // note_empreinte_session_ajout); every byte is held either way.
@@ -26,9 +27,13 @@
 #include <string_view>
 
 enum class EtatEmpreinte {
-    absente,   // no digest file of the program's: nothing to compare
-    conforme,  // the file is as the program last wrote it
-    changee,   // another length or another digest
+    absente,    // nothing at the digest file's name: nothing to compare
+    conforme,   // the file is as the program last wrote it
+    changee,    // another length or another digest
+    etrangere,  // something else at the digest file's name: a link, a folder,
+                // a device, an empty, oversized or unreadable file, a file
+                // not in the program's form. Not taken as no digest: the
+                // session may have changed, and no one can tell.
 };
 
 // The digest file of a session file.
@@ -43,9 +48,11 @@ EtatEmpreinte verifie_empreinte_session(std::span<const std::uint8_t> session, s
 std::string texte_empreinte_session(std::span<const std::uint8_t> session);
 
 // After the program wrote the session file: its digest file now describes
-// it. A digest file that is not the program's is left as it is (the session
-// then has none); when the new one cannot be written, the former one goes,
-// so that a save never makes its own file look changed.
+// it. Anything at that name but a regular file in the program's form (a
+// link among them) is left as it is and never written through (the session
+// is then told at its next opening); when the new one cannot be written,
+// the former one goes, so that a save never makes its own file look
+// changed.
 void note_empreinte_session(const CString& session);
 
 // After the program appended a record to the session file, or rewrote its

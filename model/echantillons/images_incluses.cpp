@@ -1,6 +1,7 @@
 #include "model/echantillons/images_incluses.h"
 
 #include "analysis/image/decodage.h"
+#include "model/fichiers/images_notees.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 
@@ -126,8 +127,11 @@ void lit_image_incluse(CArchive& ar, int taille, const CString& destination)
     CFile fichier;
     bool ecrit = !destination.IsEmpty() &&
                  fichier.Open(destination,
-                              // A copy the session file can give again at every open.
-                              CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::osNoSync);
+                              // A copy the session file can give again at every open,
+                              // made in the program's folder: a link of its name is
+                              // replaced itself, never written through.
+                              CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::osNoSync |
+                                  CFile::modeNoFollow);
     std::vector<std::uint8_t> bloc(std::min<UINT>(TAILLE_BLOC, static_cast<UINT>(taille)));
     UINT reste = static_cast<UINT>(taille);
     while (reste > 0) {
@@ -146,6 +150,7 @@ void lit_image_incluse(CArchive& ar, int taille, const CString& destination)
     if (ecrit) {
         try {
             fichier.Close();
+            note_image_ecrite(destination);
         } catch (const CException&) {
             fichier.Abort();
         }

@@ -60,6 +60,7 @@ private:
 // Reads the `taille` bytes of an embedded picture (nothing when 0). A
 // negative size raises badIndex and one beyond the end of the archive
 // endOfFile, before anything is allocated. With a non-empty `destination`
-// the bytes go to that file (replaced whole); a file that cannot be written
+// the bytes go to that file (replaced whole; a link of that name is replaced
+// itself, never written through); a file that cannot be written
 // is skipped silently.
 void lit_image_incluse(CArchive& ar, int taille, const CString& destination);

@@ -33,6 +33,13 @@ std::set<std::string>& changees()
     return s;
 }
 
+// The files read with bytes after their counted records.
+std::set<std::string>& avec_octets_en_trop()
+{
+    static std::set<std::string> s;
+    return s;
+}
+
 bool changee(const CString& chemin)
 {
     std::lock_guard<std::mutex> l(verrou_changees());
@@ -50,9 +57,26 @@ bool refuse_enregistrement_session_non_lue(const CString& chemin)
     return true;
 }
 
+void note_octets_apres_session(const CString& chemin, bool en_trop)
+{
+    if (chemin.IsEmpty())
+        return;
+    std::lock_guard<std::mutex> l(verrou_changees());
+    if (en_trop)
+        avec_octets_en_trop().insert(cle(chemin));
+    else
+        avec_octets_en_trop().erase(cle(chemin));
+}
+
 bool signale_session_changee(const CString& chemin)
 {
-    if (verifie_empreinte_session(chemin) != EtatEmpreinte::changee) {
+    bool en_trop = false;
+    {
+        std::lock_guard<std::mutex> l(verrou_changees());
+        en_trop = avec_octets_en_trop().count(cle(chemin)) != 0;
+    }
+    const EtatEmpreinte etat = verifie_empreinte_session(chemin);
+    if (!en_trop && etat != EtatEmpreinte::changee && etat != EtatEmpreinte::etrangere) {
         std::lock_guard<std::mutex> l(verrou_changees());
         changees().erase(cle(chemin));
         return false;
@@ -62,7 +86,10 @@ bool signale_session_changee(const CString& chemin)
         changees().insert(cle(chemin));
     }
     protect_unread_file(chemin);
-    message_box(IDS_SESSION_CHANGEE, MB_OK | MB_ICONEXCLAMATION, {chemin});
+    if (!en_trop && etat == EtatEmpreinte::etrangere)
+        message_box(IDS_EMPREINTE_ETRANGERE, MB_OK | MB_ICONEXCLAMATION, {chemin, chemin_empreinte(chemin)});
+    else
+        message_box(IDS_SESSION_CHANGEE, MB_OK | MB_ICONEXCLAMATION, {chemin});
     return true;
 }
 

@@ -18,6 +18,12 @@ bool refuse_enregistrement_session_non_lue(const CString& chemin);
 // it from being written over for the run. True when told.
 bool signale_session_changee(const CString& chemin);
 
+// A session reader found bytes after the records the file counts (`en_trop`)
+// or none: the next signale_session_changee tells the file as changed
+// outside the program, whatever its digest says. An empty path (bytes read
+// from memory) is ignored.
+void note_octets_apres_session(const CString& chemin, bool en_trop);
+
 // After the program wrote the session file: its digest follows.
 void note_session_ecrite(const CString& chemin);
 // After the program appended a record, or rewrote the last one, from

@@ -1,6 +1,9 @@
 #include "model/recuperation/recuperation.h"
 
+#include "model/compteur/session_compteur.h"
 #include "model/echantillons/nom_image_echantillon.h"
+#include "model/fichiers/images_notees.h"
+#include "platform/core/archive.h"
 
 #include "platform/core/shared_access.h"
 #include "platform/core/file.h"
@@ -112,11 +115,117 @@ bool nom_copie(const CString& nom) { return nom.GetLength() > 9 && nom.Right(9) 
 
 bool nom_image(const CString& nom) { return a_forme_image_travail(nom); }
 
+// The file at `chemin` (never through a link) begins as every session file
+// the program writes: its header, read from its first bytes alone.
+bool commence_par_entete(const std::string& chemin)
+{
+    std::vector<std::uint8_t> debut(256);
+    const int fd = open_regular(chemin, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    ssize_t lus = 0;
+    do
+        lus = ::read(fd, debut.data(), debut.size());
+    while (lus < 0 && errno == EINTR);
+    ::close(fd);
+    if (lus <= 0)
+        return false;
+    debut.resize(static_cast<size_t>(lus));
+    try {
+        CMemFile octets(std::move(debut));
+        CArchive ar(&octets, CArchive::load);
+        CString entete;
+        ar >> entete;
+        return entete.view().starts_with(CSession_compteur::MAGIE);
+    } catch (const CException&) {
+        return false;
+    }
+}
+
+// What the name of a copy was made from (reserve_copie_recuperation): the
+// full path of "<name>.recovery" or "<name> (n).recovery" without its end.
+CString base_nom_copie(const CString& copie)
+{
+    CString base = copie.Left(copie.GetLength() - 9);
+    const int ouvrante = base.ReverseFind(u'(');
+    if (ouvrante > 0 && base.Right(1) == CString(u")") && base.Mid(ouvrante - 1, 1) == CString(u" ")) {
+        const CString n = base.Mid(ouvrante + 1, base.GetLength() - ouvrante - 2);
+        if (!n.IsEmpty() && std::all_of(n.view().begin(), n.view().end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+            base = base.Left(ouvrante - 1);
+    }
+    return base;
+}
+
+// A line of a list others could write, reduced to what no one but this
+// user could have forged: a session copy of this user's, given back the
+// session its name was made from when that one is beside it, else the name
+// as its title. Nothing for a loss or any other line.
+std::optional<CopieRecuperation> copie_d_une_ancienne_liste(const CopieRecuperation& ligne)
+{
+    if (ligne.perte() || !refus_fichier(ligne.copie, &nom_copie, uid_utilisateur()).IsEmpty() ||
+        !commence_par_entete(ligne.copie.ToUtf8()))
+        return std::nullopt;
+    const CString base = base_nom_copie(ligne.copie);
+    CopieRecuperation copie{ligne.compteur, CString(), base.Mid(base.ReverseFind(u'/') + 1), ligne.copie, {},
+                            ligne.auteur};
+    struct stat etat {};
+    if (est_fichier_session(base, ligne.compteur) && ::lstat(base.ToUtf8().c_str(), &etat) == 0)
+        copie.session = base;
+    return copie;
+}
+
 } // namespace
+
+CString chemin_liste_recuperation(const CString& dossier, bool donnees)
+{
+    return join_path(dossier, CString::FromUtf8(std::string(donnees ? "recovery." : "zent-recovery.") +
+                                                std::to_string(::geteuid()) + ".lst"));
+}
+
+CString chemin_ancienne_liste_recuperation(const CString& dossier, bool donnees)
+{
+    return join_path(dossier, donnees ? u"recovery.lst" : u"zent-recovery.lst");
+}
+
+bool est_nom_liste_recuperation(const std::string& nom)
+{
+    for (const std::string_view debut : {"recovery.", "zent-recovery."}) {
+        if (nom.size() <= debut.size() + 4 || !nom.starts_with(debut) || !nom.ends_with(".lst"))
+            continue;
+        const std::string_view uid(nom.data() + debut.size(), nom.size() - debut.size() - 4);
+        if (std::all_of(uid.begin(), uid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return nom == "recovery.lst" || nom == "zent-recovery.lst";
+}
+
+CListe_recuperation CListe_recuperation::ancienne(CString chemin)
+{
+    CListe_recuperation liste(std::move(chemin));
+    liste.m_ancienne = true;
+    return liste;
+}
+
+bool est_fichier_session(const CString& chemin, bool compteur)
+{
+    const std::filesystem::path p = to_fs_path(chemin);
+    std::string extension = p.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (!p.is_absolute() || p.lexically_normal() != p || extension != (compteur ? ".sca" : ".bio"))
+        return false;
+    struct stat etat {};
+    if (::lstat(p.c_str(), &etat) != 0)
+        return errno == ENOENT;  // a session since removed: saved as a new file
+    return S_ISREG(etat.st_mode) && commence_par_entete(p.string());
+}
 
 RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std::vector<CString>& lieux)
 {
     const auto refus = [](const CString& chemin, const CString& cause) { return RefusEntree{chemin, cause}; };
+    // "Yes" gives the session back its name: only a session file's.
+    if (!copie.session.IsEmpty() && !est_fichier_session(copie.session, copie.compteur))
+        return refus(copie.session, u"is no session file of its mode");
     if (!copie.perte()) {
         if (const CString cause = refus_fichier(copie.copie, &nom_copie, uid_utilisateur()); !cause.IsEmpty())
             return refus(copie.copie, cause);
@@ -129,6 +238,9 @@ RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std:
             return refus(image, cause);
         if (!dans_lieu(image, lieux))
             return refus(image, u"is outside the places of the working pictures");
+        const std::vector<CString> notees = images_notees(from_fs_path(to_fs_path(image).parent_path()));
+        if (std::find(notees.begin(), notees.end(), image) == notees.end())
+            return refus(image, u"was not written by the program");
     }
     return {};
 }
@@ -209,8 +321,10 @@ CString reserve_copie_recuperation(const CString& chemin)
                                                                       : chemin;
     for (int n = 1; n < 1000; ++n) {
         const CString essai = n == 1 ? chemin : base + CString::Formatted(u" (%d)", n) + suffixe;
-        const int fd = ::open(essai.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
+        // This user's alone to write, even in a shared folder.
+        const int fd = ::open(essai.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
         if (fd >= 0) {
+            (void)::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP);
             ::close(fd);
             return essai;
         }
@@ -234,14 +348,30 @@ CString chemin_copie_recuperation(const CString& session, const CString& titre, 
     return join_path(dossier, nom + u".recovery");
 }
 
-std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
+std::vector<CopieRecuperation> CListe_recuperation::lit_tout(bool* du_programme) const
 {
     std::vector<CopieRecuperation> out;
     std::string texte;
+    bool douteuse = false;
+    if (du_programme) {
+        // Nothing at the name: the list this program will make.
+        struct stat etat {};
+        *du_programme = ::lstat(m_chemin.ToUtf8().c_str(), &etat) != 0 && errno == ENOENT;
+    }
     try {
         CFile fichier;
-        if (!fichier.Open(m_chemin, CFile::modeRead | CFile::shareDenyWrite))
+        if (!fichier.Open(m_chemin, CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoFollow))
             return out;
+        // Only a list this user's program wrote, which no one else could
+        // have written a line of, names its copies: any other names nothing,
+        // but for the copies of this user's that an earlier version's list
+        // names.
+        const bool a_moi = written_only_by_this_user(fichier.m_hFile, m_chemin.ToUtf8());
+        if (!a_moi && !m_ancienne)
+            return out;
+        if (du_programme)
+            *du_programme = a_moi;
+        douteuse = !a_moi;
         const std::uint64_t taille = fichier.GetLength();
         if (taille > TAILLE_MAX_LISTE)
             return out;
@@ -277,15 +407,20 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout() const
                 copie.images.push_back(CString::FromUtf8(c[i]));
         if (copie.perte() && copie.session.IsEmpty() && copie.titre.IsEmpty())
             continue;
+        if (douteuse) {
+            if (std::optional<CopieRecuperation> sure = copie_d_une_ancienne_liste(copie))
+                out.push_back(std::move(*sure));
+            continue;
+        }
         out.push_back(std::move(copie));
     }
     return out;
 }
 
-std::vector<CopieRecuperation> CListe_recuperation::lit() const
+std::vector<CopieRecuperation> CListe_recuperation::lit(bool* du_programme) const
 {
     std::vector<CopieRecuperation> out;
-    for (CopieRecuperation& c : lit_tout())
+    for (CopieRecuperation& c : lit_tout(du_programme))
         if (c.perte() || existe_fichier(c.copie))
             out.push_back(std::move(c));
     return out;
@@ -317,7 +452,7 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
             texte += '\t' + propre(image);
         texte += '\n';
     }
-    atomic_write(m_chemin, texte);
+    atomic_write(m_chemin, texte, CFile::modeNoFollow | CFile::modeOwnFile);
 }
 
 void CListe_recuperation::note(const CopieRecuperation& copie) const
@@ -325,7 +460,12 @@ void CListe_recuperation::note(const CopieRecuperation& copie) const
     const FileLock verrou(verrou_liste(m_chemin));
     if (!verrou.locked())
         throw CFileException(CFileException::sharingViolation, -1, m_chemin);
-    std::vector<CopieRecuperation> copies = lit();
+    bool du_programme = false;
+    std::vector<CopieRecuperation> copies = lit(&du_programme);
+    // Another's list, or one others may write, is never written over; nor
+    // is a list of the earlier versions.
+    if (!du_programme || m_ancienne)
+        throw CFileException(CFileException::accessDenied, EACCES, m_chemin);
     std::erase_if(copies, [&](const CopieRecuperation& c) {
         return copie.perte() ? c == copie : c.copie == copie.copie;
     });
@@ -338,12 +478,13 @@ bool CListe_recuperation::retire(const CString& copie) const
     // Without the lock the copy still goes; its line is skipped at the next
     // reading.
     const FileLock verrou(verrou_liste(m_chemin));
-    std::vector<CopieRecuperation> copies = lit();
+    bool du_programme = false;
+    std::vector<CopieRecuperation> copies = lit(&du_programme);
     // Only a copy the program could have written goes: a file of this
     // user's with a copy's name; a link and the file it leads to stay.
     if (!refus_fichier(copie, &nom_copie, uid_utilisateur()).IsEmpty() || remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0)
         return false;
-    if (!verrou.locked())
+    if (!verrou.locked() || !du_programme)
         return true;
     // A list that never held it is not written.
     if (std::none_of(copies.begin(), copies.end(), [&](const CopieRecuperation& c) { return c.copie == copie; }))
@@ -362,8 +503,9 @@ void CListe_recuperation::oublie_perte(const CopieRecuperation& perte) const
     const FileLock verrou(verrou_liste(m_chemin));
     if (!verrou.locked())
         return;
-    std::vector<CopieRecuperation> copies = lit();
-    if (std::erase(copies, perte) == 0)
+    bool du_programme = false;
+    std::vector<CopieRecuperation> copies = lit(&du_programme);
+    if (!du_programme || std::erase(copies, perte) == 0)
         return;
     try {
         ecrit(copies);

@@ -81,7 +81,14 @@ struct RefusEntree {
     CString cause;   // in words: "is a symbolic link", "belongs to another user", ...
     bool refusee() const { return !cause.IsEmpty(); }
 };
+// Also refused: a session path that names no session file of the entry's
+// mode (".sca" or ".bio", beginning with a session header; a session since
+// removed passes), and a kept picture the program did not note as written
+// (images_notees).
 RefusEntree refus_entree_recuperation(const CopieRecuperation& copie, const std::vector<CString>& lieux);
+
+// A file that is a session of that mode, or nothing at that full path.
+bool est_fichier_session(const CString& chemin, bool compteur);
 
 // A little room kept beside a recovery list, for the end of a run on a full
 // disk: when no copy of a session can be written anywhere, the room is given
@@ -105,21 +112,43 @@ bool disque_plein_recuperation(const CString& reserve);
 // when none could be taken.
 CString reserve_copie_recuperation(const CString& chemin);
 
+// Each user of a folder keeps a list of their own there, so that no other
+// user can write a line that this user's program would act on:
+// "recovery.<uid>.lst" in the data folder, "zent-recovery.<uid>.lst" in the
+// other folders that take copies (`donnees`: the data folder's name).
+CString chemin_liste_recuperation(const CString& dossier, bool donnees);
+// The list of the same folder that earlier versions shared between its
+// users ("recovery.lst", "zent-recovery.lst"): still read, never written.
+CString chemin_ancienne_liste_recuperation(const CString& dossier, bool donnees);
+// A name of such a list, for the folder's own files.
+bool est_nom_liste_recuperation(const std::string& nom);
+
 // The list of the copies the program left, one line each (mode, session,
 // title, copy, then the kept pictures of a loss; tab-separated UTF-8),
-// replaced whole at each change, under a lock shared by the programs of all
-// the users of the folder. A line with an owner has the mode marked "+" and
-// the owner's user, machine and process before the session.
+// replaced whole at each change (this user's alone to write, never through
+// a link), under a lock of its own. A line with an owner has the mode
+// marked "+" and the owner's user, machine and process before the session.
 class CListe_recuperation {
 public:
     explicit CListe_recuperation(CString chemin) : m_chemin(std::move(chemin)) {}
+    // A list an earlier version wrote, which every user of its folder could
+    // write: read as a list of this user's while only this user could have
+    // written it; otherwise only its copies are taken, each one that is a
+    // session copy of this user's (its name, its kind, its owner and its
+    // header), given the session its name was made from and nothing else
+    // of the line; its losses name nothing. Never written.
+    static CListe_recuperation ancienne(CString chemin);
     const CString& chemin() const { return m_chemin; }
+    bool est_ancienne() const { return m_ancienne; }
 
     // The entries whose copy is still there, and the losses, in the order
-    // they were noted; a line that cannot be read is skipped.
-    std::vector<CopieRecuperation> lit() const;
+    // they were noted; a line that cannot be read is skipped. Only a list
+    // this user's program wrote names anything: a list of another user's,
+    // a link, or one others may write names nothing (`du_programme`, when
+    // given, says whether the list is the program's or absent).
+    std::vector<CopieRecuperation> lit(bool* du_programme = nullptr) const;
     // Adds the entry, replacing one of the same copy. Throws CFileException
-    // when the list cannot be written.
+    // when the list cannot be written, or is not the program's.
     void note(const CopieRecuperation& copie) const;
     // Deletes the copy and removes its entry; false when the copy could not
     // be deleted (the entry stays, so that the copy is not forgotten).
@@ -128,8 +157,9 @@ public:
     void oublie_perte(const CopieRecuperation& perte) const;
 
 private:
-    std::vector<CopieRecuperation> lit_tout() const;
+    std::vector<CopieRecuperation> lit_tout(bool* du_programme) const;
     void ecrit(const std::vector<CopieRecuperation>& copies) const;
 
     CString m_chemin;
+    bool m_ancienne = false;
 };

@@ -3,6 +3,8 @@
 
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/fichiers/copie_fichier.h"
+#include "model/fichiers/images_notees.h"
+#include "model/recuperation/recuperation.h"
 #include "model/reglages/reglages_application.h"
 
 #include "platform/core/identity.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,23 +32,26 @@ bool sous_dossier(const CString& chemin, const CString& dossier)
 }
 
 // A name the program itself puts in its data folder: its settings file,
-// parameter sets, wisdom and batch lanes, the recovery list and copies, its working
-// pictures, the folder of pictures a loss kept, and the locks and
+// parameter sets, wisdom and batch lanes, the recovery lists and copies, the
+// working pictures it noted as it wrote them (`images`: their names), the
+// list of them, the folder of pictures a loss kept, and the locks and
 // temporaries beside them (".<name>...").
-bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, const CString& utilisateur)
+bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, const std::set<std::string>& images)
 {
     static const std::string noms[] = {"wisdom.dat",        "parameters_V6.dat", "parameters_V4.dat",
                                        "parameters.dat",    "parameters_V3.dat", "recovery.lst",
                                        "Recovered pictures", "lanes.dat"};
     const auto connu = [&](const std::string& n) {
         return n == nom_ini || std::find(std::begin(noms), std::end(noms), n) != std::end(noms) ||
-               n.ends_with(".recovery") || est_nom_image_travail(CString::FromUtf8(n), utilisateur);
+               n.ends_with(".recovery") || images.count(n) != 0;
     };
-    if (connu(nom))
+    if (connu(nom) || est_nom_liste_images(nom) || est_nom_liste_recuperation(nom))
         return true;
     if (nom.size() < 2 || nom[0] != '.')
         return false;
     const std::string reste = nom.substr(1);
+    if (const size_t fin = reste.find(".lst."); fin != std::string::npos && est_nom_liste_recuperation(reste.substr(0, fin + 4)))
+        return true;
     return std::any_of(std::begin(noms), std::end(noms),
                        [&](const std::string& n) { return reste.starts_with(n + "."); }) ||
            reste.starts_with(nom_ini + ".");
@@ -54,8 +60,7 @@ bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, co
 // A link at the data folder's name is used only where the program cannot
 // lose anything through it: it leads to a folder this user owns that holds
 // nothing but the program's own files. 0 when so, else the error to report.
-std::errc refus_lien_dossier(const fs::path& dossier, const std::string& nom_ini, const CString& utilisateur,
-                             CString& cause)
+std::errc refus_lien_dossier(const fs::path& dossier, const std::string& nom_ini, CString& cause)
 {
     struct stat etat {};
     if (::stat(dossier.c_str(), &etat) != 0 || !S_ISDIR(etat.st_mode)) {
@@ -66,10 +71,13 @@ std::errc refus_lien_dossier(const fs::path& dossier, const std::string& nom_ini
         cause = u"it is a link to a folder another user owns";
         return std::errc::permission_denied;
     }
+    std::set<std::string> images;
+    for (const CString& image : images_notees(from_fs_path(dossier)))
+        images.insert(to_fs_path(image).filename().string());
     std::error_code ec;
     for (fs::directory_iterator it(dossier, ec), fin; !ec && it != fin; it.increment(ec)) {
         const std::string nom = it->path().filename().string();
-        if (!fichier_du_programme(nom, nom_ini, utilisateur)) {
+        if (!fichier_du_programme(nom, nom_ini, images)) {
             cause = u"it is a link to a folder that holds files of its own, such as \"" + CString::FromUtf8(nom) + u"\"";
             return std::errc::directory_not_empty;
         }
@@ -169,9 +177,15 @@ int CReglages_application::cree_dossier_donnees(Folder base)
             refus = std::errc::permission_denied;
             m_cause_refus_dossier = u"it is a link in a folder other users can write to";
         } else if (lien) {
-            refus = refus_lien_dossier(dossier, nom_fichier_ini().ToUtf8(), m_nom_utilisateur, m_cause_refus_dossier);
+            refus = refus_lien_dossier(dossier, nom_fichier_ini().ToUtf8(), m_cause_refus_dossier);
         }
         if (refus == std::errc{} && fs::is_directory(dossier, m_erreur_systeme)) {
+            // A shared data folder made before keeps each user's files their
+            // own from now on (done by its owner, the one who may).
+            struct stat etat {};
+            if (base == Folder::common_app_data && !lien && ::stat(dossier.c_str(), &etat) == 0 &&
+                etat.st_uid == ::geteuid() && !(etat.st_mode & S_ISVTX))
+                share_with_program_group(m_dossier_donnees, true);
             migre_fichiers_parametres();
             return 0;
         }
@@ -181,7 +195,8 @@ int CReglages_application::cree_dossier_donnees(Folder base)
     // Folders under the common data are shared with the program's group;
     // a user's own folder stays private to that user.
     if (base == Folder::common_app_data) {
-        if (!make_shared_folder(m_dossier_donnees)) {
+        // Each user's working pictures and copies there are that user's alone.
+        if (!make_shared_folder(m_dossier_donnees, true)) {
             if (!fs::is_directory(dossier, m_erreur_systeme)) {
                 m_erreur_systeme = std::make_error_code(std::errc::permission_denied);
                 return 2;
@@ -234,21 +249,30 @@ void CReglages_application::migre_fichiers_parametres()
 
 void CReglages_application::efface_images_temporaires(CString dossier, const std::vector<CString>& garder)
 {
-    std::error_code ec;
+    // Only the pictures the program noted as it wrote them for this user,
+    // still in this folder as the regular files it wrote: a photo of the
+    // user's with a name of the same shape, a link and another user's
+    // picture stay. What is kept (a loss's pictures) stays noted.
     const uid_t moi = geteuid();
-    for (fs::directory_iterator it(to_fs_path(dossier), ec), fin; !ec && it != fin; it.increment(ec)) {
-        const fs::path& chemin = it->path();
+    const fs::path lieu = to_fs_path(dossier).lexically_normal();
+    std::vector<CString> restantes;
+    for (const CString& image : images_notees(dossier)) {
+        const fs::path chemin = to_fs_path(image);
         struct stat etat {};
-        // Only the pictures the program names as this user's own go, and
-        // only as the files it wrote: a photo of the user's with a name
-        // near them, a link and another user's picture stay.
-        if (!est_nom_image_travail(from_fs_path(chemin.filename()), m_nom_utilisateur) ||
-            lstat(chemin.c_str(), &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != moi)
+        if (lstat(chemin.c_str(), &etat) != 0)
+            continue;  // gone: forgotten
+        if (std::find(garder.begin(), garder.end(), image) != garder.end()) {
+            restantes.push_back(image);
             continue;
-        if (std::find(garder.begin(), garder.end(), from_fs_path(chemin)) != garder.end())
+        }
+        // No longer what the program wrote there: forgotten, left as it is.
+        if (chemin.parent_path() != lieu || !est_nom_image_travail(from_fs_path(chemin.filename()), m_nom_utilisateur) ||
+            !S_ISREG(etat.st_mode) || etat.st_uid != moi)
             continue;
-        (void)remove_replaceable(chemin.string(), OwnLink::keep);
+        if (remove_replaceable(chemin.string(), OwnLink::keep) != 0)
+            restantes.push_back(image);
     }
+    reecrit_images_notees(dossier, restantes);
 }
 
 CString CReglages_application::fichier_usine_parametres() const

@@ -110,7 +110,8 @@ public:
     // 0 done, 1 a file of that name cannot be deleted, 2 the folder cannot be created.
     int cree_dossier_donnees(Folder base);
     void migre_fichiers_parametres();
-    // Deletes this user's working pictures (png, bmp, jpg) directly in the folder.
+    // Deletes the working pictures the program wrote in the folder for this
+    // user and noted (images_notees), never a file only named like them.
     // `garder`: pictures a loss kept there for the user, left as they are.
     void efface_images_temporaires(CString dossier, const std::vector<CString>& garder = {});
     void importe_reglages_compte_windows();

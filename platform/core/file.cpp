@@ -38,8 +38,13 @@ bool shared_folder(const std::string& folder)
 
 void give_new_file_its_mode(int fd, const std::string& folder)
 {
+    // In a shared folder of each user's own files (sticky), read by the
+    // group and written by its owner alone.
+    struct stat st {};
     if (shared_folder(folder))
-        (void)::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+        (void)::fchmod(fd, ::stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX)
+                               ? S_IRUSR | S_IWUSR | S_IRGRP
+                               : S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
 }
 
 // The name part of a temporary file made by open_temporary for `base`:
@@ -200,6 +205,7 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     m_temporary.clear();
     m_target.clear();
     m_no_sync = false;
+    m_no_follow = false;
     if (path.IsEmpty())
         return fail(ENOENT);
     std::string name = path.ToUtf8();
@@ -212,11 +218,20 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
         // in a folder others write to, where it may have been planted), and a
         // folder, device, pipe or socket at the name is refused.
         std::string target;
-        if (const int refused = check_replaceable(name, target))
+        struct stat at {};
+        const bool no_follow = (flags & modeNoFollow) != 0;
+        const bool link_at_name = no_follow && ::lstat(name.c_str(), &at) == 0 && S_ISLNK(at.st_mode);
+        if (link_at_name) {
+            // The link itself goes at the rename, never the file it leads to.
+            if (unread_file_protected(name))
+                return fail(EACCES);
+            target = name;
+        } else if (const int refused = check_replaceable(name, target)) {
             return fail(refused);
+        }
         name = target;
         struct stat old {};
-        const bool exists = ::stat(name.c_str(), &old) == 0;
+        const bool exists = !link_at_name && ::stat(name.c_str(), &old) == 0;
         if (exists && ::access(name.c_str(), W_OK) != 0)
             return fail(errno);
         if (exists) {
@@ -235,7 +250,9 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
         if (fd < 0)
             return fail(errno);
         remove_dead_temporaries(name);
-        if (exists)
+        if (flags & modeOwnFile)
+            (void)::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP);
+        else if (exists)
             (void)::fchmod(fd, old.st_mode & 07777);
         else
             give_new_file_its_mode(fd, folder_of(name));
@@ -243,6 +260,7 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
         m_temporary = temporary;
         m_target = name;
         m_no_sync = (flags & osNoSync) != 0;
+        m_no_follow = no_follow;
         m_exceptions_at_open = std::uncaught_exceptions();
         return true;
     }
@@ -251,6 +269,8 @@ bool CFile::Open(const CString& path, UINT flags, CFileException* error)
     os_flags |= access == modeWrite ? O_WRONLY : access == modeReadWrite ? O_RDWR : O_RDONLY;
     if (flags & modeCreate)
         os_flags |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
+    if (flags & modeNoFollow)
+        os_flags |= O_NOFOLLOW;
     const bool existed = (flags & modeCreate) && ::access(name.c_str(), F_OK) == 0;
     const int fd = open_regular(name, os_flags, 0666);
     if (fd < 0)
@@ -376,8 +396,12 @@ void CFile::Close()
         os_error = errno;
     // What the name is now, not what it was at the open: a device or a pipe
     // put there meanwhile is never replaced.
-    if (!os_error)
-        os_error = check_replace_target(m_target);
+    if (!os_error) {
+        struct stat at {};
+        const bool link = m_no_follow && ::lstat(m_target.c_str(), &at) == 0 && S_ISLNK(at.st_mode);
+        if (!link)
+            os_error = check_replace_target(m_target);
+    }
     if (!os_error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         os_error = errno;
     if (os_error)
@@ -470,9 +494,9 @@ int open_temporary_beside(const std::string& target, std::string& name)
     return fd;
 }
 
-void atomic_write(const CString& path, std::span<const std::uint8_t> bytes)
+void atomic_write(const CString& path, std::span<const std::uint8_t> bytes, UINT extra_flags)
 {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | extra_flags);
     constexpr size_t chunk = 1u << 30;
     for (size_t done = 0; done < bytes.size(); done += chunk) {
         const size_t n = std::min(chunk, bytes.size() - done);
@@ -481,9 +505,10 @@ void atomic_write(const CString& path, std::span<const std::uint8_t> bytes)
     file.Close();
 }
 
-void atomic_write(const CString& path, std::string_view bytes)
+void atomic_write(const CString& path, std::string_view bytes, UINT extra_flags)
 {
-    atomic_write(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    atomic_write(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                 extra_flags);
 }
 
 bool write_all(int fd, std::string_view bytes)

@@ -45,6 +45,14 @@ public:
         // A replaced file takes its place without waiting for the disk: for
         // working copies that can be made again (never for the only copy).
         osNoSync = 0x100000,
+        // A link at the name is never followed: a replacement puts the new
+        // file in the link's place (the file it leads to stays as it was),
+        // any other open refuses it (ELOOP). For the files the program makes
+        // in its own places, where a link of that name is not its own.
+        modeNoFollow = 0x200000,
+        // A replacement is this user's alone to write (mode 0640), even in a
+        // shared folder: a record the program keeps of what it made.
+        modeOwnFile = 0x400000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
     static constexpr int hFileNull = -1;
@@ -88,6 +96,7 @@ protected:
     std::string m_temporary;  // while replacing: the temporary file (UTF-8 path)
     std::string m_target;     // while replacing: the file it replaces
     bool m_no_sync = false;   // while replacing: osNoSync
+    bool m_no_follow = false; // while replacing: modeNoFollow
     int m_exceptions_at_open = 0;
 };
 
@@ -127,8 +136,10 @@ int open_for_append(const CString& path);
 
 // Writes a whole file atomically (temporary file, then rename); throws
 // CFileException on failure, leaving any former file untouched.
-void atomic_write(const CString& path, std::span<const std::uint8_t> bytes);
-void atomic_write(const CString& path, std::string_view bytes);
+// `extra_flags`: CFile open flags added to the replacement's, e.g.
+// modeNoFollow.
+void atomic_write(const CString& path, std::span<const std::uint8_t> bytes, UINT extra_flags = 0);
+void atomic_write(const CString& path, std::string_view bytes, UINT extra_flags = 0);
 
 // For writers that place a whole file themselves (a link instead of a
 // rename, say): opens a new temporary beside `target` as a replacement does,

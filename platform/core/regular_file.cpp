@@ -59,6 +59,21 @@ bool folder_writable_by_others(const std::string& folder)
     return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
+bool written_only_by_this_user(int fd, const std::string& path)
+{
+    struct stat st {};
+    struct stat name {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        ::lstat(path.c_str(), &name) != 0 || !S_ISREG(name.st_mode) || name.st_ino != st.st_ino ||
+        name.st_dev != st.st_dev)
+        return false;
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    struct stat folder {};
+    return ::stat(folder_of_path(path).c_str(), &folder) == 0 && folder.st_uid == ::geteuid() &&
+           (folder.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 int open_regular(const std::string& path, int flags, mode_t mode)
 {
     const bool writes = (flags & O_ACCMODE) != O_RDONLY;

@@ -32,6 +32,13 @@ std::string folder_of_path(const std::string& path);
 // A folder other users may write to (group- or world-writable).
 bool folder_writable_by_others(const std::string& folder);
 
+// The regular file open as `fd` (named `path`, not a link) is this user's
+// and no other user could have written it: not writable by its group or
+// others, or in a folder that only this user may enter and write. What the
+// program keeps as its own record of what it made (a list of its files) is
+// believed only so.
+bool written_only_by_this_user(int fd, const std::string& path);
+
 // open(2) under the rule: `flags` as for open (O_TRUNC is applied only once
 // the file is known to be regular). -1 with errno on refusal or failure.
 int open_regular(const std::string& path, int flags, mode_t mode = 0666);

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool share_with_program_group(const CString& path)
+bool share_with_program_group(const CString& path, bool own_files)
 {
     const int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -21,7 +21,8 @@ bool share_with_program_group(const CString& path)
         const auto gid = identity().group_id(group_settings().program_group);
         if (!gid || (static_cast<gid_t>(*gid) != st.st_gid && ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(*gid)) != 0))
             ok = false;
-        const mode_t mode = S_ISDIR(st.st_mode) ? (S_ISGID | S_IRWXU | S_IRWXG) : (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+        const mode_t dossier = S_ISGID | S_IRWXU | S_IRWXG | (own_files ? S_ISVTX : 0);
+        const mode_t mode = S_ISDIR(st.st_mode) ? dossier : (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
         if (::fchmod(fd, mode) != 0)
             ok = false;
     }
@@ -29,7 +30,7 @@ bool share_with_program_group(const CString& path)
     return ok;
 }
 
-bool make_shared_folder(const CString& folder)
+bool make_shared_folder(const CString& folder, bool own_files)
 {
     namespace fs = std::filesystem;
     // Each missing level is made here, never with the process's umask, so no
@@ -46,5 +47,5 @@ bool make_shared_folder(const CString& folder)
         share_with_program_group(from_fs_path(level));
     }
     std::error_code ec;
-    return fs::is_directory(target, ec) && share_with_program_group(folder);
+    return fs::is_directory(target, ec) && share_with_program_group(folder, own_files);
 }

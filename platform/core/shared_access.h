@@ -11,15 +11,19 @@
 #include "platform/core/cstring.h"
 
 // Gives a file (mode 0660) or a folder (mode 2770: new files inherit its
-// group) to the program's group and takes every right away from other users.
+// group; with `own_files`, 3770: besides, each user's files there can be
+// renamed, replaced or removed by that user alone) to the program's group
+// and takes every right away from other users.
 // The group is changed only when it exists and the user may hand the file to
 // it; the mode is set in every case. Symbolic links are refused. Returns
 // false when something could not be done; callers may ignore it (a failure
 // leaves the file as it was, never more open).
-bool share_with_program_group(const CString& path);
+bool share_with_program_group(const CString& path, bool own_files = false);
 
-// Creates the folder (and its parents) when absent and shares it as above.
-bool make_shared_folder(const CString& folder);
+// Creates the folder (and its parents) when absent and shares it as above
+// (`own_files` for the folder itself: a folder where each user keeps files
+// of their own, the data folder's working pictures and recovery copies).
+bool make_shared_folder(const CString& folder, bool own_files = false);
 
 // Creates `path`, which must not exist (O_CREAT | O_EXCL | `flags`), with
 // the shared-file rule: in a shared folder read and written by the group,

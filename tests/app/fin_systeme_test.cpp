@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
+#include "model/compteur/session_compteur.h"
 #include "model/recuperation/recuperation.h"
 #include "platform/core/identity.h"
 #include "resource_ids.h"
@@ -27,7 +28,9 @@
 #include <map>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <poll.h>
+#include <span>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -115,6 +118,13 @@ void compte_plaque_du_robot(RobotFactice& robot, ProcessusProgramme& p)
     ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
 }
 
+// This user's recovery list in `dossier` (the data folder's, else another
+// folder's).
+CString liste_de(const fs::path& dossier, bool donnees = true)
+{
+    return chemin_liste_recuperation(from_fs_path(dossier), donnees);
+}
+
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 {
     return std::any_of(lignes.begin(), lignes.end(),
@@ -193,8 +203,7 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
     // One copy of the unsaved session, beside the robot chain's sessions,
     // listed in the data folder and traced.
     const fs::path donnees = racine / (est_administrateur() ? "common/ZentK5" : "home/.local/share/ZentK5");
-    const std::vector<CopieRecuperation> copies =
-        CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit();
+    const std::vector<CopieRecuperation> copies = CListe_recuperation(liste_de(donnees)).lit();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(copies[0].compteur);
     EXPECT_TRUE(copies[0].session.IsEmpty());
@@ -218,7 +227,7 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
         const CString chemin = from_fs_path(sca / "restauree.sca");
         ASSERT_TRUE(restauree.DoSave(chemin));
         EXPECT_FALSE(fs::exists(copies[0].copie.ToUtf8()));
-        EXPECT_TRUE(CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit().empty());
+        EXPECT_TRUE(CListe_recuperation(liste_de(donnees)).lit().empty());
         const std::vector<std::string> apres = m.messages();
         EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" offered"));
         EXPECT_TRUE(contient(apres, "Recovered session \"" + copies[0].titre.ToUtf8() + "\" restored"));
@@ -312,10 +321,10 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
     // One copy: in the session folder on the full disk, through the room
     // the program keeps there for such an end, else in the user's own data
     // folder; listed beside it and traced.
-    std::vector<CopieRecuperation> copies = CListe_recuperation(from_fs_path(donnees / "recovery.lst")).lit();
+    std::vector<CopieRecuperation> copies = CListe_recuperation(liste_de(donnees)).lit();
     const bool sur_le_disque_plein = !copies.empty();
     if (!sur_le_disque_plein)
-        copies = CListe_recuperation(from_fs_path(donnees_utilisateur / "zent-recovery.lst")).lit();
+        copies = CListe_recuperation(liste_de(donnees_utilisateur, false)).lit();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_FALSE(copies[0].perte());
     EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), sur_le_disque_plein ? sca : donnees_utilisateur);
@@ -459,8 +468,8 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
         // copy (through the room kept for such an end, or in the runtime
         // folder), else the loss.
         std::vector<CopieRecuperation> notes;
-        for (const fs::path& liste : {donnees / "recovery.lst", run / "zent-recovery.lst"})
-            for (const CopieRecuperation& c : CListe_recuperation(from_fs_path(liste)).lit())
+        for (const CString& liste : {liste_de(donnees), liste_de(run, false)})
+            for (const CopieRecuperation& c : CListe_recuperation(liste).lit())
                 notes.push_back(c);
         ASSERT_EQ(notes.size(), 1u);
         const CString titre = notes[0].titre;
@@ -530,12 +539,16 @@ void donne(const fs::path& dossier, uid_t uid)
 }
 
 // What the test itself made in the shared folder, shared as the program
-// shares its files: the group's, readable and writable by it.
+// shares it: the group's, its folders open to the group, its files
+// readable by it (each user's files there are that user's to write).
 void partage_avec_le_groupe(const fs::path& dossier, gid_t groupe)
 {
     const auto partage = [groupe](const fs::path& p) {
         ASSERT_EQ(::lchown(p.c_str(), static_cast<uid_t>(-1), groupe), 0);
-        fs::permissions(p, fs::perms::group_read | fs::perms::group_write | fs::perms::group_exec,
+        fs::permissions(p,
+                        fs::is_directory(fs::symlink_status(p))
+                            ? fs::perms::group_read | fs::perms::group_write | fs::perms::group_exec
+                            : fs::perms::group_read,
                         fs::perm_options::add);
     };
     partage(dossier);
@@ -543,14 +556,47 @@ void partage_avec_le_groupe(const fs::path& dossier, gid_t groupe)
         partage(e.path());
 }
 
+// For a scope, the test acts as `qui` (its ids and groups), as that user's
+// program does: a user's recovery list is believed by its owner alone.
+class CommeUtilisateur {
+public:
+    explicit CommeUtilisateur(const UtilisateurSysteme& qui)
+    {
+        m_groupes.resize(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        m_groupes.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(m_groupes.size()), m_groupes.data()), 0)));
+        if (::setgroups(qui.groupes.size(), qui.groupes.data()) != 0 || ::setegid(qui.gid) != 0 ||
+            ::seteuid(qui.uid) != 0)
+            ADD_FAILURE() << "could not act as user " << qui.uid;
+    }
+    ~CommeUtilisateur()
+    {
+        if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(m_groupes.size(), m_groupes.data()) != 0)
+            ADD_FAILURE() << "could not act as root again";
+    }
+    CommeUtilisateur(const CommeUtilisateur&) = delete;
+    CommeUtilisateur& operator=(const CommeUtilisateur&) = delete;
+
+private:
+    std::vector<gid_t> m_groupes;
+};
+
+// The recovery list of the user `qui` in the data folder `donnees`, read as
+// that user.
+std::vector<CopieRecuperation> lit_comme(const UtilisateurSysteme& qui, const fs::path& donnees)
+{
+    const CommeUtilisateur comme(qui);
+    return CListe_recuperation(liste_de(donnees)).lit();
+}
+
 // Waits, within the bound, for an entry of the trail holding every one of
-// `textes`, while `p` runs.
-bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<std::string>& textes)
+// `textes`, while `p` runs; the entries before the `depuis`th are passed by.
+bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<std::string>& textes, size_t depuis = 0)
 {
     const auto trouvee = [&] {
-        for (const std::string& e : m.entrees())
+        const std::vector<std::string> entrees = m.entrees();
+        for (size_t i = depuis; i < entrees.size(); ++i)
             if (std::all_of(textes.begin(), textes.end(),
-                            [&](const std::string& t) { return e.find(t) != std::string::npos; }))
+                            [&](const std::string& t) { return entrees[i].find(t) != std::string::npos; }))
                 return true;
         return false;
     };
@@ -572,12 +618,13 @@ bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<st
 
 } // namespace
 
-// Two users' programs on one machine folder. A's program counts a plate
-// from the robot and the system ends it: its copy is listed. A starts again
-// and is offered the copy; while that program runs, B's program starts,
-// ends and starts again: B is offered only B's own copy, never A's, and
-// nothing of A's is deleted. A's program is then killed. At A's next start
-// A is offered the copy and the restored session holds the sample.
+// Two users' programs on one machine folder, each user's list of copies
+// their own. A's program counts a plate from the robot and the system ends
+// it: its copy is listed. A starts again and is offered the copy; while that
+// program runs, B's program starts, ends and starts again: B is offered only
+// B's own copy, never A's, and nothing of A's is deleted. A's program is then
+// killed. At A's next start A is offered the copy again, which holds the
+// sample.
 TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
 {
     if (::geteuid() != 0)
@@ -632,23 +679,25 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
         p.signale(SIGTERM);
         ASSERT_TRUE(p.attend_fin(DELAI_PROCESSUS).has_value()) << "still running after SIGTERM";
     }
+    // A's copy, in A's own list of the data folder.
     const fs::path donnees = racine / "common/ZentK5";
-    const CListe_recuperation liste(from_fs_path(donnees / "recovery.lst"));
-    const std::vector<CopieRecuperation> copies_a = liste.lit();
+    const std::vector<CopieRecuperation> copies_a = lit_comme(u->a, donnees);
     ASSERT_EQ(copies_a.size(), 1u);
     const CopieRecuperation copie_a = copies_a[0];
     EXPECT_EQ(copie_a.auteur.utilisateur, CString::FromUtf8(nom_a));
     const std::string chemin_a = copie_a.copie.ToUtf8();
 
-    // B's own copy, left by an earlier run of B's.
+    // B's own copy, left by an earlier run of B's and noted in B's own list.
     const fs::path fichier_b = donnees / "Session of B.recovery";
     write_file(fichier_b, "b");
     ASSERT_EQ(::chown(fichier_b.c_str(), u->b.uid, u->b.gid), 0);
-    // The machine's own name: the test's identity is a fake one until A's
-    // last start.
-    liste.note({true, u"", u"Session of B", from_fs_path(fichier_b), {},
-                {CString::FromUtf8(nom_b), system_identity().machine_name(), ""}});
     partage_avec_le_groupe(donnees, u->a.gid);
+    {
+        const CommeUtilisateur comme_b(u->b);
+        // The machine's own name: the test's identity is a fake one.
+        CListe_recuperation(liste_de(donnees)).note({true, u"", u"Session of B", from_fs_path(fichier_b), {},
+                                                     {CString::FromUtf8(nom_b), system_identity().machine_name(), ""}});
+    }
 
     // A starts again: offered A's copy, the program waits for the answer.
     ProcessusProgramme a(environnement(u->a, "a", false), true, u->a);
@@ -674,15 +723,28 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     for (const std::string& e : m.entrees())
         EXPECT_FALSE(e.find(nom_b + " - ") != std::string::npos && e.find(chemin_a) != std::string::npos) << e;
     EXPECT_TRUE(fs::exists(chemin_a));
-    const std::vector<CopieRecuperation> restantes = liste.lit();
+    const std::vector<CopieRecuperation> restantes = lit_comme(u->a, donnees);
     EXPECT_EQ(std::count(restantes.begin(), restantes.end(), copie_a), 1);
 
-    // A's next start (in-process, as A on this machine): offered A's copy
-    // alone, which restores the sample.
-    m.identite.name = CString::FromUtf8(nom_a);
-    m.identite.machine = system_identity().machine_name();
-    m.identite.superuser = true;
-    redemarre_et_restaure(m, copie_a.copie);
+    // A's next start: offered A's copy again, and never B's; the copy
+    // holds the counted sample.
+    const size_t avant_reprise = m.entrees().size();
+    {
+        ProcessusProgramme reprise(environnement(u->a, "a", false), true, u->a);
+        ASSERT_TRUE(reprise.lance());
+        EXPECT_TRUE(attend_entree(m, reprise, {nom_a + " - ", "offered", chemin_a}, avant_reprise));
+        reprise.signale(SIGKILL);
+        ASSERT_TRUE(reprise.attend_fin(DELAI_PROCESSUS).has_value());
+    }
+    const std::vector<std::string> entrees = m.entrees();
+    for (size_t i = avant_reprise; i < entrees.size(); ++i)
+        EXPECT_EQ(entrees[i].find(fichier_b.string()), std::string::npos) << entrees[i];
+    const std::string octets = read_file(chemin_a);
+    CSession_compteur session;
+    ASSERT_NO_THROW(lit_session_compteur(std::span(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size()),
+                                         session));
+    ASSERT_EQ(session.nombre(), 1);
+    EXPECT_EQ(session.m_echantillons.front()->m_numero, CString(u"R7"));
     // B's copy stays for B.
     EXPECT_TRUE(fs::exists(fichier_b));
 }

@@ -86,7 +86,7 @@ struct Demarrage {
 
 CListe_recuperation liste(const Machine& m)
 {
-    return CListe_recuperation(from_fs_path(m.racine() / "home/.local/share/ZentK5/recovery.lst"));
+    return CListe_recuperation(chemin_liste_recuperation(from_fs_path(m.racine() / "home/.local/share/ZentK5"), true));
 }
 
 } // namespace
@@ -317,82 +317,115 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
 // this user in its own places (forged, or left by another program): a file
 // of the user's outside the program's places, a session of the user's, another
 // user's file, a folder, a link, and a loss whose pictures are a link or lie
-// outside the data folder. The start offers nothing, moves and deletes
-// nothing, and traces each line as ignored.
+// outside the data folder. The same lines in this user's list, in the list
+// an earlier version kept for all the folder's users (this user's alone, or
+// one the group may write). The start offers nothing, moves and deletes
+// nothing, and traces each line of a list only this user could write as
+// ignored.
 TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
 {
-    Machine m;
-    const fs::path donnees = m.racine() / "home/.local/share/ZentK5";
-    const fs::path ailleurs = m.racine() / "home/elsewhere";
-    fs::create_directories(donnees);
-    fs::create_directories(ailleurs);
-    write_file(ailleurs / "thesis.odt", "the user's own file outside the places");
-    write_file(donnees / "my-session.sca", "the user's session");
-    write_file(m.racine() / "home/photo.png", "the user's photo");
-    fs::create_symlink(m.racine() / "home/photo.png", donnees / "link.recovery");
-    fs::create_symlink(m.racine() / "home/photo.png", donnees / "e_anna_2_S1_1_A.png");
-    fs::create_directories(donnees / "folder.recovery");
-    write_file(ailleurs / "e_anna_3_S1_1_A.png", "a picture outside the data folder");
-    struct Ligne {
-        std::string texte;
-        fs::path nomme;
+    struct Liste {
+        const char* nom;
+        bool ancienne;  // the earlier versions' name, else this user's own list
+        fs::perms mode;
+        bool tracee;    // each line traced as ignored
     };
-    std::vector<Ligne> lignes = {
-        {"C\t\tt1\t" + (ailleurs / "thesis.odt").string(), ailleurs / "thesis.odt"},
-        {"C\t\tt2\t" + (donnees / "my-session.sca").string(), donnees / "my-session.sca"},
-        {"C\t\tt3\t" + (donnees / "link.recovery").string(), donnees / "link.recovery"},
-        {"C\t\tt4\t" + (donnees / "folder.recovery").string(), donnees / "folder.recovery"},
-        {"C\t\tt5\t\t" + (donnees / "e_anna_2_S1_1_A.png").string(), donnees / "e_anna_2_S1_1_A.png"},
-        {"C\t\tt6\t\t" + (ailleurs / "e_anna_3_S1_1_A.png").string(), ailleurs / "e_anna_3_S1_1_A.png"},
+    const Liste listes[] = {
+        {"this user's list", false, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true},
+        {"an earlier version's list of this user's alone", true, fs::perms::owner_read | fs::perms::owner_write, true},
+        {"an earlier version's list the group may write", true,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write, false},
     };
-    if (::geteuid() == 0) {
-        write_file(donnees / "other.recovery", "another user's");
-        ASSERT_EQ(::chown((donnees / "other.recovery").c_str(), 54321, 54321), 0);
-        // Under this user's name, so that only the file's owner tells it apart.
-        lignes.push_back({"C+\t" + auteur_courant().utilisateur.ToUtf8() + "\t" +
-                              auteur_courant().machine.ToUtf8() + "\tgone-process\t\tt7\t" +
-                              (donnees / "other.recovery").string(),
-                          donnees / "other.recovery"});
-    }
-    std::string liste_forgee;
-    for (const Ligne& l : lignes)
-        liste_forgee += l.texte + "\n";
-    write_file(donnees / "recovery.lst", liste_forgee);
-    std::map<fs::path, std::string> avant;
-    for (const fs::path& dossier : {donnees, ailleurs})
-        for (const auto& e : fs::directory_iterator(dossier))
-            avant[e.path()] = fs::is_symlink(e.symlink_status()) ? "-> " + fs::read_symlink(e.path()).string()
-                              : e.is_regular_file()                ? read_file(e.path())
-                                                                   : "folder";
-    avant.erase(donnees / "recovery.lst");
+    for (const Liste& sorte : listes) {
+        SCOPED_TRACE(sorte.nom);
+        Machine m;
+        const fs::path donnees = m.racine() / "home/.local/share/ZentK5";
+        const fs::path ailleurs = m.racine() / "home/elsewhere";
+        fs::create_directories(donnees);
+        fs::create_directories(ailleurs);
+        const fs::path chemin_liste = sorte.ancienne ? donnees / "recovery.lst"
+                                                     : to_fs_path(chemin_liste_recuperation(from_fs_path(donnees), true));
+        write_file(ailleurs / "thesis.odt", "the user's own file outside the places");
+        write_file(donnees / "my-session.sca", "the user's session");
+        write_file(m.racine() / "home/photo.png", "the user's photo");
+        fs::create_symlink(m.racine() / "home/photo.png", donnees / "link.recovery");
+        fs::create_symlink(m.racine() / "home/photo.png", donnees / "e_anna_2_S1_1_A.png");
+        fs::create_directories(donnees / "folder.recovery");
+        write_file(ailleurs / "e_anna_3_S1_1_A.png", "a picture outside the data folder");
+        // The user's photos with the program's very names for this user, a
+        // copy-like file no program made, a session's copy of the program's
+        // shape, and the user's text named as a line's session.
+        for (const char* photo : {"e_anna_2019_trip_1_A.jpg", "ea_anna_2020_beach_3.jpg", "e_anna_1_5_1_A.PNG"})
+            write_file(donnees / photo, std::string("the user's photo ") + photo);
+        write_file(donnees / "stray.recovery", "a file no program listed");
+        write_file(donnees / "t9.recovery", "a copy");
+        write_file(ailleurs / "important.txt", "the user's text");
+        struct Ligne {
+            std::string texte;
+            fs::path nomme;
+        };
+        std::vector<Ligne> lignes = {
+            {"C\t\tt1\t" + (ailleurs / "thesis.odt").string(), ailleurs / "thesis.odt"},
+            {"C\t\tt2\t" + (donnees / "my-session.sca").string(), donnees / "my-session.sca"},
+            {"C\t\tt3\t" + (donnees / "link.recovery").string(), donnees / "link.recovery"},
+            {"C\t\tt4\t" + (donnees / "folder.recovery").string(), donnees / "folder.recovery"},
+            {"C\t\tt5\t\t" + (donnees / "e_anna_2_S1_1_A.png").string(), donnees / "e_anna_2_S1_1_A.png"},
+            {"C\t\tt6\t\t" + (ailleurs / "e_anna_3_S1_1_A.png").string(), ailleurs / "e_anna_3_S1_1_A.png"},
+            {"C\t\tt8\t\t" + (donnees / "e_anna_1_5_1_A.PNG").string(), donnees / "e_anna_1_5_1_A.PNG"},
+            {"C\t" + (ailleurs / "important.txt").string() + "\tt9\t" + (donnees / "t9.recovery").string(),
+             ailleurs / "important.txt"},
+        };
+        if (::geteuid() == 0) {
+            write_file(donnees / "other.recovery", "another user's");
+            ASSERT_EQ(::chown((donnees / "other.recovery").c_str(), 54321, 54321), 0);
+            // Under this user's name, so that only the file's owner tells it apart.
+            lignes.push_back({"C+\t" + auteur_courant().utilisateur.ToUtf8() + "\t" +
+                                  auteur_courant().machine.ToUtf8() + "\tgone-process\t\tt7\t" +
+                                  (donnees / "other.recovery").string(),
+                              donnees / "other.recovery"});
+        }
+        std::string liste_forgee;
+        for (const Ligne& l : lignes)
+            liste_forgee += l.texte + "\n";
+        write_file(chemin_liste, liste_forgee);
+        fs::permissions(chemin_liste, sorte.mode);
+        std::map<fs::path, std::string> avant;
+        for (const fs::path& dossier : {donnees, ailleurs})
+            for (const auto& e : fs::directory_iterator(dossier))
+                avant[e.path()] = fs::is_symlink(e.symlink_status()) ? "-> " + fs::read_symlink(e.path()).string()
+                                  : e.is_regular_file()                ? read_file(e.path())
+                                                                       : "folder";
+        avant.erase(chemin_liste);
 
-    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-    {
-        Demarrage d(m);
-        ASSERT_TRUE(d.app->InitInstance());
-        EXPECT_TRUE(m.hote.done());
-        EXPECT_EQ(d.app->modele_compteur()->documents().size(), 1u);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        {
+            Demarrage d(m);
+            ASSERT_TRUE(d.app->InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            EXPECT_EQ(d.app->modele_compteur()->documents().size(), 1u);
+        }
+        for (const auto& [chemin, valeur] : avant) {
+            const fs::file_status genre = fs::symlink_status(chemin);
+            ASSERT_TRUE(fs::exists(genre)) << chemin;
+            EXPECT_EQ(fs::is_symlink(genre)      ? "-> " + fs::read_symlink(chemin).string()
+                      : fs::is_regular_file(genre) ? read_file(chemin)
+                                                   : std::string("folder"),
+                      valeur)
+                << chemin;
+        }
+        EXPECT_FALSE(fs::exists(donnees / "Recovered pictures"));
+        EXPECT_EQ(read_file(m.racine() / "home/photo.png"), "the user's photo");
+        const std::vector<std::string> traces = m.messages();
+        for (const Ligne& l : lignes) {
+            // A folder at a copy's name is no copy at all: never listed.
+            if (l.nomme.filename() == "folder.recovery")
+                continue;
+            EXPECT_EQ(contient(traces, "Line of recovery list \"" + chemin_liste.string() + "\" ignored: \"" +
+                                           l.nomme.string() + "\""),
+                      sorte.tracee)
+                << l.nomme;
+        }
+        EXPECT_FALSE(contient(traces, "Recovered session"));
+        EXPECT_FALSE(contient(traces, "lost"));
     }
-    for (const auto& [chemin, valeur] : avant) {
-        const fs::file_status genre = fs::symlink_status(chemin);
-        ASSERT_TRUE(fs::exists(genre)) << chemin;
-        EXPECT_EQ(fs::is_symlink(genre)      ? "-> " + fs::read_symlink(chemin).string()
-                  : fs::is_regular_file(genre) ? read_file(chemin)
-                                               : std::string("folder"),
-                  valeur)
-            << chemin;
-    }
-    EXPECT_FALSE(fs::exists(donnees / "Recovered pictures"));
-    EXPECT_EQ(read_file(m.racine() / "home/photo.png"), "the user's photo");
-    const std::vector<std::string> traces = m.messages();
-    for (const Ligne& l : lignes) {
-        // A folder at a copy's name is no copy at all: never listed.
-        if (l.nomme.filename() == "folder.recovery")
-            continue;
-        EXPECT_TRUE(contient(traces, "Line of recovery list \"" + (donnees / "recovery.lst").string() +
-                                         "\" ignored: \"" + l.nomme.string() + "\""))
-            << l.nomme;
-    }
-    EXPECT_FALSE(contient(traces, "Recovered session"));
-    EXPECT_FALSE(contient(traces, "lost"));
 }

@@ -2,6 +2,7 @@
 
 #include "hote_test.h"
 
+#include "model/fichiers/images_notees.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
@@ -77,9 +78,10 @@ protected:
     }
     int fichiers_donnees() const
     {
+        // The program's own list of the pictures it wrote is no picture.
         int n = 0;
-        for ([[maybe_unused]] const auto& f : fs::directory_iterator(to_fs_path(hote.r.dossier_donnees())))
-            ++n;
+        for (const auto& f : fs::directory_iterator(to_fs_path(hote.r.dossier_donnees())))
+            n += est_nom_liste_images(f.path().filename().string()) ? 0 : 1;
         return n;
     }
 

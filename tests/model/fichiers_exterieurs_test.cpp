@@ -49,8 +49,12 @@ struct Route {
     const char* nom;
     const char* fichier;  // the name the program uses
     std::function<Effet(const fs::path&)> parcours;
-    // A lock file is never taken through a link, even to a regular file.
+    // A lock file, and the recovery list, are never taken through a link,
+    // even to a regular file.
     bool lien_suivi = true;
+    // The route tells a name it refuses (the application tells the recovery
+    // list's).
+    bool refus_dit = true;
 };
 
 // A trail just made in `dossier`, its bytes in `octets`.
@@ -200,7 +204,8 @@ std::vector<Route> routes()
              } catch (const CException&) {
              }
              return e;
-         }},
+         },
+         false, false},
         {"session", "session.sca",
          [](const fs::path& p) {
              Effet e;
@@ -263,7 +268,7 @@ TEST(FichiersExterieurs, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks)
             const bool reguliere = genre == OutsideKind::regular ||
                                    (genre == OutsideKind::link_to_regular && !partage && route.lien_suivi);
             // A lock the program cannot use is told with its file and why.
-            if (!route.lien_suivi && genre != OutsideKind::regular) {
+            if (!route.lien_suivi && route.refus_dit && genre != OutsideKind::regular) {
                 EXPECT_NE(effet.dit.Find(from_fs_path(nom)), -1) << route.nom << ": " << effet.dit.ToUtf8();
                 EXPECT_NE(effet.dit.Find(CString::FromUtf8(cause_genre(genre))), -1)
                     << route.nom << " as a " << kind_name(genre) << ": " << effet.dit.ToUtf8();

@@ -6,6 +6,7 @@
 #include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
 #include "platform/core/profile.h"
+#include "platform/core/shared_access.h"
 
 #include "tests/support/files.h"
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -201,3 +203,80 @@ TEST(SharedFiles, NextWriteRemovesStaleTemporariesOfItsOwnFile)
 }
 
 }  // namespace
+
+// A link at the name of a file the program makes in its own places: with
+// modeNoFollow the replacement takes the link's place and the file it led
+// to stays as it was, in a folder of one's own as in a shared one; a plain
+// open for writing refuses it.
+TEST(SharedFiles, AFileMadeWithoutFollowingReplacesTheLinkNeverItsTarget)
+{
+    for (const mode_t mode_dossier : {0700, 0755, 02770, 03770}) {
+        SCOPED_TRACE(mode_dossier);
+        TempFolder ailleurs, dossier;
+        std::ofstream(ailleurs / "photo.jpg") << "user's photo";
+        fs::create_symlink(ailleurs / "photo.jpg", dossier / "e_anna_1_S1_1_A.png");
+        fs::create_symlink(ailleurs / "absent.jpg", dossier / "dangling.png");
+        ASSERT_EQ(::chmod(dossier.path().c_str(), mode_dossier), 0);
+        for (const char* nom : {"e_anna_1_S1_1_A.png", "dangling.png"}) {
+            SCOPED_TRACE(nom);
+            const CString cible = CString::FromUtf8((dossier / nom).string());
+            CFile ouverture;
+            EXPECT_FALSE(ouverture.Open(cible, CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate |
+                                                   CFile::modeNoFollow));
+            atomic_write(cible, std::string_view("plate"), CFile::modeNoFollow);
+            EXPECT_FALSE(fs::is_symlink(dossier / nom));
+            EXPECT_EQ(lit(dossier / nom), "plate");
+        }
+        EXPECT_EQ(lit(ailleurs / "photo.jpg"), "user's photo");
+        EXPECT_FALSE(fs::exists(ailleurs / "absent.jpg"));
+    }
+}
+
+// In a folder where each user keeps files of their own (mode 3770, as the
+// data folder is made), a second member of the group can neither rename,
+// remove, replace nor write the first one's recovery copy or working
+// picture, and can still make and remove files of its own there.
+TEST(SharedFiles, ASecondUserOfTheGroupCannotTouchTheFirstOnesOwnFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a child as another user";
+    TempFolder dossier, fait;
+    struct stat st {};
+    // The mode the program gives such a folder.
+    (void)share_with_program_group(CString::FromUtf8(fait.path().string()), true);
+    ASSERT_EQ(::stat(fait.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 03770u);
+    ASSERT_EQ(::chown(dossier.path().c_str(), static_cast<uid_t>(-1), k_groupe), 0);
+    ASSERT_EQ(::chmod(dossier.path().c_str(), 03770), 0);
+    const fs::path copie = dossier / "session.sca.recovery";
+    const fs::path image = dossier / "e_anna_1_S1_1_A.png";
+    atomic_write(CString::FromUtf8(copie.string()), std::string_view("copy"), CFile::modeOwnFile);
+    atomic_write(CString::FromUtf8(image.string()), std::string_view("plate"));
+    for (const fs::path& p : {copie, image}) {
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << p;
+    }
+    EXPECT_TRUE(comme_autre_utilisateur([&] {
+        bool aucun = true;
+        for (const fs::path& p : {copie, image}) {
+            aucun = aucun && ::rename(p.c_str(), (dossier / "moved").c_str()) != 0;
+            aucun = aucun && ::unlink(p.c_str()) != 0;
+            aucun = aucun && ::open(p.c_str(), O_WRONLY) < 0;
+            try {
+                atomic_write(CString::FromUtf8(p.string()), std::string_view("forged"));
+                aucun = false;
+            } catch (const CException&) {
+            }
+        }
+        // Its own file: made and removed.
+        const fs::path sienne = dossier / "its own.png";
+        try {
+            atomic_write(CString::FromUtf8(sienne.string()), std::string_view("own"));
+        } catch (const CException&) {
+            return false;
+        }
+        return aucun && ::unlink(sienne.c_str()) == 0;
+    }));
+    EXPECT_EQ(lit(copie), "copy");
+    EXPECT_EQ(lit(image), "plate");
+}

@@ -218,7 +218,8 @@ protected:
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
         ASSERT_TRUE(m.hote.done());
-        const CListe_recuperation liste(from_fs_path(m.racine() / "home/.local/share/ZentK5/recovery.lst"));
+        const CListe_recuperation liste(
+            chemin_liste_recuperation(from_fs_path(m.racine() / "home/.local/share/ZentK5"), true));
         liste.note({!GetParam().zones, CString(), titre_copie, from_fs_path(copie), {}});
         // The program starts in the mode it was left in: the zone mode's
         // set tells once that its rules file is missing.

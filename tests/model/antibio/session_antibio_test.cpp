@@ -147,7 +147,7 @@ std::string session_ancienne(int version, bool chaine_robot, const std::vector<C
         }
         ar << static_cast<int>(samples.size());
         if (version >= 332)
-            ar << CString(u"d") << CString(u"t") << CString(u"u") << CString(u"c");
+            ar << CString(u"12/13/2026") << CString(u"01:02:03") << CString(u"u") << CString(u"c");
     });
     std::string s(debut.begin(), debut.end());
     for (const auto& e : samples) {

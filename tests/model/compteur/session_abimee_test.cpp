@@ -1,12 +1,18 @@
-// A session file with one byte changed: read whole as the session it was, or
-// refused. Never a part of it, never an empty session.
+// A session file with one byte changed: read whole as the session it was,
+// refused, or (its count lowered) read with the samples it counts and told
+// as changed. Never an empty session, never a sample past its count.
 
 #include "model/compteur/session_compteur.h"
 
 #include "../archive_outils.h"
+#include "model/echantillons/session_non_lue.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "platform/core/regular_file.h"
+#include "resource_ids.h"
 #include "sessions_test_outils.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +55,27 @@ int echantillons_lus(const Octets& octets)
     return session.nombre();
 }
 
+// The bytes as a file opened by the program: read with `lus` samples, and
+// told as changed.
+bool octets_apres_session_dits(const std::filesystem::path& dossier, const Octets& octets, int lus)
+{
+    const std::filesystem::path chemin = dossier / "changed.sca";
+    write_file(chemin, std::string(octets.begin(), octets.end()));
+    CSession_compteur session;
+    session.m_vignettes = false;
+    try {
+        CFile fichier(from_fs_path(chemin), CFile::modeRead);
+        CArchive ar(&fichier, CArchive::load);
+        session.lit(ar, nullptr, 0);
+    } catch (const CException&) {
+        return false;
+    }
+    RecordingUi ui;
+    const bool dite = signale_session_changee(from_fs_path(chemin)) && ui.ids() == std::vector<int>{IDS_SESSION_CHANGEE};
+    release_unread_file(from_fs_path(chemin));
+    return dite && session.nombre() == lus;
+}
+
 } // namespace
 
 TEST(SessionAbimee, EachChangedByteIsRefusedOrReadWithEverySample)
@@ -80,8 +107,11 @@ TEST(SessionAbimee, EachChangedByteIsRefusedOrReadWithEverySample)
         Octets abimee = s.octets;
         abimee[c.position] ^= c.masque;
         const int lus = echantillons_lus(abimee);
-        EXPECT_TRUE(lus == -1 || lus == 3) << "byte " << c.position << " ^ " << int(c.masque) << " opened with " << lus
-                                           << " samples";
+        // A count lowered leaves the records after it unread: the samples
+        // it counts open, and the file is told as changed.
+        const bool dite = lus > 0 && lus < 3 && octets_apres_session_dits(dossier.path(), abimee, lus);
+        EXPECT_TRUE(lus == -1 || lus == 3 || dite) << "byte " << c.position << " ^ " << int(c.masque)
+                                                   << " opened with " << lus << " samples";
         refusees += lus == -1;
     }
     // Most header changes are found; the count says what the records hold.
@@ -89,9 +119,10 @@ TEST(SessionAbimee, EachChangedByteIsRefusedOrReadWithEverySample)
 }
 
 // An append cut short leaves its record before the count was changed: the
-// session opens with the samples it held, and the whole record of the
-// append too; a part of one is dropped.
-TEST(SessionAbimee, AnAppendCutShortOpensWithEveryWholeRecord)
+// session opens with the samples its count holds; the bytes after them,
+// a whole record or a part of one, are never read as samples (the file is
+// then told as changed when opened from disk).
+TEST(SessionAbimee, AnAppendCutShortOpensWithItsCountedRecords)
 {
     TempFolder dossier;
     const SessionOctets s = trois_echantillons(dossier.path());
@@ -111,6 +142,6 @@ TEST(SessionAbimee, AnAppendCutShortOpensWithEveryWholeRecord)
         Octets coupee = avant;
         coupee.insert(coupee.end(), s.octets.begin() + static_cast<std::ptrdiff_t>(avant.size()),
                       s.octets.begin() + static_cast<std::ptrdiff_t>(coupe));
-        EXPECT_EQ(echantillons_lus(coupee), coupe == s.octets.size() ? 3 : 2) << coupe;
+        EXPECT_EQ(echantillons_lus(coupee), 2) << coupe;
     }
 }

@@ -102,7 +102,7 @@ TEST(SessionCompteur, HeaderRulesOfEachVersion)
         int index;            // -1: left as it was
         bool chaines_creation;
     };
-    const auto creation = [](Flux& f) { f.s(u"d").s(u"t").s(u"someone").s(u"c"); };
+    const auto creation = [](Flux& f) { f.s(u"12/13/2026").s(u"01:02:03").s(u"someone").s(u"c"); };
     std::vector<Cas> cas;
     {
         Flux f;
@@ -154,8 +154,8 @@ TEST(SessionCompteur, HeaderRulesOfEachVersion)
         EXPECT_EQ(session.m_version_fichier, c.version) << c.nom;
         EXPECT_EQ(session.m_index_parametre, c.index < 0 ? 9 : c.index) << c.nom;
         EXPECT_EQ(session.m_utilisateur_creation, CString(c.chaines_creation ? u"someone" : u"before")) << c.nom;
-        // The count stands before the creation strings (36 bytes here).
-        EXPECT_EQ(session.m_position_nombre, c.octets.size() - 4 - (c.chaines_creation ? 36u : 0u)) << c.nom;
+        // The count stands before the creation strings (68 bytes here).
+        EXPECT_EQ(session.m_position_nombre, c.octets.size() - 4 - (c.chaines_creation ? 68u : 0u)) << c.nom;
     }
 }
 

@@ -1,6 +1,8 @@
 // Every byte of a two-sample session, outside its kept pictures, changed
 // five ways (0x00, 0xFF, +1, -1, bit 7), each copy read by the program's own
-// readers: no copy opens with a figure the record table refuses, and every
+// readers: no copy opens with a figure the record table refuses (the
+// records' own parameter sets, disc fields and the session's texts among
+// them), and every
 // copy whose figures differ from the original's is refused or told as
 // changed outside the program (its digest file, written when the program
 // saved it, no longer matches). Without a digest file the table alone
@@ -78,6 +80,8 @@ Lecture lit_compteur(const Octets& octets)
         return l;
     }
     l.refusee = false;
+    l.plausible = textes_session_plausibles(session.m_date_creation, session.m_heure_creation,
+                                            session.m_utilisateur_creation, session.m_commentaire_creation);
     for (const auto& e : session.echantillons())
         l.plausible = l.plausible && chiffres_plausibles(*e);
     try {
@@ -101,6 +105,8 @@ Lecture lit_antibio(const Octets& octets)
         return l;
     }
     l.refusee = false;
+    l.plausible = textes_session_plausibles(lu.entete.date_creation, lu.entete.heure_creation,
+                                            lu.entete.utilisateur_creation, lu.entete.commentaire_creation);
     std::vector<const CEchantillon_antibio*> liste;
     for (const auto& e : lu.echantillons) {
         l.plausible = l.plausible && chiffres_plausibles(*e);

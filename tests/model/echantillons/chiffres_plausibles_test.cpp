@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -129,6 +132,8 @@ CEchantillon_compteur compte_revu()
     e.m_date_comptage = u"12/15/2026";
     e.m_heure_comptage = u"16:05:32";
     e.m_statut_revision = STATUT_REVISE;
+    e.m_reviseur = u"ann";
+    e.m_date_revision = u"12/15/2026";
     e.m_diametres = {1.5, 0.8, 2.4};
     return e;
 }
@@ -171,7 +176,68 @@ const CasCompteur CAS_CHAMPS_COMPTEUR[] = {
          e.m_historique.push_back(h);
      }, false},
     {"review status 255", [](CEchantillon_compteur& e) { e.m_statut_revision = 255; }, false},
-    {"review status rejected", [](CEchantillon_compteur& e) { e.m_statut_revision = STATUT_REJETE; }, true},
+    {"review status rejected by an approver on a day",
+     [](CEchantillon_compteur& e) {
+         e.m_statut_revision = STATUT_REJETE;
+         e.m_approbateur = u"bob";
+         e.m_date_approbation = u"12/16/2026";
+     },
+     true},
+    {"reviewed with no reviewer", [](CEchantillon_compteur& e) { e.m_reviseur = CString(); }, false},
+    {"reviewed with no review date", [](CEchantillon_compteur& e) { e.m_date_revision = CString(); }, false},
+    {"review signed with no reviewer",
+     [](CEchantillon_compteur& e) {
+         e.m_statut_revision = STATUT_REVISION_SIGNEE;
+         e.m_reviseur = CString();
+     },
+     false},
+    {"approved with no approver", [](CEchantillon_compteur& e) { e.m_statut_revision = STATUT_APPROUVE; }, false},
+    {"not reviewed, no reviewer",
+     [](CEchantillon_compteur& e) {
+         e.m_statut_revision = STATUT_NON_REVISE;
+         e.m_reviseur = CString();
+         e.m_date_revision = CString();
+     },
+     true},
+    {"colonies in no class above the total",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_ufc_classe[0] = 10;
+         e.m_concentration_classe[0] = 0.0f;
+     },
+     false},
+    {"colonies in no class: all of them",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_ufc_classe[0] = 9;
+         e.m_concentration_classe[0] = 0.0f;
+     },
+     true},
+    // The record's own parameter set.
+    {"sensitivity -2,147,483,598", [](CEchantillon_compteur& e) { e.m_parametre.m_sensibilite = -2147483598; }, false},
+    {"sensitivity of the first set layout (-12)", [](CEchantillon_compteur& e) { e.m_parametre.m_sensibilite = -12; },
+     true},
+    {"sensitivity 101", [](CEchantillon_compteur& e) { e.m_parametre.m_sensibilite = 101; }, false},
+    {"colour sensitivity -1", [](CEchantillon_compteur& e) { e.m_parametre.m_sensibilite_couleur = -1; }, false},
+    {"dish diameter -86 mm", [](CEchantillon_compteur& e) { e.m_parametre.m_diametre_boite = -86.0f; }, false},
+    {"dish diameter NaN", [](CEchantillon_compteur& e) { e.m_parametre.m_diametre_boite = std::nanf(""); }, false},
+    {"dish diameter of a large dish", [](CEchantillon_compteur& e) { e.m_parametre.m_diametre_boite = 145.0f; }, true},
+    {"plated volume -inf",
+     [](CEchantillon_compteur& e) { e.m_parametre.m_volume_inocule = -std::numeric_limits<float>::infinity(); }, false},
+    {"spiral volume above a litre", [](CEchantillon_compteur& e) { e.m_parametre.m_volume_spirale = 1e6f; }, false},
+    {"an area volume NaN", [](CEchantillon_compteur& e) { e.m_parametre.m_volumes_secteurs[12] = std::nanf(""); },
+     false},
+    {"debris size -0.5 mm", [](CEchantillon_compteur& e) { e.m_parametre.m_diametre_debris = -0.5f; }, false},
+    {"medium code 33", [](CEchantillon_compteur& e) { e.m_parametre.m_milieu = 33; }, false},
+    {"medium code 0", [](CEchantillon_compteur& e) { e.m_parametre.m_milieu = 0; }, false},
+    {"the last medium", [](CEchantillon_compteur& e) { e.m_parametre.m_milieu = MILIEU_EASY_PLATE_SA; }, true},
+    {"plater code 6", [](CEchantillon_compteur& e) { e.m_parametre.m_ensemenceur = 6; }, false},
+    {"inoculation code 9", [](CEchantillon_compteur& e) { e.m_parametre.m_type_ensemencement = 9; }, false},
+    {"deposition code -1", [](CEchantillon_compteur& e) { e.m_parametre.m_mode_depot = -1; }, false},
+    {"marking colour 5", [](CEchantillon_compteur& e) { e.m_parametre.m_couleur_marquage = 5; }, false},
+    {"CFU limit -30", [](CEchantillon_compteur& e) { e.m_parametre.m_ufc_min = -30; }, false},
+    {"characteristic CFU limit -1",
+     [](CEchantillon_compteur& e) { e.m_parametre.m_ufc_caracteristiques_max = -1; }, false},
     {"review status INT_MIN", [](CEchantillon_compteur& e) { e.m_statut_revision = -2147483647 - 1; }, false},
     {"limit status 3", [](CEchantillon_compteur& e) { e.m_statut_limite_total = 3; }, false},
     {"maximum colony diameter of 127,795.2 mm",
@@ -305,6 +371,37 @@ const CasAntibio CAS_CHAMPS_ANTIBIO[] = {
          e.m_hauteur_image = e.m_largeur_image = 0;
      },
      false},
+    // Disc fields.
+    {"disc category 2,147,483,647", [](CEchantillon_antibio& e) { e.m_disques[0].categorie = 2147483647; }, false},
+    {"disc category not interpreted", [](CEchantillon_antibio& e) { e.m_disques[0].categorie = -1; }, true},
+    {"disc category NC", [](CEchantillon_antibio& e) { e.m_disques[0].categorie = 7; }, true},
+    {"disc category -2", [](CEchantillon_antibio& e) { e.m_disques[0].categorie = -2; }, false},
+    {"disc angle -1.7e38", [](CEchantillon_antibio& e) { e.m_disques[0].angle = -1.7e38f; }, false},
+    {"disc angle of a full turn", [](CEchantillon_antibio& e) { e.m_disques[0].angle = 6.2831853f; }, true},
+    // The record's own parameter set.
+    {"16 antibiotics", [](CEchantillon_antibio& e) { e.m_parametre.m_nombre_antibiotiques = 16; }, true},
+    {"17 antibiotics", [](CEchantillon_antibio& e) { e.m_parametre.m_nombre_antibiotiques = 17; }, false},
+    {"disc kind 4", [](CEchantillon_antibio& e) { e.m_parametre.m_type_disque = 4; }, false},
+    {"disc diameter code 5", [](CEchantillon_antibio& e) { e.m_parametre.m_diametre_disque = 5; }, false},
+    {"standard 6", [](CEchantillon_antibio& e) { e.m_parametre.m_norme = 6; }, false},
+    {"standard CLSI", [](CEchantillon_antibio& e) { e.m_parametre.m_norme = 5; }, true},
+};
+
+// The session's own texts, as the readers of both formats take them.
+struct CasTextes {
+    const char* nom;
+    const char16_t* date;
+    std::u16string heure;
+    std::u16string utilisateur;
+    bool plausibles;
+};
+
+const CasTextes CAS_TEXTES[] = {
+    {"as written", u"12/15/2026", u"16:00:00", u"ann", true},
+    {"never given", u"", u"", u"", true},
+    {"creation date 22/16/2026", u"22/16/2026", u"16:00:00", u"ann", false},
+    {"a NUL in the time", u"12/15/2026", std::u16string(u"16:0\0:00", 8), u"ann", false},
+    {"a NUL in the creator", u"12/15/2026", u"16:00:00", std::u16string(u"a\0n", 3), false},
 };
 
 } // namespace
@@ -327,4 +424,15 @@ TEST(ChiffresPlausibles, EveryFieldAZoneReaderTakesIsHeldToWhatARecordCanHold)
         cas.change(e);
         EXPECT_EQ(chiffres_plausibles(e), cas.plausible);
     }
+}
+
+TEST(ChiffresPlausibles, TheSessionsOwnTextsAreHeldToWhatTheProgramWrites)
+{
+    for (const CasTextes& cas : CAS_TEXTES) {
+        SCOPED_TRACE(cas.nom);
+        EXPECT_EQ(textes_session_plausibles(cas.date, CString(cas.heure), CString(cas.utilisateur), u"two plates"),
+                  cas.plausibles);
+    }
+    EXPECT_FALSE(textes_session_plausibles(u"", u"", u"", CString(std::u16string(u"x\0", 2))));
+    EXPECT_TRUE(textes_session_plausibles(u"", u"", u"", u"two lines\nof comment"));
 }

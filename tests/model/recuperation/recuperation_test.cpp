@@ -2,7 +2,12 @@
 // recovery interval that the automatic-save option sets.
 
 #include "model/recuperation/recuperation.h"
+#include "model/compteur/session_compteur.h"
+#include "model/fichiers/images_notees.h"
 #include "model/reglages/reglages_application.h"
+
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
 
 #include "platform/core/paths.h"
 #include "platform/core/process_stamp.h"
@@ -11,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -30,6 +37,23 @@ std::string stamp_of_parent()
     for (int i = 3; i <= 22; ++i)
         champs >> champ;
     return moi.substr(0, moi.find('/')) + "/" + std::to_string(::getppid()) + "/" + champ;
+}
+
+} // namespace
+
+namespace {
+
+// A file that begins as every session file the program writes: its header.
+void ecrit_entete_session(const std::filesystem::path& chemin)
+{
+    CMemFile memoire;
+    {
+        CArchive ar(&memoire, CArchive::store);
+        ar << CString(CString(CSession_compteur::MAGIE) + u"641") << CString(u"Set");
+        ar.Close();
+    }
+    const std::vector<std::uint8_t> octets = memoire.Detach();
+    write_file(chemin, std::string(octets.begin(), octets.end()));
 }
 
 } // namespace
@@ -161,7 +185,11 @@ TEST(Recuperation, OnlyTheProgramsOwnCopiesAndPicturesAreActedOn)
     std::filesystem::create_directories(lieu);
     std::filesystem::create_directories(ailleurs);
     write_file(lieu / "s.recovery", "copy");
-    write_file(ailleurs / "x.sca", "session");
+    ecrit_entete_session(ailleurs / "x.sca");
+    ecrit_entete_session(ailleurs / "z.bio");
+    write_file(ailleurs / "important.txt", "the user's text");
+    write_file(ailleurs / "notes.sca", "not a session");
+    std::filesystem::create_symlink(ailleurs / "important.txt", ailleurs / "linked.sca");
     write_file(ailleurs / "x.sca.recovery", "copy beside its session");
     write_file(ailleurs / "x.sca (2).recovery", "second copy beside its session");
     write_file(ailleurs / "y.recovery", "copy elsewhere");
@@ -169,6 +197,8 @@ TEST(Recuperation, OnlyTheProgramsOwnCopiesAndPicturesAreActedOn)
     write_file(lieu / "e_anna_1_S1_1_A.png", "picture");
     write_file(ailleurs / "e_anna_1_S1_1_A.png", "picture elsewhere");
     write_file(lieu / "holiday.png", "photo");
+    write_file(lieu / "e_anna_3_trip_1_A.png", "the user's photo named like a working picture");
+    note_image_ecrite(from_fs_path(lieu / "e_anna_1_S1_1_A.png"));
     std::filesystem::create_symlink(lieu / "my-session.sca", lieu / "l.recovery");
     std::filesystem::create_symlink(lieu / "holiday.png", lieu / "e_anna_2_S1_1_A.png");
     std::filesystem::create_directories(lieu / "d.recovery");
@@ -205,6 +235,24 @@ TEST(Recuperation, OnlyTheProgramsOwnCopiesAndPicturesAreActedOn)
          {true, u"", u"t", u"", {p(ailleurs / "e_anna_1_S1_1_A.png")}, {}},
          "outside"},
         {"a loss's photo of the user's", {true, u"", u"t", u"", {p(lieu / "holiday.png")}, {}}, "no name"},
+        {"a loss's picture the program never wrote",
+         {true, u"", u"t", u"", {p(lieu / "e_anna_3_trip_1_A.png")}, {}},
+         "not written by the program"},
+        // "Yes" gives the session back the name its line gives: only a
+        // session file's of the line's mode.
+        {"a zone session beside its copy", {false, p(ailleurs / "z.bio"), u"z", p(ailleurs / "y.recovery"), {}, {}},
+         ""},
+        {"a session since removed", {true, p(ailleurs / "gone.sca"), u"g", p(ailleurs / "y.recovery"), {}, {}}, ""},
+        {"a text file as the session", {true, p(ailleurs / "important.txt"), u"i", p(ailleurs / "y.recovery"), {}, {}},
+         "no session file"},
+        {"a .sca that is no session", {true, p(ailleurs / "notes.sca"), u"n", p(ailleurs / "y.recovery"), {}, {}},
+         "no session file"},
+        {"a link named .sca to a text", {true, p(ailleurs / "linked.sca"), u"n", p(ailleurs / "y.recovery"), {}, {}},
+         "no session file"},
+        {"a counter session for a zone line",
+         {false, p(ailleurs / "x.sca"), u"x", p(ailleurs / "y.recovery"), {}, {}},
+         "no session file"},
+        {"a relative session path", {true, u"x.sca", u"x", p(ailleurs / "y.recovery"), {}, {}}, "no session file"},
     };
     if (root)
         cas.push_back({"another user's file", {true, u"", u"o", p(lieu / "o.recovery"), {}, {}}, "another user"});
@@ -232,4 +280,137 @@ TEST(Recuperation, OnlyTheProgramsOwnCopiesAndPicturesAreActedOn)
     EXPECT_TRUE(std::filesystem::is_directory(lieu / "d.recovery"));
     EXPECT_TRUE(liste.retire(p(lieu / "s.recovery")));
     EXPECT_FALSE(std::filesystem::exists(lieu / "s.recovery"));
+}
+
+// Only a list this user's program wrote names copies: a list others may
+// write (its group's in a shared folder), a link to a list and another
+// user's list name nothing, so a line put there is neither offered nor
+// acted on, and the program never writes its lines into such a list.
+TEST(Recuperation, OnlyAListThisUsersProgramWroteNamesItsCopies)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void(const fs::path& liste, const fs::path& autre)> prepare;
+        bool root;  // needs to give a file to another user
+    };
+    const Cas CAS[] = {
+        {"a list its group may write in a shared folder",
+         [](const fs::path& liste, const fs::path&) { ASSERT_EQ(::chmod(liste.c_str(), 0660), 0); }, false},
+        {"a link to a list", [](const fs::path& liste, const fs::path& autre) {
+             fs::rename(liste, autre);
+             fs::create_symlink(autre, liste);
+         }, false},
+        {"another user's list",
+         [](const fs::path& liste, const fs::path&) { ASSERT_EQ(::chown(liste.c_str(), 54321, 54321), 0); }, true},
+    };
+    for (const Cas& c : CAS) {
+        SCOPED_TRACE(c.nom);
+        if (c.root && ::geteuid() != 0)
+            continue;
+        TempFolder dossier, ailleurs;
+        ASSERT_EQ(::chmod(dossier.path().c_str(), 02770), 0);
+        write_file(dossier / "forged.recovery", "the user's file");
+        const CListe_recuperation liste(from_fs_path(dossier / "recovery.lst"));
+        const CopieRecuperation forgee{true, u"", u"forged", from_fs_path(dossier / "forged.recovery"), {}, {}};
+        liste.note(forgee);
+        struct stat etat {};
+        ASSERT_EQ(::stat((dossier / "recovery.lst").c_str(), &etat), 0);
+        EXPECT_EQ(etat.st_mode & 0777, 0640u);  // the program's own list: its user's alone
+        EXPECT_EQ(liste.lit().size(), 1u);
+        c.prepare(dossier / "recovery.lst", ailleurs / "list");
+        const std::string avant = read_file(dossier / "recovery.lst");
+        EXPECT_TRUE(liste.lit().empty());
+        EXPECT_THROW(liste.note({true, u"", u"mine", from_fs_path(dossier / "mine.recovery"), {}, {}}), CFileException);
+        liste.oublie_perte(forgee);
+        EXPECT_EQ(read_file(dossier / "recovery.lst"), avant);
+        EXPECT_EQ(read_file(dossier / "forged.recovery"), "the user's file");
+    }
+}
+
+// The list the earlier versions kept for all the users of a folder, which
+// any of them could write: a line of it gives back only a session copy of
+// this user's (its name, its kind, its owner and its header), with the
+// session its name was made from when that session is beside it and
+// nothing else of the line; a loss, a forged session, a file that is no
+// copy, a link and another user's file give nothing. The list is never
+// written; a copy discarded from it goes, its line stays unread. The same
+// list of this user's alone is read whole.
+TEST(Recuperation, AListTheEarlierVersionsSharedGivesBackOnlyThisUsersSessionCopies)
+{
+    const auto p = [](const fs::path& chemin) { return from_fs_path(chemin); };
+    TempFolder dossier, ailleurs;
+    ASSERT_EQ(::chmod(dossier.path().c_str(), 02770), 0);
+    ecrit_entete_session(dossier / "x.sca");
+    ecrit_entete_session(dossier / "x.sca.recovery");
+    ecrit_entete_session(dossier / "x.sca (2).recovery");
+    ecrit_entete_session(dossier / "New session.recovery");
+    ecrit_entete_session(dossier / "y.sca.recovery");
+    ecrit_entete_session(ailleurs / "other.sca");
+    write_file(ailleurs / "important.txt", "the user's text");
+    write_file(dossier / "stray.recovery", "the user's file");
+    fs::create_symlink(dossier / "x.sca.recovery", dossier / "link.recovery");
+    write_file(dossier / "e_anna_1_S1_1_A.png", "picture");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ecrit_entete_session(dossier / "theirs.recovery");
+        ASSERT_EQ(::chown((dossier / "theirs.recovery").c_str(), 54321, 54321), 0);
+    }
+    const AuteurCopie autre{u"anna", u"bench-2", "gone"};
+    const std::string lignes =
+        "C\t" + (dossier / "x.sca").string() + "\tforged title\t" + (dossier / "x.sca.recovery").string() + "\n" +
+        "C\t" + (ailleurs / "important.txt").string() + "\tt\t" + (dossier / "x.sca (2).recovery").string() + "\n" +
+        "C+\tanna\tbench-2\tgone\t\tT\t" + (dossier / "New session.recovery").string() + "\n" +
+        "C\t" + (ailleurs / "other.sca").string() + "\ty\t" + (dossier / "y.sca.recovery").string() + "\n" +
+        "C\t\ts\t" + (dossier / "stray.recovery").string() + "\n" +
+        "C\t\tl\t" + (dossier / "link.recovery").string() + "\n" +
+        "C\t\tlost\t\t" + (dossier / "e_anna_1_S1_1_A.png").string() + "\n" +
+        "C\t\to\t" + (dossier / "theirs.recovery").string() + "\n";
+    write_file(dossier / "recovery.lst", lignes);
+    ASSERT_EQ(::chmod((dossier / "recovery.lst").c_str(), 0660), 0);
+    const CListe_recuperation liste = CListe_recuperation::ancienne(p(dossier / "recovery.lst"));
+    EXPECT_TRUE(liste.est_ancienne());
+    const std::vector<CopieRecuperation> attendues = {
+        {true, p(dossier / "x.sca"), u"x.sca", p(dossier / "x.sca.recovery"), {}, {}},
+        {true, p(dossier / "x.sca"), u"x.sca", p(dossier / "x.sca (2).recovery"), {}, {}},
+        {true, u"", u"New session", p(dossier / "New session.recovery"), {}, autre},
+        {true, u"", u"y.sca", p(dossier / "y.sca.recovery"), {}, {}},
+    };
+    EXPECT_EQ(liste.lit(), attendues);
+    // The same lines under this user's own list's rule name nothing.
+    EXPECT_TRUE(CListe_recuperation(p(dossier / "recovery.lst")).lit().empty());
+
+    EXPECT_THROW(liste.note({true, u"", u"mine", p(dossier / "mine.recovery"), {}, {}}), CFileException);
+    EXPECT_TRUE(liste.retire(p(dossier / "y.sca.recovery")));
+    EXPECT_FALSE(fs::exists(dossier / "y.sca.recovery"));
+    liste.oublie_perte({true, u"", u"lost", u"", {p(dossier / "e_anna_1_S1_1_A.png")}, {}});
+    EXPECT_EQ(read_file(dossier / "recovery.lst"), lignes);
+    EXPECT_EQ(liste.lit(), std::vector<CopieRecuperation>(attendues.begin(), attendues.end() - 1));
+    for (const char* reste : {"stray.recovery", "e_anna_1_S1_1_A.png", "x.sca"})
+        EXPECT_TRUE(fs::exists(dossier / reste)) << reste;
+
+    // This user's alone (as its own list would be): read as it stands.
+    ASSERT_EQ(::chmod((dossier / "recovery.lst").c_str(), 0600), 0);
+    const std::vector<CopieRecuperation> toutes = liste.lit();
+    EXPECT_EQ(std::count_if(toutes.begin(), toutes.end(), [](const CopieRecuperation& c) { return c.perte(); }), 1);
+    EXPECT_NE(std::find_if(toutes.begin(), toutes.end(),
+                           [](const CopieRecuperation& c) { return c.titre == CString(u"forged title"); }),
+              toutes.end());
+}
+
+// Each user keeps a list of their own in a folder: its name carries the
+// user's id, and the earlier versions' shared names and the locks beside
+// them are the program's too.
+TEST(Recuperation, EachUserOfAFolderHasAListOfTheirOwn)
+{
+    const std::string uid = std::to_string(::geteuid());
+    EXPECT_EQ(chemin_liste_recuperation(u"/d", true), CString::FromUtf8("/d/recovery." + uid + ".lst"));
+    EXPECT_EQ(chemin_liste_recuperation(u"/d", false), CString::FromUtf8("/d/zent-recovery." + uid + ".lst"));
+    EXPECT_EQ(chemin_ancienne_liste_recuperation(u"/d", true), CString(u"/d/recovery.lst"));
+    EXPECT_EQ(chemin_ancienne_liste_recuperation(u"/d", false), CString(u"/d/zent-recovery.lst"));
+    for (const char* nom : {"recovery.0.lst", "recovery.64301.lst", "zent-recovery.1000.lst", "recovery.lst",
+                            "zent-recovery.lst"})
+        EXPECT_TRUE(est_nom_liste_recuperation(nom)) << nom;
+    for (const char* nom : {"recovery..lst", "recovery.notes.lst", "recovery.1000.lst.bak", "my-recovery.1.lst", "lst",
+                            "recovery."})
+        EXPECT_FALSE(est_nom_liste_recuperation(nom)) << nom;
 }

@@ -1,4 +1,5 @@
 #include "model/reglages/fichiers_parametres.h"
+#include "model/fichiers/images_notees.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
 #include "tests/support/resource_root.h"
@@ -176,14 +177,12 @@ TEST_F(DossierDonnees, WithAccountsTheParameterFilesGoToTheCommonFolder)
               fs::perms::none);
 }
 
-// Only the pictures the program names as its own go (either mode's, any
-// picture extension it writes); the user's own photos and files, a folder
-// or a subfolder's picture stay, and of a link with a working picture's
-// name only the link goes.
-// The start removes only what it wrote: this user's working pictures by the
-// exact names it gives them (the user's file-safe name, digits where it
-// writes digits), as regular files of this user's. A photo with a name near
-// them, another user's picture, a link and a folder stay.
+// The start removes only what it wrote: this user's working pictures it
+// noted as it wrote them (either mode's, any picture extension it writes),
+// still named as it names them and still regular files of this user's. A
+// photo of the user's named exactly in the program's shape but never
+// written by it, a photo with a name near them, another user's picture, a
+// link (noted once, replaced since) and a folder stay.
 TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
 {
     app.definit_nom_utilisateur(u"anna");
@@ -196,9 +195,13 @@ TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
                             "E_ANNA_1_S1_1_A.png", "e_annabel_1_S1_1_A.png", "e_anna_x1_S1_1_A.png",
                             "e_anna_1_S1_x_A.png", "ea_anna_1_S1_1_A.png.txt",
                             // another user's working pictures, by their names
-                            "e_my_user_12_S1_7_A.jpg", "ea_bob_3_Z-9_1.jpg"};
-    for (const char* nom : parties)
+                            "e_my_user_12_S1_7_A.jpg", "ea_bob_3_Z-9_1.jpg",
+                            // the user's photos with the program's very names
+                            "e_anna_2019_trip_1_A.jpg", "ea_anna_2020_beach_3.jpg", "e_anna_1_5_1_A.PNG"};
+    for (const char* nom : parties) {
         machine.ecrit(std::string("work/") + nom, "x");
+        note_image_ecrite(machine.chemin(std::string("work/") + nom));
+    }
     for (const char* nom : restes)
         machine.ecrit(std::string("work/") + nom, "x");
     fs::create_directories(machine.racine / "work/e_anna_2_S1_1_A.png");
@@ -207,9 +210,12 @@ TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
     fs::create_symlink(machine.racine / "home/photo.png", machine.racine / "work/e_anna_2_S2_1_A.png");
     fs::create_symlink(machine.racine / "home/photo.png", machine.racine / "work/e_link_1_x_2_A.png");
     fs::create_symlink(machine.racine / "home/gone.png", machine.racine / "work/e_anna_2_S3_1_A.png");
+    for (const char* nom : {"e_anna_2_S1_1_A.png", "e_anna_2_S2_1_A.png", "e_anna_2_S3_1_A.png"})
+        note_image_ecrite(machine.chemin(std::string("work/") + nom));
     const bool root = geteuid() == 0;
     if (root) {
         machine.ecrit("work/e_anna_1_S9_1_A.png", "x");
+        note_image_ecrite(machine.chemin("work/e_anna_1_S9_1_A.png"));
         ASSERT_EQ(chown((machine.racine / "work/e_anna_1_S9_1_A.png").c_str(), 54321, 54321), 0);
     }
     app.efface_images_temporaires(machine.chemin("work"));
@@ -226,9 +232,13 @@ TEST_F(DossierDonnees, OnlyThisUsersWorkingPicturesAreDeleted)
     }
     app.efface_images_temporaires(machine.chemin("nowhere")); // nothing to do, no error
 
+    // What was gone, and what is not the program's any more, is forgotten.
+    EXPECT_TRUE(images_notees(machine.chemin("work")).empty());
+
     // Without a user's name nothing is taken for a working picture.
     app.definit_nom_utilisateur(u"");
     machine.ecrit("work/e__1_S1_1_A.png", "x");
+    note_image_ecrite(machine.chemin("work/e__1_S1_1_A.png"));
     app.efface_images_temporaires(machine.chemin("work"));
     EXPECT_TRUE(machine.existe("work/e__1_S1_1_A.png"));
 }
@@ -247,14 +257,19 @@ TEST(DossierDonneesLien, IsUsedOnlyWhenItHoldsNothingButTheProgramsFiles)
     const Cas cas[] = {
         {"an empty folder", {}, true},
         {"the program's files", {"ZENT_VELMORANTICS.INI", "wisdom.dat", "parameters_V6.dat", "e_anna_1_S1_1_A.png",
-                                 ".ZENT_VELMORANTICS.INI.lock", "recovery.lst"},
+                                 ".ZENT_VELMORANTICS.INI.lock", "recovery.lst", "recovery.1000.lst",
+                                 ".recovery.1000.lst.lock", "zent-recovery.1001.lst", "a.sca.recovery"},
          true},
+        {"a list-like file of the user's", {"recovery.notes.lst"}, false},
         {"a photo of the user's", {"wisdom.dat", "photo.jpg"}, false},
         {"a file of the user's", {"notes.txt"}, false},
         // Names near the program's are the user's own photos.
         {"the user's photos named like working pictures", {"e_paris_2019_trip_1_A.jpg", "e_rome_2020_walk_2_B.png"},
          false},
         {"another user's working picture", {"e_bob_1_S1_1_A.png"}, false},
+        {"the user's photos with the program's very names, never written by it",
+         {"e_anna_2019_trip_1_A.jpg", "ea_anna_2020_beach_3.jpg", "e_anna_1_5_1_A.PNG"},
+         false},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -271,6 +286,9 @@ TEST(DossierDonneesLien, IsUsedOnlyWhenItHoldsNothingButTheProgramsFiles)
         fs::create_directories(machine.racine / "home/.local/share");
         fs::permissions(machine.racine / "home/.local/share", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_symlink(cible, machine.racine / "home/.local/share/ZentK5");
+        // The working picture the program wrote there, through the link.
+        if (fs::exists(cible / "e_anna_1_S1_1_A.png"))
+            note_image_ecrite(machine.chemin("home/.local/share/ZentK5/e_anna_1_S1_1_A.png"));
         EXPECT_EQ(app.choisit_dossier_donnees(), c.utilise);
         if (c.utilise) {
             EXPECT_TRUE(machine.ui.boxes.empty());

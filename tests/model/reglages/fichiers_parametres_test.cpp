@@ -1,6 +1,7 @@
 // A simulated start-up on a temporary machine: the order the application
 // object runs the settings steps in, as different users.
 
+#include "model/fichiers/images_notees.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -83,7 +84,9 @@ struct Demarrage : ::testing::Test {
 
 TEST_F(Demarrage, AdministratorThenUserWithoutAccounts)
 {
+    // A working picture an earlier run wrote and noted.
     machine.ecrit("common/ZentK5/e_anna_1_S1_1_A.png", "x");
+    note_image_ecrite(machine.chemin("common/ZentK5/e_anna_1_S1_1_A.png"));
     auto admin = demarre(true, 0);
     EXPECT_EQ(admin->dossier_donnees(), machine.chemin("common/ZentK5"));
     // The machine's settings file, in the common folder.
