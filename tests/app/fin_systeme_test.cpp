@@ -744,7 +744,7 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     ASSERT_NO_THROW(lit_session_compteur(std::span(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size()),
                                          session));
     ASSERT_EQ(session.nombre(), 1);
-    EXPECT_EQ(session.m_echantillons.front()->m_numero, CString(u"R7"));
+    EXPECT_EQ(session.echantillons().front()->m_numero, CString(u"R7"));
     // B's copy stays for B.
     EXPECT_TRUE(fs::exists(fichier_b));
 }

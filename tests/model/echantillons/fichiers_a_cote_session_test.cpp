@@ -57,7 +57,7 @@ int lit_compteur(const fs::path& chemin, const CDocument_echantillons& doc)
     CFile fichier(from_fs_path(chemin), CFile::modeRead | CFile::shareDenyWrite);
     CArchive ar(&fichier, CArchive::load);
     session.lit(ar, nullptr, 0);
-    return static_cast<int>(session.m_echantillons.size());
+    return static_cast<int>(session.echantillons().size());
 }
 
 int lit_antibio(const fs::path& chemin, const CDocument_echantillons& doc)
