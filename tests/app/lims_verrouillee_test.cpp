@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <chrono>
 #include <map>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,6 +250,32 @@ constexpr auto MARGE = 1s;
 const char* const CHAMPS = "SampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
                            "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n";
 
+// The program started on a LIMS whose table has the row of sample S1, S1
+// typed in the form (its row read) and its plate counted; a fatal failure
+// stops the test's next ASSERT.
+struct PlaqueS1 {
+    PlaqueS1()
+    {
+        source.tables_lims();
+        source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
+        lims.emplace(m, source, CHAMPS);
+        lims->demarre({jeu(u"Agar set")});
+        if (!testing::Test::HasFatalFailure())
+            compte();
+    }
+    void compte()
+    {
+        ASSERT_TRUE(type_into(*lims->vue, IDC_NUMERO_ECHANTILLON, u"S1"));
+        lims->vue->sur_numero_quitte();
+        ASSERT_FALSE(lims->doc->erreur_bdd());
+        clique(*lims->vue, IDC_COMPTER);
+        ASSERT_TRUE(lims->doc->image_comptee());
+    }
+    SourceOdbc source;
+    Machine m;
+    std::optional<CompteurLims> lims;
+};
+
 bool contient(const CString& texte, const char* motif) { return texte.ToUtf8().find(motif) != std::string::npos; }
 
 int occurrences(const std::vector<std::string>& lignes, const std::string& motif)
@@ -305,21 +332,14 @@ TEST(LimsVerrouillee, StartUpWaitsAtMostTheTimeOutAndShowsTheDatabasesMessage)
 TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecordedTwice)
 {
     ASSERT_EQ(delai_odbc(), DELAI_LIVRE);
-    SourceOdbc source;
-    source.tables_lims();
-    source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
-    Machine m;
-    CompteurLims lims(m, source, CHAMPS);
-    lims.demarre({jeu(u"Agar set")});
+    PlaqueS1 s1;
     ASSERT_FALSE(testing::Test::HasFatalFailure());
+    SourceOdbc& source = s1.source;
+    Machine& m = s1.m;
+    CompteurLims& lims = *s1.lims;
     CZentApp& app = lims.app;
     CCompteurDoc* doc = lims.doc;
     CReglagesCompteurView* vue = lims.vue;
-    ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, u"S1"));
-    vue->sur_numero_quitte();
-    ASSERT_FALSE(doc->erreur_bdd());
-    clique(*vue, IDC_COMPTER);
-    ASSERT_TRUE(doc->image_comptee());
     const size_t entrees_avant = m.entrees().size();
 
     VerrouSqliteExterne verrou(source.base());
@@ -415,18 +435,12 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecor
 // lines and the line of the row not written.
 TEST(LimsVerrouillee, AnotherCopysLineIsNotKeptWaitingBySaveWaitingForTheLims)
 {
-    SourceOdbc source;
-    source.tables_lims();
-    source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
-    Machine m;
-    CompteurLims lims(m, source, CHAMPS);
-    lims.demarre({jeu(u"Agar set")});
+    PlaqueS1 s1;
     ASSERT_FALSE(testing::Test::HasFatalFailure());
+    SourceOdbc& source = s1.source;
+    Machine& m = s1.m;
+    CompteurLims& lims = *s1.lims;
     CReglagesCompteurView* vue = lims.vue;
-    ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, u"S1"));
-    vue->sur_numero_quitte();
-    clique(*vue, IDC_COMPTER);
-    ASSERT_TRUE(lims.doc->image_comptee());
 
     VerrouSqliteExterne verrou(source.base());
     ASSERT_TRUE(verrou.tient()) << verrou.sortie();

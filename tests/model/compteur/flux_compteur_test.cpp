@@ -264,6 +264,18 @@ EntreeEnregistrement entree_sauvegarde(int mode, const CString& numero)
                          .mode_fonctionnement = mode, .nombre_images_session = 0}};
 }
 
+// A forced count of `numero` in the semi-automatic mode, each recording saved.
+EntreeCompteForce entree_compte_force(const Cparametre& parametre, const CString& numero)
+{
+    EntreeCompteForce entree;
+    entree.parametre = &parametre;
+    entree.numero = numero;
+    entree.reglages.utilisateur = u"lab";
+    entree.semi_automatique = true;
+    entree.reglages.sauvegarde = true;
+    return entree;
+}
+
 class FluxCompteur : public ::testing::Test {
 protected:
     FluxCompteur()
@@ -444,12 +456,7 @@ TEST_F(FluxCompteur, ForcedCountRecordsTheTypedCounts)
     Paillasse p(m_dossier / "bench", "plate-A.tif");
     LimsFaux lims;
     const Cparametre parametre = parametre_plaques();
-    EntreeCompteForce entree;
-    entree.parametre = &parametre;
-    entree.numero = u"F-1";
-    entree.reglages.utilisateur = u"lab";
-    entree.semi_automatique = true;
-    entree.reglages.sauvegarde = true;
+    EntreeCompteForce entree = entree_compte_force(parametre, u"F-1");
     entree.reglages.export_csv = true;
     DialogueCompteForce dialogue;
     dialogue.saisit = [](int, long long) -> std::optional<CompteForce> { return std::nullopt; };
@@ -498,12 +505,7 @@ TEST_F(FluxCompteur, TheLimsRowIsWrittenAfterTheRecordWithTheTrailLetGo)
         CString numero;
         int compte = 0;
         if (route < 0) {
-            EntreeCompteForce entree;
-            entree.parametre = &parametre;
-            entree.numero = u"F-2";
-            entree.reglages.utilisateur = u"lab";
-            entree.semi_automatique = true;
-            entree.reglages.sauvegarde = true;
+            const EntreeCompteForce entree = entree_compte_force(parametre, u"F-2");
             DialogueCompteForce dialogue;
             dialogue.saisit = [](int, long long) -> std::optional<CompteForce> { return CompteForce{61, 0, {}, {}}; };
             ASSERT_EQ(force_compte(p.travail, entree, dialogue, p, audit, &lims), IssueCompteForce::enregistre);
