@@ -231,8 +231,12 @@ public:
     // Imports `chemin` (a picture that does not decode changes nothing), or
     // with none goes back to the live frame; false when nothing changed.
     bool change_image(const CString* chemin, bool avise_recadrage = true);
-    // The import of the command, of a drop and of the batch analysis.
-    void importe_fichier_image(const CString& chemin, bool avise_recadrage = true);
+    // The import of the command, of a drop and of the batch analysis, then
+    // its "Importing image" line: an attempt by hand is traced even when the
+    // picture does not decode, the batch (`trace_echec` false) traces only a
+    // picture it goes on with. False when the picture did not decode (the
+    // user told which file).
+    bool importe_fichier_image(const CString& chemin, bool avise_recadrage = true, bool trace_echec = true);
     // The picture ANALYSE measures, into `destination`.
     void prepare_image_analyse(CSimple_image_DIB& destination);
     // The working copy saved as "<ImagePath>/<number>.jpg", never over an

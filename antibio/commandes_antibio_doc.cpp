@@ -12,6 +12,7 @@
 #include "antibio/reglages_antibio_view.h"
 #include "model/antibio/lot_antibio.h"
 #include "model/camera/capture_video.h"
+#include "model/numero_echantillon.h"
 #include "model/fichiers/choix_image.h"
 #include "model/saisie_nombre.h"
 #include "security/audit/copie_audit_trail.h"
@@ -45,6 +46,10 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        // A box of the run (a picture that does not decode) takes its keys:
+        // Escape or Enter close it, and the run goes on.
+        if (QApplication::activeModalWidget() != nullptr)
             return false;
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
             arret = true;
@@ -201,19 +206,25 @@ public:
         m_filtre = false;
     }
     bool trace_possible() override { return m_doc.m_hote.audit().trace_possible(); }
-    void importe_image(const CString& chemin) override
+    bool importe_image(const CString& chemin) override
     {
-        m_doc.importe_fichier_image(chemin, false);
+        if (!m_doc.importe_fichier_image(chemin, false, false))
+            return false;
         if (m_doc.m_vue_image)
             m_doc.m_vue_image->fenetre().UpdateWindow();
+        return true;
+    }
+    bool numero_pris(const CString& numero) const override
+    {
+        return numero_tenu(m_doc.m_echantillons.echantillons(), numero);
     }
     bool analyse(const CString& numero) override
     {
         m_doc.m_numero_echantillon.decompose(numero);
         if (!m_formulaire)
             return true;
-        // What ANALYSE measures: a picture that did not decode leaves the
-        // plate before it, already recorded, under review.
+        // What ANALYSE measures: no set, no picture or a sample under
+        // review records nothing, and the run goes on.
         const CSimple_image_DIB* image = m_doc.image_courante();
         const bool mesure = m_doc.parametre() && image && !image->est_vide() && !m_doc.occupe();
         const size_t avant = m_doc.m_echantillons.size();

@@ -146,14 +146,15 @@ void CAntibioDoc::fin_changement_image(int taille_avant)
     UpdateAllViews(nullptr, MAJ_NOUVELLE_IMAGE);
 }
 
-void CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadrage)
+bool CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadrage, bool trace_echec)
 {
     m_hote.marque_dossier_documents_propose();
     // No picture taken in untraced: refused (and told) while the trail
     // cannot take its line.
     if (!m_hote.audit().trace_possible())
-        return;
-    if (change_image(&chemin, avise_recadrage)) {
+        return false;
+    const bool importee = change_image(&chemin, avise_recadrage);
+    if (importee) {
         if (CCom_Zent* lien = m_hote.reglages().lien_instrument();
             lien && lien->type_liaison() == LIAISON_USB && m_vue_image)
             m_vue_image->fenetre().actualise_boutons_instrument();
@@ -163,8 +164,10 @@ void CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadr
             m_detection_boite.detecte_boite(quart, true, m_echantillon.m_champ_mm);
         m_image_camera_disponible = true;
     }
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
-                                      format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
+    if (importee || trace_echec)
+        m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
+                                          format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
+    return importee;
 }
 
 void CAntibioDoc::prepare_image_analyse(CSimple_image_DIB& destination)

@@ -357,6 +357,8 @@ public:
     void choisit_parametre(int) override {}
     void parametre_inconnu(const CString&) override {}
     std::optional<EtatLot> etat_lot() override { return m_etat; }
+    // The folder's stems are all different and the session starts empty.
+    bool numero_pris(const CString&) const override { return false; }
     bool enregistre(PlaqueLot& plaque, const CString& commentaire) override
     {
         m_travail = &plaque.echantillon;

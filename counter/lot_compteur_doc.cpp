@@ -4,6 +4,7 @@
 #include "counter/image_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/compteur/flux_enregistrement.h"
+#include "model/numero_echantillon.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
@@ -56,6 +57,8 @@ std::optional<EtatLot> PasLotDoc::etat_lot()
     etat.robot = reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT;
     return etat;
 }
+
+bool PasLotDoc::numero_pris(const CString& numero) const { return numero_tenu(m_doc.echantillons(), numero); }
 
 bool PasLotDoc::enregistre(PlaqueLot& plaque, const CString& commentaire)
 {

@@ -14,6 +14,7 @@ public:
     void choisit_parametre(int indice) override;
     void parametre_inconnu(const CString& nom_dossier) override;
     std::optional<EtatLot> etat_lot() override;
+    bool numero_pris(const CString& numero) const override;
     bool enregistre(PlaqueLot& plaque, const CString& commentaire) override;
     void image_illisible(const CString& chemin) override;
     bool arret_demande() override;

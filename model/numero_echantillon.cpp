@@ -81,3 +81,15 @@ CString numero_sans_marques(const CString& numero)
         return numero.Mid(1, n - 2);
     return numero;
 }
+
+CString numero_libre(const CString& numero, const std::function<bool(const CString&)>& pris)
+{
+    if (!pris(numero))
+        return numero;
+    // Each step gives a number not met before: the session's finite list
+    // ends the search.
+    CNumero_echantillon suivant(numero);
+    while (pris(suivant.m_numero_complet))
+        suivant.incremente();
+    return suivant.m_numero_complet;
+}

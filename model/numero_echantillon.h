@@ -4,6 +4,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <functional>
+
 class CNumero_echantillon {
 public:
     CNumero_echantillon() = default;
@@ -30,3 +32,18 @@ CString numero_marque_supprime(const CString& numero);
 // The number without those marks: the first and last character go only when
 // both are "X", so that an unmarked number never loses a character.
 CString numero_sans_marques(const CString& numero);
+
+// `numero` when no sample holds it (`pris`), else the first of the numbers
+// that follow it (incremente: "box-8" -> "box-9", "plate" -> "plate1") that
+// none holds.
+CString numero_libre(const CString& numero, const std::function<bool(const CString&)>& pris);
+// Whether a sample of `echantillons` (pointers to samples) holds `numero`,
+// a deleted one as well: its number with or without its deletion marks.
+template <class Echantillons>
+bool numero_tenu(const Echantillons& echantillons, const CString& numero)
+{
+    for (const auto& e : echantillons)
+        if (e->m_numero == numero || numero_sans_marques(e->m_numero) == numero)
+            return true;
+    return false;
+}

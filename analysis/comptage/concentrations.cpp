@@ -11,6 +11,7 @@
 namespace {
 
 constexpr float pi_simple = 3.14159265358979323846f;
+constexpr double pi = 3.14159265358979323846;
 
 // Cumulative volume in uL of the first k spiral areas; none before the first.
 float volume_secteurs(const CParametres_comptage& p, int k)
@@ -47,6 +48,31 @@ float volume_limite_cercles(const CParametres_comptage& p, int j, int d, bool re
 
 }  // namespace
 
+double part_comptee(const CContour_comptage& mire, const CZones_exclues* exclusions, int hauteur, float fraction)
+{
+    // No picture scale (no height, or a zero part of the picture): no part
+    // rather than a division by zero.
+    if (!(fraction > 0.0f) || hauteur <= 0)
+        return 0.0;
+    double zone;
+    if (mire.est_rectangle())
+        zone = static_cast<double>(mire.m_rectangle.right - mire.m_rectangle.left) *
+               static_cast<double>(mire.m_rectangle.bottom - mire.m_rectangle.top);
+    else
+        zone = static_cast<double>(mire.m_rayon) * static_cast<double>(mire.m_rayon) * pi;
+    double s = zone;
+    if (exclusions != nullptr)
+        s -= exclusions->aire_dans_mire(mire, hauteur);
+    const double h = hauteur;
+    // The plated volume covers the whole dish: the set's countable surface,
+    // or the counting zone when the zone found on the picture is larger (a
+    // dish wider than the set says). The counted part is never more than the
+    // dish.
+    const double boite = std::max(h * h * static_cast<double>(fraction), zone);
+    const double part = s > 0.0 ? s / boite : 0.0;
+    return std::isfinite(part) ? std::min(part, 1.0) : 0.0;
+}
+
 float concentration_ufc(int compte, float volume, const AppliqueDilution& taux)
 {
     if (compte < 0 || !(volume > 0.0f) || !std::isfinite(volume))
@@ -77,27 +103,9 @@ void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool s
     } else {
         volume = p.m_volume_inocule;
         if (surface) {
-            const CContour_comptage& mire = e.mire;
-            float zone;
-            if (mire.est_rectangle())
-                zone = static_cast<float>(mire.m_rectangle.right - mire.m_rectangle.left) *
-                       static_cast<float>(mire.m_rectangle.bottom - mire.m_rectangle.top);
-            else
-                zone = static_cast<float>(mire.m_rayon) * static_cast<float>(mire.m_rayon) * pi_simple;
-            float s = zone;
-            if (e.exclusions != nullptr)
-                s -= static_cast<float>(e.exclusions->aire_dans_mire(mire, e.hauteur));
-            const float h = static_cast<float>(e.hauteur);
-            // The plated volume covers the whole dish: the set's countable
-            // surface, or the counting zone when the zone found on the picture
-            // is larger (a dish wider than the set says). The counted part is
-            // never more than the dish.
-            const float boite = std::max(h * h * fraction, zone);
-            // No picture scale (no height, or a zero part of the picture):
-            // no volume rather than a division by zero.
-            volume = fraction > 0.0f && h > 0.0f && s > 0.0f ? s * p.m_volume_inocule / boite : 0.0f;
-            if (!std::isfinite(volume))
-                volume = 0.0f;
+            const float v = static_cast<float>(part_comptee(e.mire, e.exclusions, e.hauteur, fraction) *
+                                               static_cast<double>(p.m_volume_inocule));
+            volume = std::isfinite(v) ? v : 0.0f;
         }
         for (int i = 0; i <= nb_classes && nb_classes != 0; ++i) {
             const bool propre = i == 0 || (classes_volume != nullptr && classes_volume[i - 1] != 0);

@@ -115,6 +115,14 @@ void calcule_concentrations(const CEtape_comptage& e, const int* limites, bool s
                             int nb_classes, const int* par_categorie, const BYTE* classes_volume,
                             const AppliqueDilution& taux, float& volume, float& concentration,
                             float* concentrations);
+// The counted part of the dish, from the pixels and in double: the
+// outline's area less what the exclusion zones take out of it, over the dish
+// (`hauteur`² x `fraction`, the set's countable surface on the picture, or
+// the outline when that is larger). Never above 1; 0 without a picture scale
+// (no height, no fraction) or with nothing left to count. The one figure the
+// counted volume and the recorded area are both taken from, so that a plate
+// has one area whatever its plated volume.
+double part_comptee(const CContour_comptage& mire, const CZones_exclues* exclusions, int hauteur, float fraction);
 // Diameter statistics of a colony list: the included categories together,
 // and classes 1 to 8 in par_classe[0..7].
 void calcule_diametres(const CParametres_comptage& parametres, const std::vector<CMarque_colonie>& liste,

@@ -16,6 +16,12 @@ double debris_pixels(const CEchantillon_compteur& echantillon, int cote_pixels)
                : 0.0;
 }
 
+float part_boite_image(const CEchantillon_compteur& echantillon)
+{
+    const double champ = echantillon.m_champ_mm;
+    return champ > 0 ? static_cast<float>(echantillon.m_parametre.m_surface / (champ * champ)) : 0.0f;
+}
+
 CDemande_comptage demande_comptage(const CEchantillon_compteur& echantillon, const CZones_exclues* exclusions,
                                    bool modele_k40)
 {
@@ -93,7 +99,7 @@ bool calcule_resultats_comptage(CComptage_colonies& moteur, CEchantillon_compteu
         else
             recompte_spirale(moteur, e, debris_pixels(e, cote_pixels), exclusions);
     }
-    const float facteur = champ > 0 ? static_cast<float>(e.m_parametre.m_surface / (champ * champ)) : 0.0f;
+    const float facteur = part_boite_image(e);
     BYTE automatiques[NOMBRE_CLASSES_MAX + 1] = {};
     for (int i = 0; i <= NOMBRE_CLASSES_MAX; ++i)
         automatiques[i] = e.m_automatique_classe[i] ? 1 : 0;

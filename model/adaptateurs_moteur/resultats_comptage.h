@@ -12,6 +12,10 @@
 // that scale (0 without a scale).
 double debris_pixels(const CEchantillon_compteur& echantillon, int cote_pixels);
 
+// The set's countable surface as a part of the picture's square, from the
+// sample's dish field (0 without a field).
+float part_boite_image(const CEchantillon_compteur& echantillon);
+
 // The sample's dilution rate as the engine applies it to a volume.
 AppliqueDilution dilution_echantillon(const CEchantillon_compteur& echantillon);
 // CFU per mL of `compte` colonies grown from `volume` mL of the sample, at

@@ -1,6 +1,7 @@
 #include "model/antibio/lot_antibio.h"
 
 #include "model/compteur/lot_compteur.h"
+#include "model/numero_echantillon.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/paths.h"
 
@@ -24,12 +25,17 @@ ResultatLotAntibio LotAntibio::execute(const CString& image_choisie, const Clist
             r.refuse = true;
             break;
         }
-        m_pas.importe_image(from_fs_path(fichier));
-        if (!m_pas.analyse(nom_lot(fichier))) {
-            r.refuse = true;
-            break;
+        // A picture that does not decode leaves the plate before it on
+        // screen: nothing is analysed in its name.
+        if (m_pas.importe_image(from_fs_path(fichier))) {
+            const CString numero =
+                numero_libre(nom_lot(fichier), [&](const CString& n) { return m_pas.numero_pris(n); });
+            if (!m_pas.analyse(numero)) {
+                r.refuse = true;
+                break;
+            }
+            ++r.analysees;
         }
-        ++r.analysees;
         if (m_pas.arret_demande()) {
             r.arrete = true;
             break;

@@ -2,8 +2,10 @@
 // The batch ANALYSE of a folder, every step in its order and without a
 // window: the set named after the folder made current, then each picture of
 // the folder (by kind, then by name, as the counter's batch lists them)
-// imported and analysed under the number its name gives, until the user
-// stops the run; the session is then saved. A picture the audit trail
+// imported and analysed under the number its name gives (the next free one
+// when a sample of the session holds it, numero_libre), until the user
+// stops the run; the session is then saved. A picture that does not decode
+// is told and passed over, no sample recorded for it. A picture the audit trail
 // refuses (no line can be written before it, or its sample's lines are
 // refused) ends the run there, the user told why: nothing is recorded
 // untraced, and the session is not saved behind the refusal. The zone
@@ -28,8 +30,11 @@ public:
     // Before each picture: false when the trail cannot take a line now (the
     // user told which file and why).
     virtual bool trace_possible() = 0;
-    // The picture imported and shown.
-    virtual void importe_image(const CString& chemin) = 0;
+    // The picture imported and shown; false, the user told which file, when
+    // it does not decode: the plate shown before stays as it was.
+    virtual bool importe_image(const CString& chemin) = 0;
+    // Whether a sample of the session holds that number.
+    virtual bool numero_pris(const CString& numero) const = 0;
     // ANALYSE of the imported picture under sample number `numero`; false
     // when the plate was measured but its sample not recorded (its lines
     // refused, the session's file not given): the user was told why.

@@ -1,5 +1,8 @@
 #include "model/compteur/enregistrement.h"
 
+#include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/adaptateurs_moteur/mire_comptage.h"
+#include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/dilution_refusee.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/liens/liens_externes.h"
@@ -21,15 +24,28 @@ bool applique_code_barre(CString& numero, CString& commentaire)
 double surface_comptee(const CEchantillon_compteur& echantillon)
 {
     const double plaque = echantillon.m_parametre.m_volume_inocule;
-    return plaque != 0 ? static_cast<double>(echantillon.m_volume) * 100.0 / plaque : 0.0;
+    if (plaque == 0)
+        return 0.0;
+    const double part_volume = static_cast<double>(echantillon.m_volume) * 100.0 / plaque;
+    // A spiral plate's volume is that of its counted rings, and a count not
+    // prorated over the dish took the set's volume.
+    if (echantillon.m_parametre.m_type_ensemencement == ENSEMENCEMENT_SPIRALE || !echantillon.m_prorata)
+        return part_volume;
+    // The part of the dish the count took its volume from, exact and the
+    // same whatever volume was plated. A volume that is not that part of
+    // the plated volume (an outline moved since, a record made otherwise)
+    // keeps its own share.
+    const CZones_liste_exclusions exclusions(echantillon.m_exclusions);
+    const double part = part_comptee(contour_comptage(echantillon.m_mire), &exclusions, echantillon.m_hauteur_image,
+                                     part_boite_image(echantillon));
+    return static_cast<float>(part * plaque) == echantillon.m_volume ? 100.0 * part : part_volume;
 }
 
 std::optional<float> pourcentage_compte(const CEchantillon_compteur& echantillon)
 {
-    const float reference = echantillon.m_parametre.m_volume_inocule;
-    if (reference == 0.0f || echantillon.m_volume == 0.0f)
+    if (echantillon.m_parametre.m_volume_inocule == 0.0f || echantillon.m_volume == 0.0f)
         return std::nullopt;
-    const float pourcentage = echantillon.m_volume * 100.0f / reference;
+    const float pourcentage = static_cast<float>(surface_comptee(echantillon));
     if (!std::isfinite(pourcentage) || !(pourcentage > 0.0f))
         return std::nullopt;
     return pourcentage;

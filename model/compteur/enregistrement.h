@@ -22,11 +22,15 @@ inline constexpr const char16_t* NOM_PARAMETRE_GYRELLO = u"**Gyrello**";
 bool applique_code_barre(CString& numero, CString& commentaire);
 
 // The sample's area: the part of the plate that was counted, in percent,
-// the counted volume x 100 / the plated volume of the set copy, in double
-// from the record's figures; 0 when the plated volume is 0. The one figure
-// the results lists, the CSV files and the reports show.
+// in double: the part of the dish the record's outline, exclusions and
+// picture give (part_comptee) when its counted volume is that part of the
+// plated volume, as a count makes it, so that one plate has one area
+// whatever volume was plated; else, and for a spiral plate or a count not
+// prorated over the dish, the counted volume x 100 / the plated volume. 0
+// when the plated volume is 0. The one figure the results lists, the CSV
+// files, the workbook and the reports show.
 double surface_comptee(const CEchantillon_compteur& echantillon);
-// The same part in single precision, as a pro-rata count is brought to the
+// The same area in single precision, as a pro-rata count is brought to the
 // whole plate with: nothing when either volume is 0 (or the result is not a
 // finite positive number), no rescaling then.
 std::optional<float> pourcentage_compte(const CEchantillon_compteur& echantillon);

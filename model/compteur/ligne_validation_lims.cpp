@@ -23,7 +23,7 @@ void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compt
                               const CString& utilisateur)
 {
     const Cparametre& p = e.m_parametre;
-    const float ratio = p.m_volume_inocule > 0.0f ? e.m_volume * 100.0f / p.m_volume_inocule : 0.0f;
+    const float ratio = pourcentage_compte(e).value_or(0.0f);
     const bool prorata = e.m_prorata;
     const int classes = std::clamp(e.m_nombre_classes, 0, CBDDCommunication::NOMBRE_CLASSES);
     ligne.m_ufc_man = prorata ? compte_entier(e.m_nombre_ufc, ratio) : e.m_nombre_ufc;

@@ -11,6 +11,7 @@
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/compteur/localisation_mire.h"
 #include "model/compteur/releve_voies.h"
+#include "model/numero_echantillon.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/paths.h"
 
@@ -64,10 +65,12 @@ CString commentaire_lot(int manuel, double automatique, double pourcentage)
 double compte_automatique_lot(const CEchantillon_compteur& e)
 {
     const int compte = e.m_parametre.m_milieu == 5 ? e.m_ufc_classe[1] : e.m_nombre_ufc;
-    if (e.m_volume == 0.0f)
+    // Brought to the whole plate by the plate's own area, as the comment
+    // shows it.
+    const double aire = surface_comptee(e);
+    if (e.m_volume == 0.0f || !(aire > 0.0))
         return compte;
-    return static_cast<double>(compte) * static_cast<double>(e.m_parametre.m_volume_inocule) /
-           static_cast<double>(e.m_volume);
+    return static_cast<double>(compte) * 100.0 / aire;
 }
 
 double pourcentage_lot(const CEchantillon_compteur& e) { return surface_comptee(e); }
@@ -357,11 +360,20 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
         } else {
             pixels += static_cast<double>(plaque.image.largeur()) * plaque.image.hauteur();
             ++comptees;
+            // The manual count is the picture's own; the number the first
+            // no sample of the session holds.
             const CString commentaire =
                 commentaire_lot(compte_manuel_nom(plaque.numero), compte_automatique_lot(plaque.echantillon),
                                 pourcentage_lot(plaque.echantillon));
-            if (m_pas.enregistre(plaque, commentaire))
-                ++r.enregistrees;
+            plaque.numero = numero_libre(plaque.numero, [&](const CString& n) { return m_pas.numero_pris(n); });
+            plaque.echantillon.m_numero = plaque.numero;
+            if (!m_pas.enregistre(plaque, commentaire)) {
+                // The trail refused the plate: nothing more is recorded or
+                // saved behind the refusal, and nothing asked.
+                r.refuse = true;
+                return r;
+            }
+            ++r.enregistrees;
         }
         file.enregistree(k);
         // Escape, a quit or another active document end the batch unsaved;

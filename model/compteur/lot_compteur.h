@@ -2,10 +2,13 @@
 // The batch COUNT of a folder, every step in its order and without a window:
 // the set named after the folder made current, then each picture of the
 // folder (by kind, then by name; see fichiers_lot) counted in parallel
-// lanes and recorded strictly in file order under the number its name gives,
+// lanes and recorded strictly in file order under the number its name gives
+// (the next free one when a sample of the session holds it, numero_libre),
 // through the same SAVE as a COUNT and SAVE of that plate, until the user
-// stops the run; the session is then saved. The counter document answers the
-// steps that reach outside the model.
+// stops the run; the session is then saved. A picture that cannot be read is
+// told and passed over. A plate that is not recorded (the audit trail
+// refuses its lines) ends the run there, unsaved and nothing asked after.
+// The counter document answers the steps that reach outside the model.
 
 #include "analysis/image/simple_image_dib.h"
 #include "model/compteur/flux_comptage.h"
@@ -107,8 +110,11 @@ public:
     // What the plates are counted from; none when the document cannot count
     // (no settings form).
     virtual std::optional<EtatLot> etat_lot() = 0;
+    // Whether a sample of the session holds that number.
+    virtual bool numero_pris(const CString& numero) const = 0;
     // The counted plate shown and recorded as a new sample of the session,
-    // with `commentaire`, through SAVE. False when nothing was recorded.
+    // with `commentaire`, through SAVE. False when nothing was recorded (its
+    // lines refused, the session's file not given): the user was told why.
     virtual bool enregistre(PlaqueLot& plaque, const CString& commentaire) = 0;
     // The picture could not be read: the user is told; nothing is recorded.
     virtual void image_illisible(const CString& chemin) = 0;
@@ -122,6 +128,7 @@ struct ResultatLotCompteur {
     int enregistrees = 0;  // plates recorded
     int voies = 0;         // lanes the plates were counted in
     bool arrete = false;   // stopped before the folder's end: the session is not saved
+    bool refuse = false;   // a plate not recorded: the run ended there, unsaved
 };
 
 class LotCompteur {

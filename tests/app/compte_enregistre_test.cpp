@@ -6,13 +6,17 @@
 #include "tests/app/machine.h"
 #include "tests/app/clic_formulaire.h"
 
+#include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/simple_image_dib.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/liens_reels.h"
+#include "parameters/compteur/dialog_parametre.h"
 #include "model/compteur/enregistrement.h"
+#include "model/reglages/editeur_compteur.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "platform/core/version_info.h"
@@ -486,10 +490,11 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
 }
 
 // One plate, one area: plate-A recorded twice in one session (the outline
-// on the dish, so that a part of the plate is counted) shows the same area
-// digits in the list, the session CSV, the automatic CSV and the session's
-// PDF report, for both samples.
-TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListTheCsvFilesAndThePdf)
+// on the dish, so that a part of the plate is counted), at a plated volume
+// of 1 mL and then of 0.1 mL set in the editor, shows the same area digits
+// in the list, the session CSV, the automatic CSV, the workbook and the
+// session's PDF report, for both samples.
+TEST(CompteEnregistre, OnePlateCountedAtTwoPlatedVolumesHasOneAreaInTheListTheCsvFilesTheWorkbookAndThePdf)
 {
     Machine m;
     const fs::path auto_csv = m.racine() / "automatique.csv";
@@ -510,7 +515,16 @@ TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListTheCsvFilesAndThe
     choisit_milieu_des_plaques(*s.doc);
 
     const fs::path session = m.racine() / "surface.sca";
+    const char16_t* volumes[] = {u"1", u"0.1"};
     for (int i = 0; i < 2; ++i) {
+        // "Change" beside the plating: the plated volume typed, then Save.
+        clique(*s.vue, IDC_CHANGER_ENSEMENCEMENT);
+        auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+        ASSERT_NE(editeur, nullptr);
+        ASSERT_TRUE(type_into(*editeur, IDC_VOLUME_INOCULE, volumes[i]));
+        ASSERT_TRUE(press(*editeur, IDOK));
+        QApplication::processEvents();
+        ASSERT_EQ(editeur_compteur_ouvert(), nullptr);
         importe(m, app, chemin_plaque("plate-A.tif"));
         clique(*s.vue, IDC_COMPTER);
         ASSERT_TRUE(s.doc->image_comptee());
@@ -522,6 +536,8 @@ TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListTheCsvFilesAndThe
     ASSERT_EQ(s.doc->nombre_echantillons(), 2);
     const CEchantillon_compteur& premier = *s.doc->echantillons()[0];
     ASSERT_TRUE(premier.est_compte_automatique());
+    EXPECT_FLOAT_EQ(premier.m_parametre.m_volume_inocule, 1.0f);
+    EXPECT_FLOAT_EQ(s.doc->echantillons()[1]->m_parametre.m_volume_inocule, 0.1f);
     const std::string surface = CString::Formatted(u"%f", surface_comptee(premier)).ToUtf8();
     std::cout << "plate-A: area " << surface << " %\n";
     // A part of the plate: the figure has decimals to disagree on.
@@ -551,6 +567,32 @@ TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListTheCsvFilesAndThe
         aires_auto.push_back(c[1]);
     }
     EXPECT_EQ(aires_auto, (std::vector<std::string>{surface, surface})) << automatique;
+
+    // The workbook: the area cell of each sample's row, as the cell's
+    // figure, is the area the list shows.
+    m.hote.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_EXPORTER_EXCEL));
+    ASSERT_EQ(m.hote.opened.size(), 1u);
+    const XlsxSheet feuille = read_xlsx(m.hote.opened[0].ToUtf8()).sheets.at(0);
+    int colonne_aire = 0;
+    int ligne_titres = 0;
+    for (const auto& [adresse, cellule] : feuille.cells)
+        if (cellule.kind == XlsxCell::Kind::text && cellule.text == "Area (%)") {
+            const size_t chiffres = adresse.find_first_of("0123456789");
+            ligne_titres = std::stoi(adresse.substr(chiffres));
+            for (const char c : adresse.substr(0, chiffres))
+                colonne_aire = colonne_aire * 26 + (c - 'A' + 1);
+        }
+    ASSERT_GT(colonne_aire, 0);
+    std::string lettres;
+    for (int c = colonne_aire; c > 0; c = (c - 1) / 26)
+        lettres.insert(lettres.begin(), static_cast<char>('A' + (c - 1) % 26));
+    for (int i = 1; i <= 2; ++i) {
+        const XlsxCell* aire = feuille.find(lettres + std::to_string(ligne_titres + i));
+        ASSERT_NE(aire, nullptr) << i;
+        EXPECT_EQ(CString::Formatted(u"%f", aire->number).ToUtf8(), surface) << i;
+    }
+    m.hote.default_applications.clear();
 
     // The session CSV, without a spreadsheet application.
     const fs::path csv = m.racine() / "session.csv";
@@ -603,4 +645,53 @@ TEST(CompteEnregistre, OnePlateRecordedTwiceHasOneAreaInTheListTheCsvFilesAndThe
 
     app.ferme_programme();
     app.ExitInstance();
+}
+
+// Ctrl+Shift+F11 on a folder named after the set whose first picture does
+// not decode and two of whose pictures share a stem, after a plate imported
+// by hand and not counted: the broken picture is told by name and passed
+// over, the plate shown before it is not recorded, and the two pictures of
+// one stem are recorded under two numbers no other sample holds, each with
+// the manual count its name gives.
+using LotCompteEnregistre = ProgrammeDemarre;
+
+TEST_F(LotCompteEnregistre, ABatchPassesOverABrokenPictureAndNumbersTwoPicturesOfOneStemApart)
+{
+    Session s = session_active(*app);
+    ASSERT_NE(s.vue, nullptr);
+    choisit_milieu_des_plaques(*s.doc);
+    importe(m, *app, chemin_plaque("plate-E.tif"));
+    ASSERT_TRUE(m.hote.done());
+
+    const fs::path dossier = m.racine() / "lot" / s.doc->parametre_courant()->m_nom.ToUtf8();
+    fs::create_directories(dossier);
+    const fs::path casse = dossier / "0.png";
+    write_file(casse, "not a picture");
+    CSimple_image_DIB plaque;
+    ASSERT_TRUE(plaque.importe_image(chemin_plaque("plate-A.tif"), false));
+    ASSERT_GT(plaque.enregistre_image(from_fs_path(dossier / "A_69.png"), FORMAT_IMAGE_PNG), 0);
+    ASSERT_GT(plaque.enregistre_image(from_fs_path(dossier / "A_69.jpg"), FORMAT_IMAGE_JPEG), 0);
+
+    const size_t boites = m.hote.boxes.size();
+    const fs::path session = m.racine() / "lot.sca";
+    m.hote.expect_file({from_fs_path(dossier / "A_69.png")})
+        .expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK)
+        .expect_file({from_fs_path(session)});
+    EXPECT_TRUE(execute_command(*app->cadre_principal(), ID_COMPTE_LOT));
+    EXPECT_TRUE(m.hote.done());
+
+    ASSERT_GT(m.hote.boxes.size(), boites);
+    EXPECT_NE(m.hote.boxes[boites].text.ToUtf8().find(casse.string()), std::string::npos)
+        << m.hote.boxes[boites].text.ToUtf8();
+    std::vector<std::string> numeros;
+    for (const auto& e : s.doc->echantillons())
+        numeros.push_back(e->m_numero.ToUtf8());
+    EXPECT_EQ(numeros, (std::vector<std::string>{"A_69", "A_70"}));
+    ASSERT_EQ(s.doc->nombre_echantillons(), 2);
+    for (const auto& e : s.doc->echantillons())
+        EXPECT_EQ(e->m_commentaire.Left(15), CString(u"manuel : 69 : a")) << e->m_numero.ToUtf8();
+    const std::vector<std::string> lignes = m.messages();
+    for (const std::string& l : lignes)
+        EXPECT_EQ(l.find("0.png"), std::string::npos) << l;
+    EXPECT_TRUE(fs::exists(session));
 }

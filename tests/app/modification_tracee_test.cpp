@@ -322,7 +322,8 @@ void attend_lot(Machine& m, const TrailDansEtat& t, const fs::path& image)
 
 // The batch: Ctrl+Shift+F11 through the main window's keys, on a folder
 // named after the set, holding one plate; it records the plate and ends by
-// asking the session's name, as Save as does.
+// asking the session's name, as Save as does. A refused plate ends it
+// there, with nothing asked after.
 void compte_lot(SceneCompteur& s, const TrailDansEtat& t)
 {
     const fs::path dossier = s.m.racine() / "lot" / s.plaque.doc->parametre_courant()->m_nom.ToUtf8();
@@ -330,12 +331,9 @@ void compte_lot(SceneCompteur& s, const TrailDansEtat& t)
     const fs::path image = dossier / "lot_0.tif";
     fs::copy_file(fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif", image);
     attend_lot(s.m, t, image);
-    if (!t.refuse_au_controle()) {
+    // Refused, the batch ends at its plate: nothing is asked after.
+    if (!t.refuse())
         s.m.hote.expect_file({from_fs_path(s.fichier)});
-        // The session's save that ends the batch is refused too.
-        if (t.refuse())
-            s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
-    }
     appuie_fenetre_principale(*s.app, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
@@ -545,11 +543,9 @@ TEST(ModificationTracee, ALockTakenDuringTheBatchRefusesTheBatchNotTheProgram)
     std::optional<HeldLock> tenu;
     s.m.hote.expect_file({from_fs_path(image)}, [&] { tenu.emplace(s.m.commun() / ".zent_audit_trail.lock"); });
     // Each wait given up: the import's line told failing, as for a picture
-    // imported by hand; the record refused; the save that ends the batch
-    // refused.
+    // imported by hand; the record refused, which ends the batch: no save
+    // is asked behind it.
     s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(0, IDOK);
-    s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
-    s.m.hote.expect_file({from_fs_path(s.fichier)});
     s.m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL).expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
     appuie_fenetre_principale(*s.app, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
     traite_evenements();

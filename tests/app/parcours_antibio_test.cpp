@@ -379,6 +379,58 @@ TEST(ParcoursAntibio, ABatchOfAFolderInterpretsEveryPictureWithoutAClick)
     EXPECT_EQ(p.m.hote.file_requests.back().file_name, from_fs_path(session.filename()));
 }
 
+// Ctrl+Shift+F11 on a folder whose first picture does not decode and two of
+// whose pictures share a stem, after a photograph imported by hand and not
+// analysed: the broken picture is told by name and passed over (no sample,
+// no import line in its name), the photograph shown before it is not
+// recorded, and the two pictures of one stem are recorded under two numbers
+// no other sample holds.
+TEST_F(ZonesAvecLeJeu, ABatchPassesOverABrokenPictureAndNumbersTwoPicturesOfOneStemApart)
+{
+    const fs::path fantome = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "phantom-25mm.jpg";
+    p.m.hote.expect_file({from_fs_path(fantome)}).expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_IMPORTER_IMAGE));
+    traite_evenements();
+    ASSERT_TRUE(p.m.hote.done());
+    ASSERT_TRUE(p.doc->echantillons().empty());
+
+    const fs::path dossier = p.m.racine() / "plates" / NOM_JEU.ToUtf8();
+    fs::create_directories(dossier);
+    const fs::path casse = dossier / "0.png";
+    write_file(casse, "not a picture");
+    fs::copy_file(box8, dossier / "box-8.jpg");
+    CSimple_image_DIB photo;
+    ASSERT_TRUE(photo.importe_image(from_fs_path(box8), false));
+    ASSERT_GT(photo.enregistre_image(from_fs_path(dossier / "box-8.png"), FORMAT_IMAGE_PNG), 0);
+
+    const size_t boites = p.m.hote.boxes.size();
+    const size_t lignes = p.m.messages().size();
+    const fs::path session = p.m.racine() / "batch.bio";
+    p.m.hote.expect_file({from_fs_path(dossier / "box-8.jpg")})
+        .expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK)
+        .expect_file({from_fs_path(session)});
+    ASSERT_TRUE(execute_command(*p.app->cadre_principal(), ID_ANALYSE_DOSSIER));
+    EXPECT_TRUE(p.m.hote.done());
+
+    ASSERT_GT(p.m.hote.boxes.size(), boites);
+    EXPECT_NE(p.m.hote.boxes[boites].text.ToUtf8().find(casse.string()), std::string::npos)
+        << p.m.hote.boxes[boites].text.ToUtf8();
+    std::vector<std::string> numeros;
+    for (const auto& e : p.doc->echantillons())
+        numeros.push_back(e->m_numero.ToUtf8());
+    EXPECT_EQ(numeros, (std::vector<std::string>{"box-8", "box-9"}));
+    // Both are box-8's plate, zone for zone; none is the photograph shown
+    // before the batch.
+    ASSERT_EQ(p.doc->echantillons().size(), 2u);
+    EXPECT_GT(p.doc->echantillons()[0]->m_nombre_zones, 0);
+    EXPECT_EQ(p.doc->echantillons()[0]->m_nombre_zones, p.doc->echantillons()[1]->m_nombre_zones);
+    const std::vector<std::string> messages = p.m.messages();
+    const std::vector<std::string> ecrites(messages.begin() + static_cast<long>(lignes), messages.end());
+    for (const std::string& l : ecrites)
+        EXPECT_EQ(l.find("0.png"), std::string::npos) << l;
+    EXPECT_TRUE(fs::exists(session));
+}
+
 TEST_F(ZonesAnalysees, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheTrail)
 {
     const CEchantillon_antibio avant(p.dernier());

@@ -330,6 +330,7 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
         const char* reference;
         const char* illisible;  // a damaged file beside the picture, or none
     };
+    int lots = 0;
     for (const Lot& l : {Lot{"Ctrl+Shift+F11 on a TIFF folder", "batch_0.tif", premiere.c_str(), "damaged.tiff"},
                          Lot{"Ctrl+Shift+F11 on a PNG folder", "batch_0.png", premiere.c_str(), nullptr},
                          Lot{"Ctrl+Shift+F11 on a JPEG folder", "batch_0.jpg", "JPEG copy: import, COUNT, SAVE",
@@ -371,7 +372,9 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
         EXPECT_EQ(m.hote.file_requests.back().folder, from_fs_path(session().parent_path()));
         EXPECT_EQ(m.hote.file_requests.back().file_name, from_fs_path(session().filename()));
         ASSERT_EQ(doc->nombre_echantillons(), avant + 1);
-        EXPECT_EQ(doc->echantillons().back()->m_numero, CString(u"batch_0"));
+        // Each batch's plate under a number no sample of the session holds:
+        // batch_0, then the numbers after it.
+        EXPECT_EQ(doc->echantillons().back()->m_numero, CString::Formatted(u"batch_%d", lots++));
         EXPECT_FALSE(doc->IsModified());
         note(l.route, *doc->echantillons().back(), l.reference);
     }

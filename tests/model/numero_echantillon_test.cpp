@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct Cas {
@@ -80,6 +83,25 @@ TEST(NumeroEchantillon, FollowsTheLastNumberWithoutItsMarks)
         EXPECT_EQ(numero.suit(c.dernier), CString(c.propose)) << CString(c.dernier).ToUtf8();
         EXPECT_EQ(numero.m_numero_complet, CString(c.propose));
     }
+}
+
+// A number a sample holds, deleted or not, gives the first following
+// number none holds.
+TEST(NumeroEchantillon, AHeldNumberGivesTheFirstFollowingFreeOne)
+{
+    struct Session {
+        struct E {
+            CString m_numero;
+        };
+        std::vector<std::unique_ptr<E>> echantillons;
+    } session;
+    for (const char16_t* n : {u"box-8", u"box-9", u"plate", u"XA7X", u"9"})
+        session.echantillons.push_back(std::make_unique<Session::E>(Session::E{n}));
+    const auto pris = [&](const CString& n) { return numero_tenu(session.echantillons, n); };
+    const Cas cas[] = {{u"box-8", u"box-10"}, {u"box-7", u"box-7"}, {u"plate", u"plate1"},
+                       {u"A7", u"A8"},        {u"9", u"10"},        {u"", u""}};
+    for (const Cas& c : cas)
+        EXPECT_EQ(numero_libre(c.numero, pris), CString(c.suivant)) << CString(c.numero).ToUtf8();
 }
 
 }  // namespace

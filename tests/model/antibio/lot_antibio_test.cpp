@@ -4,8 +4,10 @@
 
 #include "model/antibio/lot_antibio.h"
 
+#include "analysis/image/import_silencieux.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/antibio/regles_antibiotiques.h"
+#include "model/numero_echantillon.h"
 #include "model/reglages/liste_parametre.h"
 #include "tests/model/antibio/ports_analyse_antibio.h"
 #include "tests/support/files.h"
@@ -63,14 +65,16 @@ struct Pas final : PasLotAntibio {
     void debut_lot() override { journal.push_back("begin"); }
     void fin_lot() override { journal.push_back("end"); }
     bool trace_possible() override { return trail.trace_possible(); }
-    void importe_image(const CString& chemin) override
+    bool importe_image(const CString& chemin) override
     {
         const std::string nom = fs::path(chemin.ToUtf8()).filename().string();
         journal.push_back("import " + nom);
         if (nom == plein_a)
             trail.plein = true;
-        EXPECT_TRUE(image.importe_image(chemin)) << chemin.ToUtf8();
+        const ImportSilencieux silence;
+        return image.importe_image(chemin, false);
     }
+    bool numero_pris(const CString& numero) const override { return numero_tenu(ports.echantillons, numero); }
     bool analyse(const CString& numero) override
     {
         journal.push_back("analyse " + numero.ToUtf8());
@@ -205,4 +209,27 @@ TEST(LotAntibio, APictureTheTrailRefusesEndsTheRunUnsaved)
         for (const CString& ligne : pas.ports.audit)
             EXPECT_EQ(ligne.ToUtf8().find("B2"), std::string::npos) << ligne.ToUtf8();
     }
+}
+
+// A picture that does not decode is passed over: nothing is analysed in its
+// name (the plate before it is not recorded again). A picture whose stem a
+// sample of the session already holds takes the next free number.
+TEST(LotAntibio, AnUndecodablePictureIsPassedOverAndATakenStemTakesTheNextFreeNumber)
+{
+    Dossier d;
+    d.racine.write("Lab four/0.png", "not a picture");
+    CSimple_image_DIB a1;
+    ASSERT_TRUE(a1.importe_image(from_fs_path(d.lab / "A1.png")));
+    ASSERT_GT(a1.enregistre_image(from_fs_path(d.lab / "A1.jpg"), FORMAT_IMAGE_JPEG), 0);
+    Pas pas(d.jeux);
+    const ResultatLotAntibio r = LotAntibio(pas).execute(from_fs_path(d.lab / "A1.png"), d.jeux);
+    EXPECT_EQ(pas.journal, (std::vector<std::string>{"set Lab four", "begin", "import 0.png", "import A1.png",
+                                                     "analyse A1", "import B2.png", "analyse B2", "import A1.jpg",
+                                                     "analyse A2", "import C3.jpg", "analyse C3", "end", "save"}));
+    EXPECT_EQ(r.analysees, 4);
+    EXPECT_FALSE(r.refuse);
+    std::vector<std::string> numeros;
+    for (const auto& e : pas.ports.echantillons)
+        numeros.push_back(e->m_numero.ToUtf8());
+    EXPECT_EQ(numeros, (std::vector<std::string>{"A1", "B2", "A2", "C3"}));
 }

@@ -68,6 +68,33 @@ TEST(Enregistrement, AHalfCountedPlateIsBroughtToTheWholePlateAndAZeroPortionIsN
     EXPECT_FALSE(pourcentage_compte(e));
 }
 
+// The area is the plate's: a square outline of 500 x 500 pixels on a
+// 1000-pixel picture whose dish covers half of it is half the dish, whatever
+// volume was plated, when the recorded volume is that half of it as a count
+// makes it.
+TEST(Enregistrement, TheAreaComesFromTheOutlineAndThePictureWhateverThePlatedVolume)
+{
+    for (const float plaque : {1.0f, 0.1f, 0.3f, 2.5f}) {
+        SCOPED_TRACE(plaque);
+        CEchantillon_compteur e = echantillon_lims();
+        e.m_prorata = true;
+        e.m_parametre.m_volume_inocule = plaque;
+        e.m_volume = static_cast<float>(0.5 * static_cast<double>(plaque));
+        e.m_mire.m_type = MIRE_RECTANGLE;
+        e.m_mire.m_rectangle = CRect(100, 100, 600, 600);
+        e.m_hauteur_image = e.m_largeur_image = 1000;
+        e.m_champ_mm = 100.0f;
+        e.m_parametre.m_surface = 5000.0f;
+        EXPECT_EQ(surface_comptee(e), 50.0);
+        ASSERT_TRUE(pourcentage_compte(e));
+        EXPECT_EQ(*pourcentage_compte(e), 50.0f);
+        // A volume that is not the outline's part (the outline moved since
+        // the count) keeps its own share.
+        e.m_mire.m_rectangle = CRect(100, 100, 600, 500);
+        EXPECT_DOUBLE_EQ(surface_comptee(e), static_cast<double>(e.m_volume) * 100.0 / static_cast<double>(plaque));
+    }
+}
+
 TEST(Enregistrement, TheHistoryEntryKeepsTheUtcTimeWhateverTheZone)
 {
     for (const char* zone : {k_tz_paris, k_tz_new_york}) {

@@ -13,6 +13,7 @@
 #include "model/compteur/localisation_mire.h"
 #include "model/compteur/releve_voies.h"
 #include "model/compteur/session_compteur.h"
+#include "model/numero_echantillon.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/paths.h"
@@ -167,9 +168,12 @@ public:
     void choisit_parametre(int indice) override { choisis.push_back(indice); }
     void parametre_inconnu(const CString& nom) override { inconnus.push_back(nom); }
     std::optional<EtatLot> etat_lot() override { return m_etat; }
+    bool numero_pris(const CString& numero) const override { return numero_tenu(session.m_echantillons, numero); }
     bool enregistre(PlaqueLot& plaque, const CString& commentaire) override
     {
         EXPECT_TRUE(plaque.comptage.compte) << plaque.numero.ToUtf8();
+        if (++enregistrements == refus_a)
+            return false;
         sauve(plaque.echantillon, plaque.numero, commentaire);
         return true;
     }
@@ -180,6 +184,7 @@ public:
     std::vector<int> choisis;
     std::vector<CString> inconnus, illisibles;
     int tours = 0, arret_apres = -1, sauvegardes = 0;
+    int enregistrements = 0, refus_a = -1;  // the plate (from 1) whose recording is refused
 
 private:
     EtatLot m_etat;
@@ -318,6 +323,41 @@ TEST_F(Lot, RecordsInFileOrderWhatOneCountAndSaveOfEachPlateRecords)
         EXPECT_EQ(fiches, reference.fiches());
         EXPECT_EQ(pas.lignes_audit(), reference.lignes_audit());
     }
+}
+
+// A plate the trail refuses ends the run there: no later plate is recorded,
+// no stop is asked and the session is not saved behind the refusal. A
+// picture whose stem a recorded sample holds takes the next free number,
+// with the manual count of its own name.
+TEST_F(Lot, ARefusedPlateEndsTheRunUnsavedAndATakenStemTakesTheNextNumber)
+{
+    CSimple_image_DIB a;
+    ASSERT_TRUE(a.importe_image(from_fs_path(m_dossier / "a_69.png")));
+    ASSERT_GT(a.ecrit_bmp(from_fs_path(m_dossier / "h_9.bmp")), 0);
+    {
+        PasFaux pas(m_etat);
+        const ResultatLotCompteur r =
+            LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(m_dossier / "h_9.png"), m_jeux, 2);
+        EXPECT_FALSE(r.refuse);
+        std::vector<CString> numeros;
+        for (const Fiche& f : pas.fiches())
+            numeros.push_back(f.numero);
+        EXPECT_EQ(numeros, (std::vector<CString>{u"a_69", u"h_9", u"h_10", u"e_56"}));
+        ASSERT_EQ(pas.fiches().size(), 4u);
+        EXPECT_EQ(pas.fiches()[2].commentaire.Left(14), CString(u"manuel : 9 : a"));
+    }
+    PasFaux pas(m_etat);
+    pas.refus_a = 2;
+    const ResultatLotCompteur r =
+        LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(m_dossier / "h_9.png"), m_jeux, 2);
+    EXPECT_TRUE(r.refuse);
+    EXPECT_FALSE(r.arrete);
+    EXPECT_EQ(r.enregistrees, 1);
+    EXPECT_EQ(pas.enregistrements, 2);
+    EXPECT_EQ(pas.tours, 2);  // after a_69 and after the unreadable c_5, none after the refusal
+    EXPECT_EQ(pas.sauvegardes, 0);
+    ASSERT_EQ(pas.fiches().size(), 1u);
+    EXPECT_EQ(pas.fiches()[0].numero, CString(u"a_69"));
 }
 
 // A stop asked after the first picture: the plates counted ahead are
