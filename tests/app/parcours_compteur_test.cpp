@@ -23,6 +23,7 @@
 #include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "platform/ui/controls.h"
+#include "records/compteur/dialog_echantillon_compteur.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/results_list.h"
@@ -218,21 +219,32 @@ protected:
     // The record of row `rang` of the results list opened by a double
     // click; the sensitivity stepped down and up again (two recounts at the
     // record's own sensitivity in the end), then REVISE.
-    void recompte_dans_la_fiche(int rang)
+    // The record of row `rang` recounted in its dialog (the sensitivity
+    // down and up again), then REVIEW; the record as the dialog shows it
+    // after its recount: its figures, and the marks the recount found (a
+    // session file does not keep them, and the dialog keeps only changes,
+    // with their lines).
+    CEchantillon_compteur recompte_dans_la_fiche(int rang)
     {
+        CEchantillon_compteur montre;
         CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
-        ASSERT_NE(rapport, nullptr);
+        EXPECT_NE(rapport, nullptr);
+        if (!rapport)
+            return montre;
         const CResultats_compteur& liste = rapport->resultats();
         bool ouverte = false;
         m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
             ouverte = true;
             EXPECT_TRUE(press(d, IDC_BOUTON_SENSIBILITE_MOINS));
             EXPECT_TRUE(press(d, IDC_BOUTON_SENSIBILITE_PLUS));
+            if (auto* fiche = dynamic_cast<CDialog_echantillon_compteur*>(&d); fiche && fiche->echantillon())
+                montre = *fiche->echantillon();
             EXPECT_TRUE(press(d, IDC_EC_REVISE));
         });
         double_click_row(*liste.arbre(), liste.table().ligne_echantillon(rang));
         EXPECT_TRUE(m.hote.done());
         EXPECT_TRUE(ouverte);
+        return montre;
     }
 
     Machine m;
@@ -398,8 +410,7 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
     suit_document();
     ASSERT_NE(vue, nullptr);
     ASSERT_EQ(doc->GetPathName(), from_fs_path(session()));
-    recompte_dans_la_fiche(1);
-    note("save, close, reopen, recount", *doc->echantillons()[1], premiere);
+    note("save, close, reopen, recount", recompte_dans_la_fiche(1), premiere);
     // The reopened sample's review replaced its own file, at its own scale.
     {
         const std::map<fs::path, double> echelles = echelles_json(json());
