@@ -525,7 +525,7 @@ TEST_F(FluxCompteur, TheLimsRowIsWrittenAfterTheRecordWithTheTrailLetGo)
         EXPECT_EQ(lims.enregistres_pendant, 1);
         EXPECT_EQ(lims.numero, numero);
         EXPECT_EQ(lims.compte, compte);
-        EXPECT_EQ(p.relit()->m_echantillons.front()->m_nombre_ufc, compte);
+        EXPECT_EQ(p.relit()->echantillons().front()->m_nombre_ufc, compte);
     }
 }
 

@@ -168,7 +168,7 @@ public:
     void choisit_parametre(int indice) override { choisis.push_back(indice); }
     void parametre_inconnu(const CString& nom) override { inconnus.push_back(nom); }
     std::optional<EtatLot> etat_lot() override { return m_etat; }
-    bool numero_pris(const CString& numero) const override { return numero_tenu(session.m_echantillons, numero); }
+    bool numero_pris(const CString& numero) const override { return numero_tenu(session.echantillons(), numero); }
     bool enregistre(PlaqueLot& plaque, const CString& commentaire) override
     {
         EXPECT_TRUE(plaque.comptage.compte) << plaque.numero.ToUtf8();
