@@ -24,20 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first ring the canvas can grab dragged out to 1.25 times its radius.
-void tire_un_anneau(const SourisCanevasAntibio& souris)
-{
-    const int i = souris.anneau_saisissable();
-    ASSERT_GE(i, 0);
-    souris.tire_anneau(i, 1.25);
-}
-
-void ajoute_un_disque(const SourisCanevasAntibio& souris)
-{
-    const CPoint p = souris.libre(200);
-    souris.clic_droit(p.x, p.y);
-}
-
 // A correction made on the main canvas during the review, in the trail's
 // state `t`: kept with its lines, or refused and told.
 void corrige_en_revue(SceneZones& s, const TrailDansEtat& t,
@@ -113,22 +99,29 @@ void verifie_routes(std::span<const RouteRevue> routes)
     }
 }
 
-// ---- The close button's "Save changes?" answered Yes. Kept, the file
-// holds the corrections with their history and the program ends; refused,
-// the program and its session stay open, the file as it was.
+// ---- The close button's "Save changes?" answered Yes, and the switch to
+// the counter mode by the Mode menu, its "Save changes?" answered Yes. Kept,
+// the file holds the corrections with their history and the session goes
+// (the program ends, or the counter mode opens); refused, the session stays
+// open as it was, the file as it was.
 
-void ferme_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
+// `route` taken on the session holding what it holds; `ligne` when the
+// route writes a line of its own once the session is saved or unchanged.
+void enregistre_par_oui(SceneZones& s, const TrailDansEtat& t, const std::function<void()>& route, bool ligne)
 {
     const std::vector<FicheZones> tenues = fiches_zones(s.doc->echantillons());
     const bool modifiee = s.doc->IsModified();
     if (modifiee) {
         s.m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES);
         t.attend_refus();
+    } else if (ligne) {
+        t.attend_ligne_refusee();
     }
-    s.app->cadre_principal()->main_window()->close();
+    route();
     traite_evenements();
     if (modifiee && t.refuse()) {
-        ASSERT_TRUE(session_ouverte(s)) << "the close went on without its save";
+        ASSERT_TRUE(session_ouverte(s)) << "the session went without its save";
+        EXPECT_EQ(s.app->document_actif(), s.doc);
         EXPECT_EQ(fiches_zones(s.doc->echantillons()), tenues);
         EXPECT_TRUE(s.doc->IsModified());
         return;
@@ -137,47 +130,33 @@ void ferme_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
     EXPECT_EQ(relit_fiches_zones(s.fichier), tenues);
 }
 
-// ---- The switch to the counter mode by the Mode menu, its "Save changes?"
-// answered Yes. Kept, the file holds the corrections and the counter mode
-// opens; refused, the zone session stays, the file as it was.
+void ferme_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
+{
+    enregistre_par_oui(s, t, [&] { s.app->cadre_principal()->main_window()->close(); }, false);
+}
 
 void change_de_mode_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
 {
-    const std::vector<FicheZones> tenues = fiches_zones(s.doc->echantillons());
-    const bool modifiee = s.doc->IsModified();
-    if (modifiee) {
-        s.m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES);
-        t.attend_refus();
-    } else {
-        // The switch's own line.
-        t.attend_ligne_refusee();
+    enregistre_par_oui(
+        s, t, [&] { EXPECT_TRUE(execute_command(*s.app->cadre_principal(), ID_MODE_COMPTEUR)); }, true);
+    if (!session_ouverte(s)) {
+        EXPECT_TRUE(s.app->mode_compteur());
     }
-    EXPECT_TRUE(execute_command(*s.app->cadre_principal(), ID_MODE_COMPTEUR));
-    traite_evenements();
-    if (t.refuse() && modifiee) {
-        ASSERT_TRUE(session_ouverte(s)) << "the switch went on without its save";
-        EXPECT_EQ(s.app->document_actif(), s.doc);
-        EXPECT_EQ(fiches_zones(s.doc->echantillons()), tenues);
-        return;
-    }
-    EXPECT_FALSE(session_ouverte(s));
-    EXPECT_TRUE(s.app->mode_compteur());
-    EXPECT_EQ(relit_fiches_zones(s.fichier), tenues);
 }
 
 const RouteRevue k_fermetures[] = {
     {"a ring dragged (traced), then the close's Yes",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, ferme_par_oui},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); }, ferme_par_oui},
     {"during the review: a disc added, then the close's Yes", {},
      [](SceneZones& s, const TrailDansEtat& t, const Etape& e) {
-         corrige_en_revue(s, t, ajoute_un_disque);
+         corrige_en_revue(s, t, [](const SourisCanevasAntibio& souris) { souris.ajoute_un_disque(); });
          ferme_par_oui(s, t, e);
      }},
     {"a ring dragged (traced), then the Mode menu's counter mode and Yes",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, change_de_mode_par_oui},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); }, change_de_mode_par_oui},
     {"during the review: a ring dragged, then the Mode menu's counter mode and Yes", {},
      [](SceneZones& s, const TrailDansEtat& t, const Etape& e) {
-         corrige_en_revue(s, t, tire_un_anneau);
+         corrige_en_revue(s, t, [](const SourisCanevasAntibio& souris) { souris.tire_un_anneau(); });
          change_de_mode_par_oui(s, t, e);
      }},
 };
@@ -218,7 +197,7 @@ void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
         auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
         const std::vector<FicheZones> tenues = fiches_zones(s.doc->echantillons());
         // A ring dragged and a comment typed: the dialog's copy only.
-        tire_un_anneau(SourisCanevasAntibio{dynamic_cast<CImageAntibioWnd&>(fiche.m_fenetre_image)});
+        SourisCanevasAntibio{dynamic_cast<CImageAntibioWnd&>(fiche.m_fenetre_image)}.tire_un_anneau();
         EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"unkept comment"));
         ASSERT_FALSE(fiche.echantillon()->est_egal(*s.doc->echantillons()[0]));
         attend_ligne_copie(t);
@@ -233,16 +212,16 @@ void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
 
 void copie_pendant_la_revue(SceneZones& s, const TrailDansEtat& t, const Etape&)
 {
-    corrige_en_revue(s, t, ajoute_un_disque);
+    corrige_en_revue(s, t, [](const SourisCanevasAntibio& souris) { souris.ajoute_un_disque(); });
     attend_ligne_copie(t);
     EXPECT_EQ(copie_du_minuteur(s), fiches_zones(s.doc->echantillons()));
 }
 
 const RouteRevue k_copies[] = {
     {"a ring dragged (traced); the record dialog with a ring dragged and a comment typed; the timer's copy",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, copie_pendant_la_fiche},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); }, copie_pendant_la_fiche},
     {"a ring dragged (traced); during the review a disc added; the timer's copy",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, copie_pendant_la_revue},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); }, copie_pendant_la_revue},
 };
 
 } // namespace
