@@ -1,9 +1,9 @@
 // One traced edit, over the routes that write a zone session while its last
 // sample is under review or while its record dialog holds changes not kept:
 // the close button's "Save changes?" answered Yes, the switch to the
-// counter mode answered Yes, and the recovery copy of the timer. Each row is
-// driven through the user's route in each state of the audit trail. After
-// each, the session file, the recovery copy and the program hold the
+// counter mode answered Yes, and the recovery copy of the timer and of the
+// system's end (as a signal asks it). Each row is driven through the user's
+// route in each state of the audit trail. After each, the session file, the recovery copy and the program hold the
 // records as last traced, and each record's history there is what the
 // trail says of it; refused, the file and the trail are as they were.
 
@@ -170,13 +170,18 @@ TEST(RevueAntibioFermeture, TheCloseAndTheModeSwitchDuringAReviewSaveOnlyWhatThe
 
 namespace {
 
-// ---- The recovery copy of the timer. It holds the records as last
-// traced: what the record dialog holds unkept is not in it (a Cancel drops
-// it), a correction of the review refused is not in it.
+// ---- The recovery copy of the timer and of the system's end. It holds
+// the records as last traced: what the record dialog holds unkept is not in
+// it (a Cancel drops it), a correction of the review refused is not in it.
+
+// The copy's own line, in a trail that refuses it, is told as any line of
+// the program's is.
+void attend_ligne_copie(const TrailDansEtat& t) { t.attend_ligne_refusee(); }
 
 // The recovery interval passed: the copy written, read back.
-std::vector<FicheZones> copie_du_minuteur(SceneZones& s)
+std::vector<FicheZones> copie_du_minuteur(SceneZones& s, const TrailDansEtat& t)
 {
+    attend_ligne_copie(t);
     s.m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
     const CString copie = s.app->copie_recuperation(s.doc);
     EXPECT_FALSE(copie.IsEmpty()) << "no recovery copy";
@@ -185,11 +190,21 @@ std::vector<FicheZones> copie_du_minuteur(SceneZones& s)
     return relit_fiches_zones(to_fs_path(copie));
 }
 
-// The copy's own line, in a trail that refuses it, is told as any line of
-// the program's is.
-void attend_ligne_copie(const TrailDansEtat& t) { t.attend_ligne_refusee(); }
+// The copy the system's end writes (as a signal does in the program's
+// main), read back.
+std::vector<FicheZones> copie_de_fin_systeme(SceneZones& s, const TrailDansEtat&)
+{
+    // The end asks nothing, whatever the trail does with its lines.
+    s.app->fin_systeme();
+    const CString copie = s.app->copie_recuperation(s.doc);
+    EXPECT_FALSE(copie.IsEmpty()) << "no recovery copy";
+    if (copie.IsEmpty())
+        return {};
+    return relit_fiches_zones(to_fs_path(copie));
+}
 
-void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
+void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&,
+                            const std::function<std::vector<FicheZones>(SceneZones&, const TrailDansEtat&)>& copie_de)
 {
     bool ouverte = false;
     s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
@@ -200,8 +215,7 @@ void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
         SourisCanevasAntibio{dynamic_cast<CImageAntibioWnd&>(fiche.m_fenetre_image)}.tire_un_anneau();
         EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"unkept comment"));
         ASSERT_FALSE(fiche.echantillon()->est_egal(*s.doc->echantillons()[0]));
-        attend_ligne_copie(t);
-        const std::vector<FicheZones> copie = copie_du_minuteur(s);
+        const std::vector<FicheZones> copie = copie_de(s, t);
         EXPECT_EQ(copie, tenues) << "the copy holds what the dialog holds unkept";
         verifie_historiques_trail(s.m, copie, "the copy written while the dialog is open");
         d.OnCmdMsg(IDCANCEL, 0, nullptr);
@@ -213,13 +227,18 @@ void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
 void copie_pendant_la_revue(SceneZones& s, const TrailDansEtat& t, const Etape&)
 {
     corrige_en_revue(s, t, [](const SourisCanevasAntibio& souris) { souris.ajoute_un_disque(); });
-    attend_ligne_copie(t);
-    EXPECT_EQ(copie_du_minuteur(s), fiches_zones(s.doc->echantillons()));
+    EXPECT_EQ(copie_du_minuteur(s, t), fiches_zones(s.doc->echantillons()));
 }
 
 const RouteRevue k_copies[] = {
     {"a ring dragged (traced); the record dialog with a ring dragged and a comment typed; the timer's copy",
-     [](SceneZones& s) { s.souris().tire_un_anneau(); }, copie_pendant_la_fiche},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); },
+     [](SceneZones& s, const TrailDansEtat& t, const Etape& e) { copie_pendant_la_fiche(s, t, e, copie_du_minuteur); }},
+    {"a ring dragged (traced); the record dialog with a ring dragged and a comment typed; the system's end",
+     [](SceneZones& s) { s.souris().tire_un_anneau(); },
+     [](SceneZones& s, const TrailDansEtat& t, const Etape& e) {
+         copie_pendant_la_fiche(s, t, e, copie_de_fin_systeme);
+     }},
     {"a ring dragged (traced); during the review a disc added; the timer's copy",
      [](SceneZones& s) { s.souris().tire_un_anneau(); }, copie_pendant_la_revue},
 };
