@@ -3,9 +3,10 @@
 // the close button's "Save changes?" answered Yes, the switch to the
 // counter mode answered Yes, and the recovery copy of the timer and of the
 // system's end (as a signal asks it). Each row is driven through the user's
-// route in each state of the audit trail. After each, the session file, the recovery copy and the program hold the
-// records as last traced, and each record's history there is what the
-// trail says of it; refused, the file and the trail are as they were.
+// route in each state of the audit trail. After each, the session file, the
+// recovery copy and the program hold the records as last traced, and each
+// record's history there is what the trail says of it; refused, the file
+// and the trail are as they were.
 
 #include "tests/app/scene_zones.h"
 #include "tests/app/trail_dans_etat.h"
