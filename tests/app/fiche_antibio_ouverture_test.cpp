@@ -82,10 +82,7 @@ TEST(FicheAntibioOuverture, OpeningAZoneRecordAndCancelChangeNothing)
         // A second plate, a ring of it dragged (traced), the session saved:
         // the second sample under review, its record with a history.
         ASSERT_NO_FATAL_FAILURE(s.analyse("phantom-25mm.jpg"));
-        const SourisCanevasAntibio souris = s.souris();
-        const int anneau = souris.anneau_saisissable();
-        ASSERT_GE(anneau, 0);
-        souris.tire_anneau(anneau, 1.25);
+        ASSERT_NO_FATAL_FAILURE(s.souris().tire_un_anneau());
         ASSERT_FALSE(s.doc->echantillons()[1]->m_historique.empty());
         ASSERT_TRUE(execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION));
         ASSERT_TRUE(s.m.hote.done());

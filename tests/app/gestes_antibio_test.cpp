@@ -34,12 +34,7 @@ void deplace_disque(CImageAntibioWnd& c)
     c.environnement().sur_zone({static_cast<UINT>(c.GetDlgCtrlID()), NOTIF_DISQUE_DEPLACE, 0, 0.0, d.x + 12, d.y});
 }
 
-void ajoute_disque(CImageAntibioWnd& c)
-{
-    const SourisCanevasAntibio souris{c};
-    const CPoint p = souris.libre(200);
-    souris.clic_droit(p.x, p.y);
-}
+void ajoute_disque(CImageAntibioWnd& c) { SourisCanevasAntibio{c}.ajoute_un_disque(); }
 
 // The disc just added, removed by a right click on it.
 void ajoute_puis_retire(CImageAntibioWnd& c)

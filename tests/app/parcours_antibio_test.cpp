@@ -781,6 +781,15 @@ bool choisit_item(CWnd& fenetre, int id, int item)
 
 CDialog* editeur_ouvert() { return dynamic_cast<CDialog*>(editeur_antibio()); }
 
+// A set being created: Next twice to the sample page, 16 discs chosen.
+void choisit_seize_disques(CDialog& editeur)
+{
+    ASSERT_TRUE(press(editeur, IDC_ENREGISTRER_ANTIBIO));
+    ASSERT_TRUE(press(editeur, IDC_ENREGISTRER_ANTIBIO));
+    ASSERT_TRUE(press(editeur, IDC_NOMBRE_16));
+    traite_evenements();
+}
+
 // Lines of the trail that record an analysis.
 size_t analyses(const std::vector<std::string>& messages)
 {
@@ -815,11 +824,7 @@ TEST_F(ZonesAnalysees, ASetMadeDuringAReviewNeverChangesTheRecordedSample)
         ASSERT_TRUE(press(*p.reglages, c.bouton));
         CDialog* editeur = editeur_ouvert();
         ASSERT_NE(editeur, nullptr);
-        // Next twice: the sample page; 16 discs.
-        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
-        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
-        ASSERT_TRUE(press(*editeur, IDC_NOMBRE_16));
-        traite_evenements();
+        ASSERT_NO_FATAL_FAILURE(choisit_seize_disques(*editeur));
         if (c.confirme) {
             ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));  // Next: lighting
             ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));  // Save
@@ -1179,10 +1184,7 @@ TEST_F(ZonesAnalysees, CommandsSetsAndEditorPagesLeaveTheRecordedSamplesAndTheSe
             ASSERT_TRUE(press(*p.reglages, bouton));
             CDialog* editeur = editeur_ouvert();
             ASSERT_NE(editeur, nullptr);
-            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
-            ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
-            ASSERT_TRUE(press(*editeur, IDC_NOMBRE_16));
-            traite_evenements();
+            ASSERT_NO_FATAL_FAILURE(choisit_seize_disques(*editeur));
             ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
             ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
             traite_evenements();
@@ -1448,11 +1450,8 @@ TEST_F(ZonesAnalysees, ASixteenDiscSetMadeDuringAReviewReachesTheNextAnalysisWho
         traite_evenements();
         CDialog* editeur = editeur_ouvert();
         ASSERT_NE(editeur, nullptr);
-        // Next twice: the sample page; 16 discs; Next; the name; Save.
-        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
-        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
-        ASSERT_TRUE(press(*editeur, IDC_NOMBRE_16));
-        traite_evenements();
+        // 16 discs; Next; the name; Save.
+        ASSERT_NO_FATAL_FAILURE(choisit_seize_disques(*editeur));
         ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
         ASSERT_TRUE(type_into(*editeur, IDC_NOM_PARAMETRE_ANTIBIO, route.jeu));
         ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));

@@ -1,11 +1,12 @@
 // One traced edit, over the routes that write a zone session while its last
 // sample is under review or while its record dialog holds changes not kept:
 // the close button's "Save changes?" answered Yes, the switch to the
-// counter mode answered Yes, and the recovery copy of the timer. Each row is
-// driven through the user's route in each state of the audit trail. After
-// each, the session file, the recovery copy and the program hold the
-// records as last traced, and each record's history there is what the
-// trail says of it; refused, the file and the trail are as they were.
+// counter mode answered Yes, and the recovery copy of the timer and of the
+// system's end (as a signal asks it). Each row is driven through the user's
+// route in each state of the audit trail. After each, the session file, the
+// recovery copy and the program hold the records as last traced, and each
+// record's history there is what the trail says of it; refused, the file
+// and the trail are as they were.
 
 #include "tests/app/scene_zones.h"
 #include "tests/app/trail_dans_etat.h"
@@ -23,20 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The first ring the canvas can grab dragged out to 1.25 times its radius.
-void tire_un_anneau(const SourisCanevasAntibio& souris)
-{
-    const int i = souris.anneau_saisissable();
-    ASSERT_GE(i, 0);
-    souris.tire_anneau(i, 1.25);
-}
-
-void ajoute_un_disque(const SourisCanevasAntibio& souris)
-{
-    const CPoint p = souris.libre(200);
-    souris.clic_droit(p.x, p.y);
-}
 
 // A correction made on the main canvas during the review, in the trail's
 // state `t`: kept with its lines, or refused and told.
@@ -113,22 +100,29 @@ void verifie_routes(std::span<const RouteRevue> routes)
     }
 }
 
-// ---- The close button's "Save changes?" answered Yes. Kept, the file
-// holds the corrections with their history and the program ends; refused,
-// the program and its session stay open, the file as it was.
+// ---- The close button's "Save changes?" answered Yes, and the switch to
+// the counter mode by the Mode menu, its "Save changes?" answered Yes. Kept,
+// the file holds the corrections with their history and the session goes
+// (the program ends, or the counter mode opens); refused, the session stays
+// open as it was, the file as it was.
 
-void ferme_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
+// `route` taken on the session holding what it holds; `ligne` when the
+// route writes a line of its own once the session is saved or unchanged.
+void enregistre_par_oui(SceneZones& s, const TrailDansEtat& t, const std::function<void()>& route, bool ligne)
 {
     const std::vector<FicheZones> tenues = fiches_zones(s.doc->echantillons());
     const bool modifiee = s.doc->IsModified();
     if (modifiee) {
         s.m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES);
         t.attend_refus();
+    } else if (ligne) {
+        t.attend_ligne_refusee();
     }
-    s.app->cadre_principal()->main_window()->close();
+    route();
     traite_evenements();
     if (modifiee && t.refuse()) {
-        ASSERT_TRUE(session_ouverte(s)) << "the close went on without its save";
+        ASSERT_TRUE(session_ouverte(s)) << "the session went without its save";
+        EXPECT_EQ(s.app->document_actif(), s.doc);
         EXPECT_EQ(fiches_zones(s.doc->echantillons()), tenues);
         EXPECT_TRUE(s.doc->IsModified());
         return;
@@ -137,47 +131,33 @@ void ferme_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
     EXPECT_EQ(relit_fiches_zones(s.fichier), tenues);
 }
 
-// ---- The switch to the counter mode by the Mode menu, its "Save changes?"
-// answered Yes. Kept, the file holds the corrections and the counter mode
-// opens; refused, the zone session stays, the file as it was.
+void ferme_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
+{
+    enregistre_par_oui(s, t, [&] { s.app->cadre_principal()->main_window()->close(); }, false);
+}
 
 void change_de_mode_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
 {
-    const std::vector<FicheZones> tenues = fiches_zones(s.doc->echantillons());
-    const bool modifiee = s.doc->IsModified();
-    if (modifiee) {
-        s.m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES);
-        t.attend_refus();
-    } else {
-        // The switch's own line.
-        t.attend_ligne_refusee();
+    enregistre_par_oui(
+        s, t, [&] { EXPECT_TRUE(execute_command(*s.app->cadre_principal(), ID_MODE_COMPTEUR)); }, true);
+    if (!session_ouverte(s)) {
+        EXPECT_TRUE(s.app->mode_compteur());
     }
-    EXPECT_TRUE(execute_command(*s.app->cadre_principal(), ID_MODE_COMPTEUR));
-    traite_evenements();
-    if (t.refuse() && modifiee) {
-        ASSERT_TRUE(session_ouverte(s)) << "the switch went on without its save";
-        EXPECT_EQ(s.app->document_actif(), s.doc);
-        EXPECT_EQ(fiches_zones(s.doc->echantillons()), tenues);
-        return;
-    }
-    EXPECT_FALSE(session_ouverte(s));
-    EXPECT_TRUE(s.app->mode_compteur());
-    EXPECT_EQ(relit_fiches_zones(s.fichier), tenues);
 }
 
 const RouteRevue k_fermetures[] = {
     {"a ring dragged (traced), then the close's Yes",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, ferme_par_oui},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); }, ferme_par_oui},
     {"during the review: a disc added, then the close's Yes", {},
      [](SceneZones& s, const TrailDansEtat& t, const Etape& e) {
-         corrige_en_revue(s, t, ajoute_un_disque);
+         corrige_en_revue(s, t, [](const SourisCanevasAntibio& souris) { souris.ajoute_un_disque(); });
          ferme_par_oui(s, t, e);
      }},
     {"a ring dragged (traced), then the Mode menu's counter mode and Yes",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, change_de_mode_par_oui},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); }, change_de_mode_par_oui},
     {"during the review: a ring dragged, then the Mode menu's counter mode and Yes", {},
      [](SceneZones& s, const TrailDansEtat& t, const Etape& e) {
-         corrige_en_revue(s, t, tire_un_anneau);
+         corrige_en_revue(s, t, [](const SourisCanevasAntibio& souris) { souris.tire_un_anneau(); });
          change_de_mode_par_oui(s, t, e);
      }},
 };
@@ -191,13 +171,18 @@ TEST(RevueAntibioFermeture, TheCloseAndTheModeSwitchDuringAReviewSaveOnlyWhatThe
 
 namespace {
 
-// ---- The recovery copy of the timer. It holds the records as last
-// traced: what the record dialog holds unkept is not in it (a Cancel drops
-// it), a correction of the review refused is not in it.
+// ---- The recovery copy of the timer and of the system's end. It holds
+// the records as last traced: what the record dialog holds unkept is not in
+// it (a Cancel drops it), a correction of the review refused is not in it.
+
+// The copy's own line, in a trail that refuses it, is told as any line of
+// the program's is.
+void attend_ligne_copie(const TrailDansEtat& t) { t.attend_ligne_refusee(); }
 
 // The recovery interval passed: the copy written, read back.
-std::vector<FicheZones> copie_du_minuteur(SceneZones& s)
+std::vector<FicheZones> copie_du_minuteur(SceneZones& s, const TrailDansEtat& t)
 {
+    attend_ligne_copie(t);
     s.m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
     const CString copie = s.app->copie_recuperation(s.doc);
     EXPECT_FALSE(copie.IsEmpty()) << "no recovery copy";
@@ -206,11 +191,21 @@ std::vector<FicheZones> copie_du_minuteur(SceneZones& s)
     return relit_fiches_zones(to_fs_path(copie));
 }
 
-// The copy's own line, in a trail that refuses it, is told as any line of
-// the program's is.
-void attend_ligne_copie(const TrailDansEtat& t) { t.attend_ligne_refusee(); }
+// The copy the system's end writes (as a signal does in the program's
+// main), read back.
+std::vector<FicheZones> copie_de_fin_systeme(SceneZones& s, const TrailDansEtat&)
+{
+    // The end asks nothing, whatever the trail does with its lines.
+    s.app->fin_systeme();
+    const CString copie = s.app->copie_recuperation(s.doc);
+    EXPECT_FALSE(copie.IsEmpty()) << "no recovery copy";
+    if (copie.IsEmpty())
+        return {};
+    return relit_fiches_zones(to_fs_path(copie));
+}
 
-void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
+void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&,
+                            const std::function<std::vector<FicheZones>(SceneZones&, const TrailDansEtat&)>& copie_de)
 {
     bool ouverte = false;
     s.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
@@ -218,11 +213,10 @@ void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
         auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
         const std::vector<FicheZones> tenues = fiches_zones(s.doc->echantillons());
         // A ring dragged and a comment typed: the dialog's copy only.
-        tire_un_anneau(SourisCanevasAntibio{dynamic_cast<CImageAntibioWnd&>(fiche.m_fenetre_image)});
+        SourisCanevasAntibio{dynamic_cast<CImageAntibioWnd&>(fiche.m_fenetre_image)}.tire_un_anneau();
         EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"unkept comment"));
         ASSERT_FALSE(fiche.echantillon()->est_egal(*s.doc->echantillons()[0]));
-        attend_ligne_copie(t);
-        const std::vector<FicheZones> copie = copie_du_minuteur(s);
+        const std::vector<FicheZones> copie = copie_de(s, t);
         EXPECT_EQ(copie, tenues) << "the copy holds what the dialog holds unkept";
         verifie_historiques_trail(s.m, copie, "the copy written while the dialog is open");
         d.OnCmdMsg(IDCANCEL, 0, nullptr);
@@ -233,16 +227,21 @@ void copie_pendant_la_fiche(SceneZones& s, const TrailDansEtat& t, const Etape&)
 
 void copie_pendant_la_revue(SceneZones& s, const TrailDansEtat& t, const Etape&)
 {
-    corrige_en_revue(s, t, ajoute_un_disque);
-    attend_ligne_copie(t);
-    EXPECT_EQ(copie_du_minuteur(s), fiches_zones(s.doc->echantillons()));
+    corrige_en_revue(s, t, [](const SourisCanevasAntibio& souris) { souris.ajoute_un_disque(); });
+    EXPECT_EQ(copie_du_minuteur(s, t), fiches_zones(s.doc->echantillons()));
 }
 
 const RouteRevue k_copies[] = {
     {"a ring dragged (traced); the record dialog with a ring dragged and a comment typed; the timer's copy",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, copie_pendant_la_fiche},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); },
+     [](SceneZones& s, const TrailDansEtat& t, const Etape& e) { copie_pendant_la_fiche(s, t, e, copie_du_minuteur); }},
+    {"a ring dragged (traced); the record dialog with a ring dragged and a comment typed; the system's end",
+     [](SceneZones& s) { s.souris().tire_un_anneau(); },
+     [](SceneZones& s, const TrailDansEtat& t, const Etape& e) {
+         copie_pendant_la_fiche(s, t, e, copie_de_fin_systeme);
+     }},
     {"a ring dragged (traced); during the review a disc added; the timer's copy",
-     [](SceneZones& s) { tire_un_anneau(s.souris()); }, copie_pendant_la_revue},
+     [](SceneZones& s) { s.souris().tire_un_anneau(); }, copie_pendant_la_revue},
 };
 
 } // namespace

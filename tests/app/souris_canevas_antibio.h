@@ -7,6 +7,8 @@
 
 #include "antibio/image_antibio_wnd.h"
 
+#include <gtest/gtest.h>
+
 #include <QPoint>
 #include <QTest>
 
@@ -54,6 +56,21 @@ struct SourisCanevasAntibio {
         r = n ? r / n : 0;
         const double t = (degres - 90) * std::numbers::pi / 180;
         return {c.x + static_cast<int>(0.6 * r * std::cos(t)), c.y + static_cast<int>(0.6 * r * std::sin(t))};
+    }
+    // The first ring the canvas can grab dragged out to 1.25 times its
+    // radius.
+    void tire_un_anneau() const
+    {
+        const int i = anneau_saisissable();
+        ASSERT_GE(i, 0);
+        tire_anneau(i, 1.25);
+    }
+    // A disc added by a right click at a free place, 200 degrees clockwise
+    // from the top.
+    void ajoute_un_disque() const
+    {
+        const CPoint p = libre(200);
+        clic_droit(p.x, p.y);
     }
     // The first disc whose ring is wider than the disc, which its edge
     // drags; -1 when none is.
