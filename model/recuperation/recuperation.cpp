@@ -5,7 +5,6 @@
 #include "model/fichiers/images_notees.h"
 #include "platform/core/archive.h"
 
-#include "platform/core/shared_access.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
@@ -264,12 +263,12 @@ bool reserve_place_recuperation(const CString& reserve)
     const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool faite = ::posix_fallocate(fd, 0, TAILLE_RESERVE_RECUPERATION) == 0 && ::fsync(fd) == 0;
+    // This user's alone, as the list beside it: no one else may empty it.
+    const bool faite = ::posix_fallocate(fd, 0, TAILLE_RESERVE_RECUPERATION) == 0 && ::fsync(fd) == 0 &&
+                       ::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP) == 0;
     ::close(fd);
     if (!faite)
         ::unlink(chemin.c_str());
-    else
-        share_with_program_group(reserve);  // a file of the machine's folder, as the list beside it
     return faite;
 }
 

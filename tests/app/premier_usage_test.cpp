@@ -61,7 +61,9 @@ TEST_F(PremierUsage, InstalledMachineStartsQuietlyAndADeletedTrailIsReported)
 
 // An administrator works on the machine's data folder: after several starts
 // the settings are in one file, and every file the program shares is the
-// group's, read and written by it only.
+// group's, read and written by it only; in the data folder, where each user
+// keeps files of their own (the sticky bit), the group reads them and their
+// owner alone writes them.
 TEST_F(PremierUsage, SharedFilesFollowOneRuleAndSettingsLiveInOneFile)
 {
     m.identite.superuser = true;
@@ -76,7 +78,10 @@ TEST_F(PremierUsage, SharedFilesFollowOneRuleAndSettingsLiveInOneFile)
     for (const auto& e : fs::recursive_directory_iterator(m.racine() / "common")) {
         struct stat st {};
         ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
-        const unsigned attendu = S_ISDIR(st.st_mode) ? 02770u : 0660u;
+        const bool propre = e.path().lexically_relative(m.racine() / "common/ZentK5").native().rfind("..", 0) != 0;
+        // The parameter sets there are the group's to change.
+        const bool jeux = e.path().filename().string().rfind("parameters", 0) == 0;
+        const unsigned attendu = S_ISDIR(st.st_mode) ? (propre ? 03770u : 02770u) : (propre && !jeux ? 0640u : 0660u);
         if ((st.st_mode & 07777) != attendu || st.st_gid != ::getegid())
             ecarts[e.path().string()] = std::to_string(st.st_mode & 07777);
         if (e.path().filename() == "ZENT_VELMORANTICS.INI")

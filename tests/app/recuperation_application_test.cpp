@@ -151,6 +151,59 @@ TEST(Recuperation, UnsavedSessionsAreCopiedAtTheIntervalAndTheCopyGoesWhenSaved)
     EXPECT_EQ(messages.back().rfind("Quit ZENT software", 0), 0u) << messages.back();
 }
 
+// A copy named by the list the earlier versions shared between the users
+// of the data folder, its line forged to name another session of the user's
+// and another title: offered by its own name, and "Yes" gives the session
+// back the name the copy was made for, never the line's; the other session
+// stays as it was, and the copy is from then on in this user's own list.
+TEST(Recuperation, ACopyOfTheEarlierSharedListIsRestoredUnderTheNameItWasMadeFor)
+{
+    Machine m;
+    const fs::path donnees = m.racine() / "home/.local/share/ZentK5";
+    const CString session = from_fs_path(m.racine() / "essai.sca");
+    const CString copie = session + u".recovery";
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        d.enregistre_echantillon();
+        ASSERT_TRUE(d.doc()->DoSave(session));
+        d.enregistre_echantillon();
+        d.fin_systeme();
+    }
+    ASSERT_EQ(liste(m).lit().size(), 1u);
+    fs::remove(liste(m).chemin().ToUtf8());
+    const fs::path autre = m.racine() / "other.sca";
+    fs::copy_file(session.ToUtf8(), autre);
+    const std::string octets_autre = read_file(autre);
+    // Shared as the earlier versions shared it: its group's to write.
+    fs::permissions(donnees, fs::perms::group_all, fs::perm_options::add);
+    write_file(donnees / "recovery.lst", "C\t" + autre.string() + "\tforged title\t" + copie.ToUtf8() + "\n");
+    fs::permissions(donnees / "recovery.lst", fs::perms::group_write, fs::perm_options::add);
+
+    m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+    Demarrage d(m);
+    ASSERT_TRUE(d.app->InitInstance());
+    EXPECT_TRUE(m.hote.done());
+    const auto& documents = d.app->modele_compteur()->documents();
+    ASSERT_EQ(documents.size(), 2u);
+    auto* restauree = dynamic_cast<CCompteurDoc*>(documents.back().get());
+    ASSERT_NE(restauree, nullptr);
+    EXPECT_EQ(restauree->nombre_echantillons(), 2);
+    EXPECT_EQ(restauree->GetPathName(), session);
+    EXPECT_TRUE(restauree->IsModified());
+    const std::vector<std::string> traces = m.messages();
+    EXPECT_TRUE(contient(traces, "Recovered session \"" + session.ToUtf8() + "\" restored"));
+    EXPECT_FALSE(contient(traces, "forged title"));
+    EXPECT_FALSE(contient(traces, autre.string()));
+    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, session, u"essai.sca", copie, {}, auteur_courant()}}));
+    EXPECT_EQ(read_file(autre), octets_autre);
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+    ASSERT_TRUE(d.app->ferme_programme());
+    EXPECT_FALSE(fs::exists(copie.ToUtf8()));
+    EXPECT_EQ(read_file(autre), octets_autre);
+}
+
 TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
 {
     for (const int reponse : {IDYES, IDNO, IDCANCEL}) {
