@@ -234,7 +234,7 @@ void CCompteurDoc::note_lims_non_ecrit(const CString& cause)
     if (m_session.nombre() == 0)
         return;
     const CReglages_application& reglages = m_hote.reglages();
-    if (ajoute_entrees_historique(m_session, m_session.nombre() - 1, {texte_lims_non_ecrit(cause)},
+    if (ajoute_entrees_historique(*m_session.m_echantillons.back(), {texte_lims_non_ecrit(cause)},
                                   clock_service().now(), reglages.nom_utilisateur(), m_hote.audit()))
         apres_modification_document(*this, reglages.sauvegarde_automatique(), false);
 }
