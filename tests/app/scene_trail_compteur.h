@@ -5,6 +5,7 @@
 
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/machine.h"
+#include "tests/app/trail_dans_etat.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -35,81 +36,11 @@
 
 namespace scene_trail {
 
-// The states of the trail a command meets.
-enum class EtatTrail { utilisable, verrou_tenu, verrou_dossier, disque_plein };
-
-struct Etat {
-    const char* nom;
-    EtatTrail etat;
-};
-
-const Etat k_etats[] = {
-    {"trail usable", EtatTrail::utilisable},
-    {"lock held by another process, wait given up", EtatTrail::verrou_tenu},
-    {"lock a folder", EtatTrail::verrou_dossier},
-    {"append fails, disk full", EtatTrail::disque_plein},
-};
-
-// Puts the trail in `etat` for as long as it lives, and expects the boxes a
-// refused command shows there.
-class TrailDansEtat {
-public:
-    TrailDansEtat(Machine& m, EtatTrail etat) : m_m(m), m_etat(etat)
-    {
-        const std::filesystem::path verrou = m.commun() / ".zent_audit_trail.lock";
-        switch (etat) {
-        case EtatTrail::utilisable: break;
-        case EtatTrail::verrou_tenu:
-            m_tenu.emplace(verrou);
-            EXPECT_TRUE(m_tenu->held());
-            break;
-        case EtatTrail::verrou_dossier: {
-            std::filesystem::remove(verrou);
-            std::string pourquoi;
-            EXPECT_TRUE(make_outside_name(OutsideKind::folder, verrou, "lock", pourquoi)) << pourquoi;
-            break;
-        }
-        case EtatTrail::disque_plein:
-            // The entry's write fails as on a full disk.
-            CAuditTrail::s_coupure = [](int e) { return e == 3 ? ENOSPC : 0; };
-            break;
-        }
-    }
-    ~TrailDansEtat() { retablit(); }
-    bool refuse() const { return m_etat != EtatTrail::utilisable; }
-    EtatTrail etat() const { return m_etat; }
-    // Refused by the check a command makes before asking anything (a
-    // signature, a count): the lock. A full disk is met by the line itself.
-    bool refuse_au_controle() const
-    {
-        return m_etat == EtatTrail::verrou_tenu || m_etat == EtatTrail::verrou_dossier;
-    }
-    // The boxes of one refused command.
-    void attend_refus() const
-    {
-        if (m_etat == EtatTrail::verrou_tenu)
-            m_m.hote.expect_box(IDS_VERROU_OCCUPE, IDCANCEL);
-        if (refuse())
-            m_m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
-    }
-    // The trail usable again.
-    void retablit()
-    {
-        CAuditTrail::s_coupure = nullptr;
-        if (m_tenu)
-            m_tenu->release();
-        m_tenu.reset();
-        if (m_etat == EtatTrail::verrou_dossier) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_m.commun() / ".zent_audit_trail.lock", ec);
-        }
-    }
-
-private:
-    Machine& m_m;
-    EtatTrail m_etat;
-    std::optional<HeldLock> m_tenu;
-};
+// The trail's states, shared with the zone scenes.
+using ::Etat;
+using ::EtatTrail;
+using ::k_etats;
+using ::TrailDansEtat;
 
 // What is compared of a record: its figures, state and history.
 struct Figures {

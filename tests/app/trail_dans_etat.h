@@ -63,6 +63,12 @@ public:
 
     bool refuse() const { return m_etat != EtatTrail::utilisable; }
     EtatTrail etat() const { return m_etat; }
+    // Refused by the check a command makes before asking anything (a
+    // signature, a count): the lock. A full disk is met by the line itself.
+    bool refuse_au_controle() const
+    {
+        return m_etat == EtatTrail::verrou_tenu || m_etat == EtatTrail::verrou_dossier;
+    }
     // The boxes of one refused command.
     void attend_refus() const
     {
