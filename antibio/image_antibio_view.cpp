@@ -133,28 +133,6 @@ void CImageAntibioView::enregistre_taille_cadre(int cote)
 // (CAntibioDoc::corrige_revue): the record changes with its lines or not at
 // all, and the canvas then shows the record as it stands.
 
-namespace {
-
-// The slot of the record before the change each slot holds after it: a
-// disc keeps its centre through an addition or removal; the added one has
-// none.
-OrigineDisques origine_apres(const CDisque_antibiotique* avant, const CDisque_antibiotique* apres, int n)
-{
-    OrigineDisques o(static_cast<size_t>(n), -1);
-    for (int i = 0; i < n; ++i) {
-        if (apres[i].x == 0)
-            continue;
-        for (int j = 0; j < n; ++j)
-            if (avant[j].x == apres[i].x && avant[j].y == apres[i].y) {
-                o[static_cast<size_t>(i)] = j;
-                break;
-            }
-    }
-    return o;
-}
-
-} // namespace
-
 const CEchantillon_antibio* CImageAntibioView::dernier_echantillon() const
 {
     CAntibioDoc* doc = document();
@@ -217,7 +195,7 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
     std::vector<int> categories;
     const bool fait = doc->corrige_revue([&](CEchantillon_antibio& e, OrigineDisques& origine) {
         const int nombre = nombre_antibiotiques_fiche(e);
-        origine = origine_apres(e.m_disques, n.disques, nombre);
+        origine = origine_disques(e.m_disques, n.disques, nombre);
         // The canvas reordered its discs around the plate: each place keeps
         // the set's antibiotic of that place, so a disc added by hand carries
         // the antibiotic of the place it stands in and every disc after it

@@ -12,6 +12,8 @@
 #include "counter/reglages_compteur_view.h"
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
+#include "model/fichiers/images_notees.h"
+#include "model/recuperation/recuperation.h"
 #include "platform/core/profile.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
@@ -637,7 +639,8 @@ TEST(FichiersExterieursApplication, AnUnusableRecoveryListIsToldWithItsCause)
     for (const VerrouInutilisable& v : genres) {
         SCOPED_TRACE(v.nom);
         Machine m;
-        const fs::path liste = m.racine() / "home/.local/share/ZentK5/recovery.lst";
+        const fs::path liste =
+            to_fs_path(chemin_liste_recuperation(from_fs_path(m.racine() / "home/.local/share/ZentK5"), true));
         fs::create_directories(liste.parent_path());
         std::string pourquoi;
         ASSERT_TRUE(make_outside_name(*v.genre, liste, "C\tx\ty\tz\n", pourquoi)) << pourquoi;
@@ -801,14 +804,17 @@ TEST(FichiersExterieursApplication, TheStartAndTheExitRemoveOrWriteNothingButThe
         }
         // This user's working picture left by an earlier run: the start's
         // to clear, where the folder is the program's.
-        if (!c.lien)
+        if (!c.lien) {
             write_file(dossier / "e_anna_1_S1_1_A.png", "left by a run");
+            note_image_ecrite(from_fs_path(dossier / "e_anna_1_S1_1_A.png"));
+        }
         if (c.lien) {
             fs::create_directories(donnees.parent_path());
             fs::create_directory_symlink(dossier, donnees);
         }
         std::map<std::string, std::string> avant = contenu_dossier(dossier);
         avant.erase("e_anna_1_S1_1_A.png");
+        std::erase_if(avant, [](const auto& f) { return est_nom_liste_images(f.first); });
 
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
         for (const int boite : c.boites)
