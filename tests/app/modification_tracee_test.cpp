@@ -8,6 +8,7 @@
 // figures the program shows.
 
 #include "tests/app/clic_formulaire.h"
+#include "tests/app/jeu_du_labo_antibio.h"
 #include "tests/app/machine.h"
 #include "tests/app/scene_trail_compteur.h"
 #include "tests/app/souris_canevas_antibio.h"
@@ -702,42 +703,14 @@ struct SceneZones {
     }
     void ouvre_fiche() const { double_click_row(*grille().arbre(), grille().table().ligne_echantillon(0)); }
 
-    static constexpr const char16_t* k_jeu_du_labo = u"Lab four";
-    void installe_regles() const
-    {
-        const fs::path programme = m.racine() / "factory";
-        fs::create_directories(programme);
-        for (const auto& f : fs::directory_iterator(fs::path(ZENT_SOURCE_DIR) / "resources/factory"))
-            fs::copy_file(f.path(), programme / f.path().filename(), fs::copy_options::overwrite_existing);
-        write_file(programme / "CUSTOM.csv", ";;Default\r\nAMP;Ampicillin;14-17\r\nGEN;Gentamicin;17-17\r\n"
-                                             "NOR;Norfloxacin;22-22\r\nVA;Vancomycin;12-12\r\n");
-    }
-    // Six places on the round plate, the table's four antibiotics on the
-    // first four, the lab's own standard.
-    void cree_jeu_du_labo() const
-    {
-        auto p = std::make_unique<Cparametre_antibio>();
-        p->m_nom = k_jeu_du_labo;
-        p->m_norme = 3;
-        p->m_nombre_antibiotiques = 6;
-        const char16_t* codes[] = {u"AMP", u"GEN", u"NOR", u"VA"};
-        for (int i = 0; i < 4; ++i)
-            p->m_antibiotiques[i] = codes[i];
-        liste_parametres_antibio().ajoute(std::move(p));
-        enregistre_parametres_antibio(app->reglages(), liste_parametres_antibio());
-    }
-    // Chosen in the form's list, as a click does.
+    static constexpr const char16_t* k_jeu_du_labo = jeu_du_labo::k_nom;
+    void installe_regles() const { jeu_du_labo::installe_regles(m); }
+    void cree_jeu_du_labo() const { jeu_du_labo::cree(*app); }
     void choisit_jeu_du_labo() const
     {
-        QComboBox* jeux = reglages->combo().combo();
-        ASSERT_NE(jeux, nullptr);
-        const int position = jeux->findText(QString::fromStdU16String(k_jeu_du_labo));
-        ASSERT_GT(position, 0);
-        jeux->setCurrentIndex(position);
-        emit jeux->activated(position);
-        traite_evenements();
-        ASSERT_NE(doc->parametre(), nullptr);
-        ASSERT_EQ(doc->parametre()->m_nom, CString(k_jeu_du_labo));
+        ASSERT_NE(reglages, nullptr);
+        ASSERT_NE(doc, nullptr);
+        jeu_du_labo::choisit(*reglages, *doc);
     }
 };
 
