@@ -97,7 +97,10 @@ void CImageAntibioView::OnSize(UINT type, int cx, int cy)
     if (!interne || interne->GetRowCount() * interne->GetColumnCount() != 2)
         return;
     if (cx == cy) {
-        enregistre_taille_cadre(cx);
+        // Only a size the user gave is kept for the next frames (see the
+        // counter's image pane).
+        if (CSplitterWnd::sized_by_user(this))
+            enregistre_taille_cadre(cx);
         m_dernier_cote = cx;
         return;
     }

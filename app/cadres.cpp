@@ -92,6 +92,7 @@ int CMySplitterWnd::OnLButtonDblClk()
     // The user's choice: the frame's first sizes no longer hold.
     if (changed_by_user)
         changed_by_user();
+    note_sized_by_user();
     SetRowInfo(0, nouvelle, 0);
     RecalcLayout();
     return icone;

@@ -125,7 +125,9 @@ void CImageCompteurView::OnSize(UINT type, int cx, int cy)
     const bool deux_volets = interne && interne->GetRowCount() * interne->GetColumnCount() == 2;
     if (!deux_volets || cx == cy) {
         m_cote = cx;
-        if (deux_volets)
+        // Only a size the user gave is kept for the next frames: the sizes a
+        // window passes through while it opens or is restored are not theirs.
+        if (deux_volets && CSplitterWnd::sized_by_user(this))
             if (CCompteurDoc* doc = document())
                 doc->hote().reglages().WriteProfileInt(u"ColonyCounter", u"FrameSize", cx);
         return;

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QScrollArea>
 #include <QSplitter>
@@ -78,17 +79,43 @@ constexpr const char* k_splitter_property = "zent_splitter";
 // A Qt splitter that tells its grid after each resize, so that the grid lays
 // its panes out again from their ideal sizes (Qt alone would share the new
 // space in proportion to the old sizes).
+// A bar that tells its grid when the user presses it.
+class GridHandle final : public QSplitterHandle {
+public:
+    GridHandle(Qt::Orientation orientation, QSplitter* parent, const std::function<void()>& pressed)
+        : QSplitterHandle(orientation, parent), m_pressed(pressed)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (m_pressed && e->button() == Qt::LeftButton)
+            m_pressed();
+        QSplitterHandle::mousePressEvent(e);
+    }
+
+private:
+    const std::function<void()>& m_pressed;
+};
+
 class GridSplitter final : public QSplitter {
 public:
-    GridSplitter(Qt::Orientation orientation, QWidget* parent, std::function<void()> resized)
-        : QSplitter(orientation, parent), m_resized(std::move(resized))
+    GridSplitter(Qt::Orientation orientation, QWidget* parent, std::function<void()> resized,
+                 std::function<void()> pressed)
+        : QSplitter(orientation, parent), m_resized(std::move(resized)), m_pressed(std::move(pressed))
     {
     }
 
     // The grid went away before its window: nothing to tell any more.
-    void detach() { m_resized = nullptr; }
+    void detach()
+    {
+        m_resized = nullptr;
+        m_pressed = nullptr;
+    }
 
 protected:
+    QSplitterHandle* createHandle() override { return new GridHandle(orientation(), this, m_pressed); }
     // The grid's sizes first: Qt's own resize would share the change in
     // proportion and the panes would see that passing size.
     void resizeEvent(QResizeEvent* e) override
@@ -106,6 +133,7 @@ protected:
 
 private:
     std::function<void()> m_resized;
+    std::function<void()> m_pressed;
 };
 
 // Space between the bars of a splitter on screen; 0 while it is hidden (a
@@ -193,13 +221,23 @@ bool CSplitterWnd::create_in(QWidget* area, CFrameWnd* frame, int rows, int cols
     m_frame = frame;
     m_rows = rows;
     m_cols = cols;
-    m_vertical = new GridSplitter(Qt::Vertical, area, [this] { lay_out_rows(); });
+    const auto pressed = [this] { note_sized_by_user(); };
+    m_vertical = new GridSplitter(
+        Qt::Vertical, area,
+        [this] {
+            // The frame's own size changed: what the panes take now is the
+            // window's doing, not the user's.
+            if (&outermost() == this)
+                m_sized_by_user = false;
+            lay_out_rows();
+        },
+        pressed);
     m_vertical->setChildrenCollapsible(false);
     m_windows.emplace_back(m_vertical);
     area->layout()->addWidget(m_vertical);
     QObject::connect(m_vertical, &QSplitter::splitterMoved, [this] { rows_dragged(); });
     for (int r = 0; r < rows; ++r) {
-        auto* row = new GridSplitter(Qt::Horizontal, m_vertical, [this] { lay_out_columns(); });
+        auto* row = new GridSplitter(Qt::Horizontal, m_vertical, [this] { lay_out_columns(); }, pressed);
         row->setChildrenCollapsible(false);
         m_windows.emplace_back(row);
         QObject::connect(row, &QSplitter::splitterMoved, [this, row] { columns_dragged(row); });
@@ -389,6 +427,22 @@ void CSplitterWnd::lay_out_columns()
             break;
     }
     m_laying_out_columns = false;
+}
+
+CSplitterWnd& CSplitterWnd::outermost()
+{
+    CSplitterWnd* grid = this;
+    while (CSplitterWnd* outer = of_pane(grid))
+        grid = outer;
+    return *grid;
+}
+
+void CSplitterWnd::note_sized_by_user() { outermost().m_sized_by_user = true; }
+
+bool CSplitterWnd::sized_by_user(const CWnd* pane)
+{
+    CSplitterWnd* grid = of_pane(pane);
+    return grid && grid->outermost().m_sized_by_user;
 }
 
 void CSplitterWnd::rows_dragged()

@@ -84,6 +84,13 @@ public:
     // Called before the rows are laid out on screen: the owner may set the
     // ideal sizes then.
     std::function<void()> before_layout;
+    // The panes' sizes are the user's own once the user pressed a bar of
+    // this grid or of a grid inside it (or the owner said so, for a toggle of
+    // its own), until the window changes size: not the sizes a window passes
+    // through while it opens, is restored or maximised.
+    void note_sized_by_user();
+    // Whether the sizes of the frame whose grids hold `pane` are the user's.
+    static bool sized_by_user(const CWnd* pane);
     // The splitter one of whose panes holds `pane` (a view or a splitter);
     // null when it is in none.
     static CSplitterWnd* of_pane(const CWnd* pane);
@@ -97,6 +104,8 @@ private:
     // The user dragged a bar: the sizes on screen become the ideal ones.
     void rows_dragged();
     void columns_dragged(QSplitter* row);
+    // The grid of the frame's client that holds this one, or this one.
+    CSplitterWnd& outermost();
 
     CFrameWnd* m_frame = nullptr;
     int m_rows = 0, m_cols = 0;
@@ -109,6 +118,7 @@ private:
     std::vector<int> m_row_mins, m_col_mins;
     bool m_laying_out_rows = false, m_rows_pending = false;
     bool m_laying_out_columns = false, m_columns_pending = false;
+    bool m_sized_by_user = false;  // kept by the frame's outermost grid
 };
 
 class CMDIChildWnd : public CFrameWnd {

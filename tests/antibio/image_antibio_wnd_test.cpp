@@ -489,7 +489,11 @@ TEST_F(VueImage, PaneIsMadeSquareAndItsSideKept)
     interne.GetColumnInfo(0, cote, minimum);
     EXPECT_EQ(cote, 100);
     EXPECT_EQ(hote.r.GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), -1);
-    // Square: its side is kept.
+    // Square by the layout: nobody's choice, nothing kept.
+    v->OnSize(0, 380, 380);
+    EXPECT_EQ(hote.r.GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), -1);
+    // Square once the user sized the panes: its side is kept.
+    externe.note_sized_by_user();
     v->OnSize(0, 380, 380);
     EXPECT_EQ(hote.r.GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), 380);
     cadre.Attach(nullptr);

@@ -3,6 +3,7 @@
 
 #include "tests/app/machine.h"
 
+#include "app/cadres.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
@@ -32,6 +33,14 @@ protected:
         int actuelle = 0, minimale = 0;
         s.GetRowInfo(0, actuelle, minimale);
         return actuelle;
+    }
+    // The main window restored at this size, its session frame maximised in it.
+    void montre(int largeur, int hauteur)
+    {
+        app->cadre_principal()->main_window()->resize(largeur, hauteur);
+        if (QMdiSubWindow* fille = app->cadre_principal()->mdi_area()->activeSubWindow())
+            fille->showMaximized();
+        traite_evenements();
     }
     static int colonne(CSplitterWnd& s, int c, int* minimale = nullptr)
     {
@@ -223,6 +232,10 @@ TEST_F(Cadres, CounterImagePaneKeepsSquare)
         externe->GetRowInfo(0, taille, minimum);
         EXPECT_EQ(taille, c.cote);
     }
+    // A square the layout made is nobody's choice; one the user made is kept.
+    vue->OnSize(0, 430, 430);
+    EXPECT_EQ(app->GetProfileInt(u"ColonyCounter", u"FrameSize", -1), -1);
+    externe->note_sized_by_user();
     vue->OnSize(0, 430, 430);
     EXPECT_EQ(app->GetProfileInt(u"ColonyCounter", u"FrameSize", -1), 430);
 }
@@ -251,12 +264,6 @@ TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
     ASSERT_NE(reglages, nullptr);
     auto* fenetre = app->cadre_principal()->main_window();
     fenetre->showNormal();
-    const auto montre = [&](int largeur, int hauteur) {
-        fenetre->resize(largeur, hauteur);
-        if (QMdiSubWindow* fille = app->cadre_principal()->mdi_area()->activeSubWindow())
-            fille->showMaximized();
-        traite_evenements();
-    };
     montre(1920, 1080);
     // The Qt splitters of the grids that hold the panes: the row of the
     // image and the settings, the rows of the outer grid.
@@ -311,4 +318,55 @@ TEST_F(Cadres, ShownCounterFrameGivesTheRestToTheSettingsAndTheList)
     EXPECT_EQ(rapport->height(), externe->height() - 158 - barre_v);
     std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
     EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/counter_frame_list_enlarged.png"));
+}
+
+// A zone session opened in a restored window, which is maximised later:
+// the sizes its panes passed through are nobody's choice, and the next
+// session's frame fills the maximised window as the first did. A bar the
+// user drags is kept for the next frames.
+TEST_F(Cadres, ZoneFramesFillTheWindowWhateverSizesTheFirstPassedThrough)
+{
+    auto* fenetre = app->cadre_principal()->main_window();
+    fenetre->showNormal();
+    const auto image = [&]() -> QWidget* {
+        auto* cadre = dynamic_cast<CMainAntibioFrame*>(app->cadre_principal()->MDIGetActive());
+        CWnd* vue = cadre ? cadre->interne().GetPane(0, 0) : nullptr;
+        return vue ? vue->widget() : nullptr;
+    };
+    montre(1280, 720);
+    m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK); // no rules file on this machine
+    execute_command(*app->cadre_principal(), ID_MODE_ANTIBIO);
+    traite_evenements(); // the switch runs once the command has returned
+    ASSERT_NE(image(), nullptr);
+    montre(1920, 1080);
+    const QSize plein = image()->size();
+    EXPECT_EQ(plein.width(), plein.height());
+    EXPECT_GT(plein.height(), 700);
+
+    // Restored again, then a new session, then maximised.
+    montre(1280, 720);
+    EXPECT_LT(image()->height(), plein.height());
+    execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION);
+    traite_evenements();
+    EXPECT_TRUE(m.hote.done());
+    montre(1920, 1080);
+    ASSERT_NE(image(), nullptr);
+    EXPECT_EQ(image()->size(), plein);
+    EXPECT_EQ(app->GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), -1);
+    std::filesystem::create_directories(ZENT_SCREENSHOT_DIR);
+    EXPECT_TRUE(fenetre->grab().toImage().save(QString(ZENT_SCREENSHOT_DIR) + "/zone_frame_after_new_session.png"));
+
+    // The user drags the bar between the panes and the form 100 pixels up.
+    auto* cadre = dynamic_cast<CMainAntibioFrame*>(app->cadre_principal()->MDIGetActive());
+    auto* rangees = qobject_cast<QSplitter*>(cadre->externe().widget());
+    ASSERT_NE(rangees, nullptr);
+    QWidget* barre = rangees->handle(1);
+    const QPoint depart(barre->width() / 2, barre->height() / 2);
+    QTest::mousePress(barre, Qt::LeftButton, {}, depart);
+    QTest::mouseMove(barre, depart - QPoint(0, 100));
+    QTest::mouseRelease(barre, Qt::LeftButton, {}, depart - QPoint(0, 100));
+    traite_evenements();
+    const int choisi = image()->height();
+    EXPECT_LT(choisi, plein.height());
+    EXPECT_EQ(app->GetProfileInt(u"Antibio", u"FrameSizeAntibio", -1), choisi);
 }

@@ -673,13 +673,13 @@ TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsT
     const DossierInutilisable cas[] = {
         // A file lies where the user's application data should be: said
         // once; the parameter files are not tried there (the factory sets
-        // serve), and the start's own settings cannot be written.
+        // serve). The start writes no setting of its own.
         {"a file in place of the application data",
          [](const Machine& m) {
              fs::remove_all(m.racine() / "home/.local/share");
              write_file(m.racine() / "home/.local/share", "");
          },
-         {IDS_DOSSIER_NON_CREE, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "directory"},
+         {IDS_DOSSIER_NON_CREE, IDS_ASTUCE}, "directory"},
         // A link to a folder of the user's own files is refused; the
         // settings then go to a machine folder this machine does not have.
         {"a link to a folder of the user's",

@@ -53,12 +53,21 @@ TEST(VerrousOccupes, TheStartNamesTheLockAndItsHolderAndCancelEndsTheProgram)
         HeldLock tenu(verrou);
         ASSERT_TRUE(tenu.held());
         // The start goes as far as the lock: a new trail before the accounts'
-        // lock, the tip before the settings are written at the start's end.
+        // lock. It writes no setting: the settings' lock held keeps it from
+        // nothing.
         const std::string nom = v.nom;
         if (nom != "audit trail")
             m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
-        if (nom == "settings")
+        if (nom == "settings") {
             m.hote.expect_box(IDS_ASTUCE, IDOK);
+            CZentApp app(m.services());
+            EXPECT_TRUE(app.InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            EXPECT_FALSE(app.fin_systeme_demandee());
+            app.ferme_programme();
+            app.ExitInstance();
+            continue;
+        }
         m.hote.expect_box(IDS_VERROU_OCCUPE_FIN, IDRETRY).expect_box(IDS_VERROU_OCCUPE_FIN, IDCANCEL);
         CZentApp app(m.services());
         app.InitInstance();
