@@ -673,7 +673,7 @@ TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsT
     const DossierInutilisable cas[] = {
         // A file lies where the user's application data should be: said
         // once; the parameter files are not tried there (the factory sets
-        // serve). The start writes no setting of its own.
+        // serve). The start writes no setting of its own; the exit does.
         {"a file in place of the application data",
          [](const Machine& m) {
              fs::remove_all(m.racine() / "home/.local/share");
@@ -690,7 +690,7 @@ TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsT
              fs::remove_all(m.ini().parent_path());
              fs::create_directory_symlink(photos, m.ini().parent_path());
          },
-         {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE, IDS_FICHIER_NON_ECRIT}, "photo.jpg"},
+         {IDS_DOSSIER_INACCESSIBLE, IDS_ASTUCE}, "photo.jpg"},
     };
     for (const DossierInutilisable& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -726,8 +726,11 @@ TEST(FichiersExterieursApplication, PictureOptionWithoutDataFolderStaysOffAndIsT
                   0u)
             << traces.back();
         EXPECT_EQ(std::count(traces.begin(), traces.end(), "Record picture option activated"), 0);
+        // The exit's own settings have no folder to go to either: told once.
+        m.hote.expect_box(IDS_FICHIER_NON_ECRIT, IDOK);
         app.ferme_programme();
         app.ExitInstance();
+        EXPECT_TRUE(m.hote.done());
     }
 }
 

@@ -64,6 +64,9 @@ TEST(VerrousOccupes, TheStartNamesTheLockAndItsHolderAndCancelEndsTheProgram)
             EXPECT_TRUE(app.InitInstance());
             EXPECT_TRUE(m.hote.done());
             EXPECT_FALSE(app.fin_systeme_demandee());
+            // The exit writes the user's settings as any exit does: the lock
+            // is let go first.
+            tenu.release();
             app.ferme_programme();
             app.ExitInstance();
             continue;
