@@ -36,8 +36,14 @@ bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std
         m_seconde_ms = maintenant_ms;
         m_lignes_seconde = 0;
     }
+    if (maintenant_ms - m_minute_ms >= PERIODE_LONGUE_MS) {
+        m_minute_ms = maintenant_ms;
+        m_lignes_minute = 0;
+    }
     const bool repete = octets == m_dernier && m_lignes_seconde > 0;
-    if (repete || m_lignes_seconde >= MESSAGES_PAR_SECONDE || (octets.size() > MESSAGE_COURT && trace_pleine())) {
+    const bool pleine = trace_pleine();
+    if (repete || m_lignes_seconde >= MESSAGES_PAR_SECONDE ||
+        (pleine && (octets.size() > MESSAGE_COURT || m_lignes_minute >= MESSAGES_PAR_MINUTE))) {
         compte(m_surnombre, octets, maintenant_ms);
         return false;
     }
@@ -45,6 +51,7 @@ bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std
     m_ecrit(u"reception : " + texte_message(octets));
     m_dernier = octets;
     ++m_lignes_seconde;
+    ++m_lignes_minute;
     return true;
 }
 

@@ -3,13 +3,14 @@
 // the framer cut, and the robot trace of what came in. Each message of the
 // protocol is a trace line of its own, unless it repeats the one before
 // within a second, overruns the lines a second may take, or, once the day's
-// trace is half full, is longer than any message of a plate cycle; those,
-// and anything a peer sends outside the protocol, are only counted: a count
-// line covers a second at least (a minute once the trace is half full), and
-// is written before the next line of a message, so the trace keeps the
-// order. A flood, of junk or of well-formed messages, thus costs a few lines
-// a second, and the day's trace, whose size is capped, keeps room for the
-// plate cycles that follow.
+// trace is half full, is longer than any message of a plate cycle or
+// overruns the few lines a minute may then take; those, and anything a peer
+// sends outside the protocol, are only counted: a count line covers a
+// second at least (a minute once the trace is half full), and is written
+// before the next line of a message, so the trace keeps the order. A flood,
+// of junk or of well-formed messages, thus costs a few lines a second, then
+// a few a minute, which a day cannot add up to the trace's second half: the
+// plate cycles that follow a flood of any length have their lines.
 
 #include "platform/core/cstring.h"
 #include "platform/core/trace.h"
@@ -49,7 +50,8 @@ public:
     // is only counted: an unknown message; a message of the protocol that
     // repeats the last one written within the same second, that comes
     // after MESSAGES_PAR_SECONDE lines in that second, or, once today's
-    // trace holds PART_TRACE bytes, that is longer than MESSAGE_COURT.
+    // trace holds PART_TRACE bytes, that is longer than MESSAGE_COURT or
+    // comes after MESSAGES_PAR_MINUTE lines in its minute.
     bool recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms);
     // Between reads: the counts are written once their period has passed
     // since the first message of each.
@@ -62,6 +64,9 @@ public:
     // minute at least.
     static constexpr std::int64_t PERIODE_LONGUE_MS = 60000;
     static constexpr int MESSAGES_PAR_SECONDE = 10;
+    // Once the trace is half full: 1,440 minutes of these messages, each
+    // with its reply and the lines it causes, stay well under the half left.
+    static constexpr int MESSAGES_PAR_MINUTE = 5;
     static constexpr std::uint64_t PART_TRACE = DAILY_TRACE_LIMIT / 2;
     static constexpr std::size_t MESSAGE_COURT = 128;
     // How much of the first message of a count the line shows.
@@ -87,4 +92,6 @@ private:
     std::string m_dernier; // the last message of the protocol written
     std::int64_t m_seconde_ms = 0;
     int m_lignes_seconde = 0;
+    std::int64_t m_minute_ms = 0;
+    int m_lignes_minute = 0;
 };

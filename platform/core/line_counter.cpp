@@ -8,8 +8,12 @@ std::vector<CString> LineCounter::add(const CString& line, std::int64_t now_ms, 
         m_second_ms = now_ms;
         m_lines_in_second = 0;
     }
+    if (m_lines_in_minute == 0 || now_ms - m_minute_ms >= LONG_PERIOD_MS) {
+        m_minute_ms = now_ms;
+        m_lines_in_minute = 0;
+    }
     const bool repeated = line == m_last && m_lines_in_second > 0;
-    if (repeated || m_lines_in_second >= LINES_PER_SECOND) {
+    if (repeated || m_lines_in_second >= LINES_PER_SECOND || (half_full && m_lines_in_minute >= LINES_PER_MINUTE)) {
         if (m_counted++ == 0) {
             m_first = line.GetLength() > PREVIEW ? line.Left(PREVIEW) + u"..." : line;
             m_first_ms = now_ms;
@@ -21,6 +25,7 @@ std::vector<CString> LineCounter::add(const CString& line, std::int64_t now_ms, 
     out.push_back(line);
     m_last = line;
     ++m_lines_in_second;
+    ++m_lines_in_minute;
     return out;
 }
 

@@ -323,13 +323,13 @@ TEST(JournalReception, RepeatedOverrunningOrLongMessagesAreCounted)
         recoit("#NUMBER,1$", 2000);   // a new second: a line again, even the same message
         recoit(long_numero, 2100);    // long, but the trace has room: a line
         taille = JournalReception::PART_TRACE;
-        recoit(long_numero + "", 4000);  // the trace half full: a long message is counted
-        recoit("#REMOVED$", 4010);       // a short one still has its line
-        recoit(long_numero, 4020);
-        j.fin_lecture(5020);  // a second: the count waits for a minute now
-        recoit(long_numero, 6000);
-        j.fin_lecture(64000);
-        recoit("#BYE$", 64010);
+        recoit(long_numero + "", 60000);  // the trace half full: a long message is counted
+        recoit("#REMOVED$", 60010);       // a short one still has its line
+        recoit(long_numero, 60020);
+        j.fin_lecture(61020);  // a second: the count waits for a minute now
+        recoit(long_numero, 62000);
+        j.fin_lecture(120000);
+        recoit("#BYE$", 120010);
     }
     const std::string apercu = "#NUMBER," + std::string(JournalReception::APERCU - 8, '9') + "...";
     const std::string surnombre = " message(s) du protocole repetes ou en surnombre, sans ligne ni reponse tracee, "
@@ -351,6 +351,48 @@ TEST(JournalReception, RepeatedOverrunningOrLongMessagesAreCounted)
     };
     EXPECT_EQ(lignes, attendu);
     EXPECT_EQ(std::count(tracees.begin(), tracees.end(), true), 14);
+}
+
+// Once the day's trace is half full, a flood of short distinct numbers
+// takes a few lines a minute: a whole day of it stays well within the half
+// left, and the plate cycle after it has all its lines.
+TEST(JournalReception, AFloodOnAHalfFullTraceLeavesRoomForTheNextCycle)
+{
+    std::uint64_t ecrits = 0;
+    std::vector<std::string> fin;
+    bool flot = true;
+    {
+        JournalReception j(
+            [&](const CString& l) {
+                // Each line as the trace writes it: its time and version
+                // before it, its end of line after it.
+                ecrits += l.ToUtf8().size() + 40;
+                if (!flot)
+                    fin.push_back(l.ToUtf8());
+            },
+            [] { return JournalReception::PART_TRACE; });
+        const auto recoit = [&](const std::string& m, std::int64_t t) { j.recoit(m, sorte_message(m), t); };
+        // An hour of 100 distinct numbers a second, each as long as a
+        // short message may be.
+        constexpr std::int64_t heure_ms = 3600 * 1000;
+        for (std::int64_t t = 0; t < heure_ms; t += 10) {
+            const std::string numero = std::to_string(t);
+            recoit("#NUMBER," + numero + std::string(JournalReception::MESSAGE_COURT - 9 - numero.size(), '0') + "$",
+                   t);
+            if (t % 1000 == 0)
+                j.fin_lecture(t);
+        }
+        // Each message written has its reply line too, and the counter window's.
+        const std::uint64_t par_jour = ecrits * 3 * 24;
+        EXPECT_LT(par_jour, DAILY_TRACE_LIMIT - JournalReception::PART_TRACE) << ecrits;
+        flot = false;
+        for (const char* m : {"#HELLO$", "#NUMBER,R7$", "#PLACE$", "#REMOVED$", "#BYE$"})
+            recoit(m, heure_ms + 60000);
+    }
+    ASSERT_GE(fin.size(), 5u);
+    const std::vector<std::string> cycle(fin.end() - 5, fin.end());
+    EXPECT_EQ(cycle, (std::vector<std::string>{"reception : #HELLO$", "reception : #NUMBER,R7$", "reception : #PLACE$",
+                                               "reception : #REMOVED$", "reception : #BYE$"}));
 }
 
 TEST(JournalReception, AnOverlongMessageShowsItsStartOnly)

@@ -1,4 +1,5 @@
 #include "platform/core/timestamp.h"
+#include "platform/core/line_counter.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
@@ -117,6 +118,24 @@ TEST(DailyTrace, CountedJournalLinesFollowTheTracesCountingRule)
     const std::string fin = read_file(folder / "12-09-2026.log").substr(contenu.size());
     EXPECT_EQ(fin, "14:30:08 : last\r\n14:30:08 : 11 ligne(s) repetee(s) ou en surnombre, non ecrite(s), la "
                    "premiere : last\r\n");
+}
+
+// Once the day's file is half full, a flood of distinct lines takes a few
+// lines a minute: a whole day of it stays within the half left, and the
+// line after it is written.
+TEST(DailyTrace, AFloodOnAHalfFullJournalLeavesRoomForWhatFollows)
+{
+    LineCounter compteur;
+    std::uint64_t ecrits = 0;
+    const CString longue(std::u16string(200, u'e'));
+    constexpr std::int64_t heure_ms = 3600 * 1000;
+    for (std::int64_t t = 0; t < heure_ms; t += 20)
+        for (const CString& l : compteur.add(longue + CString::Formatted(u"%lld", static_cast<long long>(t)), t, true))
+            ecrits += l.ToUtf8().size() + 13; // its time and end of line
+    EXPECT_LT(ecrits * 24, DAILY_TRACE_LIMIT / 2) << ecrits;
+    const std::vector<CString> apres = compteur.add(u"next", heure_ms + 60000, true);
+    ASSERT_FALSE(apres.empty());
+    EXPECT_EQ(apres.back(), CString(u"next"));
 }
 
 // The two daily files: the LIMS journal and the robot trace log, each
