@@ -11,6 +11,7 @@
 #include "tests/app/scene_zones.h"
 
 #include "model/echantillons/empreinte_session.h"
+#include "tests/support/limite_taille_fichiers.h"
 
 #include <gtest/gtest.h>
 
@@ -197,10 +198,21 @@ TEST(SessionRefusee, AZoneSaveRefusedAtItsLineLeavesFileDigestAndTrailAsTheyWere
     }
 }
 
-// The append of a new sample (automatic save): its line refused once the
-// record's own lines were written, or the append failing on a full disk
-// (the whole save it falls back to failing too): the file and its digest as
-// they were, no "Save session file" line, the session still modified.
+// How the append of a new sample (automatic save) is not kept: its line
+// refused once the record's own lines were written, or its write failing on
+// a full disk (the whole save it falls back to failing too).
+enum class EchecAjout { ligne, disque_plein };
+const struct {
+    const char* nom;
+    EchecAjout echec;
+} k_echecs_ajout[] = {
+    {"the append's line refused", EchecAjout::ligne},
+    {"the append failing on a full disk", EchecAjout::disque_plein},
+};
+
+// Either way the file and its digest are as they were, no "Save session
+// file" line is written, and the session stays modified; the session
+// reopens without a word.
 TEST(SessionRefusee, ACounterAppendNotKeptLeavesFileAndDigestAsTheyWere)
 {
     for (const bool lien : {false, true}) {
@@ -210,28 +222,37 @@ TEST(SessionRefusee, ACounterAppendNotKeptLeavesFileAndDigestAsTheyWere)
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         if (lien)
             met_derriere_un_lien(s.fichier);
-        // One append kept first: the digest then holds the appended bytes.
-        clique(*s.plaque.vue, IDC_COMPTER);
-        clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
-        ASSERT_TRUE(s.m.hote.done());
-        ASSERT_FALSE(s.plaque.doc->IsModified());
-        ASSERT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
+        for (const auto& c : k_echecs_ajout) {
+            SCOPED_TRACE(c.nom);
+            // One sample saved first, appended when the file holds the
+            // others: the digest then holds the appended bytes.
+            clique(*s.plaque.vue, IDC_COMPTER);
+            clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+            ASSERT_TRUE(s.m.hote.done());
+            ASSERT_FALSE(s.plaque.doc->IsModified());
+            ASSERT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
 
-        const Disque avant = disque(s.fichier);
-        const size_t sauvegardes = compte(s.m.entrees(), "Save session file");
-        clique(*s.plaque.vue, IDC_COMPTER);
-        s_ecritures_permises = 1;
-        CAuditTrail::s_coupure = coupe_apres;
-        s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
-        clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
-        CAuditTrail::s_coupure = nullptr;
-        EXPECT_TRUE(s.m.hote.done());
-        EXPECT_EQ(disque(s.fichier), avant);
-        EXPECT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
-        EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes);
-        EXPECT_TRUE(s.m.trail_intact());
-        EXPECT_TRUE(s.plaque.doc->IsModified());
-
+            const Disque avant = disque(s.fichier);
+            const size_t sauvegardes = compte(s.m.entrees(), "Save session file");
+            clique(*s.plaque.vue, IDC_COMPTER);
+            if (c.echec == EchecAjout::ligne) {
+                s_ecritures_permises = 1;
+                CAuditTrail::s_coupure = coupe_apres;
+                s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+                clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+                CAuditTrail::s_coupure = nullptr;
+            } else {
+                s.m.hote.expect_box(IDS_ECHEC_ENREGISTREMENT_DOCUMENT, IDOK);
+                const LimiteTailleFichiers plein(fs::file_size(s.fichier) + 16);
+                clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+            }
+            EXPECT_TRUE(s.m.hote.done());
+            EXPECT_EQ(disque(s.fichier), avant);
+            EXPECT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
+            EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes);
+            EXPECT_TRUE(s.m.trail_intact());
+            EXPECT_TRUE(s.plaque.doc->IsModified());
+        }
         rouvre_sans_mot(s.m, *s.app, s.plaque.doc, s.fichier);
         s.app->ferme_programme();
         s.app->ExitInstance();
@@ -245,31 +266,43 @@ TEST(SessionRefusee, AZoneAppendNotKeptLeavesFileAndDigestAsTheyWere)
     for (const bool lien : {false, true}) {
         SCOPED_TRACE(lien ? "a session reached through a link" : "a session file");
         SceneZones s;
+        // The pictures in the session: a file much larger than the trail,
+        // so that a full disk is met by the session's write alone.
+        fs::create_directories(s.m.ini().parent_path());
+        write_file(s.m.ini(), "[ColonyCounter]\nFreeFileName=1\nRecord image option=1\n");
         ASSERT_NO_FATAL_FAILURE(s.demarre());
         if (lien)
             met_derriere_un_lien(s.fichier);
         s.app->reglages().definit_sauvegarde_automatique(true);
-        ASSERT_NO_FATAL_FAILURE(s.analyse("box-8.jpg"));
-        ASSERT_TRUE(s.m.hote.done());
-        ASSERT_FALSE(s.doc->IsModified());
-        ASSERT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
+        for (const auto& c : k_echecs_ajout) {
+            SCOPED_TRACE(c.nom);
+            ASSERT_NO_FATAL_FAILURE(s.analyse("box-8.jpg"));
+            ASSERT_TRUE(s.m.hote.done());
+            ASSERT_FALSE(s.doc->IsModified());
+            ASSERT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
 
-        const Disque avant = disque(s.fichier);
-        const size_t sauvegardes = compte(s.m.entrees(), "Save session file");
-        s.m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-        s.doc->importe_fichier_image(from_fs_path(photo_zones("box-8.jpg")));
-        s_ecritures_permises = 1;
-        CAuditTrail::s_coupure = coupe_apres;
-        s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
-        ASSERT_TRUE(press(*s.reglages, IDC_ANALYSE));
-        CAuditTrail::s_coupure = nullptr;
-        EXPECT_TRUE(s.m.hote.done());
-        EXPECT_EQ(disque(s.fichier), avant);
-        EXPECT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
-        EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes);
-        EXPECT_TRUE(s.m.trail_intact());
-        EXPECT_TRUE(s.doc->IsModified());
-
+            const Disque avant = disque(s.fichier);
+            const size_t sauvegardes = compte(s.m.entrees(), "Save session file");
+            s.m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+            s.doc->importe_fichier_image(from_fs_path(photo_zones("box-8.jpg")));
+            if (c.echec == EchecAjout::ligne) {
+                s_ecritures_permises = 1;
+                CAuditTrail::s_coupure = coupe_apres;
+                s.m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+                ASSERT_TRUE(press(*s.reglages, IDC_ANALYSE));
+                CAuditTrail::s_coupure = nullptr;
+            } else {
+                s.m.hote.expect_box(IDS_ECHEC_ENREGISTREMENT_DOCUMENT, IDOK);
+                const LimiteTailleFichiers plein(fs::file_size(s.fichier) + 16);
+                ASSERT_TRUE(press(*s.reglages, IDC_ANALYSE));
+            }
+            EXPECT_TRUE(s.m.hote.done());
+            EXPECT_EQ(disque(s.fichier), avant);
+            EXPECT_EQ(verifie_empreinte_session(from_fs_path(s.fichier)), EtatEmpreinte::conforme);
+            EXPECT_EQ(compte(s.m.entrees(), "Save session file"), sauvegardes);
+            EXPECT_TRUE(s.m.trail_intact());
+            EXPECT_TRUE(s.doc->IsModified());
+        }
         rouvre_sans_mot(s.m, *s.app, s.doc, s.fichier);
         s.ferme();
     }
