@@ -5,12 +5,15 @@
 // failing on a full disk), on a session file and on one reached through a
 // link: afterwards the file, its digest file and the trail are what they
 // were before the command, the link is still a link, no set-aside copy is
-// left, and the next open of the session says nothing.
+// left, and the next open of the session says nothing. And the copies a
+// stopped save set aside go at the next start.
 
 #include "tests/app/scene_trail_compteur.h"
 #include "tests/app/scene_zones.h"
 
 #include "model/echantillons/empreinte_session.h"
+#include "model/session/stockage_session.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/limite_taille_fichiers.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace scene_trail;
@@ -306,4 +312,46 @@ TEST(SessionRefusee, AZoneAppendNotKeptLeavesFileAndDigestAsTheyWere)
         rouvre_sans_mot(s.m, *s.app, s.doc, s.fichier);
         s.ferme();
     }
+}
+
+// A program stopped between setting the former session aside and the line
+// (a process ending inside the write of a save): the next start removes
+// that copy and its digest's, and nothing else: not the session, its
+// digest, nor a file of the user's named like a set-aside copy.
+TEST(SessionRefusee, AStartRemovesTheCopiesAStoppedSaveSetAsideAndNothingElse)
+{
+    SceneCompteur s;
+    s.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const Disque avant = disque(s.fichier);
+    ASSERT_TRUE(avant.empreinte.has_value());
+
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        RecordingAudit audit;
+        ModificationFichierSession enregistrement(
+            from_fs_path(s.fichier), [] { ::_exit(0); return true; }, {{u"alice", u"Save session file"}});
+        (void)applique_modification(audit, enregistrement);
+        ::_exit(1);
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    ASSERT_EQ(disque(s.fichier).de_cote.size(), 2u);
+    const fs::path du_labo = s.fichier.parent_path() / ".essai.sca.before-save.1-0";
+    write_file(du_labo, "the lab's own file");
+    s.ferme();
+    s.app.reset();
+
+    s.m.hote.expect_box(IDS_ASTUCE, IDOK);
+    s.app = std::make_unique<CZentApp>(s.m.services());
+    ASSERT_TRUE(s.app->InitInstance());
+    EXPECT_TRUE(s.m.hote.done());
+    Disque attendu = avant;
+    attendu.de_cote = {du_labo.string()};
+    EXPECT_EQ(disque(s.fichier), attendu);
+    EXPECT_EQ(read_file(du_labo), "the lab's own file");
+    s.app->ferme_programme();
+    s.app->ExitInstance();
 }
