@@ -1,7 +1,7 @@
 #include "model/session/copies_de_cote.h"
 
+#include "model/fichiers/liste_utilisateur.h"
 #include "platform/core/file.h"
-#include "platform/core/paths.h"
 #include "platform/core/process_stamp.h"
 #include "platform/core/regular_file.h"
 
@@ -110,18 +110,9 @@ void definit_dossier_copies_de_cote(const CString& dossier)
     dossier_courant() = dossier;
 }
 
-CString chemin_liste_copies_de_cote(const CString& dossier)
-{
-    return join_path(dossier, CString::FromUtf8(std::string(PREFIXE) + std::to_string(::geteuid())));
-}
+CString chemin_liste_copies_de_cote(const CString& dossier) { return chemin_liste_utilisateur(dossier, PREFIXE); }
 
-bool est_nom_liste_copies_de_cote(const std::string& nom)
-{
-    if (!nom.starts_with(PREFIXE) || nom.size() == PREFIXE.size())
-        return false;
-    return std::all_of(nom.begin() + static_cast<std::ptrdiff_t>(PREFIXE.size()), nom.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
+bool est_nom_liste_copies_de_cote(const std::string& nom) { return est_nom_liste_utilisateur(nom, PREFIXE); }
 
 void note_copie_de_cote(const std::string& copie)
 {
