@@ -7,6 +7,7 @@
 #include "model/antibio/echantillon_travail_antibio.h"
 #include "model/antibio/fiche_antibio.h"
 #include "model/antibio/modifications_antibio.h"
+#include "model/session/stockage_session.h"
 #include "model/antibio/revue_antibio.h"
 #include "model/compteur/enregistrement.h"
 #include "model/compteur/nom_session.h"
@@ -460,30 +461,24 @@ IssueModification CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
          format_message(load_string(IDS_AUDIT_ENREGISTREMENT_SESSION), {nom_de(chemin), dossier_de(chemin)})}};
     IssueModification issue = IssueModification::refusee;
     if (ecriture == ajoute_echantillon_session) {
-        // Written in place: taken back by cutting the file to its former end.
-        ModificationFonctions ajout;
-        ajout.fait = ecrit;
-        ajout.donne_lignes = [&] { return lignes; };
-        ajout.defait = [&] {
-            try {
-                retire_echantillon_ajoute(chemin, avant);
-                m_positions = avant;
-            } catch (const CException&) {
-                // The file's state unknown: the next save is a full one.
-                m_positions = PositionsSessionAntibio();
-            }
-        };
+        // Written in place: cut back to its former bytes on any failure.
+        ModificationAjoutSession ajout(
+            chemin, avant.fin, avant.nombre, ecrit,
+            // A file whose state is not known is saved whole next time.
+            [&](bool comme_avant) { m_positions = comme_avant ? avant : PositionsSessionAntibio(); },
+            lignes);
         issue = applique_modification(m_hote.audit(), ajout);
     } else {
-        // Replaced whole: the former file is put back.
+        // Replaced whole: the former file and its digest are put back.
         ModificationFichierSession reecriture(chemin, ecrit, lignes);
         issue = applique_modification(m_hote.audit(), reecriture);
         if (issue == IssueModification::sans_trace)
             m_positions = avant;
+        if (issue == IssueModification::faite)
+            note_session_ajoutee(chemin, m_positions.dernier, m_positions.nombre);
     }
     if (issue != IssueModification::faite)
         return issue;
-    note_session_ajoutee(chemin, m_positions.dernier, m_positions.nombre);
     SetModifiedFlag(false);
     return issue;
 }

@@ -5,6 +5,7 @@
 #include "antibio/reglages_antibio_view.h"
 
 #include "model/modification_tracee.h"
+#include "model/session/stockage_session.h"
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"

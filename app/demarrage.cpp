@@ -10,6 +10,7 @@
 #include "model/compteur/export_csv.h"
 #include "model/reglages/liste_bacteries.h"
 #include "model/reglages/reglages_modes.h"
+#include "model/session/copies_de_cote.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/error_report.h"
 #include "platform/core/identity.h"
@@ -310,6 +311,10 @@ void CZentApp::prepare_dossier_donnees()
         return;
     m_reglages.chemin_fichier_ini_donnees();
     m_reglages.efface_images_temporaires(m_reglages.dossier_donnees(), images_perdues());
+    // The former files that saves set aside and a stop left behind; the
+    // saves of this run list theirs there.
+    definit_dossier_copies_de_cote(m_reglages.dossier_donnees());
+    (void)efface_copies_de_cote_laissees(m_reglages.dossier_donnees());
     // Room for the note of a loss at an end on a full disk.
     (void)reserve_place_recuperation(reserve_recuperation());
 }

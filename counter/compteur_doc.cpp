@@ -450,9 +450,10 @@ CCompteurDoc::AjoutFichier CCompteurDoc::ajoute_echantillon_fichier()
         return AjoutFichier::refuse;
     prepare_contexte_echantillons();
     m_session.m_images_incorporees = m_hote.enregistre_images();
-    const std::uint64_t debut = m_session.m_longueur_fichier;
-    ModificationAjoutSession ajout(m_session, chemin, {{m_hote.reglages().nom_utilisateur(), ligne_fichier(IDS_AUDIT_ENREGISTREMENT_SESSION, chemin)}});
-    switch (applique_modification(m_hote.audit(), ajout)) {
+    const std::unique_ptr<ModificationAjoutSession> ajout = ajout_session_compteur(
+        m_session, chemin,
+        {{m_hote.reglages().nom_utilisateur(), ligne_fichier(IDS_AUDIT_ENREGISTREMENT_SESSION, chemin)}});
+    switch (applique_modification(m_hote.audit(), *ajout)) {
     case IssueModification::faite:
     case IssueModification::non_validee:
         break;
@@ -461,7 +462,6 @@ CCompteurDoc::AjoutFichier CCompteurDoc::ajoute_echantillon_fichier()
     case IssueModification::sans_trace:
         return AjoutFichier::sans_trace;
     }
-    note_session_ajoutee(chemin, debut, m_session.m_position_nombre);
     SetModifiedFlag(false);
     return AjoutFichier::ajoute;
 }

@@ -6,6 +6,7 @@
 #include "counter/reglages_compteur_view.h"
 
 #include "model/modification_tracee.h"
+#include "model/session/stockage_session.h"
 
 #include "model/compteur/choix_parametre_compteur.h"
 #include "model/liens/com_zent.h"

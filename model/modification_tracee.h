@@ -109,29 +109,3 @@ public:
     }
     bool valide() override { return !rend_definitive || rend_definitive(); }
 };
-
-// A session file written whole at `chemin` by `ecrit` (false: not written,
-// the user told why), replacing it under its name as every whole-file write
-// of the program does (a temporary file, then a rename), traced by `lignes`: the file that was at that name is
-// kept aside until the lines are written, put back when they cannot be (a
-// file that was not there is removed), and let go once they are. The write
-// itself replaces the name before the lines are written, so a line always
-// follows the file it names; a former file that cannot be put back is left
-// where it was set aside, and the user told where.
-class ModificationFichierSession final : public ModificationTracee {
-public:
-    ModificationFichierSession(CString chemin, std::function<bool()> ecrit, std::vector<AuditLine> lignes);
-    ~ModificationFichierSession() override;
-    bool applique() override;
-    std::vector<AuditLine> lignes() const override { return m_lignes; }
-    void annule() override;
-    bool valide() override;
-
-private:
-    CString m_chemin;
-    std::function<bool()> m_ecrit;
-    std::vector<AuditLine> m_lignes;
-    std::string m_de_cote;  // the former file, kept aside; empty: there was none
-    bool m_de_cote_garde = false;  // it could not be put back: left where it is
-    bool m_ecrit_fait = false;
-};

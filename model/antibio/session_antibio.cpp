@@ -261,23 +261,6 @@ void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibi
     positions = p;
 }
 
-void retire_echantillon_ajoute(const CString& chemin, const PositionsSessionAntibio& avant, const OuvreFichier& ouvre)
-{
-    std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeReadWrite | CFile::shareExclusive);
-    // The count first: from then on a reader no longer looks past the
-    // former records, whatever the cut does.
-    fichier->Seek(static_cast<std::int64_t>(avant.nombre), CFile::begin);
-    {
-        CArchive ar(fichier.get(), CArchive::store | CArchive::bNoFlushOnDelete);
-        ar << static_cast<int>(avant.echantillons);
-        ar.Close();
-    }
-    fichier->Flush();
-    fichier->SetLength(avant.fin);
-    fichier->Flush();
-    fichier->Close();
-}
-
 void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
                                          CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                          const OuvreFichier& ouvre)

@@ -88,16 +88,11 @@ PositionsSessionAntibio enregistre_session_antibio(const CString& chemin, const 
 
 // Appends `echantillon` to a file whose positions are `positions` (a file in
 // the latest layout) and updates them. On a failure the file still holds its
-// counted records and the positions are unchanged.
+// counted records and the positions are unchanged; the bytes written past
+// them are cut back by the session store (ModificationAjoutSession).
 void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
                                 CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                 const OuvreFichier& ouvre = ouvre_fichier_disque);
-
-// Takes back an append whose line could not be written: the count put back
-// to the records of `avant` (the positions before the append), then the
-// file cut to its former end. Throws CFileException when that failed.
-void retire_echantillon_ajoute(const CString& chemin, const PositionsSessionAntibio& avant,
-                               const OuvreFichier& ouvre = ouvre_fichier_disque);
 
 // Replaces the file's last record by `echantillon` (longer or shorter) and
 // updates the positions; on a failure the former file stays.

@@ -1,16 +1,12 @@
 #include "model/compteur/ajout_session_compteur.h"
 
-bool ModificationAjoutSession::applique()
+std::unique_ptr<ModificationAjoutSession> ajout_session_compteur(CSession_compteur& session, const CString& chemin,
+                                                                 std::vector<AuditLine> lignes)
 {
-    m_longueur_avant = m_session.m_longueur_fichier;
-    m_ajoute = m_session.ajoute_dernier_echantillon(m_chemin);
-    return m_ajoute;
-}
-
-void ModificationAjoutSession::annule()
-{
-    if (!m_ajoute)
-        return;
-    m_ajoute = false;
-    (void)m_session.retire_dernier_ajout(m_chemin, m_longueur_avant);
+    const std::uint64_t avant = session.m_longueur_fichier;
+    return std::make_unique<ModificationAjoutSession>(
+        chemin, avant, session.m_position_nombre, [&session, chemin] { return session.ajoute_dernier_echantillon(chemin); },
+        // A file whose state is not known is saved whole next time.
+        [&session, avant](bool comme_avant) { session.m_longueur_fichier = comme_avant ? avant : 0; },
+        std::move(lignes));
 }

@@ -277,32 +277,6 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
     }
 }
 
-bool CSession_compteur::retire_dernier_ajout(const CString& chemin, std::uint64_t longueur)
-{
-    if (m_echantillons.m_elements.empty() || m_position_nombre + 4 > longueur) {
-        m_longueur_fichier = 0;
-        return false;
-    }
-    try {
-        CFile fichier(chemin, CFile::modeReadWrite | CFile::shareExclusive);
-        // The count first: from then on a reader no longer looks past the
-        // former records, whatever the cut does.
-        std::uint8_t nombre[4];
-        ecrit_entier_le(nombre, static_cast<std::int32_t>(m_echantillons.m_elements.size() - 1));
-        fichier.Seek(static_cast<std::int64_t>(m_position_nombre), CFile::begin);
-        fichier.Write(nombre, 4);
-        fichier.Flush();
-        fichier.SetLength(longueur);
-        fichier.Flush();
-        fichier.Close();
-    } catch (...) {
-        m_longueur_fichier = 0;
-        return false;
-    }
-    m_longueur_fichier = longueur;
-    return true;
-}
-
 void CSession_compteur::ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon)
 {
     ajoute_sans_vignettes(std::move(echantillon));

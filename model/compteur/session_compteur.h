@@ -69,11 +69,6 @@ public:
     // fails. No exception escapes.
     bool ajoute_dernier_echantillon(const CString& chemin);
     bool ajoute_dernier_echantillon(CFile& fichier);
-    // Takes the last append back (its line could not be written): the file
-    // cut to `longueur`, the length it had before, and its count put back to
-    // the records before the last one. False when that failed; the length
-    // is then unknown and the next save a full one.
-    bool retire_dernier_ajout(const CString& chemin, std::uint64_t longueur);
 
     // Takes a sample at the end of the list; a sample with a picture A gets
     // its 64- and 32-pixel thumbnails (when m_vignettes) and counts in

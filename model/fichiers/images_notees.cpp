@@ -1,5 +1,6 @@
 #include "model/fichiers/images_notees.h"
 
+#include "model/fichiers/liste_utilisateur.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
@@ -35,18 +36,9 @@ int ouvre_liste(const std::string& chemin, int drapeaux)
 
 } // namespace
 
-CString chemin_images_notees(const CString& dossier)
-{
-    return join_path(dossier, CString::FromUtf8(std::string(PREFIXE) + std::to_string(::geteuid())));
-}
+CString chemin_images_notees(const CString& dossier) { return chemin_liste_utilisateur(dossier, PREFIXE); }
 
-bool est_nom_liste_images(const std::string& nom)
-{
-    if (!nom.starts_with(PREFIXE) || nom.size() == PREFIXE.size())
-        return false;
-    return std::all_of(nom.begin() + static_cast<std::ptrdiff_t>(PREFIXE.size()), nom.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
+bool est_nom_liste_images(const std::string& nom) { return est_nom_liste_utilisateur(nom, PREFIXE); }
 
 void note_image_ecrite(const CString& image)
 {

@@ -6,6 +6,7 @@
 #include "model/fichiers/images_notees.h"
 #include "model/recuperation/recuperation.h"
 #include "model/reglages/reglages_application.h"
+#include "model/session/copies_de_cote.h"
 
 #include "platform/core/identity.h"
 #include "platform/core/message_format.h"
@@ -34,7 +35,7 @@ bool sous_dossier(const CString& chemin, const CString& dossier)
 // A name the program itself puts in its data folder: its settings file,
 // parameter sets, wisdom and batch lanes, the recovery lists and copies, the
 // working pictures it noted as it wrote them (`images`: their names), the
-// list of them, the folder of pictures a loss kept, and the locks and
+// list of them, the list of the former files its saves set aside, the folder of pictures a loss kept, and the locks and
 // temporaries beside them (".<name>...").
 bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, const std::set<std::string>& images)
 {
@@ -45,7 +46,7 @@ bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, co
         return n == nom_ini || std::find(std::begin(noms), std::end(noms), n) != std::end(noms) ||
                n.ends_with(".recovery") || images.count(n) != 0;
     };
-    if (connu(nom) || est_nom_liste_images(nom) || est_nom_liste_recuperation(nom))
+    if (connu(nom) || est_nom_liste_images(nom) || est_nom_liste_recuperation(nom) || est_nom_liste_copies_de_cote(nom))
         return true;
     if (nom.size() < 2 || nom[0] != '.')
         return false;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <fstream>
 #include <sstream>
 
@@ -40,12 +41,18 @@ std::string start_of(long pid)
 // The runs of the application begun in this process; 0: none yet.
 std::atomic<unsigned> runs{0};
 
-const std::string& process_only_stamp()
+// Made again in a process forked from this one: it is another process.
+std::string process_only_stamp()
 {
-    static const std::string stamp = [] {
-        const long pid = static_cast<long>(::getpid());
-        return boot_id() + "/" + std::to_string(pid) + "/" + start_of(pid);
-    }();
+    static std::mutex guard;
+    static pid_t made_for = 0;
+    static std::string stamp;
+    const std::lock_guard<std::mutex> lock(guard);
+    const pid_t pid = ::getpid();
+    if (pid != made_for) {
+        stamp = boot_id() + "/" + std::to_string(static_cast<long>(pid)) + "/" + start_of(static_cast<long>(pid));
+        made_for = pid;
+    }
     return stamp;
 }
 

@@ -14,6 +14,7 @@
 #include "model/echantillons/drapeaux_disque.h"
 #include "model/echantillons/entree_historique.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/limite_taille_fichiers.h"
 #include "tests/antibio/hote_test.h"
 
 #include "tests/antibio/hote_test.h"
@@ -24,12 +25,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -271,30 +270,6 @@ TEST_F(AntibioDoc, SessionSelectsItsSetByNameOrTheFirst)
         EXPECT_EQ(d->indice_parametre(), index) << CString(jeu).ToUtf8();
     }
 }
-
-// While it lives, no file of this process grows past `octets`: the system
-// refuses the write (EFBIG, its signal ignored) as a full disk would.
-class LimiteTailleFichiers {
-public:
-    explicit LimiteTailleFichiers(rlim_t octets) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &m_avant), 0);
-        rlimit limite = m_avant;
-        limite.rlim_cur = octets;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    }
-    ~LimiteTailleFichiers()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_avant);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    LimiteTailleFichiers(const LimiteTailleFichiers&) = delete;
-    LimiteTailleFichiers& operator=(const LimiteTailleFichiers&) = delete;
-
-private:
-    void (*m_signal)(int);
-    rlimit m_avant{};
-};
 
 TEST_F(AntibioDoc, FailedWritesKeepEveryEarlierSampleAndNoTemporaryFile)
 {

@@ -11,37 +11,13 @@
 #include "counter/reglages_compteur_view.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
+#include "tests/support/limite_taille_fichiers.h"
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Files may not grow beyond `octets` while it lives; the signal a write
-// beyond gives is ignored, so the write fails instead.
-class DisquePlein {
-public:
-    explicit DisquePlein(rlim_t octets)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_avant);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_avant;
-        l.rlim_cur = octets;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~DisquePlein()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_avant);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_avant{};
-    void (*m_signal)(int) = nullptr;
-};
 
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 {
@@ -71,7 +47,7 @@ TEST(ImageNonEcrite, SaveOnAFullDiskTellsWhichPicturesWereNotWritten)
 
         m.hote.expect_box(IDS_IMAGE_NON_ECRITE, IDOK);
         {
-            const DisquePlein plein(64 * 1024);
+            const LimiteTailleFichiers plein(64 * 1024);
             vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
             ASSERT_TRUE(press(*vue, IDC_ENREGISTRER_ECHANTILLON));
         }

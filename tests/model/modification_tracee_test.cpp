@@ -1,6 +1,7 @@
 // The one entry of a traced edit: the change and its lines are one unit.
 
 #include "model/modification_tracee.h"
+#include "model/session/stockage_session.h"
 
 #include "model/antibio/fiche_antibio.h"
 #include "model/antibio/modifications_antibio.h"

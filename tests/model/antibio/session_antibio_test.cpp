@@ -1,4 +1,6 @@
 #include "model/antibio/session_antibio.h"
+#include "model/session/stockage_session.h"
+#include "tests/support/fake_services.h"
 
 #include "../echantillons/echantillon_antibio_ancien.h"
 #include "../echantillons/petites_images.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace {
@@ -272,30 +275,6 @@ TEST(SessionAntibio, AppendsAndRewritesKeepEverySample)
     EXPECT_EQ(read_file(dossier / "full.bio"), read_file(dossier / "s.bio"));
 }
 
-// An append taken back (its line could not be written) leaves the very
-// bytes the file had, and the next append goes on from there.
-TEST(SessionAntibio, AnAppendTakenBackLeavesTheFormerBytes)
-{
-    TempFolder dossier;
-    CDocument_echantillons doc = document(dossier, false);
-    const CString chemin = from_fs_path(dossier / "s.bio");
-    std::vector<CEchantillon_antibio> samples = {echantillon(u"1"), echantillon(u"2")};
-    PositionsSessionAntibio p = enregistre_session_antibio(chemin, entete(), pointeurs(samples), doc);
-    const std::string avant = read_file(dossier / "s.bio");
-    const PositionsSessionAntibio positions_avant = p;
-
-    samples.push_back(echantillon(u"3"));
-    ajoute_echantillon_session(chemin, samples.back(), doc, p);
-    ASSERT_NE(read_file(dossier / "s.bio"), avant);
-    retire_echantillon_ajoute(chemin, positions_avant);
-    EXPECT_TRUE(read_file(dossier / "s.bio") == avant);
-    EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2"}));
-
-    p = positions_avant;
-    ajoute_echantillon_session(chemin, samples.back(), doc, p);
-    EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2", u"3"}));
-}
-
 // A file whose writes fail once `limite` bytes went through it.
 class FichierDefaillant final : public CFile {
 public:
@@ -332,6 +311,61 @@ bool seul_fichier(const TempFolder& dossier)
     for (const auto& entree : fs::directory_iterator(dossier.path()))
         n += entree.is_regular_file() ? 1 : 0;
     return n == 1;
+}
+
+// An append through the session store, refused at its line or failing
+// halfway on a full disk: the file keeps the very bytes it had (no partial
+// record past its counted ones), the positions go back, and the next append
+// goes on from there.
+TEST(SessionAntibio, AnAppendNotKeptLeavesTheFormerBytes)
+{
+    const struct {
+        const char* nom;
+        bool ligne_refusee;
+        std::optional<std::uint64_t> limite;  // the write fails past these bytes
+    } k_cas[] = {
+        {"line not written", true, std::nullopt},
+        {"disk full at once", false, 0},
+        {"disk full within the record", false, 60},
+        {"disk full near the record's end", false, 400},
+    };
+    for (const auto& c : k_cas) {
+        SCOPED_TRACE(c.nom);
+        TempFolder dossier;
+        CDocument_echantillons doc = document(dossier, false);
+        const CString chemin = from_fs_path(dossier / "s.bio");
+        std::vector<CEchantillon_antibio> samples = {echantillon(u"1"), echantillon(u"2")};
+        PositionsSessionAntibio p = enregistre_session_antibio(chemin, entete(), pointeurs(samples), doc);
+        const std::string avant = read_file(dossier / "s.bio");
+        const PositionsSessionAntibio positions_avant = p;
+
+        samples.push_back(echantillon(u"3"));
+        RecordingAudit audit;
+        audit.writes_fail = c.ligne_refusee;
+        const OuvreFichier ouvre = c.limite ? defaillant(*c.limite) : OuvreFichier(ouvre_fichier_disque);
+        ModificationAjoutSession ajout(
+            chemin, p.fin, p.nombre,
+            [&] {
+                try {
+                    ajoute_echantillon_session(chemin, samples.back(), doc, p, ouvre);
+                    return true;
+                } catch (const CFileException&) {
+                    return false;
+                }
+            },
+            [&](bool comme_avant) {
+                EXPECT_TRUE(comme_avant);
+                p = positions_avant;
+            },
+            {{u"alice", u"Save session file"}});
+        EXPECT_NE(applique_modification(audit, ajout), IssueModification::faite);
+        EXPECT_TRUE(read_file(dossier / "s.bio") == avant);
+        EXPECT_TRUE(seul_fichier(dossier));
+        EXPECT_TRUE(audit.entries.empty());
+
+        ajoute_echantillon_session(chemin, samples.back(), doc, p);
+        EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2", u"3"}));
+    }
 }
 
 TEST(SessionAntibio, FailedWritesLeaveEveryEarlierSample)

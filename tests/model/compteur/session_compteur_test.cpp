@@ -343,8 +343,7 @@ TEST(AjoutTrace, AnAppendIsKeptOnlyWithItsLine)
         RecordingAudit audit;
         audit.refused = c.refuse;
         audit.writes_fail = c.ecriture_echoue;
-        ModificationAjoutSession ajout(session, from_fs_path(fichier), ligne);
-        EXPECT_EQ(applique_modification(audit, ajout), c.issue);
+        EXPECT_EQ(applique_modification(audit, *ajout_session_compteur(session, from_fs_path(fichier), ligne)), c.issue);
         CSession_compteur relue;
         lit_session_compteur(octets_fichier(fichier), relue);
         if (c.issue == IssueModification::faite) {
@@ -359,8 +358,8 @@ TEST(AjoutTrace, AnAppendIsKeptOnlyWithItsLine)
         EXPECT_TRUE(audit.entries.empty());
         // The next append, with its line, goes to the same file.
         RecordingAudit utilisable;
-        ModificationAjoutSession encore(session, from_fs_path(fichier), ligne);
-        EXPECT_EQ(applique_modification(utilisable, encore), IssueModification::faite);
+        EXPECT_EQ(applique_modification(utilisable, *ajout_session_compteur(session, from_fs_path(fichier), ligne)),
+                  IssueModification::faite);
         EXPECT_EQ(octets_fichier(fichier), ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); }));
     }
 }
