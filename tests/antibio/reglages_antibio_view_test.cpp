@@ -372,6 +372,58 @@ TEST_F(ReglagesAntibio, DeletingKeepsEveryDocumentOnASet)
     EXPECT_EQ(liste().GetCount(), 1);
 }
 
+// A deletion the set file refuses (its name a folder) or the trail refuses
+// (every line failing): the set stays in the list, the combos and the
+// file, and no line tells a deletion; then, both usable, the deletion has
+// its line and leaves the file.
+TEST_F(ReglagesAntibio, ADeletionIsInTheFileExactlyWhenItsLineIsInTheTrail)
+{
+    Session& a = ouvre();
+    a.choisit(2);
+    ASSERT_TRUE(enregistre_parametres_antibio(hote.r, liste()));
+    const fs::path chemin = to_fs_path(chemin_parametres_antibio(hote.r));
+    const auto noms_du_fichier = [&] {
+        Cliste_parametre_antibio lue;
+        CFile f(from_fs_path(chemin), CFile::modeRead);
+        CArchive ar(&f, CArchive::load);
+        lue.serialise(ar, true);
+        std::vector<std::string> noms;
+        for (int i = 0; i < lue.GetCount(); ++i)
+            noms.push_back(lue.element(i)->m_nom.ToUtf8());
+        return noms;
+    };
+    // The machine's common set is not the user's file's.
+    const std::vector<std::string> tous{"Urine", "Blood"};
+    for (const bool par_le_fichier : {true, false}) {
+        SCOPED_TRACE(par_le_fichier ? "file refused" : "trail refused");
+        const fs::path cache = chemin.string() + ".cache";
+        if (par_le_fichier) {
+            fs::rename(chemin, cache);
+            fs::create_directory(chemin);
+        }
+        hote.trail_echoue = !par_le_fichier;
+        ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+        if (par_le_fichier)
+            ui.expect_box(0, IDOK);  // the file's refusal, in the system's words
+        a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
+        EXPECT_TRUE(ui.done());
+        hote.trail_echoue = false;
+        if (par_le_fichier) {
+            fs::remove(chemin);
+            fs::rename(cache, chemin);
+        }
+        EXPECT_EQ(a.items(), (std::vector<std::string>{"< Add... >", "Urine", "Blood", "Common"}));
+        EXPECT_EQ(a.doc.parametre(), liste().element(1));
+        EXPECT_EQ(a.selection(), 2);
+        EXPECT_EQ(noms_du_fichier(), tous);
+        EXPECT_TRUE(audit().empty());
+    }
+    ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+    a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
+    EXPECT_EQ(noms_du_fichier(), (std::vector<std::string>{"Urine"}));
+    EXPECT_EQ(audit(), (std::vector<std::string>{"bob|Delete settings \"Blood\""}));
+}
+
 TEST_F(ReglagesAntibio, RenameAdditionAndReorderReachTheOtherDocument)
 {
     Session& a = ouvre();
