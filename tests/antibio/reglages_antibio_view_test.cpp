@@ -1268,6 +1268,55 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     hote.r.installe_lien_instrument(nullptr);
 }
 
+// The two calibration values typed through their dialog, with the trail
+// refusing every line and with it usable: a value is set and sent to the
+// instrument exactly when its line is in the trail; the same value again
+// has no line and is sent again.
+TEST_F(ReglagesAntibio, ACalibrationValueIsSetExactlyWhenItsLineIsInTheTrail)
+{
+    Session& s = ouvre_avec_plaque("etalon.png");
+    const DesktopLocale desktop("C.UTF-8");
+    struct Cas {
+        UINT commande;
+        const char16_t* tape;
+        std::vector<CString> appels;
+        const char* ligne;
+    };
+    const Cas cas[] = {
+        {ID_SAISIE_DISTORSION, u"0.5", {u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
+         "bob|Distortion coefficient: 0.5 (was before: 0)"},
+        {ID_SAISIE_DIAMETRE_ETALON, u"75", {u"diameter 75", CString(u"PIX 75\0", 7)},
+         "bob|Standard plate circle diameter: 75 pixels (was before: not set)"},
+    };
+    for (const Cas& c : cas) {
+        for (const bool refuse : {true, false}) {
+            SCOPED_TRACE(CString(c.tape).ToUtf8() + (refuse ? " refused" : " written"));
+            hote.trail_echoue = refuse;
+            hote.entrees.clear();
+            ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+                EXPECT_TRUE(type_into(d, IDC_VALEUR, c.tape));
+                press(d, IDOK);
+            });
+            hote.appels_application.clear();
+            s.doc.OnCmdMsg(c.commande, BN_CLICKED, nullptr);
+            EXPECT_TRUE(ui.done());
+            EXPECT_EQ(hote.appels_application, refuse ? std::vector<CString>{} : c.appels);
+            EXPECT_EQ(audit(), refuse ? std::vector<std::string>{} : std::vector<std::string>{c.ligne});
+        }
+    }
+    // The diameter kept: typed again, no line, sent again.
+    hote.calibration.diametre_plaque_etalon = u"75";
+    hote.entrees.clear();
+    ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+        EXPECT_TRUE(type_into(d, IDC_VALEUR, u"75"));
+        press(d, IDOK);
+    });
+    hote.appels_application.clear();
+    s.doc.OnCmdMsg(ID_SAISIE_DIAMETRE_ETALON, BN_CLICKED, nullptr);
+    EXPECT_EQ(hote.appels_application, cas[1].appels);
+    EXPECT_TRUE(audit().empty());
+}
+
 // The two value inputs through their dialog: what is typed reaches the
 // application and the instrument's link; a closed dialog changes nothing.
 TEST_F(ReglagesAntibio, DistortionAndStandardDiameterInputs)
