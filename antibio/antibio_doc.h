@@ -208,6 +208,10 @@ public:
     void OnInfoCalibration();
     void OnSaisieDistorsion();
     void OnSaisieDiametreEtalon();
+    // A typed calibration value: `applique` sets it once `ligne` is in the
+    // trail (no line: the value kept, set at once). False: refused, nothing
+    // set, the user told.
+    bool calibration_tracee(const CString& ligne, const std::function<void()>& applique);
     void OnCopieAuditTrail();
     // The report view's exports (ID_EXPORTER_EXCEL and ID_EXPORTER_PDF).
     void exporte_tableur_rapport();

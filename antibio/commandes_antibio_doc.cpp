@@ -5,6 +5,7 @@
 #include "antibio/antibio_doc.h"
 
 #include "model/antibio/echantillon_travail_antibio.h"
+#include "model/modification_tracee.h"
 #include "model/session/valeurs_calibration.h"
 #include "model/fichiers/export_image_session.h"
 #include "antibio/image_antibio_view.h"
@@ -326,7 +327,13 @@ void CAntibioDoc::OnSaisieDistorsion()
                           show_number(u"%g", static_cast<double>(m_hote.valeurs_calibration().distorsion)));
         return;
     }
-    m_hote.definit_distorsion(*distorsion);
+    const float avant = m_hote.valeurs_calibration().distorsion;
+    const CString nouvelle = CString::Formatted(u"%g", static_cast<double>(*distorsion));
+    if (!calibration_tracee(*distorsion == avant ? CString()
+                                                 : format_message(load_string(IDS_AUDIT_DISTORSION),
+                                                                  {nouvelle, CString::Formatted(u"%g", static_cast<double>(avant))}),
+                            [&] { m_hote.definit_distorsion(*distorsion); }))
+        return;
     m_hote.envoie_distorsion(texte_instrument(saisie.m_valeur, 6));
 }
 
@@ -351,13 +358,42 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
         return;
     }
     const int pixels = *lu;
-    m_hote.definit_diametre_etalon(pixels);
-    CReglages_application& r = m_hote.reglages();
-    r.definit_diametre_cercle_etalon(pixels);
-    if (const CSimple_image_DIB* image = image_courante(); image && !image->est_vide())
-        r.calcule_echelle_image(image->largeur());
-    definit_champ_travail(m_echantillon, static_cast<float>(r.echelle_image() / facteur_zoom(false)));
+    const CString nouveau = CString::Formatted(u"%d", pixels);
+    const auto applique = [&] {
+        m_hote.definit_diametre_etalon(pixels);
+        CReglages_application& r = m_hote.reglages();
+        r.definit_diametre_cercle_etalon(pixels);
+        if (const CSimple_image_DIB* image = image_courante(); image && !image->est_vide())
+            r.calcule_echelle_image(image->largeur());
+        definit_champ_travail(m_echantillon, static_cast<float>(r.echelle_image() / facteur_zoom(false)));
+    };
+    if (!calibration_tracee(nouveau == m_hote.valeurs_calibration().diametre_plaque_etalon
+                                ? CString()
+                                : format_message(load_string(IDS_AUDIT_DIAMETRE_ETALON), {nouveau, garde}),
+                            applique))
+        return;
     m_hote.envoie_diametre_etalon(texte_instrument(saisie.m_valeur, 3));
+}
+
+bool CAntibioDoc::calibration_tracee(const CString& ligne, const std::function<void()>& applique)
+{
+    // The value is the one kept: nothing to trace.
+    if (ligne.IsEmpty()) {
+        applique();
+        return true;
+    }
+    // A calibration value scales every zone measured after it: it takes
+    // effect only once its line is written, and a trail that refuses the
+    // line keeps the former value (the user told by the trail).
+    ModificationFonctions modification;
+    modification.donne_lignes = [&] {
+        return std::vector<AuditLine>{{m_hote.reglages().nom_utilisateur(), ligne}};
+    };
+    modification.rend_definitive = [&] {
+        applique();
+        return true;
+    };
+    return applique_modification(m_hote.audit(), modification) == IssueModification::faite;
 }
 
 void CAntibioDoc::OnCopieAuditTrail()

@@ -13,6 +13,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
+#include "model/reglages/suppression_parametre.h"
 #include "parameters/dialog_info_reglages.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -257,15 +258,6 @@ void CReglagesAntibioView::remplit_listes_editeur()
     }
 }
 
-bool CReglagesAntibioView::audit(const CString& message)
-{
-    CAntibioDoc* doc = document();
-    if (!doc)
-        return false;
-    const std::unique_ptr<AuditUnit> trace = doc->hote().audit().open_unit();
-    return trace && trace->write({{doc->hote().reglages().nom_utilisateur(), message}});
-}
-
 // ---- the combo
 
 void CReglagesAntibioView::remplit_combo_parametres()
@@ -486,13 +478,16 @@ void CReglagesAntibioView::sur_supprime_parametre()
     Cparametre_antibio* p = doc ? parametre_liste(doc->indice_parametre()) : nullptr;
     if (!p || message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
-    // Nothing is deleted untraced: a trail that refuses the line keeps the set.
-    if (!audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom})))
-        return;
+    // Nothing is deleted untraced, nor kept in the file: a trail that
+    // refuses the line, or a file that cannot be written, keeps the set.
     const int indice = doc->indice_parametre();
-    std::unique_ptr<Cparametre_antibio> retire = m_liste->retire(indice);
-    if (m_liste->IsEmpty())
-        m_liste->ajoute(std::make_unique<Cparametre_antibio>());
+    CReglages_application& reglages = doc->hote().reglages();
+    const SuppressionParametre<Cliste_parametre_antibio> suppression = supprime_parametre(
+        doc->hote().audit(), reglages.nom_utilisateur(), *m_liste, indice,
+        format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom}),
+        [&] { return enregistre_parametres_antibio(reglages, *m_liste); });
+    if (suppression.issue != IssueModification::faite)
+        return;
     if (NotificationsAntibio* n = notifications_antibio()) {
         n->signale_suppression_parametre(indice + 1);
     } else {

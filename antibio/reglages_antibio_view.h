@@ -150,8 +150,6 @@ private:
     void suit_parametre_courant();
     // An open editor refills its antibiotic and bacteria lists.
     void remplit_listes_editeur();
-    // One line of the trail; false: not written, the user told.
-    bool audit(const CString& message);
 
     CDragDropComboBoxEx m_combo;
     CImageButtonWithStyle m_bouton_supprime;

@@ -15,6 +15,7 @@
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
+#include "model/reglages/suppression_parametre.h"
 #include "parameters/compteur/classes_couleur.h"
 #include "parameters/compteur/edition_parametre.h"
 #include "parameters/dialog_info_reglages.h"
@@ -383,13 +384,15 @@ void CReglagesCompteurView::sur_suppression_parametre()
     if (message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
     const int indice = doc->indice_parametre();
-    // Nothing is deleted untraced: a trail that refuses the line keeps the set.
-    if (!audit(format_message(load_string(IDS_AUDIT_SUPPRESSION), {liste.element(indice)->m_nom})))
-        return;
+    // Nothing is deleted untraced, nor kept in the file: a trail that
+    // refuses the line, or a file that cannot be written, keeps the set.
     // Deleted once every view has let go of it.
-    const std::unique_ptr<Cparametre> retire = liste.retire(indice);
-    if (liste.IsEmpty())
-        liste.ajoute(std::make_unique<Cparametre>());
+    const SuppressionParametre<Cliste_parametre> suppression = supprime_parametre(
+        hote().audit(), hote().reglages().nom_utilisateur(), liste, indice,
+        format_message(load_string(IDS_AUDIT_SUPPRESSION), {liste.element(indice)->m_nom}),
+        [this] { return enregistre_liste_parametres(); });
+    if (suppression.issue != IssueModification::faite)
+        return;
     if (NotificationsCompteur* n = notifications_compteur()) {
         n->signale_suppression_parametre(indice + 1);
     } else {

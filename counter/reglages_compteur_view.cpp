@@ -742,7 +742,7 @@ void CReglagesCompteurView::sur_case_limites()
             effet = applique_case_limites(p, coche, tapees);
             return effet.audit;
         },
-        [this] { enregistre_liste_parametres(); });
+        [this] { return enregistre_liste_parametres(); });
     m_ecriture_interne = true;
     if (issue != IssueModification::faite) {
         CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
@@ -791,7 +791,7 @@ void CReglagesCompteurView::applique_champ(int id)
             effet = applique_saisie(p, s->champ, *valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
             return effet.audit;
         },
-        [this] { enregistre_liste_parametres(); });
+        [this] { return enregistre_liste_parametres(); });
     if (issue != IssueModification::faite) {
         // Nothing kept without its lines: the field shows the set's value.
         m_ecriture_interne = true;
@@ -838,15 +838,9 @@ bool CReglagesCompteurView::juge_champ(int id)
     return false;
 }
 
-void CReglagesCompteurView::enregistre_liste_parametres()
+bool CReglagesCompteurView::enregistre_liste_parametres()
 {
-    enregistre_parametres(hote().reglages(), hote().parametres());
-}
-
-bool CReglagesCompteurView::audit(const CString& message)
-{
-    const std::unique_ptr<AuditUnit> trace = hote().audit().open_unit();
-    return trace && trace->write({{hote().reglages().nom_utilisateur(), message}});
+    return enregistre_parametres(hote().reglages(), hote().parametres());
 }
 
 int CReglagesCompteurView::mode_fonctionnement() const

@@ -183,8 +183,6 @@ private:
     // The field's number applied to the set as one traced change; refused
     // by the trail, the field shows the set's value again.
     void applique_champ(int id);
-    // One line of the trail; false: not written, the user told.
-    bool audit(const CString& message);
     void journal_robot(const CString& texte) const;
     int mode_fonctionnement() const;
     bool modele_k40() const;
@@ -196,7 +194,9 @@ private:
     void compte(bool complet);
     // The recount an occasion of the form asks (decide_recompte).
     void recompte(EtatRecompte etat);
-    void enregistre_liste_parametres();
+    // The set list to its file; false: not written (told, the former file
+    // kept).
+    bool enregistre_liste_parametres();
     // Those of the set list's notifications other than a modification.
     void sur_maj_parametre(NotificationParametre notification);
     // The combo's current item back on the document's set.

@@ -90,7 +90,7 @@ bool EditionParametres<Parametre, Liste>::ecrit_lignes(const CString& nom)
     if (m_etat_edition == ETAT_EDITION_MODIFIE)
         return ecrit_audit_parametre(nom);
     if (m_etat_edition == ETAT_EDITION_CREE)
-        return m_liaison.ecrit_lignes_audit({ligne_creation()});
+        return garde({ligne_creation()});
     return true;
 }
 
@@ -102,13 +102,22 @@ bool EditionParametres<Parametre, Liste>::ecrit_audit_parametre(const CString& n
     // heading, and a set that ends as it was writes nothing.
     if (m_copie_parametre && memes_valeurs(*m_parametre, *m_copie_parametre))
         return true;
-    return m_liaison.ecrit_lignes_audit(lignes_modification(nom));
+    return garde(lignes_modification(nom));
+}
+
+template <class Parametre, class Liste>
+bool EditionParametres<Parametre, Liste>::garde(const std::vector<CString>& lignes)
+{
+    // The file holds the set before its lines are written: a file that
+    // cannot be written keeps the change from the trail too.
+    m_fichier_refuse = !m_liaison.enregistre_liste();
+    return !m_fichier_refuse && m_liaison.ecrit_lignes_audit(lignes);
 }
 
 template <class Parametre, class Liste>
 void EditionParametres<Parametre, Liste>::dit_non_garde() const
 {
-    message_box(IDS_PARAMETRE_NON_GARDE, MB_OK | MB_ICONERROR,
+    message_box(m_fichier_refuse ? IDS_PARAMETRE_NON_ENREGISTRE : IDS_PARAMETRE_NON_GARDE, MB_OK | MB_ICONERROR,
                 {m_etat_edition == ETAT_EDITION_CREE ? m_parametre->m_nom : m_copie_parametre->m_nom});
 }
 

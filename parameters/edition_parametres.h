@@ -42,6 +42,9 @@ public:
             ajoute_audit_trail(message);
         return true;
     }
+    // Writes the set list to its file, whole or not at all. False: not
+    // written, the former file kept and the user told why.
+    virtual bool enregistre_liste() { return true; }
     // Name of the active document's current set.
     virtual CString nom_parametre_courant() = 0;
     // The counter's sample use: the editor closes, nothing applied.
@@ -133,7 +136,8 @@ private:
     // Lines of the pending changes: in state 1 the change lines, in state 2
     // the creation line; _en_attente only for a set the file keeps, and
     // under its own name (the document may stand on another set by then).
-    // False: the trail refused them, nothing written.
+    // The file is written with the set first. False: the file or the trail
+    // refused them, no line written.
     bool ecrit_lignes(const CString& nom);
     // The audit lines of a changed set (state 1), header first, under `nom`;
     // none for a set that ends as it was kept.
@@ -143,8 +147,12 @@ private:
     // what it held when it was taken (a set created here leaves the list),
     // the views and the file follow, and the user is told.
     void rejette_modification();
-    // Tells the user the edited set's change is not kept.
+    // Tells the user the edited set's change is not kept, and why.
     void dit_non_garde() const;
+    // The set file, then the trail, take a change: false when either
+    // refused it (m_fichier_refuse says which).
+    bool garde(const std::vector<CString>& lignes);
+    bool m_fichier_refuse = false;
     void ferme_avec(int indice);
 };
 
@@ -164,6 +172,7 @@ public:
     {
         return m_dehors.ecrit_lignes_audit(messages);
     }
+    bool enregistre_liste() override { return m_dehors.enregistre_liste(); }
     CString nom_parametre_courant() override { return m_dehors.nom_parametre_courant(); }
     void sur_fermeture_parametre(bool applique) override { m_dehors.sur_fermeture_parametre(applique); }
     DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }

@@ -74,6 +74,7 @@ public:
             lignes.push_back({utilisateur, message});
         return trace->write(lignes);
     }
+    bool enregistre_liste() override { return m_notifications ? m_notifications->enregistre() : true; }
     CString nom_parametre_courant() override
     {
         return m_sources.nom_parametre_courant ? m_sources.nom_parametre_courant() : CString();

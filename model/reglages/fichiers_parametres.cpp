@@ -71,7 +71,7 @@ void lit_communs(const CReglages_application& app, Liste& liste, const CString& 
 template <class Liste>
 void charge_mode(const CReglages_application& app, Liste& liste, const CString& chemin, const CString& usine,
                  Chargeur<Liste> charge, void (*communs)(const CReglages_application&, Liste&),
-                 void (*enregistre)(const CReglages_application&, const Liste&))
+                 bool (*enregistre)(const CReglages_application&, const Liste&))
 {
     const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
     liste.vide();
@@ -106,21 +106,29 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
 }
 
 template <class Liste>
-void enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin)
+bool enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin)
 {
     if (chemin.IsEmpty())
-        return;  // a refused data folder, told at the start: nothing is written through it
-    CFile fichier;
-    CFileException erreur;
-    if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeReadWrite, &erreur)) {
-        message_box(erreur.GetErrorMessage().Left(TAILLE_MESSAGE_MAX - 1), MB_OK);
-        return;
+        return true;  // a refused data folder, told at the start: nothing is written through it
+    // The file is replaced whole or not at all: a write error, a full disk
+    // or a folder that refuses it leaves the former file, and is told.
+    try {
+        CFile fichier;
+        CFileException erreur;
+        if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeReadWrite, &erreur)) {
+            message_box(erreur.GetErrorMessage().Left(TAILLE_MESSAGE_MAX - 1), MB_OK);
+            return false;
+        }
+        CArchive ar(&fichier, CArchive::store, 4096);
+        liste.enregistre(ar);
+        ar.Close();
+        fichier.Close();
+    } catch (const CException& e) {
+        message_box(e.GetErrorMessage().Left(TAILLE_MESSAGE_MAX - 1), MB_OK);
+        return false;
     }
-    CArchive ar(&fichier, CArchive::store, 4096);
-    liste.enregistre(ar);
-    ar.Close();
-    fichier.Close();
     app.autorise_acces_tous(chemin);
+    return true;
 }
 
 } // namespace
@@ -171,14 +179,14 @@ void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_par
     lit_communs<Cliste_parametre_antibio>(app, liste, chemin_parametres_antibio_communs(app), &charge_antibio);
 }
 
-void enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste)
+bool enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste)
 {
-    enregistre_mode(app, liste, chemin_parametres(app));
+    return enregistre_mode(app, liste, chemin_parametres(app));
 }
 
-void enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste)
+bool enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste)
 {
-    enregistre_mode(app, liste, chemin_parametres_antibio(app));
+    return enregistre_mode(app, liste, chemin_parametres_antibio(app));
 }
 
 ReinitialisationParametres reinitialise_parametres_antibio(const CReglages_application& app)

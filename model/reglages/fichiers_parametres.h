@@ -37,10 +37,11 @@ void charge_parametres_antibio(const CReglages_application& app);
 void lit_parametres_communs(const CReglages_application& app, Cliste_parametre& liste);
 void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_parametre_antibio& liste);
 
-// Write the list to the mode's file; a file that cannot be opened is
-// reported and nothing is written. Folders are not created here.
-void enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste);
-void enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste);
+// Write the list to the mode's file, whole or not at all; a file that
+// cannot be written (opened, written, a full disk) is told, keeps what it
+// held, and gives false. Folders are not created here.
+bool enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste);
+bool enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste);
 
 // The inhibition-zone factory reset: the model's shipped file copied whole
 // over the mode's file, then the list loaded again from it.

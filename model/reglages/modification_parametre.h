@@ -10,21 +10,26 @@
 #include <vector>
 
 // `change` makes the change on `parametre` and gives its lines (none: no
-// change, nothing written); `enregistre` writes the set file. When the
-// lines cannot be written the set is given back what it held and the file
-// written again: the file never holds a change the trail does not.
+// change, nothing written); `enregistre` writes the set file, false when it
+// could not (told, the former file kept). A file that cannot be written
+// gives the set back what it held, and no line is written (refusee); when
+// the lines cannot be written the set is given back and the file written
+// again: the file never holds a change the trail does not.
 template <class Parametre>
 IssueModification modifie_parametre(AuditSink& audit, const CString& utilisateur, Parametre& parametre,
                                     const std::function<std::vector<CString>(Parametre&)>& change,
-                                    const std::function<void()>& enregistre)
+                                    const std::function<bool()>& enregistre)
 {
     const Parametre avant(parametre);
     std::vector<CString> messages;
     ModificationFonctions modification;
     modification.fait = [&] {
         messages = change(parametre);
-        if (!messages.empty() && enregistre)
-            enregistre();
+        if (!messages.empty() && enregistre && !enregistre()) {
+            parametre.copie(avant);
+            messages.clear();
+            return false;
+        }
         return true;
     };
     modification.donne_lignes = [&] {

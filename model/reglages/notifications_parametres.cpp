@@ -29,48 +29,48 @@ void NotificationsParametres<Liste>::envoie(NotificationParametre notification, 
 }
 
 template <class Liste>
-void NotificationsParametres<Liste>::enregistre()
+bool NotificationsParametres<Liste>::enregistre()
 {
     if constexpr (est_compteur<Liste>)
-        enregistre_parametres(m_app, m_liste);
+        return enregistre_parametres(m_app, m_liste);
     else
-        enregistre_parametres_antibio(m_app, m_liste);
+        return enregistre_parametres_antibio(m_app, m_liste);
 }
 
 template <class Liste>
-void NotificationsParametres<Liste>::signale_ajout_parametre()
+bool NotificationsParametres<Liste>::signale_ajout_parametre()
 {
     envoie({MAJ_PARAMETRE_AJOUTE});
-    enregistre();
+    return enregistre();
 }
 
 template <class Liste>
-void NotificationsParametres<Liste>::signale_suppression_parametre(int indice)
+bool NotificationsParametres<Liste>::signale_suppression_parametre(int indice)
 {
     envoie({MAJ_PARAMETRE_SUPPRIME, indice});
-    enregistre();
+    return enregistre();
 }
 
 template <class Liste>
-void NotificationsParametres<Liste>::signale_renommage_parametre(int indice)
+bool NotificationsParametres<Liste>::signale_renommage_parametre(int indice)
 {
     envoie({MAJ_PARAMETRE_RENOMME, indice});
-    enregistre();
+    return enregistre();
 }
 
 template <class Liste>
-void NotificationsParametres<Liste>::signale_modif_parametre(int indice, int nature)
+bool NotificationsParametres<Liste>::signale_modif_parametre(int indice, int nature)
 {
     if (nature != 0)
         envoie({MAJ_PARAMETRE_MODIFIE, indice, nature});
-    enregistre();
+    return enregistre();
 }
 
 template <class Liste>
-void NotificationsParametres<Liste>::signale_ordre_parametres()
+bool NotificationsParametres<Liste>::signale_ordre_parametres()
 {
     envoie({MAJ_PARAMETRES_REORDONNES}, true);
-    enregistre();
+    return enregistre();
 }
 
 template <class Liste>

@@ -99,13 +99,15 @@ class NotificationsParametres {
 public:
     NotificationsParametres(const CReglages_application& app, Liste& liste, FenetresParametres<Liste>& fenetres);
 
-    void signale_ajout_parametre();
-    void signale_suppression_parametre(int indice);
-    void signale_renommage_parametre(int indice);
+    // Each of these tells the documents, then saves the list: false when
+    // the file could not be written (told, the former file kept).
+    bool signale_ajout_parametre();
+    bool signale_suppression_parametre(int indice);
+    bool signale_renommage_parametre(int indice);
     // Kind 0 sends no hint; the list is saved in every case.
-    void signale_modif_parametre(int indice, int nature);
+    bool signale_modif_parametre(int indice, int nature);
     // Only the inactive documents: the active one reordered its own combo.
-    void signale_ordre_parametres();
+    bool signale_ordre_parametres();
     // The list was reloaded from the factory file (already on disk): every
     // document selects the set at `indice`.
     void signale_reinitialisation_parametres(int indice);
@@ -119,9 +121,12 @@ public:
     // Forgets the editor (the start-up loads, before any window exists).
     void oublie_editeur() { m_editeur.reset(); }
 
+    // Writes the list to the mode's file; false: not written (told, the
+    // former file kept).
+    bool enregistre();
+
 private:
     void envoie(NotificationParametre notification, bool inactifs_seulement = false);
-    void enregistre();
 
     const CReglages_application& m_app;
     Liste& m_liste;

@@ -372,6 +372,58 @@ TEST_F(ReglagesAntibio, DeletingKeepsEveryDocumentOnASet)
     EXPECT_EQ(liste().GetCount(), 1);
 }
 
+// A deletion the set file refuses (its name a folder) or the trail refuses
+// (every line failing): the set stays in the list, the combos and the
+// file, and no line tells a deletion; then, both usable, the deletion has
+// its line and leaves the file.
+TEST_F(ReglagesAntibio, ADeletionIsInTheFileExactlyWhenItsLineIsInTheTrail)
+{
+    Session& a = ouvre();
+    a.choisit(2);
+    ASSERT_TRUE(enregistre_parametres_antibio(hote.r, liste()));
+    const fs::path chemin = to_fs_path(chemin_parametres_antibio(hote.r));
+    const auto noms_du_fichier = [&] {
+        Cliste_parametre_antibio lue;
+        CFile f(from_fs_path(chemin), CFile::modeRead);
+        CArchive ar(&f, CArchive::load);
+        lue.serialise(ar, true);
+        std::vector<std::string> noms;
+        for (int i = 0; i < lue.GetCount(); ++i)
+            noms.push_back(lue.element(i)->m_nom.ToUtf8());
+        return noms;
+    };
+    // The machine's common set is not the user's file's.
+    const std::vector<std::string> tous{"Urine", "Blood"};
+    for (const bool par_le_fichier : {true, false}) {
+        SCOPED_TRACE(par_le_fichier ? "file refused" : "trail refused");
+        const fs::path cache = chemin.string() + ".cache";
+        if (par_le_fichier) {
+            fs::rename(chemin, cache);
+            fs::create_directory(chemin);
+        }
+        hote.trail_echoue = !par_le_fichier;
+        ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+        if (par_le_fichier)
+            ui.expect_box(0, IDOK);  // the file's refusal, in the system's words
+        a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
+        EXPECT_TRUE(ui.done());
+        hote.trail_echoue = false;
+        if (par_le_fichier) {
+            fs::remove(chemin);
+            fs::rename(cache, chemin);
+        }
+        EXPECT_EQ(a.items(), (std::vector<std::string>{"< Add... >", "Urine", "Blood", "Common"}));
+        EXPECT_EQ(a.doc.parametre(), liste().element(1));
+        EXPECT_EQ(a.selection(), 2);
+        EXPECT_EQ(noms_du_fichier(), tous);
+        EXPECT_TRUE(audit().empty());
+    }
+    ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+    a.reglages.OnCmdMsg(IDC_SUPPRIME_PARAMETRE_ANTIBIO, BN_CLICKED, nullptr);
+    EXPECT_EQ(noms_du_fichier(), (std::vector<std::string>{"Urine"}));
+    EXPECT_EQ(audit(), (std::vector<std::string>{"bob|Delete settings \"Blood\""}));
+}
+
 TEST_F(ReglagesAntibio, RenameAdditionAndReorderReachTheOtherDocument)
 {
     Session& a = ouvre();
@@ -1214,6 +1266,55 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
     EXPECT_FALSE(command_state(s.doc, ID_AFFICHE_IMAGE_CAMERA).enabled());
     EXPECT_EQ(std::count(appels.begin(), appels.end(), "affiche_eclairage"), 1);
     hote.r.installe_lien_instrument(nullptr);
+}
+
+// The two calibration values typed through their dialog, with the trail
+// refusing every line and with it usable: a value is set and sent to the
+// instrument exactly when its line is in the trail; the same value again
+// has no line and is sent again.
+TEST_F(ReglagesAntibio, ACalibrationValueIsSetExactlyWhenItsLineIsInTheTrail)
+{
+    Session& s = ouvre_avec_plaque("etalon.png");
+    const DesktopLocale desktop("C.UTF-8");
+    struct Cas {
+        UINT commande;
+        const char16_t* tape;
+        std::vector<CString> appels;
+        const char* ligne;
+    };
+    const Cas cas[] = {
+        {ID_SAISIE_DISTORSION, u"0.5", {u"distortion 0.5", CString(u"CD 0.5\0\0\0", 9)},
+         "bob|Distortion coefficient: 0.5 (was before: 0)"},
+        {ID_SAISIE_DIAMETRE_ETALON, u"75", {u"diameter 75", CString(u"PIX 75\0", 7)},
+         "bob|Standard plate circle diameter: 75 pixels (was before: not set)"},
+    };
+    for (const Cas& c : cas) {
+        for (const bool refuse : {true, false}) {
+            SCOPED_TRACE(CString(c.tape).ToUtf8() + (refuse ? " refused" : " written"));
+            hote.trail_echoue = refuse;
+            hote.entrees.clear();
+            ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+                EXPECT_TRUE(type_into(d, IDC_VALEUR, c.tape));
+                press(d, IDOK);
+            });
+            hote.appels_application.clear();
+            s.doc.OnCmdMsg(c.commande, BN_CLICKED, nullptr);
+            EXPECT_TRUE(ui.done());
+            EXPECT_EQ(hote.appels_application, refuse ? std::vector<CString>{} : c.appels);
+            EXPECT_EQ(audit(), refuse ? std::vector<std::string>{} : std::vector<std::string>{c.ligne});
+        }
+    }
+    // The diameter kept: typed again, no line, sent again.
+    hote.calibration.diametre_plaque_etalon = u"75";
+    hote.entrees.clear();
+    ui.expect_dialog(IDD_SAISIE_VALEURS, [&](CDialog& d) {
+        EXPECT_TRUE(type_into(d, IDC_VALEUR, u"75"));
+        press(d, IDOK);
+    });
+    hote.appels_application.clear();
+    s.doc.OnCmdMsg(ID_SAISIE_DIAMETRE_ETALON, BN_CLICKED, nullptr);
+    EXPECT_EQ(hote.appels_application, cas[1].appels);
+    EXPECT_TRUE(audit().empty());
 }
 
 // The two value inputs through their dialog: what is typed reaches the

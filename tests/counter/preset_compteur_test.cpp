@@ -274,6 +274,42 @@ TEST_F(Presets, DeletingKeepsBothDocumentsInStepAndTheListNeverEmpty)
     EXPECT_EQ(fichier(), Noms{defaut});
 }
 
+// A deletion the set file refuses (its name a folder) or the trail refuses
+// (its file a folder): the set stays in the list, both combos and the file,
+// and no line tells a deletion; the refusal is told. Then the deletion
+// with both usable has its line and its file.
+TEST_F(Presets, ADeletionIsInTheFileExactlyWhenItsLineIsInTheTrail)
+{
+    demarre();
+    ASSERT_TRUE(enregistre_parametres(hote.reglages(), hote.parametres()));
+    choisit(2);
+    const fs::path chemins[] = {to_fs_path(chemin_parametres(hote.reglages())), to_fs_path(hote.chemin_audit_trail())};
+    for (const bool par_le_fichier : {true, false}) {
+        SCOPED_TRACE(par_le_fichier ? "file refused" : "trail refused");
+        const fs::path& refuse = chemins[par_le_fichier ? 0 : 1];
+        const fs::path cache = refuse.string() + ".cache";
+        const size_t lignes = hote.entrees().size();
+        fs::rename(refuse, cache);
+        fs::create_directory(refuse);
+        ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+        ui.expect_box(par_le_fichier ? 0 : IDS_TRACE_IMPOSSIBLE, IDOK);
+        ASSERT_TRUE(press(un.vue, IDC_SUPPRIMER_PARAMETRE));
+        EXPECT_TRUE(ui.done());
+        fs::remove(refuse);
+        fs::rename(cache, refuse);
+        EXPECT_EQ(items(un), (Noms{u"Set A", u"Set B", u"Set C"}));
+        EXPECT_EQ(items(deux), items(un));
+        EXPECT_EQ(fichier(), items(un));
+        EXPECT_EQ(un.doc.parametre_courant(), &set(1));
+        EXPECT_EQ(presets(un)->currentIndex(), 2);
+        EXPECT_EQ(hote.entrees().size(), lignes);
+    }
+    ui.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+    ASSERT_TRUE(press(un.vue, IDC_SUPPRIMER_PARAMETRE));
+    EXPECT_EQ(fichier(), (Noms{u"Set A", u"Set C"}));
+    EXPECT_TRUE(hote.trace(u"Delete settings \"Set B\""));
+}
+
 TEST_F(Presets, ADragReorderMovesTheSetInTheFileAndTheOtherCombo)
 {
     demarre();

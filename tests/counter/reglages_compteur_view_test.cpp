@@ -568,6 +568,87 @@ TEST_F(Formulaire, LimitPairsAreKeptInTheFileExactlyWithTheirLines)
     EXPECT_EQ(hote.entrees().size(), lignes);
 }
 
+// Every value of the form that goes into the set (the four limits, the
+// sensitivity, the debris size and the limits box), changed through its
+// control with the trail usable, the trail refused (its file a folder) and
+// the set file refused (its name a folder): the set and its file take the
+// change exactly when its lines are in the trail, and a refusal is told
+// with the field showing the set's value again.
+TEST_F(Formulaire, EachSettingIsInTheSetFileExactlyWhenItsLinesAreInTheTrail)
+{
+    sensibilite_reglable();
+    courant().m_limites = 1;
+    demarre();
+    ASSERT_TRUE(enregistre_parametres(hote.reglages(), hote.parametres()));
+    const fs::path fichier = to_fs_path(chemin_parametres(hote.reglages()));
+    const fs::path trail = to_fs_path(hote.chemin_audit_trail());
+    const auto dans_le_fichier = [&] {
+        Cliste_parametre liste;
+        charge_parametres(hote.reglages(), liste);
+        return *liste.element(liste.cherche_nom(courant().m_nom));
+    };
+    struct Cas {
+        const char* nom;
+        int id;  // the edit typed into, or the box pressed
+        const char16_t* tape;
+        const char16_t* ligne;
+    };
+    const Cas cas[] = {
+        {"minimum", IDC_UFC_MIN, u"12", u"Change min number of colonie: 12 (was before: 30)"},
+        {"maximum", IDC_UFC_MAX, u"280", u"Change max number of colonies: 280 (was before: 300)"},
+        {"characteristic minimum", IDC_UFC_CARACTERISTIQUES_MIN, u"16",
+         u"Change min number of characteristic colonies: 16 (was before: 15)"},
+        {"characteristic maximum", IDC_UFC_CARACTERISTIQUES_MAX, u"140",
+         u"Change max number of characteristic colonies: 140 (was before: 150)"},
+        {"sensitivity", IDC_SENSIBILITE, u"42", u"Sensitivity : 42 (was before: 50)"},
+        {"debris size", IDC_TAILLE_DEBRIS, u"2", u"Min diameter of colonies: 2.000000 (was before: 0.000000)"},
+        {"limits box", IDC_LIMITES_UFC, nullptr, u"Limits for number of colonies: Off (was before: On)"},
+    };
+    enum class Refus { aucun, trail, fichier };
+    for (const Cas& c : cas) {
+        for (const Refus refus : {Refus::trail, Refus::fichier, Refus::aucun}) {
+            SCOPED_TRACE(std::string(c.nom) +
+                         (refus == Refus::aucun ? " written" : refus == Refus::trail ? " trail refused" : " file refused"));
+            const Cparametre avant = courant();
+            const Cparametre fichier_avant = dans_le_fichier();
+            const size_t lignes_avant = hote.entrees().size();
+            const CString affiche = c.tape ? texte(c.id) : CString();
+            const fs::path cache = (refus == Refus::trail ? trail : fichier).string() + ".cache";
+            if (refus != Refus::aucun) {
+                fs::rename(refus == Refus::trail ? trail : fichier, cache);
+                fs::create_directory(refus == Refus::trail ? trail : fichier);
+                // The trail's refusal in its words; the file's in the system's.
+                ui.expect_box(refus == Refus::trail ? IDS_TRACE_IMPOSSIBLE : 0, IDOK);
+            }
+            if (c.tape) {
+                ASSERT_TRUE(type_into(vue, c.id, c.tape));
+                quitte();
+            } else {
+                ASSERT_TRUE(press(vue, c.id));
+            }
+            EXPECT_TRUE(ui.done());
+            if (refus != Refus::aucun) {
+                fs::remove(refus == Refus::trail ? trail : fichier);
+                fs::rename(cache, refus == Refus::trail ? trail : fichier);
+                EXPECT_TRUE(courant().est_egal(avant));
+                EXPECT_EQ(hote.entrees().size(), lignes_avant);
+                EXPECT_TRUE(dans_le_fichier().est_egal(fichier_avant));
+                if (c.tape)
+                    EXPECT_EQ(texte(c.id), affiche);
+                else
+                    EXPECT_EQ(vue.IsDlgButtonChecked(c.id), BST_CHECKED);
+                continue;
+            }
+            EXPECT_FALSE(courant().est_egal(avant));
+            EXPECT_TRUE(dans_le_fichier().est_egal(courant()));
+            const std::vector<CString> entrees = hote.entrees();
+            ASSERT_EQ(entrees.size(), lignes_avant + 2);
+            EXPECT_GE(entrees[lignes_avant].Find(u"Change settings \"Set A\""), 0);
+            EXPECT_GE(entrees[lignes_avant + 1].Find(c.ligne), 0) << entrees[lignes_avant + 1].ToUtf8();
+        }
+    }
+}
+
 TEST_F(Formulaire, PlusMinusButtonsAndTrackbarsStep)
 {
     sensibilite_reglable();

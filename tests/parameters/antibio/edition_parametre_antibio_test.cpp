@@ -4,8 +4,13 @@
 
 #include "parameters/antibio/edition_parametre_antibio.h"
 
+#include "model/reglages/forme_stockee.h"
 #include "model/reglages/liste_parametre.h"
+#include "resource_ids.h"
 #include "tests/parameters/antibio/faux_antibio.h"
+#include "tests/support/window/scripted_host.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -31,12 +36,51 @@ struct EditeurAntibio : testing::Test, LiaisonEditeurAntibio, AffichageParametre
     Cparametre_antibio& set() { return *liste.element(1); }
 
     // LiaisonEditeurAntibio
-    void signale_modif_parametre(int i, int n) override { appels.push_back("modif " + std::to_string(i) + " " + std::to_string(n)); }
-    void signale_ajout_parametre() override { appels.push_back("ajout"); }
-    void signale_renommage_parametre(int i) override { appels.push_back("renomme " + std::to_string(i)); }
-    void signale_suppression_parametre(int i) override { appels.push_back("supprime " + std::to_string(i)); }
-    void ferme_dialogue_parametre(int i) override { appels.push_back("ferme " + std::to_string(i)); }
+    // Each notification rewrites the file, as the run's do.
+    void signale_modif_parametre(int i, int n) override
+    {
+        appels.push_back("modif " + std::to_string(i) + " " + std::to_string(n));
+        enregistre_liste();
+    }
+    void signale_ajout_parametre() override
+    {
+        appels.push_back("ajout");
+        enregistre_liste();
+    }
+    void signale_renommage_parametre(int i) override
+    {
+        appels.push_back("renomme " + std::to_string(i));
+        enregistre_liste();
+    }
+    void signale_suppression_parametre(int i) override
+    {
+        appels.push_back("supprime " + std::to_string(i));
+        enregistre_liste();
+    }
+    void ferme_dialogue_parametre(int i) override
+    {
+        appels.push_back("ferme " + std::to_string(i));
+        if (i != -1)
+            enregistre_liste();
+    }
     void ajoute_audit_trail(const CString& m) override { audit.push_back(m.ToUtf8()); }
+    // The trail takes a change's lines as one append, or refuses them all.
+    bool ecrit_lignes_audit(const std::vector<CString>& messages) override
+    {
+        if (trail_refuse)
+            return false;
+        for (const CString& m : messages)
+            audit.push_back(m.ToUtf8());
+        return true;
+    }
+    // "The file": the edited set as the list's last write left it; a file
+    // that refuses every write (a read-only folder) keeps what it held.
+    bool enregistre_liste() override
+    {
+        if (!fichier_refuse)
+            fichier = forme_stockee(set());
+        return !fichier_refuse;
+    }
     CString nom_parametre_courant() override { return set().m_nom; }
     void sur_fermeture_parametre(bool) override { appels.push_back("fermeture echantillon"); }
     DocumentEditeurAntibio* document_actif() override { return this; }
@@ -95,6 +139,9 @@ struct EditeurAntibio : testing::Test, LiaisonEditeurAntibio, AffichageParametre
     bool fichier_lisible = true;
     std::vector<CRegle_antibiotique> regles;
     ControlesEchantillon controles;
+    bool trail_refuse = false;
+    bool fichier_refuse = false;
+    std::vector<std::uint8_t> fichier;
     EditionParametreAntibio ed{*this, *this};
 };
 
@@ -257,6 +304,75 @@ TEST_F(EditeurAntibio, SaveOfASetNotPersistedStillWritesItsLines)
     EXPECT_EQ(audit, (Appels{"Change settings \"Beta\"", "Agar: Chocolate agar (was before: Mueller-Hinton agar)"}));
     EXPECT_EQ(appels.back(), "ferme -1");
     EXPECT_EQ(set().m_nom, CString(u"Beta"));
+}
+
+// Every field of the zone editor, and the set's name, changed then saved
+// (or the editor left for another mode) under a trail that takes the
+// lines, one that refuses them, and a set file that cannot be written: the
+// set and its file keep the change exactly when its lines are in the trail,
+// headed by the set's name, and a refusal is told and gives the set back.
+TEST_F(EditeurAntibio, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTrail)
+{
+    const struct {
+        const char* nom;
+        std::function<void(EditeurAntibio&, EditionParametreAntibio&)> change;
+    } champs[] = {
+        {"standard", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_norme(t.set().m_norme == 2 ? 1 : 2); }},
+        {"medium", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_gelose(3); }},
+        {"antibiotic count", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_nombre(12); }},
+        {"disc type", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_type_disque(2); }},
+        {"disc diameter", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_diametre(3); }},
+        {"antibiotic", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_antibiotique(1, 2); }},
+        {"bacterium", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_bacterie(2); }},
+        {"top light", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.lumiere_haute(t.set().m_eclairage_haut == 0); }},
+        {"bottom light", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.lumiere_basse(t.set().m_eclairage_bas == 0); }},
+        {"background", [](EditeurAntibio& t, EditionParametreAntibio& e) { t.set().m_fond ? e.fond_noir() : e.fond_blanc(); }},
+        {"name", nullptr},
+    };
+    enum class Refus { aucun, trail, fichier };
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    const Cparametre_antibio depart = set();
+    for (const auto& c : champs) {
+        for (const bool enregistre : {true, false}) {
+            for (const Refus refus : {Refus::aucun, Refus::trail, Refus::fichier}) {
+                SCOPED_TRACE(std::string(c.nom) + (enregistre ? " saved" : " left") +
+                             (refus == Refus::aucun ? "" : refus == Refus::trail ? ", trail refused" : ", file refused"));
+                if (!c.change && !enregistre)
+                    continue;  // a name is kept by Save only
+                // Each row starts from the same set, in a new editor.
+                set().copie(depart);
+                set().m_nom = u"Beta";
+                EditionParametreAntibio e{*this, *this};
+                ASSERT_TRUE(e.set_liste_parametre(&liste, 1));
+                audit.clear();
+                fichier_refuse = false;
+                trail_refuse = false;
+                enregistre_liste();
+                const std::vector<std::uint8_t> avant = forme_stockee(set());
+                const std::vector<std::uint8_t> fichier_avant = fichier;
+                fichier_refuse = refus == Refus::fichier;
+                if (c.change)
+                    c.change(*this, e);
+                trail_refuse = refus == Refus::trail;
+                if (refus != Refus::aucun)
+                    ui.expect_box(refus == Refus::trail ? IDS_PARAMETRE_NON_GARDE : IDS_PARAMETRE_NON_ENREGISTRE, IDOK);
+                if (enregistre)
+                    e.enregistre(c.change ? u"Beta" : u"Gamma");
+                else
+                    e.quitte_sans_fermer();
+                ASSERT_TRUE(ui.done());
+                const bool garde = refus == Refus::aucun;
+                EXPECT_EQ(!audit.empty(), garde);
+                EXPECT_EQ(forme_stockee(set()) != avant, garde);
+                if (garde) {
+                    EXPECT_EQ(audit.front(), c.change ? "Change settings \"Beta\"" : "Change settings \"Gamma\"");
+                    EXPECT_EQ(fichier, forme_stockee(set()));
+                } else {
+                    EXPECT_EQ(fichier, fichier_avant);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -101,6 +101,40 @@ TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
               }));
 }
 
+// The list file refused (its name a folder, as a folder the user may not
+// write): each write the editor's changes make is told, and Save keeps
+// nothing: the set goes back, the file keeps its bytes, no line is written
+// and the user is told the change is not kept.
+TEST_F(FenetreParametre, SaveWithAFileThatCannotBeWrittenKeepsNothing)
+{
+    enregistre_parametres(app, liste);
+    const std::string avant = fichier();
+    const Cparametre garde = *liste.element(1);
+    const std::filesystem::path chemin = to_fs_path(chemin_parametres(app));
+    const std::filesystem::path cache = chemin.string() + ".cache";
+    std::filesystem::rename(chemin, cache);
+    std::filesystem::create_directory(chemin);
+    CDialog_parametre& d = ouvre(1, false);
+    // The diameter and the volumes it recomputes: each write told, in the
+    // system's words.
+    host.expect_box(0, IDOK).expect_box(0, IDOK);
+    ASSERT_TRUE(type_into(d, IDC_DIAMETRE_BOITE, u"140"));
+    EXPECT_EQ(liste.element(1)->m_diametre_boite, 140.0f);
+    EXPECT_TRUE(host.done());
+    host.expect_box(0, IDOK);  // Save's write
+    host.expect_box(IDS_PARAMETRE_NON_ENREGISTRE, IDOK);
+    host.expect_box(0, IDOK);  // the set given back, written again
+    ASSERT_TRUE(press(d, IDOK));
+    termine();
+    EXPECT_TRUE(host.done());
+    std::filesystem::remove(chemin);
+    std::filesystem::rename(cache, chemin);
+    EXPECT_TRUE(liste.element(1)->est_egal(garde));
+    EXPECT_EQ(fichier(), avant);
+    EXPECT_TRUE(audit.lignes.empty());
+    EXPECT_EQ(notifications.editeur(), nullptr);
+}
+
 TEST_F(FenetreParametre, PictureButtonsChooseAsTheirRadios)
 {
     CDialog_parametre& d = ouvre(0, false);

@@ -1,7 +1,8 @@
 // A parameter set changed in the colony-counter editor is kept exactly with
 // its lines: every field, changed then saved (or left for another set)
-// under a trail that takes the lines and under one that refuses them. The
-// file is what the list notifications write (each of them rewrites it).
+// under a trail that takes the lines, under one that refuses them, and with
+// a set file that cannot be written. The file is what the list
+// notifications write (each of them rewrites it).
 
 #include "parameters/compteur/edition_parametre.h"
 
@@ -26,14 +27,25 @@ namespace {
 std::vector<std::uint8_t> octets(const Cparametre& p) { return forme_stockee(p); }
 
 // The editor's link: the trail takes the lines or refuses them (none
-// written); every notification writes "the file" (the list's first set).
+// written); every notification writes "the file" (the list's first set),
+// unless the file refuses every write (a read-only folder, a full disk).
 struct LiaisonFichier final : LiaisonEditeurParametre {
     Cliste_parametre* liste = nullptr;
     std::vector<std::uint8_t> fichier;
     std::vector<std::string> audit;
     bool refuse = false;
+    bool fichier_refuse = false;
 
-    void ecrit() { fichier = octets(*liste->element(0)); }
+    void ecrit()
+    {
+        if (!fichier_refuse)
+            fichier = octets(*liste->element(0));
+    }
+    bool enregistre_liste() override
+    {
+        ecrit();
+        return !fichier_refuse;
+    }
     void signale_modif_parametre(int, int) override { ecrit(); }
     void signale_ajout_parametre() override { ecrit(); }
     void signale_renommage_parametre(int) override { ecrit(); }
@@ -128,22 +140,31 @@ struct Montage {
 
 enum class Sortie { enregistre, autre_jeu, quitte };
 
+// Who refuses the change: nobody, the trail, or the set file (which then
+// refuses every write, as a read-only folder does).
+enum class Refus { aucun, trail, fichier };
+
 TEST(EditionParametreTracee, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTrail)
 {
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     for (const Champ& c : champs()) {
         for (const Sortie sortie : {Sortie::enregistre, Sortie::autre_jeu, Sortie::quitte}) {
-            for (const bool refuse : {false, true}) {
-                SCOPED_TRACE(std::string(c.nom) + (refuse ? " refused" : " written") + " exit " +
-                             std::to_string(static_cast<int>(sortie)));
+            for (const Refus refus : {Refus::aucun, Refus::trail, Refus::fichier}) {
+                const bool refuse = refus != Refus::aucun;
+                SCOPED_TRACE(std::string(c.nom) +
+                             (refus == Refus::aucun ? " written" : refus == Refus::trail ? " trail refused"
+                                                                                           : " file refused") +
+                             " exit " + std::to_string(static_cast<int>(sortie)));
                 Montage m;
+                m.liaison.fichier_refuse = refus == Refus::fichier;
                 EditionParametre ed{m.liaison};
                 ASSERT_TRUE(ed.set_liste_parametre(&m.liste, 0));
                 c.change(ed);
                 ASSERT_NE(octets(*m.liste.element(0)), m.avant) << "the case changes nothing";
-                m.liaison.refuse = refuse;
+                m.liaison.refuse = refus == Refus::trail;
                 if (refuse)
-                    ui.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
+                    ui.expect_box(refus == Refus::trail ? IDS_PARAMETRE_NON_GARDE : IDS_PARAMETRE_NON_ENREGISTRE,
+                                  IDOK);
                 switch (sortie) {
                 case Sortie::enregistre: ed.enregistre(u"Alpha"); break;
                 case Sortie::autre_jeu: ASSERT_TRUE(ed.selectionne_parametre(1)); break;
@@ -172,14 +193,17 @@ TEST(EditionParametreTracee, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTra
 TEST(EditionParametreTracee, CreationRenamingAndNoChange)
 {
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
-    for (const bool refuse : {false, true}) {
-        SCOPED_TRACE(refuse ? "refused" : "written");
+    for (const Refus refus : {Refus::aucun, Refus::trail, Refus::fichier}) {
+        const bool refuse = refus != Refus::aucun;
+        const int boite = refus == Refus::trail ? IDS_PARAMETRE_NON_GARDE : IDS_PARAMETRE_NON_ENREGISTRE;
+        SCOPED_TRACE(refus == Refus::aucun ? "written" : refus == Refus::trail ? "trail refused" : "file refused");
         Montage m;
+        m.liaison.fichier_refuse = refus == Refus::fichier;
         EditionParametre ed{m.liaison};
         ASSERT_TRUE(ed.set_liste_parametre(&m.liste, 0));
-        m.liaison.refuse = refuse;
+        m.liaison.refuse = refus == Refus::trail;
         if (refuse)
-            ui.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
+            ui.expect_box(boite, IDOK);
         ed.enregistre(u"Renamed");
         ASSERT_TRUE(ui.done());
         EXPECT_EQ(m.liste.element(0)->m_nom, CString(refuse ? u"Alpha" : u"Renamed"));
@@ -187,13 +211,14 @@ TEST(EditionParametreTracee, CreationRenamingAndNoChange)
         EXPECT_EQ(m.liaison.fichier == m.avant, refuse);
 
         Montage n;
+        n.liaison.fichier_refuse = refus == Refus::fichier;
         EditionParametre cree{n.liaison};
         ASSERT_TRUE(cree.set_liste_parametre(&n.liste, 1));
         cree.nouveau_parametre(false, u"Beta");
         ASSERT_EQ(n.liste.GetCount(), 3);
-        n.liaison.refuse = refuse;
+        n.liaison.refuse = refus == Refus::trail;
         if (refuse)
-            ui.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
+            ui.expect_box(boite, IDOK);
         cree.enregistre(u"New setting 1");
         ASSERT_TRUE(ui.done());
         EXPECT_EQ(n.liste.GetCount(), refuse ? 2 : 3);
