@@ -29,6 +29,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/file_chooser.h"
 #include "resource_ids.h"
@@ -594,6 +595,9 @@ void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
     CBDDCommunicationAntibio* lien = r.lien_bdd_antibio();
     if (m_erreur_bdd || !lien)
         return;
+    // The timers, queued calls and close requests that came due during the
+    // write run once it and its box are over, never under the command.
+    const PostedCommandsHeld retenues;
     // A row not written is kept in the record's history and the trail with
     // its cause, stamped when it happened, then told.
     const auto non_ecrit = [&](const CString& texte, int titre) {

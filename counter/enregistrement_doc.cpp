@@ -18,6 +18,7 @@
 #include "model/echantillons/images_incluses.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
 #include "platform/core/timestamp.h"
@@ -172,6 +173,9 @@ bool CCompteurDoc::met_a_jour_bdd(const CEchantillon_compteur& valeurs)
     const bool chaine = reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT;
     if (m_erreur_bdd && chaine)
         return true;
+    // The timers, queued calls and close requests that came due during the
+    // write run once it and its box are over, never under the command.
+    const PostedCommandsHeld retenues;
     // The record just recorded keeps why its row was not written, in its
     // history and the trail, before any box about it; in the robot chain
     // the daily trace keeps it too.

@@ -473,3 +473,112 @@ TEST(LimsVerrouillee, AnotherCopysLineIsNotKeptWaitingBySaveWaitingForTheLims)
     lims.app.ferme_programme();
     lims.app.ExitInstance();
 }
+
+namespace {
+
+// Once the busy box of a wait is up: the recovery timer comes due and the
+// window manager asks the main window to close; what the program then
+// shows is noted, before the wait goes on.
+class MinuteurEtFermeturePendantLAttente final : public QObject {
+public:
+    MinuteurEtFermeturePendantLAttente(Machine& m, CZentApp& app, const CCompteurDoc* doc)
+        : m_machine(m), m_app(app), m_doc(doc)
+    {
+        m_minuterie.setInterval(20);
+        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { regarde(); });
+        m_minuterie.start();
+    }
+    bool faits = false;
+    bool copie_pendant = true;
+    bool fenetre_visible_pendant = false;
+    size_t documents_pendant = 0;
+    size_t boites_pendant = 0;
+
+private:
+    void regarde()
+    {
+        if (faits || boite_attente_visible() == nullptr)
+            return;
+        faits = true;
+        m_minuterie.stop();
+        m_machine.minuteries.advance(m_machine.minuteries.interval(TIMER_RECUPERATION));
+        QWidget* fenetre = m_app.cadre_principal()->main_window();
+        fenetre->windowHandle()->close();
+        // Served, not run: the wait goes on through whatever came due.
+        QCoreApplication::processEvents();
+        copie_pendant = !m_app.copie_recuperation(m_doc).IsEmpty();
+        fenetre_visible_pendant = fenetre->isVisible();
+        documents_pendant = m_app.modele_compteur()->documents().size();
+        boites_pendant = m_machine.hote.boxes.size();
+    }
+    Machine& m_machine;
+    CZentApp& m_app;
+    const CCompteurDoc* m_doc;
+    QTimer m_minuterie;
+};
+
+} // namespace
+
+// SAVE while the LIMS database is locked: the recovery timer that comes due
+// and the window's close button pressed during the wait run nothing inside
+// it (no copy of the session, no question, no document closed under SAVE);
+// once SAVE has returned, the copy is written after the record's lines and
+// the close asks about the unsaved session, which the user keeps.
+TEST(LimsVerrouillee, TheRecoveryTimerAndACloseRequestRunOnlyAfterTheWait)
+{
+    PlaqueS1 s1;
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Machine& m = s1.m;
+    CZentApp& app = s1.lims->app;
+    CCompteurDoc* doc = s1.lims->doc;
+    ASSERT_TRUE(m.minuteries.running(TIMER_RECUPERATION));
+    QWidget* fenetre = app.cadre_principal()->main_window();
+    ASSERT_TRUE(fenetre->isVisible());
+
+    VerrouSqliteExterne verrou(s1.source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    const size_t boites_avant = m.hote.boxes.size();
+    {
+        BoitesModales boites(m.hote);
+        m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK).expect_box(61709, IDCANCEL);
+        MinuteurEtFermeturePendantLAttente pendant(m, app, doc);
+        clique(*s1.lims->vue, IDC_ENREGISTRER_ECHANTILLON);
+        ASSERT_TRUE(pendant.faits) << "no busy box during the LIMS write";
+        EXPECT_FALSE(pendant.copie_pendant);
+        EXPECT_TRUE(pendant.fenetre_visible_pendant);
+        EXPECT_EQ(pendant.documents_pendant, 1u);
+        EXPECT_EQ(pendant.boites_pendant, boites_avant);
+        // SAVE has returned: its record is there, the held tick and close
+        // request not yet run.
+        ASSERT_EQ(doc->nombre_echantillons(), 1);
+        EXPECT_TRUE(app.copie_recuperation(doc).IsEmpty());
+        traite_evenements();
+        EXPECT_TRUE(m.hote.done());
+    }
+    // The copy of the session with its record, written after the record's
+    // lines and the line of the row not written; the user kept the program.
+    const CString copie = app.copie_recuperation(doc);
+    EXPECT_FALSE(copie.IsEmpty());
+    const std::vector<std::string> entrees = m.entrees();
+    const auto ligne = [&](const std::string& motif) {
+        return std::find_if(entrees.begin(), entrees.end(),
+                            [&](const std::string& l) { return l.find(motif) != std::string::npos; });
+    };
+    const auto enregistre = ligne("Enumeration of sample \"S1\"");
+    const auto non_ecrit = ligne("Not written to the LIMS: ");
+    const auto copiee = ligne("Recovery copy of session \"");
+    ASSERT_NE(enregistre, entrees.end());
+    ASSERT_NE(non_ecrit, entrees.end());
+    ASSERT_NE(copiee, entrees.end()) << ::testing::PrintToString(entrees);
+    EXPECT_LT(enregistre, non_ecrit);
+    EXPECT_LT(non_ecrit, copiee);
+    EXPECT_TRUE(fenetre->isVisible());
+    ASSERT_EQ(app.modele_compteur()->documents().size(), 1u);
+    EXPECT_EQ(doc->nombre_echantillons(), 1);
+
+    verrou.libere();
+    traite_evenements();
+    m.hote.expect_box(61709, IDNO);
+    app.ferme_programme();
+    app.ExitInstance();
+}
