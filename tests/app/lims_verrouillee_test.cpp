@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -254,11 +255,23 @@ const char* const CHAMPS = "SampleNumberField=sample\nAgarCodeField=medium\nGerm
 // typed in the form (its row read) and its plate counted; a fatal failure
 // stops the test's next ASSERT.
 struct PlaqueS1 {
-    PlaqueS1()
+    // `deux_comptes`: a machine with two accounts and an idle policy, where
+    // the analyst logs in.
+    explicit PlaqueS1(bool deux_comptes = false)
     {
         source.tables_lims();
         source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
-        lims.emplace(m, source, CHAMPS);
+        if (deux_comptes) {
+            // Under the 15-minute idle policy.
+            m.magasin_deux_comptes();
+            std::filesystem::create_directories(m.racine() / "common/ZentK5");
+            write_file(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
+                       "[ColonyCounter]\nTemps inactivite session=0\n");
+            lims.emplace(m, source, CHAMPS, [](ScriptedHost& h) {
+                h.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna));
+            });
+        } else
+            lims.emplace(m, source, CHAMPS);
         lims->demarre({jeu(u"Agar set")});
         if (!testing::Test::HasFatalFailure())
             compte();
@@ -476,9 +489,9 @@ TEST(LimsVerrouillee, AnotherCopysLineIsNotKeptWaitingBySaveWaitingForTheLims)
 
 namespace {
 
-// Once the busy box of a wait is up: the recovery timer comes due and the
-// window manager asks the main window to close; what the program then
-// shows is noted, before the wait goes on.
+// Once the busy box of a wait is up: the recovery and idle timers come due
+// and the window manager asks the main window to close; what the program
+// then shows is noted, before the wait goes on.
 class MinuteurEtFermeturePendantLAttente final : public QObject {
 public:
     MinuteurEtFermeturePendantLAttente(Machine& m, CZentApp& app, const CCompteurDoc* doc)
@@ -493,6 +506,7 @@ public:
     bool fenetre_visible_pendant = false;
     size_t documents_pendant = 0;
     size_t boites_pendant = 0;
+    size_t dialogues_pendant = 0;
 
 private:
     void regarde()
@@ -501,7 +515,8 @@ private:
             return;
         faits = true;
         m_minuterie.stop();
-        m_machine.minuteries.advance(m_machine.minuteries.interval(TIMER_RECUPERATION));
+        m_machine.minuteries.advance(std::max(m_machine.minuteries.interval(TIMER_RECUPERATION),
+                                              m_machine.minuteries.interval(TIMER_INACTIVITE)));
         QWidget* fenetre = m_app.cadre_principal()->main_window();
         fenetre->windowHandle()->close();
         // Served, not run: the wait goes on through whatever came due.
@@ -510,6 +525,7 @@ private:
         fenetre_visible_pendant = fenetre->isVisible();
         documents_pendant = m_app.modele_compteur()->documents().size();
         boites_pendant = m_machine.hote.boxes.size();
+        dialogues_pendant = m_machine.hote.dialogs.size();
     }
     Machine& m_machine;
     CZentApp& m_app;
@@ -519,28 +535,39 @@ private:
 
 } // namespace
 
-// SAVE while the LIMS database is locked: the recovery timer that comes due
-// and the window's close button pressed during the wait run nothing inside
-// it (no copy of the session, no question, no document closed under SAVE);
-// once SAVE has returned, the copy is written after the record's lines and
-// the close asks about the unsaved session, which the user keeps.
-TEST(LimsVerrouillee, TheRecoveryTimerAndACloseRequestRunOnlyAfterTheWait)
+// SAVE while the LIMS database is locked, on a machine with accounts: the
+// recovery and idle timers that come due and the window's close button
+// pressed during the wait run nothing inside it nor under SAVE's box about
+// the row (no copy of the session, no login, no question, no document
+// closed under SAVE); once SAVE has returned they run in the order they
+// came: the copy is written after the record's lines, the user logs in
+// again, and the close asks about the unsaved session, which the user keeps.
+TEST(LimsVerrouillee, TheRecoveryAndIdleTimersAndACloseRequestRunOnlyAfterTheWait)
 {
-    PlaqueS1 s1;
+    PlaqueS1 s1(true);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     Machine& m = s1.m;
     CZentApp& app = s1.lims->app;
     CCompteurDoc* doc = s1.lims->doc;
-    ASSERT_TRUE(m.minuteries.running(TIMER_RECUPERATION));
     QWidget* fenetre = app.cadre_principal()->main_window();
     ASSERT_TRUE(fenetre->isVisible());
+    // The user's mouse over the window starts the idle period.
+    QMouseEvent mouvement(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(fenetre, &mouvement);
+    ASSERT_TRUE(m.minuteries.running(TIMER_RECUPERATION));
+    ASSERT_TRUE(m.minuteries.running(TIMER_INACTIVITE));
+    ASSERT_LT(m.minuteries.interval(TIMER_RECUPERATION), m.minuteries.interval(TIMER_INACTIVITE));
 
     VerrouSqliteExterne verrou(s1.source.base());
     ASSERT_TRUE(verrou.tient()) << verrou.sortie();
     const size_t boites_avant = m.hote.boxes.size();
+    const size_t dialogues_avant = m.hote.dialogs.size();
     {
         BoitesModales boites(m.hote);
-        m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK).expect_box(61709, IDCANCEL);
+        m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK)
+            .expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna))
+            .expect_box(61709, IDCANCEL);
         MinuteurEtFermeturePendantLAttente pendant(m, app, doc);
         clique(*s1.lims->vue, IDC_ENREGISTRER_ECHANTILLON);
         ASSERT_TRUE(pendant.faits) << "no busy box during the LIMS write";
@@ -548,6 +575,7 @@ TEST(LimsVerrouillee, TheRecoveryTimerAndACloseRequestRunOnlyAfterTheWait)
         EXPECT_TRUE(pendant.fenetre_visible_pendant);
         EXPECT_EQ(pendant.documents_pendant, 1u);
         EXPECT_EQ(pendant.boites_pendant, boites_avant);
+        EXPECT_EQ(pendant.dialogues_pendant, dialogues_avant);
         // SAVE has returned: its record is there, the held tick and close
         // request not yet run.
         ASSERT_EQ(doc->nombre_echantillons(), 1);
