@@ -8,6 +8,7 @@
 // nothing is recorded twice and the link answers again.
 
 #include "tests/app/menus_attente.h"
+#include "tests/app/minuteries_pendant_attente.h"
 #include "tests/app/boites_modales.h"
 #include "tests/app/compteur_lims.h"
 #include "tests/app/clic_formulaire.h"
@@ -487,54 +488,6 @@ TEST(LimsVerrouillee, AnotherCopysLineIsNotKeptWaitingBySaveWaitingForTheLims)
     lims.app.ExitInstance();
 }
 
-namespace {
-
-// Once the busy box of a wait is up: the recovery and idle timers come due
-// and the window manager asks the main window to close; what the program
-// then shows is noted, before the wait goes on.
-class MinuteurEtFermeturePendantLAttente final : public QObject {
-public:
-    MinuteurEtFermeturePendantLAttente(Machine& m, CZentApp& app, const CCompteurDoc* doc)
-        : m_machine(m), m_app(app), m_doc(doc)
-    {
-        m_minuterie.setInterval(20);
-        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { regarde(); });
-        m_minuterie.start();
-    }
-    bool faits = false;
-    bool copie_pendant = true;
-    bool fenetre_visible_pendant = false;
-    size_t documents_pendant = 0;
-    size_t boites_pendant = 0;
-    size_t dialogues_pendant = 0;
-
-private:
-    void regarde()
-    {
-        if (faits || boite_attente_visible() == nullptr)
-            return;
-        faits = true;
-        m_minuterie.stop();
-        m_machine.minuteries.advance(std::max(m_machine.minuteries.interval(TIMER_RECUPERATION),
-                                              m_machine.minuteries.interval(TIMER_INACTIVITE)));
-        QWidget* fenetre = m_app.cadre_principal()->main_window();
-        fenetre->windowHandle()->close();
-        // Served, not run: the wait goes on through whatever came due.
-        QCoreApplication::processEvents();
-        copie_pendant = !m_app.copie_recuperation(m_doc).IsEmpty();
-        fenetre_visible_pendant = fenetre->isVisible();
-        documents_pendant = m_app.modele_compteur()->documents().size();
-        boites_pendant = m_machine.hote.boxes.size();
-        dialogues_pendant = m_machine.hote.dialogs.size();
-    }
-    Machine& m_machine;
-    CZentApp& m_app;
-    const CCompteurDoc* m_doc;
-    QTimer m_minuterie;
-};
-
-} // namespace
-
 // SAVE while the LIMS database is locked, on a machine with accounts: the
 // recovery and idle timers that come due and the window's close button
 // pressed during the wait run nothing inside it nor under SAVE's box about
@@ -568,7 +521,7 @@ TEST(LimsVerrouillee, TheRecoveryAndIdleTimersAndACloseRequestRunOnlyAfterTheWai
         m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK)
             .expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna))
             .expect_box(61709, IDCANCEL);
-        MinuteurEtFermeturePendantLAttente pendant(m, app, doc);
+        MinuteursEtFermeturePendantLAttente pendant(m, app, doc, app.modele_compteur());
         clique(*s1.lims->vue, IDC_ENREGISTRER_ECHANTILLON);
         ASSERT_TRUE(pendant.faits) << "no busy box during the LIMS write";
         EXPECT_FALSE(pendant.copie_pendant);
