@@ -10,6 +10,7 @@
 #include "platform/ui/doc_template.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
