@@ -31,6 +31,7 @@ protected:
     void garde_controles();
     // Clears the password texts once the dialog is done with them.
     void oublie_saisies();
+    bool change_mot_de_passe(const CString& empreinte);
 
     ContexteComptes& m_ctx;
 

@@ -30,6 +30,7 @@
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/file_chooser.h"
 #include "resource_ids.h"
@@ -187,6 +188,17 @@ EnteteSessionAntibio CAntibioDoc::entete() const
     return e;
 }
 
+// The pictures go into the file with the option, else when the user wants
+// them there: asked before the file is written, never under the trail.
+bool CAntibioDoc::images_a_incorporer() const
+{
+    if (m_hote.enregistre_images())
+        return true;
+    return m_nombre_images > 0 &&
+           ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES), MB_YESNO | MB_ICONEXCLAMATION,
+                                     IDS_SESSION_AVEC_IMAGES, load_string(IDS_ATTENTION)) == IDYES;
+}
+
 bool CAntibioDoc::OnSaveDocument(const CString& path)
 {
     if (path.IsEmpty()) {
@@ -195,11 +207,7 @@ bool CAntibioDoc::OnSaveDocument(const CString& path)
     }
     if (refuse_enregistrement_session_non_lue(path))
         return false;
-    m_enregistre_images = m_hote.enregistre_images();
-    if (!m_enregistre_images && m_nombre_images > 0)
-        m_enregistre_images = ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES),
-                                                        MB_YESNO | MB_ICONEXCLAMATION, IDS_SESSION_AVEC_IMAGES,
-                                                        load_string(IDS_ATTENTION)) == IDYES;
+    m_enregistre_images = m_images_choisies ? *m_images_choisies : images_a_incorporer();
     const std::vector<const CEchantillon_antibio*>& liste = m_echantillons.echantillons();
     CDocument_echantillons doc = contexte_echantillons();
     ui_services().wait_cursor(true);
@@ -310,11 +318,14 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
     const int version_avant = m_version_fichier;
     const bool images_avant = m_enregistre_images;
     const bool modifie = IsModified();
+    // Every question is asked before the trail is held.
+    m_images_choisies = images_a_incorporer();
     ModificationFichierSession enregistrement(
         chemin, [&] { return OnSaveDocument(chemin); },
         {{m_hote.reglages().nom_utilisateur(),
           format_message(load_string(IDS_AUDIT_ENREGISTREMENT_SESSION), {nom_de(chemin), dossier_de(chemin)})}});
     const IssueModification issue = applique_modification(m_hote.audit(), enregistrement);
+    m_images_choisies.reset();
     if (issue == IssueModification::sans_trace) {
         m_positions = avant;
         m_version_fichier = version_avant;
@@ -579,15 +590,17 @@ void CAntibioDoc::ecrit_lims(const CEchantillon_antibio& echantillon)
     CBDDCommunicationAntibio* lien = r.lien_bdd_antibio();
     if (m_erreur_bdd || !lien)
         return;
-    // A row not written is told, and kept in the record's history and the
-    // trail with its cause.
+    // The timers, queued calls and close requests that came due during the
+    // write run once it and its box are over, never under the command.
+    const PostedCommandsHeld retenues;
+    // A row not written is kept in the record's history and the trail with
+    // its cause, stamped when it happened, then told.
     const auto non_ecrit = [&](const CString& texte, int titre) {
-        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
-        if (m_echantillons.indice(echantillon) >= 0) {
+        if (m_echantillons.indice(echantillon) >= 0 &&
             ajoute_modification_antibio(m_echantillons, echantillon, texte_lims_non_ecrit(texte),
-                                        auteur_a(r.nom_utilisateur(), CHorodatage()), m_hote.audit());
+                                        auteur_a(r.nom_utilisateur(), CHorodatage()), m_hote.audit()))
             SetModifiedFlag(true);
-        }
+        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
     };
     // Always the sample's own row, never whichever row is current.
     try {

@@ -310,6 +310,7 @@ public:
     void attache_vue_reglages(VueReglagesAntibio* vue) { m_vue_reglages = vue; }
 
 private:
+    bool images_a_incorporer() const;
     // What ANALYSE reaches of this document and of the program.
     class AccesAnalyse;
     // The batch run's steps (commandes_antibio_doc.cpp).
@@ -337,6 +338,8 @@ private:
     bool m_dossier_donnees_valide = false;
     CNumero_echantillon m_numero_echantillon;
     bool m_enregistre_images = false;
+    // The answer to "pictures in the file?", given before a save's unit.
+    std::optional<bool> m_images_choisies;
     int m_index_parametre = 0;
     Cparametre_antibio* m_parametre = nullptr;
     bool m_eclairage_conforme = true;

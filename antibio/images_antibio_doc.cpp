@@ -149,6 +149,10 @@ void CAntibioDoc::fin_changement_image(int taille_avant)
 bool CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadrage, bool trace_echec)
 {
     m_hote.marque_dossier_documents_propose();
+    // No picture taken in untraced: refused (and told) while the trail
+    // cannot take its line.
+    if (!m_hote.audit().trace_possible())
+        return false;
     const bool importee = change_image(&chemin, avise_recadrage);
     if (importee) {
         if (CCom_Zent* lien = m_hote.reglages().lien_instrument();

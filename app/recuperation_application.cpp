@@ -132,9 +132,21 @@ void CZentApp::signale_liste_inutilisable(const CListe_recuperation& liste) cons
     message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING, {liste.chemin(), CString::FromUtf8(cause)});
 }
 
+// A copy written in one of the other folders (its usual place full) is
+// listed beside it first: the line and its copy stay on the same disk, and
+// the room given back on a full data folder is left to the trail.
 bool CZentApp::note_recuperation(const CopieRecuperation& copie) const
 {
-    for (const CListe_recuperation& liste : listes_recuperation()) {
+    std::vector<CListe_recuperation> listes = listes_recuperation();
+    const std::filesystem::path dossier_copie = to_fs_path(copie.copie).parent_path().lexically_normal();
+    if (!copie.copie.IsEmpty() && dossier_copie != to_fs_path(dossier_liste_recuperation()).lexically_normal()) {
+        const auto beside = std::find_if(listes.begin(), listes.end(), [&](const CListe_recuperation& l) {
+            return !l.est_ancienne() && to_fs_path(l.chemin()).parent_path().lexically_normal() == dossier_copie;
+        });
+        if (beside != listes.end())
+            std::rotate(listes.begin(), beside, beside + 1);
+    }
+    for (const CListe_recuperation& liste : listes) {
         if (liste.est_ancienne())
             continue;
         try {

@@ -172,11 +172,7 @@ void CCompteurDoc::Serialize(CArchive& ar)
 {
     prepare_contexte_echantillons();
     if (ar.IsStoring()) {
-        m_session.m_images_incorporees = m_hote.enregistre_images();
-        if (!m_session.m_images_incorporees && m_session.m_nombre_images > 0)
-            m_session.m_images_incorporees =
-                ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES), MB_YESNO | MB_ICONEXCLAMATION,
-                                          IDS_SESSION_AVEC_IMAGES, load_string(IDS_ATTENTION)) == IDYES;
+        m_session.m_images_incorporees = m_images_choisies ? *m_images_choisies : images_a_incorporer();
         enregistre_fichier_wisdom(m_hote.reglages());
         const Cparametre* parametre = parametre_courant();
         m_session.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions());
@@ -184,6 +180,17 @@ void CCompteurDoc::Serialize(CArchive& ar)
         m_session.lit(ar, &m_hote.parametres(), echelle_exclusions());
         m_index_parametre = m_session.m_index_parametre;
     }
+}
+
+// The pictures go into the file with the option, else when the user wants
+// them there: asked before the file is written, never under the trail.
+bool CCompteurDoc::images_a_incorporer() const
+{
+    if (m_hote.enregistre_images())
+        return true;
+    return m_session.m_nombre_images > 0 &&
+           ui_services().message_box(load_string(IDS_SESSION_AVEC_IMAGES), MB_YESNO | MB_ICONEXCLAMATION,
+                                     IDS_SESSION_AVEC_IMAGES, load_string(IDS_ATTENTION)) == IDYES;
 }
 
 bool CCompteurDoc::OnOpenDocument(const CString& chemin)
@@ -290,6 +297,8 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
 
     // One traced edit: the file is kept only once its line is written; the
     // session's file state and modified flag go back with it otherwise.
+    // Every question is asked before the trail is held.
+    m_images_choisies = images_a_incorporer();
     std::optional<GardeFichierSession> garde(std::in_place, m_session);
     const bool modifie = IsModified();
     ModificationFichierSession enregistrement(
@@ -297,6 +306,7 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
         {{m_hote.reglages().nom_utilisateur(),
           ligne_fichier(IDS_AUDIT_ENREGISTREMENT_SESSION, nom)}});
     const IssueModification issue = applique_modification(m_hote.audit(), enregistrement);
+    m_images_choisies.reset();
     if (issue != IssueModification::sans_trace)
         garde->conserve();
     if (issue != IssueModification::faite) {

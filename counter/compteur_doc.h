@@ -126,13 +126,20 @@ public:
     // Stamps the working sample and appends a copy of it to the session
     // (no save).
     void ajoute_echantillon(std::optional<std::chrono::system_clock::time_point> moment = std::nullopt);
+    // While SAVE records, the form's next number waits (its LIMS row is read
+    // when the form shows it) until the record's own row is written: no
+    // network call or box under the trail, and the record's outcome is told
+    // first. False: the number waiting, if any, is prepared now.
+    void differe_numero_suivant(bool differe);
     // A 32-character bar code as the sample number: the number becomes
     // characters 22 to 31, "-" and characters 9 to 12; the code goes to the
     // comment.
     void applique_code_barre();
-    // Writes the working sample's results into its own LIMS row. False when
-    // the row is missing or the database refused (both shown).
-    bool met_a_jour_bdd();
+    // Writes `valeurs` (the sample as SAVE recorded it) into its own LIMS
+    // row. False when the row is missing or the database refused: the
+    // session's last record (the one just recorded) keeps why, then the user
+    // is told.
+    bool met_a_jour_bdd(const CEchantillon_compteur& valeurs);
     // The JSON results file of a sample in the "JSONPath" folder. The
     // working sample is a new record and takes the first free name; a
     // recorded sample exported again (review, validation) replaces the file
@@ -363,6 +370,8 @@ public:
     void mode_zone_manuelle();
 
 private:
+    void note_lims_non_ecrit(const CString& cause);
+    bool images_a_incorporer() const;
     // Test fixtures set the working sample up directly.
     friend struct WorkingSampleAccess;
     // The batch's steps on this document.
@@ -403,11 +412,12 @@ private:
     CString m_chemin_verrou;
     CVerrou_session m_verrou;
     CString m_nom_parametre_precedent;
+    // The answer to "pictures in the file?", given before a save's unit.
+    std::optional<bool> m_images_choisies;
+    bool m_differe_numero = false;
+    bool m_numero_differe = false;
     bool m_erreur_bdd = false;
     CString m_dilution_remplacee;
-    // The LIMS row of the sample being recorded could not be written: the
-    // text its record's history and the trail take (met_a_jour_bdd), else empty.
-    CString m_lims_non_ecrit;
     bool m_profil_horizontal = false;
     int m_centre_calibration_x = 0;
     int m_centre_calibration_y = 0;

@@ -11,11 +11,14 @@
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/estampille_echantillon.h"
 #include "model/compteur/export_csv.h"
+#include "controls/grille_resultats.h"
 #include "model/compteur/historique_compteur.h"
 #include "model/compteur/json_echantillon.h"
+#include "model/echantillons/entree_historique.h"
 #include "model/echantillons/images_incluses.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
 #include "platform/core/timestamp.h"
@@ -120,10 +123,6 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     auto echantillon = std::make_unique<CEchantillon_compteur>(m_echantillon);
     echantillon->m_exclusions.partage(m_session.m_exclusions);
     ajoute_a_la_liste(std::move(echantillon));
-    // A LIMS row not written is part of the record's story.
-    if (!m_lims_non_ecrit.IsEmpty())
-        ajoute_entrees_historique(m_session, m_session.nombre() - 1, {std::exchange(m_lims_non_ecrit, {})},
-                                  estampille.moment, reglages.nom_utilisateur(), m_hote.audit());
     SetModifiedFlag(true);
 
     if (camera)
@@ -131,7 +130,16 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     m_numero_a_preparer = true;
     if (compte)
         m_compte_enregistre = true;
+    else if (m_differe_numero)
+        m_numero_differe = true;
     else
+        prepare_numero_suivant();
+}
+
+void CCompteurDoc::differe_numero_suivant(bool differe)
+{
+    m_differe_numero = differe;
+    if (!differe && std::exchange(m_numero_differe, false))
         prepare_numero_suivant();
 }
 
@@ -159,32 +167,34 @@ void CCompteurDoc::applique_code_barre()
     ::applique_code_barre(m_echantillon.m_numero, m_echantillon.m_commentaire);
 }
 
-bool CCompteurDoc::met_a_jour_bdd()
+bool CCompteurDoc::met_a_jour_bdd(const CEchantillon_compteur& valeurs)
 {
     CReglages_application& reglages = m_hote.reglages();
     const bool chaine = reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT;
     if (m_erreur_bdd && chaine)
         return true;
-    // In the robot chain the daily trace keeps what went wrong.
-    const auto trace = [&](int titre, const CString& texte) {
-        if (chaine)
-            ecrit_journal(reglages.chemin_sca(), load_string(titre) + u" : " + texte);
-    };
-    const auto boite = [](int titre, const CString& texte) {
-        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
-    };
-    m_lims_non_ecrit.Empty();
-    const auto erreur_ecriture = [&](const CString& texte) {
-        trace(IDS_ERREUR_ECRITURE_BDD, texte);
-        boite(IDS_ERREUR_ECRITURE_BDD, texte);
-        m_lims_non_ecrit = texte_lims_non_ecrit(texte);
+    // The timers, queued calls and close requests that came due during the
+    // write run once it and its box are over, never under the command.
+    const PostedCommandsHeld retenues;
+    // The record just recorded keeps why its row was not written, in its
+    // history and the trail, before any box about it; in the robot chain
+    // the daily trace keeps it too.
+    const auto non_ecrit = [&](int titre, const CString& texte, bool boite) {
+        note_lims_non_ecrit(texte);
+        if (boite)
+            ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, titre, load_string(titre));
         return false;
+    };
+    const auto erreur_ecriture = [&](const CString& texte) {
+        if (chaine)
+            ecrit_journal(reglages.chemin_sca(), load_string(IDS_ERREUR_ECRITURE_BDD) + u" : " + texte);
+        return non_ecrit(IDS_ERREUR_ECRITURE_BDD, texte, true);
     };
 
     CBDDCommunication* lien = reglages.lien_bdd();
     if (!lien)
         return erreur_ecriture(u"No LIMS link");
-    const CString numero = m_echantillon.m_numero;
+    const CString numero = valeurs.m_numero;
     try {
         // Only the sample's own row, never whichever row happens to be current.
         if (lien->lit_echantillon(numero) <= 0) {
@@ -192,27 +202,23 @@ bool CCompteurDoc::met_a_jour_bdd()
                 load_string(IDS_ERREUR_LECTURE_BDD) + u" : " + lien->m_nom_champs_CodeDataMatrix + u" = " + numero;
             if (chaine)
                 ecrit_journal(reglages.chemin_sca(), texte);
-            else
-                boite(IDS_ERREUR_LECTURE_BDD, texte);
-            m_lims_non_ecrit = texte_lims_non_ecrit(texte);
-            return false;
+            return non_ecrit(IDS_ERREUR_LECTURE_BDD, texte, !chaine);
         }
         // The row's dilution, told before the row is written; the trail says
         // what the row received once it was.
-        dit_dilution_ligne_lims(numero, m_echantillon.m_taux_dilution, m_echantillon.m_concentration, *lien,
+        dit_dilution_ligne_lims(numero, valeurs.m_taux_dilution, valeurs.m_concentration, *lien,
                                 {chaine, reglages.chemin_sca(), separateur_decimal()});
-        const CString ligne_dilution = ligne_audit_dilution_lims(numero, m_echantillon.m_taux_dilution,
-                                                                 m_echantillon.m_concentration, *lien,
-                                                                 separateur_decimal());
+        const CString ligne_dilution = ligne_audit_dilution_lims(numero, valeurs.m_taux_dilution,
+                                                                 valeurs.m_concentration, *lien, separateur_decimal());
         ContexteLims contexte;
         temps_courant(contexte.heure, m_hote.heure_utc());
         contexte.appareil = m_hote.nom_appareil().IsEmpty() ? m_hote.numero_serie() : m_hote.nom_appareil();
         contexte.utilisateur = reglages.nom_utilisateur();
         contexte.colonnes_manuelles = reglages.mode_fonctionnement() == MODE_SEMI_AUTOMATIQUE &&
-                                      (reglages.mode_robot() >= ROBOT_HOTE || !m_echantillon.est_compte_automatique());
+                                      (reglages.mode_robot() >= ROBOT_HOTE || !valeurs.est_compte_automatique());
         contexte.operateur = reglages.mode_robot() == ROBOT_ABSENT;
         lien->ecrit_echantillon(
-            numero, [&](CBDDCommunication& l) { remplit_lims_compteur(l, m_echantillon, contexte); });
+            numero, [&](CBDDCommunication& l) { remplit_lims_compteur(l, valeurs, contexte); });
         if (!ligne_dilution.IsEmpty())
             m_hote.audit().ajoute_audit_trail(reglages.nom_utilisateur(), ligne_dilution);
     } catch (const CDBException& e) {
@@ -222,6 +228,19 @@ bool CCompteurDoc::met_a_jour_bdd()
         return erreur_ecriture(CString::FromUtf8(e.what()));
     }
     return true;
+}
+
+// A row not written is part of the record's story: an entry of the history
+// of the record just recorded and its trail line, with the cause, stamped
+// when it happened; the session keeps it as any change of a record.
+void CCompteurDoc::note_lims_non_ecrit(const CString& cause)
+{
+    if (m_session.nombre() == 0)
+        return;
+    const CReglages_application& reglages = m_hote.reglages();
+    if (ajoute_entrees_historique(m_session, m_session.nombre() - 1, {texte_lims_non_ecrit(cause)},
+                                  clock_service().now(), reglages.nom_utilisateur(), m_hote.audit()))
+        apres_modification_document(*this, reglages.sauvegarde_automatique(), false);
 }
 
 void CCompteurDoc::exporte_json(const CEchantillon_compteur& echantillon)

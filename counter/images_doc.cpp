@@ -116,6 +116,10 @@ bool CCompteurDoc::choisit_image(CString& chemin)
 void CCompteurDoc::importe_fichier_image(const CString& chemin)
 {
     m_hote.marque_dossier_documents_propose();
+    // No picture taken in untraced: refused (and told) while the trail
+    // cannot take its line.
+    if (!m_hote.audit().trace_possible())
+        return;
     importe_image(&chemin);
     m_hote.active_image_camera();
     m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),

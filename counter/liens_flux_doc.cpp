@@ -27,7 +27,7 @@ void RobotDoc::repond(int code)
 void RobotDoc::journal(const CString& ligne) { CConnectionTCPIP::ecrit_log(ligne); }
 void RobotDoc::laisse_passer(int ms) { m_hote.laisse_passer(ms); }
 
-bool LimsDoc::met_a_jour() { return m_doc.met_a_jour_bdd(); }
+bool LimsDoc::met_a_jour(const CEchantillon_compteur& valeurs) { return m_doc.met_a_jour_bdd(valeurs); }
 bool LimsDoc::source() const { return m_lien && m_lien->dsn_existe(); }
 CString LimsDoc::code_germe() const { return m_lien ? m_lien->m_code_germe : CString(); }
 bool LimsDoc::a_conserver() const { return m_lien && m_lien->code_milieu_a_conserver(); }
@@ -35,6 +35,7 @@ bool LimsDoc::a_conserver() const { return m_lien && m_lien->code_milieu_a_conse
 bool MagasinDoc::choisit_fichier() { return m_doc.choisit_fichier_session(); }
 void MagasinDoc::enregistre(bool sauvegarde, std::chrono::system_clock::time_point moment)
 {
+    m_doc.differe_numero_suivant(true);
     if (sauvegarde)
         m_doc.enregistre_echantillon(moment);
     else
@@ -43,7 +44,11 @@ void MagasinDoc::enregistre(bool sauvegarde, std::chrono::system_clock::time_poi
 void MagasinDoc::ecrit_ligne_csv() { m_doc.ecrit_ligne_csv(); }
 void MagasinDoc::copie_images() { m_doc.copie_image_echantillon(m_reglages.extension_image()); }
 void MagasinDoc::exporte_json() { m_doc.exporte_json(m_doc.echantillon()); }
-void MagasinDoc::signale_ajout() { m_doc.UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE); }
+void MagasinDoc::signale_ajout()
+{
+    m_doc.differe_numero_suivant(false);
+    m_doc.UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
+}
 void MagasinDoc::termine_session() { post_command(ID_FIN_SESSION_COMPTEUR); }
 void MagasinDoc::signale_images_non_ecrites() { m_doc.signale_images_non_ecrites(); }
 int MagasinDoc::nombre_echantillons() const { return m_doc.nombre_echantillons(); }

@@ -45,7 +45,7 @@ private:
 class LimsDoc final : public LimsCompteur {
 public:
     LimsDoc(CCompteurDoc& doc, CBDDCommunication* lien) : m_doc(doc), m_lien(lien) {}
-    bool met_a_jour() override;
+    bool met_a_jour(const CEchantillon_compteur& valeurs) override;
     bool source() const override;
     CString code_germe() const override;
     bool a_conserver() const override;

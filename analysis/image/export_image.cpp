@@ -4,7 +4,12 @@
 #include "analysis/image/simple_image_dib.h"
 #include "resource_ids.h"
 #include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/resources.h"
+
+#include <filesystem>
+#include <memory>
 
 CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString& nom_donne) const
 {
@@ -27,6 +32,14 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
         nom = choisis.front();
     }
 
+    // The picture is written and traced as one unit: refused (and told)
+    // while the trail cannot take its line, and a new file whose line could
+    // not be written is taken back.
+    std::unique_ptr<AuditUnit> unite;
+    if (contexte.audit && !(unite = contexte.audit->open_unit()))
+        return CString();
+    std::error_code ec;
+    const bool existait = std::filesystem::exists(std::filesystem::symlink_status(to_fs_path(nom), ec));
     const int point = nom.ReverseFind(u'.');
     const CString extension = point < 0 ? CString() : nom.Mid(point + 1);
     int ecrits;
@@ -37,13 +50,16 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
     else
         ecrits = enregistre_image(nom, FORMAT_IMAGE_JPEG);
     // A picture that was not written is neither reported as exported nor
-    // recorded in the audit trail.
+    // recorded in the audit trail; its box comes once the trail is let go.
     if (ecrits == 0) {
+        unite.reset();
         ui_services().message_box(load_string(IDS_ECHEC_ENREGISTREMENT_DOCUMENT), MB_ICONERROR, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
         return CString();
     }
-    if (contexte.audit)
-        contexte.audit->ajoute_audit_trail(contexte.utilisateur,
-                                           format_message(load_string(IDS_AUDIT_EXPORT_IMAGE), {nom}));
+    if (unite && !unite->write({{contexte.utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_IMAGE), {nom})}})) {
+        if (!existait)
+            (void)remove_replaceable(nom.ToUtf8(), OwnLink::remove);
+        return CString();
+    }
     return nom;
 }

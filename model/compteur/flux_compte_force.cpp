@@ -10,6 +10,7 @@
 #include "platform/core/services.h"
 
 #include <algorithm>
+#include <optional>
 
 IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce& entree,
                               const DialogueCompteForce& dialogue, MagasinSession& magasin, AuditSink& audit,
@@ -37,10 +38,11 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
     applique_compte_force(e, *saisie);
     e.note_corrections_manuelles();
     e.note_limites_ufc();
-    // One time for the count: its audit lines and its record, whatever box
-    // the LIMS step holds up in between.
-    // One traced edit: recorded only once its lines are written.
+    // One time for the count: its audit lines and its record.
+    // One traced edit: recorded only once its lines are written; the LIMS
+    // row, with its wait and its boxes, comes after the trail is let go.
     const auto moment = clock_service().now();
+    std::optional<CEchantillon_compteur> valeurs_lims;
     ModificationFonctions enregistrement;
     enregistrement.donne_lignes = [&] {
         std::vector<AuditLine> lignes;
@@ -52,14 +54,15 @@ IssueCompteForce force_compte(CEchantillon_compteur& e, const EntreeCompteForce&
         return lignes;
     };
     enregistrement.rend_definitive = [&] {
-        // The LIMS row, and the picture copied beside it.
-        if (entree.semi_automatique && lims && lims->met_a_jour())
-            magasin.copie_images();
+        valeurs_lims = e;
         magasin.enregistre(entree.reglages.sauvegarde, moment);
         return true;
     };
     if (applique_modification(audit, enregistrement) != IssueModification::faite)
         return IssueCompteForce::annule;
+    // The LIMS row, and the picture copied beside it.
+    if (entree.semi_automatique && lims && lims->met_a_jour(*valeurs_lims))
+        magasin.copie_images();
     if (entree.reglages.export_csv)
         magasin.ecrit_ligne_csv();
     if (session_complete(entree.reglages, magasin.nombre_echantillons(), BasculeChaine::exclue))

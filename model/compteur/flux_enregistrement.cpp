@@ -13,6 +13,8 @@
 #include "platform/core/services.h"
 #include "resource_ids.h"
 
+#include <optional>
+
 bool session_complete(const ReglagesEnregistrement& r, int nombre, BasculeChaine chaine)
 {
     if (r.chemin_sca.IsEmpty())
@@ -136,12 +138,13 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
         resultat.recompte = true;
     }
 
-    // One time for the SAVE: its audit lines and its record, whatever box
-    // the LIMS step holds up in between.
+    // One time for the SAVE: its audit lines and its record.
     // One traced edit: the sample is recorded only once its lines are
-    // written, under the trail held from the check through the record.
+    // written, under the trail held from the check through the record, and
+    // for that alone: the LIMS row, with its wait and its boxes, comes after.
     const auto moment = clock_service().now();
     const CEchantillon_compteur avant = e;
+    std::optional<CEchantillon_compteur> valeurs_lims;
     ModificationFonctions enregistrement;
     enregistrement.fait = [&] {
         prepare_commentaire(e, entree.commentaire);
@@ -158,7 +161,12 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
     };
     enregistrement.defait = [&] { e = avant; };
     enregistrement.rend_definitive = [&] {
-        resultat.bdd_reussie = transmet_lims_robot(e, entree);
+        // A row the chain could not read gets no result, nor does its record.
+        if (entree.mode == MODE_CHAINE_ROBOT && entree.erreur_bdd)
+            efface_resultats(e);
+        // The row receives the sample as SAVE found it (recording moves the
+        // working sample on).
+        valeurs_lims = e;
         m_magasin.enregistre(entree.reglages.sauvegarde, moment);
         return true;
     };
@@ -168,6 +176,7 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
         resultat.issue = IssueEnregistrement::trace_impossible;
         return resultat;
     }
+    resultat.bdd_reussie = transmet_lims_robot(*valeurs_lims, entree);
 
     // The recorded sample's own files, its row in the lists, and the
     // session's roll-over when it is full.
@@ -185,16 +194,15 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
     return resultat;
 }
 
-// The LIMS row written in the robot chain and the semi-automatic mode, then
-// the robot told what to do with the plate. False when the LIMS update failed.
-bool FluxEnregistrement::transmet_lims_robot(CEchantillon_compteur& e, const EntreeEnregistrement& entree)
+// The LIMS row written in the robot chain and the semi-automatic mode from
+// `valeurs`, the sample as recorded, then the robot told what to do with the
+// plate. False when the LIMS update failed.
+bool FluxEnregistrement::transmet_lims_robot(const CEchantillon_compteur& valeurs, const EntreeEnregistrement& entree)
 {
     if (entree.mode != MODE_CHAINE_ROBOT && entree.mode != MODE_SEMI_AUTOMATIQUE)
         return true;
     const bool chaine = entree.mode == MODE_CHAINE_ROBOT;
-    if (chaine && entree.erreur_bdd)
-        efface_resultats(e);
-    const bool reussie = m_lims ? m_lims->met_a_jour() : false;
+    const bool reussie = m_lims ? m_lims->met_a_jour(valeurs) : false;
     if (chaine && m_robot && m_robot->present()) {
         const bool source = m_lims && m_lims->source();
         bool a_conserver = false;
@@ -202,7 +210,7 @@ bool FluxEnregistrement::transmet_lims_robot(CEchantillon_compteur& e, const Ent
             m_robot->journal(u"a conserver : " + m_lims->code_germe());
             a_conserver = m_lims->a_conserver();
         }
-        m_robot->repond(code_resultat_robot(entree.erreur_bdd, reussie, source, a_conserver, e.m_nombre_ufc));
+        m_robot->repond(code_resultat_robot(entree.erreur_bdd, reussie, source, a_conserver, valeurs.m_nombre_ufc));
     }
     return reussie;
 }

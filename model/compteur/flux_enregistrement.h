@@ -137,7 +137,7 @@ public:
                                       const FormulaireEnregistrement& formulaire);
 
 private:
-    bool transmet_lims_robot(CEchantillon_compteur& echantillon, const EntreeEnregistrement& entree);
+    bool transmet_lims_robot(const CEchantillon_compteur& valeurs, const EntreeEnregistrement& entree);
 
     MagasinSession& m_magasin;
     AuditSink& m_audit;

@@ -42,9 +42,11 @@ public:
 class LimsCompteur {
 public:
     virtual ~LimsCompteur() = default;
-    // Writes the working sample's results into its row; false when the row
-    // is missing or the database refused (the link shows or traces why).
-    virtual bool met_a_jour() = 0;
+    // Writes `valeurs` (the sample as SAVE recorded it, the trail let go)
+    // into its row; false when the row is missing or the database refused:
+    // the record just recorded then keeps why in its history and the trail,
+    // before the link shows or traces it.
+    virtual bool met_a_jour(const CEchantillon_compteur& valeurs) = 0;
     // The LIMS data source exists.
     virtual bool source() const = 0;
     // The row's growth-medium code, and whether it is in the keep list.

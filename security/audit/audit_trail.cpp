@@ -379,11 +379,11 @@ bool CAuditTrail::ajoute_lignes(std::vector<AuditLine> lignes, bool pour_unite)
     }
     if (lignes.empty())
         return true;
-    // Under a unit, the change the line belongs to is refused: told each time.
+    // Under a unit, the change the line belongs to is refused: told each
+    // time, once the unit has let the trail go (no box while it is held).
     const auto refuse = [&](const CString& fichier, const CString& cause) {
         debug_output(u"Failing write to audit-trail\n");
-        if (!end_requested())
-            message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
+        m_refus_unite.emplace(fichier, cause);
         return false;
     };
 
@@ -489,6 +489,12 @@ public:
     {
         if (m_compte)
             --m_trail.m_unites_ouvertes;
+        m_verrou.reset();
+        if (m_trail.m_unites_ouvertes == 0 && m_trail.m_refus_unite) {
+            const auto [fichier, cause] = *std::exchange(m_trail.m_refus_unite, std::nullopt);
+            if (!end_requested())
+                message_box(IDS_TRACE_IMPOSSIBLE, MB_ICONERROR, {fichier, cause});
+        }
     }
     // False, with why, when the lock could not be taken.
     bool tenue(CString& refus)

@@ -11,7 +11,9 @@
 #include "resource_ids.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 // What the trail needs of the running application.
 class AuditTrailHost {
@@ -127,6 +129,8 @@ private:
     // trail, rather than once.
     bool ajoute_lignes(std::vector<AuditLine> lignes, bool pour_unite);
     int m_unites_ouvertes = 0;  // units alive: the lock is held by the first
+    // A unit's lines refused: the file and why, told once the trail is let go.
+    std::optional<std::pair<CString, CString>> m_refus_unite;
 
     CString chemin_dans_dossier(const CString& nom) const;
     CString chemin_verrou() const;

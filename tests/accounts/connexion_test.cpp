@@ -5,7 +5,10 @@
 #include "accounts/couleurs_comptes.h"
 #include "accounts/dialog_connexion.h"
 #include "tests/accounts/machine_comptes.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/manual_timers.h"
+#include "platform/core/file_lock.h"
+#include "platform/core/paths.h"
 #include "resource_ids.h"
 
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -225,6 +229,54 @@ TEST_F(Connexion, TheChangeButtonChangesAnyAccountWhosePasswordIsKnown)
     EXPECT_EQ(bob.m_nb_tentatives, 1); // the wrong current password counted
     EXPECT_EQ(bob.m_date_mot_de_passe, date_utc_texte(machine.horloge.now()));
     EXPECT_EQ(machine.entrees_audit(), (std::vector<E>{{u"bob", u"Login failed"}, {u"bob", u"Change current user’s password"}}));
+}
+
+// A password change and its line are one unit: with the trail's lock held
+// by another process and the wait given up, the change is refused and told,
+// the store keeps the former password and the dialog stays; else the line
+// and the stored password are there before the "Password changed !" box.
+TEST_F(Connexion, APasswordChangeIsKeptOnlyWithItsLineWrittenBeforeItsBox)
+{
+    set_lock_wait_bound(0ms);
+    for (const bool verrou_tenu : {true, false}) {
+        SCOPED_TRACE(verrou_tenu ? "trail's lock held, wait given up" : "trail usable");
+        Programme p(machine);
+        const CString avant = machine.relit_comptes().m_comptes[2].m_mot_de_passe;
+        const size_t entrees_avant = machine.entrees_audit().size();
+        std::optional<HeldLock> tenu;
+        if (verrou_tenu) {
+            tenu.emplace(to_fs_path(machine.dossier_commun()) / ".zent_audit_trail.lock");
+            ASSERT_TRUE(tenu->held());
+        }
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+            EXPECT_TRUE(press(d, IDC_CHANGER));
+            close_window(d);
+        });
+        host.expect_dialog(IDD_CHANGEMENT_MOT_DE_PASSE, [&](CDialog& d) {
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"bob"));
+            EXPECT_TRUE(type_into(d, IDC_ACTUEL, u"Bob-pass-00001"));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU, u"Bob-pass-00002"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_NOUVEAU, u"Bob-pass-00002"));
+            EXPECT_TRUE(press(d, IDOK));
+            EXPECT_EQ(d.ended(), !verrou_tenu);
+            if (!d.ended())
+                close_window(d);
+        });
+        if (verrou_tenu)
+            host.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+        else
+            host.expect_box(IDS_MOT_DE_PASSE_CHANGE, IDOK, [&] {
+                EXPECT_EQ(entrees(entrees_avant), (std::vector<E>{{u"bob", u"Change current user’s password"}}));
+                EXPECT_NE(machine.relit_comptes().m_comptes[2].m_mot_de_passe, avant);
+            });
+        CDialogConnexion dlg(p.ctx);
+        dlg.DoModal();
+        EXPECT_TRUE(host.done());
+        EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_mot_de_passe == avant, verrou_tenu);
+        EXPECT_EQ(entrees(entrees_avant).size(), verrou_tenu ? 0u : 1u);
+    }
+    set_lock_wait_bound(5000ms);
 }
 
 TEST_F(Connexion, TheIdleTimerAsksForTheLoginAgainAndTheNewUserTakesOver)

@@ -17,11 +17,14 @@
 struct ApplicationLiens {
     // `reglages_machine` is the text of the machine's settings file. The
     // start-up boxes of a new machine are expected, after those `avant`
-    // expects (boxes of the links, which open first); InitInstance is the test's.
+    // expects (boxes of the links, which open first), with what `connexion`
+    // expects between them (the login of a machine with accounts);
+    // InitInstance is the test's.
     ApplicationLiens(Machine& m, const std::string& reglages_machine,
                      std::optional<DelaisRobot> delais = std::nullopt,
-                     const std::function<void(ScriptedHost&)>& avant = {})
-        : app(services(m, reglages_machine, delais, avant))
+                     const std::function<void(ScriptedHost&)>& avant = {},
+                     const std::function<void(ScriptedHost&)>& connexion = {})
+        : app(services(m, reglages_machine, delais, avant, connexion))
     {
         liens.attache(app.reglages());
     }
@@ -31,7 +34,8 @@ struct ApplicationLiens {
 
 private:
     CZentApp::Services services(Machine& m, const std::string& reglages_machine, std::optional<DelaisRobot> delais,
-                                const std::function<void(ScriptedHost&)>& avant)
+                                const std::function<void(ScriptedHost&)>& avant,
+                                const std::function<void(ScriptedHost&)>& connexion)
     {
         std::filesystem::create_directories(m.racine() / "etc");
         write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", reglages_machine);
@@ -43,7 +47,10 @@ private:
         s.liens = &liens;
         if (avant)
             avant(m.hote);
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
+        if (connexion)
+            connexion(m.hote);
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
         return s;
     }
 };

@@ -22,8 +22,10 @@ class CReglagesCompteurView;
 std::string reglages_lims(Machine& m, const SourceOdbc& source, const std::string& champs);
 
 struct CompteurLims {
-    CompteurLims(Machine& m, const SourceOdbc& source, const std::string& champs)
-        : a(m, reglages_lims(m, source, champs))
+    // `connexion` expects the login of a machine with accounts.
+    CompteurLims(Machine& m, const SourceOdbc& source, const std::string& champs,
+                 const std::function<void(ScriptedHost&)>& connexion = {})
+        : a(m, reglages_lims(m, source, champs), std::nullopt, {}, connexion)
     {
     }
     // Starts and reaches the form with `jeux` in its list and the picture

@@ -454,8 +454,9 @@ TEST(FichiersExterieursApplication, ASettingIsTracedAsChangedOnlyOnceWritten)
 }
 
 // The trail's lock a name of another kind: the start says so once, naming
-// the lock and why; SAVE of a counted plate is then refused, naming them
-// again, and no sample is recorded untraced; the program still closes.
+// the lock and why; the plate's picture is then refused at its import,
+// naming them again, SAVE has nothing to record and no sample is recorded
+// untraced; the program still closes.
 TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoSampleIsRecorded)
 {
     for (const VerrouInutilisable& v : k_verrous_inutilisables) {
@@ -470,9 +471,16 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoSampleIsRecord
         CZentApp app(m.services());
         ASSERT_TRUE(app.InitInstance());
         EXPECT_TRUE(m.hote.done());
-        const auto [doc, vue] = importe_plaque(m, app, "plate-H.tif");
+        auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+        ASSERT_NE(doc, nullptr);
+        auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
         ASSERT_NE(vue, nullptr);
-        m.hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+        m.hote.expect_file({CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif")})
+            .expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+        EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_IMPORTER_IMAGE));
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(doc->image_affichee()->est_vide());
+        // No picture: SAVE has nothing to record.
         vue->item<CButton>(IDC_ENREGISTRER_ECHANTILLON)->SetFocus();
         ASSERT_TRUE(press(*vue, IDC_ENREGISTRER_ECHANTILLON));
         EXPECT_TRUE(m.hote.done());

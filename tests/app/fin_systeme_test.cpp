@@ -330,6 +330,9 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
     EXPECT_EQ(fs::path(copies[0].copie.ToUtf8()).parent_path(), sur_le_disque_plein ? sca : donnees_utilisateur);
     EXPECT_TRUE(contient(m.messages(), "Recovery copy of session \"" + copies[0].titre.ToUtf8() + "\" written: \"" +
                                            copies[0].copie.ToUtf8() + "\""));
+    // The robot was answered once the record and its picture were written:
+    // the disk filled after the answer takes nothing of the sample.
+    EXPECT_FALSE(contient(m.messages(), "Picture of sample \"R7\" not written"));
 
     // The next start, with room again: the copy is offered by its path and
     // restored with its sample.

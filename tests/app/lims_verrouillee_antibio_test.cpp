@@ -6,6 +6,7 @@
 // The same for each correction made on the canvas during the review.
 
 #include "tests/app/zones_lims.h"
+#include "tests/app/minuteries_pendant_attente.h"
 #include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
@@ -301,5 +302,53 @@ TEST(LimsVerrouilleeAntibio, TheRecordDialogsOkWritesItsRowOnce)
     traite_evenements();
     EXPECT_EQ(z.ecritures(), "2");
     EXPECT_EQ(m.entrees(), entrees);
+    z.ferme();
+}
+
+// A ring dragged while the LIMS database is locked: the recovery timer that
+// comes due and the window's close button pressed during the row's write
+// run nothing inside it nor under its box (no copy of the session, no
+// question, no document closed); after it the copy is written and the close
+// asks about the unsaved session, which the user keeps.
+TEST(LimsVerrouilleeAntibio, TheRecoveryTimerAndACloseRequestRunOnlyAfterACorrectionsWrite)
+{
+    if (!fs::exists(ZonesAvecLims::photo_test()))
+        GTEST_SKIP() << "no test photographs at " << ZonesAvecLims::photo_test();
+    ZonesAvecLims z;
+    ASSERT_NO_FATAL_FAILURE(z.demarre());
+    Machine& m = z.m;
+    CAntibioDoc* doc = z.doc;
+    CZentApp& app = z.a->app;
+    ASSERT_NO_FATAL_FAILURE(z.analyse("Z-1"));
+    ASSERT_TRUE(m.minuteries.running(TIMER_RECUPERATION));
+    ASSERT_TRUE(doc->IsModified());
+    QWidget* fenetre = app.cadre_principal()->main_window();
+    const size_t documents_avant = app.modele_antibio()->documents().size();
+
+    const SourisCanevasAntibio souris{doc->vue_image()->fenetre()};
+    const int anneau = souris.anneau_saisissable();
+    ASSERT_GE(anneau, 0);
+    VerrouSqliteExterne verrou(z.source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    const size_t boites_avant = m.hote.boxes.size();
+    {
+        BoitesModales boites(m.hote);
+        m.hote.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK).expect_box(61709, IDCANCEL);
+        MinuteursEtFermeturePendantLAttente pendant(m, app, doc, app.modele_antibio());
+        souris.tire_anneau(anneau, 1.2);
+        traite_evenements();
+        ASSERT_TRUE(pendant.faits) << "no busy box during the LIMS write";
+        EXPECT_FALSE(pendant.copie_pendant);
+        EXPECT_TRUE(pendant.fenetre_visible_pendant);
+        EXPECT_EQ(pendant.documents_pendant, documents_avant);
+        EXPECT_EQ(pendant.boites_pendant, boites_avant);
+        EXPECT_TRUE(m.hote.done());
+    }
+    EXPECT_FALSE(app.copie_recuperation(doc).IsEmpty());
+    EXPECT_TRUE(fenetre->isVisible());
+    EXPECT_EQ(app.modele_antibio()->documents().size(), documents_avant);
+
+    verrou.libere();
+    traite_evenements();
     z.ferme();
 }

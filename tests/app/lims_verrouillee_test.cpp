@@ -8,6 +8,7 @@
 // nothing is recorded twice and the link answers again.
 
 #include "tests/app/menus_attente.h"
+#include "tests/app/minuteries_pendant_attente.h"
 #include "tests/app/boites_modales.h"
 #include "tests/app/compteur_lims.h"
 #include "tests/app/clic_formulaire.h"
@@ -16,6 +17,9 @@
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/lims/odbc.h"
+#include "platform/core/file_lock.h"
+#include "platform/core/paths.h"
+#include "security/audit/audit_trail.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
@@ -26,18 +30,33 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
+#include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// The busy box of a wait, when one is up.
+QWidget* boite_attente_visible()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("busy_box") && w->isVisible())
+            return w;
+    return nullptr;
+}
 
 // Ticks on the GUI thread: the longest time between two ticks is the
 // longest the window left a key press waiting.
@@ -86,13 +105,7 @@ public:
     int peintures_pendant = 0;
 
 private:
-    QWidget* boite_visible() const
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("busy_box") && w->isVisible())
-                return w;
-        return nullptr;
-    }
+    static QWidget* boite_visible() { return boite_attente_visible(); }
     void regarde()
     {
         if (QWidget* boite = boite_visible()) {
@@ -140,13 +153,7 @@ private:
                 return a;
         return nullptr;
     }
-    static bool boite_visible()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("busy_box") && w->isVisible())
-                return true;
-        return false;
-    }
+    static bool boite_visible() { return boite_attente_visible() != nullptr; }
     void regarde()
     {
         if (faits || !boite_visible())
@@ -178,6 +185,61 @@ private:
     QTimer m_minuterie;
 };
 
+// Another copy of the program on the machine, started once the busy box of
+// a wait is up: a process of its own appends one line to the shared trail
+// through the trail's own writer, waiting at most 3 s for its lock, and is
+// waited for. Its status (0: written) and how long it took are kept.
+class AutreCopie final : public QObject {
+public:
+    AutreCopie(std::filesystem::path dossier, std::string message)
+        : m_dossier(std::move(dossier)), m_message(std::move(message))
+    {
+        m_minuterie.setInterval(20);
+        QObject::connect(&m_minuterie, &QTimer::timeout, [this] { regarde(); });
+        m_minuterie.start();
+    }
+    bool lancee = false;
+    int statut = -1;
+    std::chrono::milliseconds duree{};
+
+private:
+    class Hote final : public AuditTrailHost {
+    public:
+        bool fenetre_principale_existe() const override { return false; }
+        void demande_fermeture() override {}
+        void ferme_ecran_accueil() override {}
+    };
+    void regarde()
+    {
+        if (lancee || !boite_attente_visible())
+            return;
+        lancee = true;
+        m_minuterie.stop();
+        const auto debut = std::chrono::steady_clock::now();
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            // Nothing of this process but the trail's folder: no lock of
+            // its parent held through an inherited file.
+            ::close_range(3, ~0U, 0);
+            set_lock_busy_handler(nullptr);
+            set_lock_wait_bound(3s);
+            Hote hote;
+            CAuditTrail trail(from_fs_path(m_dossier), from_fs_path(m_dossier / "copy.zip"), hote);
+            ::_exit(trail.ajoute_audit_trail(u"other", CString::FromUtf8(m_message)) ? 0 : 1);
+        }
+        if (enfant < 0)
+            return;
+        int etat = 0;
+        while (::waitpid(enfant, &etat, 0) < 0 && errno == EINTR) {
+        }
+        duree = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut);
+        statut = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+    }
+    std::filesystem::path m_dossier;
+    std::string m_message;
+    QTimer m_minuterie;
+};
+
 // The longest time between two ticks of the GUI thread while the LIMS is
 // held (the rest of the start-up or the SAVE included, on a busy machine):
 // the window is served all along, never for the time-out.
@@ -189,6 +251,44 @@ constexpr auto MARGE = 1s;
 // The columns of the LIMS row.
 const char* const CHAMPS = "SampleNumberField=sample\nAgarCodeField=medium\nGermeCodeField=germ\nVolField=volume"
                            "\nDilutionRateField=dilution\nUFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n";
+
+// The program started on a LIMS whose table has the row of sample S1, S1
+// typed in the form (its row read) and its plate counted; a fatal failure
+// stops the test's next ASSERT.
+struct PlaqueS1 {
+    // `deux_comptes`: a machine with two accounts and an idle policy, where
+    // the analyst logs in.
+    explicit PlaqueS1(bool deux_comptes = false)
+    {
+        source.tables_lims();
+        source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
+        if (deux_comptes) {
+            // Under the 15-minute idle policy.
+            m.magasin_deux_comptes();
+            std::filesystem::create_directories(m.racine() / "common/ZentK5");
+            write_file(m.racine() / "common/ZentK5/ZENT_VELMORANTICS.INI",
+                       "[ColonyCounter]\nTemps inactivite session=0\n");
+            lims.emplace(m, source, CHAMPS, [](ScriptedHost& h) {
+                h.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna));
+            });
+        } else
+            lims.emplace(m, source, CHAMPS);
+        lims->demarre({jeu(u"Agar set")});
+        if (!testing::Test::HasFatalFailure())
+            compte();
+    }
+    void compte()
+    {
+        ASSERT_TRUE(type_into(*lims->vue, IDC_NUMERO_ECHANTILLON, u"S1"));
+        lims->vue->sur_numero_quitte();
+        ASSERT_FALSE(lims->doc->erreur_bdd());
+        clique(*lims->vue, IDC_COMPTER);
+        ASSERT_TRUE(lims->doc->image_comptee());
+    }
+    SourceOdbc source;
+    Machine m;
+    std::optional<CompteurLims> lims;
+};
 
 bool contient(const CString& texte, const char* motif) { return texte.ToUtf8().find(motif) != std::string::npos; }
 
@@ -246,21 +346,14 @@ TEST(LimsVerrouillee, StartUpWaitsAtMostTheTimeOutAndShowsTheDatabasesMessage)
 TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecordedTwice)
 {
     ASSERT_EQ(delai_odbc(), DELAI_LIVRE);
-    SourceOdbc source;
-    source.tables_lims();
-    source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");
-    Machine m;
-    CompteurLims lims(m, source, CHAMPS);
-    lims.demarre({jeu(u"Agar set")});
+    PlaqueS1 s1;
     ASSERT_FALSE(testing::Test::HasFatalFailure());
+    SourceOdbc& source = s1.source;
+    Machine& m = s1.m;
+    CompteurLims& lims = *s1.lims;
     CZentApp& app = lims.app;
     CCompteurDoc* doc = lims.doc;
     CReglagesCompteurView* vue = lims.vue;
-    ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, u"S1"));
-    vue->sur_numero_quitte();
-    ASSERT_FALSE(doc->erreur_bdd());
-    clique(*vue, IDC_COMPTER);
-    ASSERT_TRUE(doc->image_comptee());
     const size_t entrees_avant = m.entrees().size();
 
     VerrouSqliteExterne verrou(source.base());
@@ -344,6 +437,128 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecor
     EXPECT_EQ(occurrences(entrees, "Enumeration of sample \"S1\""), 1) << ::testing::PrintToString(entrees);
     EXPECT_GT(entrees.size(), entrees_avant);
 
+    m.hote.expect_box(61709, IDNO);
+    app.ferme_programme();
+    app.ExitInstance();
+}
+
+// SAVE while the LIMS database is locked for its whole time-out: the record
+// and its lines are written before the wait, and the trail is not held
+// through it: another copy of the program appends its line at once (within
+// a second, where it would wait the whole time-out), between the record's
+// lines and the line of the row not written.
+TEST(LimsVerrouillee, AnotherCopysLineIsNotKeptWaitingBySaveWaitingForTheLims)
+{
+    PlaqueS1 s1;
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    SourceOdbc& source = s1.source;
+    Machine& m = s1.m;
+    CompteurLims& lims = *s1.lims;
+    CReglagesCompteurView* vue = lims.vue;
+
+    VerrouSqliteExterne verrou(source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    BoitesModales boites(m.hote);
+    m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
+    AutreCopie autre(m.commun(), "line of another copy");
+    clique(*vue, IDC_ENREGISTRER_ECHANTILLON);
+    EXPECT_TRUE(m.hote.done());
+    ASSERT_TRUE(autre.lancee);
+    EXPECT_EQ(autre.statut, 0);
+    EXPECT_LT(autre.duree, 1s);
+    ASSERT_EQ(lims.doc->nombre_echantillons(), 1);
+
+    const std::vector<std::string> entrees = m.entrees();
+    const auto position = [&](const std::string& motif) {
+        const auto i = std::find_if(entrees.begin(), entrees.end(),
+                                    [&](const std::string& l) { return l.find(motif) != std::string::npos; });
+        return i == entrees.end() ? -1 : static_cast<int>(i - entrees.begin());
+    };
+    const int enregistrement = position("Enumeration of sample \"S1\"");
+    const int autre_ligne = position("other - line of another copy");
+    const int non_ecrit = position("Not written to the LIMS: ");
+    EXPECT_GE(enregistrement, 0) << ::testing::PrintToString(entrees);
+    EXPECT_GT(autre_ligne, enregistrement) << ::testing::PrintToString(entrees);
+    EXPECT_GT(non_ecrit, autre_ligne) << ::testing::PrintToString(entrees);
+    EXPECT_TRUE(m.trail_intact());
+
+    verrou.libere();
+    m.hote.expect_box(61709, IDNO);
+    lims.app.ferme_programme();
+    lims.app.ExitInstance();
+}
+
+// SAVE while the LIMS database is locked, on a machine with accounts: the
+// recovery and idle timers that come due and the window's close button
+// pressed during the wait run nothing inside it nor under SAVE's box about
+// the row (no copy of the session, no login, no question, no document
+// closed under SAVE); once SAVE has returned they run in the order they
+// came: the copy is written after the record's lines, the user logs in
+// again, and the close asks about the unsaved session, which the user keeps.
+TEST(LimsVerrouillee, TheRecoveryAndIdleTimersAndACloseRequestRunOnlyAfterTheWait)
+{
+    PlaqueS1 s1(true);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Machine& m = s1.m;
+    CZentApp& app = s1.lims->app;
+    CCompteurDoc* doc = s1.lims->doc;
+    QWidget* fenetre = app.cadre_principal()->main_window();
+    ASSERT_TRUE(fenetre->isVisible());
+    // The user's mouse over the window starts the idle period.
+    QMouseEvent mouvement(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(fenetre, &mouvement);
+    ASSERT_TRUE(m.minuteries.running(TIMER_RECUPERATION));
+    ASSERT_TRUE(m.minuteries.running(TIMER_INACTIVITE));
+    ASSERT_LT(m.minuteries.interval(TIMER_RECUPERATION), m.minuteries.interval(TIMER_INACTIVITE));
+
+    VerrouSqliteExterne verrou(s1.source.base());
+    ASSERT_TRUE(verrou.tient()) << verrou.sortie();
+    const size_t boites_avant = m.hote.boxes.size();
+    const size_t dialogues_avant = m.hote.dialogs.size();
+    {
+        BoitesModales boites(m.hote);
+        m.hote.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK)
+            .expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna))
+            .expect_box(61709, IDCANCEL);
+        MinuteursEtFermeturePendantLAttente pendant(m, app, doc, app.modele_compteur());
+        clique(*s1.lims->vue, IDC_ENREGISTRER_ECHANTILLON);
+        ASSERT_TRUE(pendant.faits) << "no busy box during the LIMS write";
+        EXPECT_FALSE(pendant.copie_pendant);
+        EXPECT_TRUE(pendant.fenetre_visible_pendant);
+        EXPECT_EQ(pendant.documents_pendant, 1u);
+        EXPECT_EQ(pendant.boites_pendant, boites_avant);
+        EXPECT_EQ(pendant.dialogues_pendant, dialogues_avant);
+        // SAVE has returned: its record is there, the held tick and close
+        // request not yet run.
+        ASSERT_EQ(doc->nombre_echantillons(), 1);
+        EXPECT_TRUE(app.copie_recuperation(doc).IsEmpty());
+        traite_evenements();
+        EXPECT_TRUE(m.hote.done());
+    }
+    // The copy of the session with its record, written after the record's
+    // lines and the line of the row not written; the user kept the program.
+    const CString copie = app.copie_recuperation(doc);
+    EXPECT_FALSE(copie.IsEmpty());
+    const std::vector<std::string> entrees = m.entrees();
+    const auto ligne = [&](const std::string& motif) {
+        return std::find_if(entrees.begin(), entrees.end(),
+                            [&](const std::string& l) { return l.find(motif) != std::string::npos; });
+    };
+    const auto enregistre = ligne("Enumeration of sample \"S1\"");
+    const auto non_ecrit = ligne("Not written to the LIMS: ");
+    const auto copiee = ligne("Recovery copy of session \"");
+    ASSERT_NE(enregistre, entrees.end());
+    ASSERT_NE(non_ecrit, entrees.end());
+    ASSERT_NE(copiee, entrees.end()) << ::testing::PrintToString(entrees);
+    EXPECT_LT(enregistre, non_ecrit);
+    EXPECT_LT(non_ecrit, copiee);
+    EXPECT_TRUE(fenetre->isVisible());
+    ASSERT_EQ(app.modele_compteur()->documents().size(), 1u);
+    EXPECT_EQ(doc->nombre_echantillons(), 1);
+
+    verrou.libere();
+    traite_evenements();
     m.hote.expect_box(61709, IDNO);
     app.ferme_programme();
     app.ExitInstance();

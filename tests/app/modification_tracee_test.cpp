@@ -10,6 +10,7 @@
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/jeu_du_labo_antibio.h"
 #include "tests/app/machine.h"
+#include "tests/app/menus_attente.h"
 #include "tests/app/scene_trail_compteur.h"
 #include "tests/app/souris_canevas_antibio.h"
 
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QTest>
@@ -555,6 +557,86 @@ TEST(ModificationTracee, ALockTakenDuringTheBatchRefusesTheBatchNotTheProgram)
     EXPECT_TRUE(s.m.hote.done());
     tenu.reset();
     s.ferme();
+}
+
+namespace {
+
+// The bytes of a picture, to tell whether the one shown changed.
+std::string octets_image(const CSimple_image_DIB& image)
+{
+    if (image.est_vide())
+        return {};
+    const auto* debut = image.ligne(0);
+    return {reinterpret_cast<const char*>(debut),
+            static_cast<size_t>(image.largeur()) * static_cast<size_t>(image.hauteur()) *
+                static_cast<size_t>(image.octets_par_pixel())};
+}
+
+} // namespace
+
+// Outside any command of a record, a picture imported by hand (Session >
+// Import image, the menu opened from the bar) and a picture written by the
+// record dialog's Image button, in each state of the trail: where the line
+// cannot be written the action is refused and told, the program goes on,
+// the picture shown, the trail and the files stay as they were (a full
+// disk, met only by the import's line, is told); else each is taken with
+// its line.
+TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
+{
+    for (const Etat& etat : k_etats) {
+        SCOPED_TRACE(etat.nom);
+        const BorneAttenteNulle borne;
+        SceneCompteur s;
+        s.demarre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        auto* fenetre = qobject_cast<QMainWindow*>(s.app->cadre_principal()->main_window());
+        ASSERT_NE(fenetre, nullptr);
+        const fs::path importee = fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-E.tif";
+        const fs::path exportee = s.m.racine() / "exportee.png";
+        const std::string image_avant = octets_image(*s.plaque.doc->image_affichee());
+        const std::string trail_avant = read_file(s.m.trail());
+        {
+            TrailDansEtat t(s.m, etat.etat);
+            s.m.hote.expect_file({from_fs_path(importee)});
+            if (etat.etat == EtatTrail::disque_plein)
+                s.m.hote.expect_box(0, IDOK);  // the import's line, told failing
+            else
+                t.attend_refus();
+            QMenu* menu = ouvre_menu_session(fenetre);
+            ASSERT_NE(menu, nullptr);
+            QAction* importer = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->property("zent_command").toInt() == ID_IMPORTER_IMAGE)
+                    importer = a;
+            ASSERT_NE(importer, nullptr);
+            importer->trigger();
+            menu->hide();
+            traite_evenements();
+            EXPECT_EQ(octets_image(*s.plaque.doc->image_affichee()) == image_avant, t.refuse_au_controle());
+
+            ouvre_fiche(s, [&](CDialog& d) {
+                s.m.hote.expect_file({from_fs_path(exportee)});
+                t.attend_refus();
+                EXPECT_TRUE(press(d, IDC_EC_EXPORTE_IMAGE));
+                d.OnCmdMsg(IDCANCEL, 0, nullptr);
+            });
+            traite_evenements();
+            EXPECT_TRUE(s.m.hote.done());
+            EXPECT_FALSE(s.app->fin_systeme_demandee());
+            EXPECT_EQ(fs::exists(exportee), !t.refuse());
+            if (t.refuse()) {
+                EXPECT_EQ(read_file(s.m.trail()), trail_avant);
+            }
+        }
+        const std::vector<std::string> messages = s.m.messages();
+        const auto contient = [&](const std::string& motif) {
+            return std::any_of(messages.begin(), messages.end(),
+                               [&](const std::string& l) { return l.find(motif) != std::string::npos; });
+        };
+        EXPECT_EQ(contient(importee.string()), etat.etat == EtatTrail::utilisable) << testing::PrintToString(messages);
+        EXPECT_EQ(contient(exportee.string()), etat.etat == EtatTrail::utilisable) << testing::PrintToString(messages);
+        s.ferme();
+    }
 }
 
 namespace {

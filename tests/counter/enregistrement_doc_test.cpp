@@ -417,7 +417,7 @@ TEST_F(Lims, TheResultsGoToTheSamplesOwnRowOnly)
     working_sample(*doc).m_nombre_classes = 1;
     working_sample(*doc).m_ufc_classe[1] = 20;
     working_sample(*doc).m_automatique_classe[1] = true;
-    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_TRUE(doc->met_a_jour_bdd(working_sample(*doc)));
     EXPECT_EQ(valeur("ufc_auto", "S2"), "25");
     EXPECT_EQ(valeur("ufcml_auto", "S2"), "250.0");
     EXPECT_EQ(valeur("comments", "S2"), "fine");
@@ -435,7 +435,7 @@ TEST_F(Lims, ANumberWithoutRowWritesNothingAndSaysSo)
     auto doc = nouveau();
     compte(*doc, u"S7", 25);
     ui.expect_box(IDS_ERREUR_LECTURE_BDD, IDOK);
-    EXPECT_FALSE(doc->met_a_jour_bdd());
+    EXPECT_FALSE(doc->met_a_jour_bdd(working_sample(*doc)));
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.back().text, CString(u"Database reading error : sample = S7"));
     EXPECT_EQ(valeur("count(*)", "S7"), "0");
@@ -449,7 +449,7 @@ TEST_F(Lims, AHalfCountedPlateWithTheConcentrationOptionCountsDouble)
     working_sample(*doc).m_prorata = true;
     working_sample(*doc).m_parametre.m_volume_inocule = 1.0f;
     working_sample(*doc).m_volume = 0.5f;
-    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_TRUE(doc->met_a_jour_bdd(working_sample(*doc)));
     EXPECT_EQ(valeur("ufc_auto", "S1"), "50");
 }
 
@@ -459,7 +459,7 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
     compte(*doc, u"S1", 30);
     working_sample(*doc).m_compte_automatique = false;
     hote.reglages().definit_mode_robot(ROBOT_HOTE);
-    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_TRUE(doc->met_a_jour_bdd(working_sample(*doc)));
     EXPECT_EQ(valeur("ufc_man", "S1"), "30");
     EXPECT_EQ(valeur("ufcml_man", "S1"), "300.0");
     EXPECT_NE(valeur("validation_time", "S1"), "NULL");
@@ -470,7 +470,7 @@ TEST_F(Lims, ACorrectedCountFillsTheManualColumnsInSemiAutomaticMode)
     compte(*doc, u"S2", 31);
     working_sample(*doc).m_compte_automatique = false;
     hote.reglages().definit_mode_robot(ROBOT_ABSENT);
-    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_TRUE(doc->met_a_jour_bdd(working_sample(*doc)));
     EXPECT_EQ(valeur("ufc_auto", "S2"), "31");
     EXPECT_EQ(valeur("ufc_man", "S2"), "NULL");
 }
@@ -480,7 +480,7 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
     auto doc = nouveau();
     compte(*doc, u"S9", 5);
     ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
-    EXPECT_FALSE(doc->met_a_jour_bdd());
+    EXPECT_FALSE(doc->met_a_jour_bdd(working_sample(*doc)));
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_GE(ui.boxes.back().text.Find(u"row is locked"), 0);
     EXPECT_EQ(ui.boxes.back().caption, CString(u"DataBase writing Error"));
@@ -494,7 +494,7 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
     branche_lims();
     hote.reglages().definit_mode_fonctionnement(MODE_CHAINE_ROBOT);
     ui.expect_box(IDS_ERREUR_ECRITURE_BDD, IDOK);
-    EXPECT_FALSE(doc->met_a_jour_bdd());
+    EXPECT_FALSE(doc->met_a_jour_bdd(working_sample(*doc)));
     bool trace = false;
     for (const auto& f : fs::directory_iterator(racine / "sessions"))
         if (f.path().extension() == ".log")
@@ -502,7 +502,7 @@ TEST_F(Lims, ADatabaseErrorIsShownAndTracedInTheRobotChain)
     EXPECT_TRUE(trace);
     doc->note_erreur_bdd(true);
     compte(*doc, u"S1", 5);
-    EXPECT_TRUE(doc->met_a_jour_bdd());
+    EXPECT_TRUE(doc->met_a_jour_bdd(working_sample(*doc)));
     EXPECT_EQ(valeur("ufc_auto", "S1"), "NULL");
 }
 

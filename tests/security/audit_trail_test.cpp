@@ -417,7 +417,7 @@ bool verrou_libre_ailleurs(const fs::path& verrou)
 // other process takes the lock in between; its lines go in one append, all
 // or none; a line this program writes meanwhile shares the lock rather than
 // waiting on itself; and each failed write is told, naming the trail and
-// the cause, for the change it refuses.
+// the cause, for the change it refuses, once the trail is let go.
 TEST_F(AuditTrailTest, AUnitHoldsTheLockFromTheCheckThroughItsLines)
 {
     trail->verification_demarrage();
@@ -447,11 +447,17 @@ TEST_F(AuditTrailTest, AUnitHoldsTheLockFromTheCheckThroughItsLines)
         etape_injectee = c.etape;
         const std::string avant = read_file(live());
         ui.boxes.clear();
-        const std::unique_ptr<AuditUnit> unite = trail->open_unit();
-        ASSERT_NE(unite, nullptr);
-        // Told each time: each refuses a change.
-        for (int i = 0; i < 2; ++i)
-            EXPECT_FALSE(unite->write({{u"alice", u"lost"}, {u"alice", u"lost too"}}));
+        // Told each time, each refusing a change, once its unit has let the
+        // trail go: never while the lock is held.
+        for (size_t i = 0; i < 2; ++i) {
+            {
+                const std::unique_ptr<AuditUnit> unite = trail->open_unit();
+                ASSERT_NE(unite, nullptr);
+                EXPECT_FALSE(unite->write({{u"alice", u"lost"}, {u"alice", u"lost too"}}));
+                EXPECT_EQ(ui.boxes.size(), i);
+            }
+            EXPECT_TRUE(verrou_libre_ailleurs(verrou));
+        }
         ASSERT_EQ(ui.ids(), (std::vector<int>{IDS_TRACE_IMPOSSIBLE, IDS_TRACE_IMPOSSIBLE}));
         EXPECT_GE(ui.boxes[0].text.Find(CString::FromUtf8(live().string())), 0) << ui.boxes[0].text.ToUtf8();
         EXPECT_GE(ui.boxes[0].text.Find(CString::FromUtf8(std::strerror(c.erreur))), 0) << ui.boxes[0].text.ToUtf8();

@@ -69,9 +69,15 @@ public:
 
 class LimsFaux final : public LimsCompteur {
 public:
-    bool met_a_jour() override
+    bool met_a_jour(const CEchantillon_compteur& valeurs) override
     {
         ++mises_a_jour;
+        numero = valeurs.m_numero;
+        compte = valeurs.m_nombre_ufc;
+        if (unites)
+            unites_pendant = *unites;
+        if (session)
+            enregistres_pendant = session->nombre();
         return reussit;
     }
     bool source() const override { return true; }
@@ -79,6 +85,43 @@ public:
     bool a_conserver() const override { return false; }
     bool reussit = true;
     int mises_a_jour = 0;
+    CString numero;
+    int compte = -1;
+    // What was held and recorded while the row was written.
+    const int* unites = nullptr;
+    const CSession_compteur* session = nullptr;
+    int unites_pendant = -1;
+    int enregistres_pendant = -1;
+};
+
+// The trail of RecordingAudit, counting the units open on it.
+class AuditUnites final : public AuditSink {
+public:
+    bool ajoute_audit_trail(CString user, CString message) override
+    {
+        entries.emplace_back(std::move(user), std::move(message));
+        return true;
+    }
+    std::unique_ptr<AuditUnit> open_unit() override
+    {
+        class Unite final : public AuditUnit {
+        public:
+            explicit Unite(AuditUnites& a) : m_a(a) { ++m_a.ouvertes; }
+            ~Unite() override { --m_a.ouvertes; }
+            bool write(const std::vector<AuditLine>& lignes) override
+            {
+                for (const AuditLine& l : lignes)
+                    m_a.ajoute_audit_trail(l.user, l.message);
+                return true;
+            }
+
+        private:
+            AuditUnites& m_a;
+        };
+        return std::make_unique<Unite>(*this);
+    }
+    std::vector<std::pair<CString, CString>> entries;
+    int ouvertes = 0;
 };
 
 // The bench of a plate without a window: the picture, the working
@@ -219,6 +262,18 @@ EntreeEnregistrement entree_sauvegarde(int mode, const CString& numero)
             .reglages = {.utilisateur = u"lab", .separateur = u'.', .sauvegarde = true, .export_csv = true,
                          .nombre_exclusions = 0, .chemin_sca = {}, .mode_robot = ROBOT_ABSENT,
                          .mode_fonctionnement = mode, .nombre_images_session = 0}};
+}
+
+// A forced count of `numero` in the semi-automatic mode, each recording saved.
+EntreeCompteForce entree_compte_force(const Cparametre& parametre, const CString& numero)
+{
+    EntreeCompteForce entree;
+    entree.parametre = &parametre;
+    entree.numero = numero;
+    entree.reglages.utilisateur = u"lab";
+    entree.semi_automatique = true;
+    entree.reglages.sauvegarde = true;
+    return entree;
 }
 
 class FluxCompteur : public ::testing::Test {
@@ -401,12 +456,7 @@ TEST_F(FluxCompteur, ForcedCountRecordsTheTypedCounts)
     Paillasse p(m_dossier / "bench", "plate-A.tif");
     LimsFaux lims;
     const Cparametre parametre = parametre_plaques();
-    EntreeCompteForce entree;
-    entree.parametre = &parametre;
-    entree.numero = u"F-1";
-    entree.reglages.utilisateur = u"lab";
-    entree.semi_automatique = true;
-    entree.reglages.sauvegarde = true;
+    EntreeCompteForce entree = entree_compte_force(parametre, u"F-1");
     entree.reglages.export_csv = true;
     DialogueCompteForce dialogue;
     dialogue.saisit = [](int, long long) -> std::optional<CompteForce> { return std::nullopt; };
@@ -435,6 +485,48 @@ TEST_F(FluxCompteur, ForcedCountRecordsTheTypedCounts)
         audit += entree_audit.second.ToUtf8() + "\n";
     EXPECT_NE(audit.find("F-1"), std::string::npos) << audit;
     EXPECT_NE(audit.find("by hand"), std::string::npos) << audit;
+}
+
+// The LIMS row is written once the record is in the session and the trail
+// is let go (its wait holds up no other copy's line), with the values the
+// record got, by SAVE in both LIMS modes and by the forced count.
+TEST_F(FluxCompteur, TheLimsRowIsWrittenAfterTheRecordWithTheTrailLetGo)
+{
+    const Cparametre parametre = parametre_plaques();
+    for (const int route : std::initializer_list<int>{MODE_SEMI_AUTOMATIQUE, MODE_CHAINE_ROBOT, -1}) {
+        SCOPED_TRACE(route);
+        fs::remove_all(m_dossier / "bench");
+        Paillasse p(m_dossier / "bench", "plate-A.tif");
+        AuditUnites audit;
+        LimsFaux lims;
+        lims.unites = &audit.ouvertes;
+        lims.session = &p.session;
+        RobotFaux robot;
+        CString numero;
+        int compte = 0;
+        if (route < 0) {
+            const EntreeCompteForce entree = entree_compte_force(parametre, u"F-2");
+            DialogueCompteForce dialogue;
+            dialogue.saisit = [](int, long long) -> std::optional<CompteForce> { return CompteForce{61, 0, {}, {}}; };
+            ASSERT_EQ(force_compte(p.travail, entree, dialogue, p, audit, &lims), IssueCompteForce::enregistre);
+            numero = u"F-2";
+            compte = 61;
+        } else {
+            ASSERT_TRUE(p.compte(parametre).compte);
+            FormulaireEnregistrement formulaire;
+            FluxEnregistrement flux(p, audit, &lims, &robot, &p.camera);
+            const ResultatEnregistrement r = flux.enregistre(p.travail, entree_sauvegarde(route, u"A-4"), formulaire);
+            ASSERT_EQ(r.issue, IssueEnregistrement::enregistre);
+            numero = r.numero;
+            compte = 58;
+        }
+        EXPECT_EQ(lims.mises_a_jour, 1);
+        EXPECT_EQ(lims.unites_pendant, 0);
+        EXPECT_EQ(lims.enregistres_pendant, 1);
+        EXPECT_EQ(lims.numero, numero);
+        EXPECT_EQ(lims.compte, compte);
+        EXPECT_EQ(p.relit()->echantillons().front()->m_nombre_ufc, compte);
+    }
 }
 
 // One plate, one set, one record whatever the route: sets changed or made
