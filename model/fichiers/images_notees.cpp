@@ -21,19 +21,6 @@ constexpr std::string_view PREFIXE = ".working-pictures.";
 // No list of pictures of the program's comes near this.
 constexpr off_t TAILLE_MAX_LISTE = off_t{64} << 20;
 
-// The list open as `fd` is the program's: a regular file of this user's
-// that no one else may write.
-bool liste_du_programme(int fd, const std::string& chemin)
-{
-    struct stat etat {};
-    return written_only_by_this_user(fd, chemin) && ::fstat(fd, &etat) == 0 && etat.st_size <= TAILLE_MAX_LISTE;
-}
-
-int ouvre_liste(const std::string& chemin, int drapeaux)
-{
-    return ::open(chemin.c_str(), drapeaux | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
-}
-
 } // namespace
 
 CString chemin_images_notees(const CString& dossier) { return chemin_liste_utilisateur(dossier, PREFIXE); }
@@ -46,11 +33,10 @@ void note_image_ecrite(const CString& image)
     if (image.IsEmpty() || barre < 0)
         return;
     const std::string liste = chemin_images_notees(image.Left(barre)).ToUtf8();
-    const int fd = ouvre_liste(liste, O_WRONLY | O_APPEND | O_CREAT);
+    const int fd = ouvre_liste_utilisateur(liste, O_WRONLY | O_APPEND | O_CREAT, TAILLE_MAX_LISTE);
     if (fd < 0)
         return;
-    if (liste_du_programme(fd, liste))
-        (void)write_all(fd, image.ToUtf8() + "\n");
+    (void)write_all(fd, image.ToUtf8() + "\n");
     ::close(fd);
 }
 
@@ -58,33 +44,15 @@ std::vector<CString> images_notees(const CString& dossier)
 {
     std::vector<CString> images;
     const std::string liste = chemin_images_notees(dossier).ToUtf8();
-    const int fd = ouvre_liste(liste, O_RDONLY);
+    const int fd = ouvre_liste_utilisateur(liste, O_RDONLY, TAILLE_MAX_LISTE);
     if (fd < 0)
         return images;
-    std::string texte;
-    if (liste_du_programme(fd, liste)) {
-        char bloc[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, bloc, sizeof bloc);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            texte.append(bloc, static_cast<size_t>(n));
-        }
-    }
+    const std::vector<std::string> lignes = lignes_liste_utilisateur(fd);
     ::close(fd);
     std::set<std::string> vues;
-    size_t debut = 0;
-    while (debut < texte.size()) {
-        size_t fin = texte.find('\n', debut);
-        if (fin == std::string::npos)
-            break;  // a line cut short by a crash names nothing
-        const std::string ligne = texte.substr(debut, fin - debut);
-        debut = fin + 1;
+    for (const std::string& ligne : lignes)
         if (!ligne.empty() && ligne.front() == '/' && vues.insert(ligne).second)
             images.push_back(CString::FromUtf8(ligne));
-    }
     return images;
 }
 
@@ -92,13 +60,10 @@ void reecrit_images_notees(const CString& dossier, const std::vector<CString>& r
 {
     const CString chemin = chemin_images_notees(dossier);
     const std::string nom = chemin.ToUtf8();
-    const int fd = ouvre_liste(nom, O_RDONLY);
+    const int fd = ouvre_liste_utilisateur(nom, O_RDONLY, TAILLE_MAX_LISTE);
     if (fd < 0)
         return;  // no list of the program's: nothing to change
-    const bool du_programme = liste_du_programme(fd, nom);
     ::close(fd);
-    if (!du_programme)
-        return;
     if (restantes.empty()) {
         (void)::unlink(nom.c_str());
         return;

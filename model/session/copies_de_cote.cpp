@@ -51,14 +51,9 @@ struct Ligne {
 int ouvre_liste(const CString& dossier, bool cree)
 {
     const std::string chemin = chemin_liste_copies_de_cote(dossier).ToUtf8();
-    const int fd = ::open(chemin.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (cree ? O_CREAT : 0),
-                          0600);
-    if (fd < 0)
-        return -1;
-    struct stat etat {};
+    const int fd = ouvre_liste_utilisateur(chemin, O_RDWR | (cree ? O_CREAT : 0), TAILLE_MAX_LISTE);
     // Held only while a line is added or the list rewritten.
-    if (!written_only_by_this_user(fd, chemin) || ::fstat(fd, &etat) != 0 || etat.st_size > TAILLE_MAX_LISTE ||
-        ::flock(fd, LOCK_EX) != 0) {
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
         ::close(fd);
         return -1;
     }
@@ -67,24 +62,8 @@ int ouvre_liste(const CString& dossier, bool cree)
 
 std::vector<Ligne> lit_lignes(int fd)
 {
-    std::string texte;
-    char bloc[65536];
-    for (off_t position = 0;;) {
-        const ssize_t n = ::pread(fd, bloc, sizeof bloc, position);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        texte.append(bloc, static_cast<size_t>(n));
-        position += n;
-    }
     std::vector<Ligne> lignes;
-    for (size_t debut = 0; debut < texte.size();) {
-        const size_t fin = texte.find('\n', debut);
-        if (fin == std::string::npos)
-            break;  // a line cut short by a stop names nothing
-        const std::string ligne = texte.substr(debut, fin - debut);
-        debut = fin + 1;
+    for (const std::string& ligne : lignes_liste_utilisateur(fd)) {
         const size_t tab = ligne.find('\t');
         if (tab != std::string::npos && tab + 1 < ligne.size() && ligne[tab + 1] == '/')
             lignes.push_back({ligne.substr(0, tab), ligne.substr(tab + 1)});

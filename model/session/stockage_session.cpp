@@ -29,8 +29,10 @@ std::string nom_de_cote(const std::string& original)
     for (;;) {
         const std::string essai =
             dossier + "." + nom + ".before-save." + std::to_string(::getpid()) + "-" + std::to_string(compteur++);
+        // Taken only when something is there: a name the system refuses
+        // (too long) is returned, and setting aside under it fails and is told.
         struct stat etat {};
-        if (::lstat(essai.c_str(), &etat) != 0 && errno == ENOENT)
+        if (::lstat(essai.c_str(), &etat) != 0)
             return essai;
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,24 @@ TEST(StockageSession, ASaveWhoseLineFailsLeavesFileAndDigestAsTheyWere)
         EXPECT_EQ(verifie_empreinte_session(from_fs_path(nom)), EtatEmpreinte::conforme);
         EXPECT_EQ(mises_de_cote(dossier.path()), std::vector<std::string>{});
     }
+}
+
+// A session whose name leaves no room for the name of its set-aside copy
+// (the system refuses it as too long): the save is refused and told at
+// once, the file stays, and nothing is written or traced.
+TEST(StockageSession, ASessionWhoseCopyCannotBeNamedIsRefusedAndTold)
+{
+    TempFolder dossier("zstock");
+    const fs::path nom = dossier / (std::string(240, 'n') + ".sca");
+    write_file(nom, "former session");
+    RecordingUi ui;
+    RecordingAudit audit;
+    ModificationFichierSession enregistrement = sauvegarde(from_fs_path(nom), "new session");
+    EXPECT_EQ(applique_modification(audit, enregistrement), IssueModification::refusee);
+    EXPECT_EQ(read_file(nom), "former session");
+    EXPECT_EQ(ui.ids(), std::vector<int>{IDS_FICHIER_NON_ECRIT});
+    EXPECT_TRUE(audit.entries.empty());
+    EXPECT_EQ(mises_de_cote(dossier.path()), std::vector<std::string>{});
 }
 
 // A program stopped between setting the former file aside and the line (a
