@@ -76,8 +76,17 @@ ZENT_CIBLE_QUATRE inline void statistique_quatre(const Noyau& n, std::ptrdiff_t 
     if (n.masque != nullptr) {
         n_in = sommes_voisines(n.masque, i, n.interieur);
         n_out = sommes_voisines(n.masque, i, n.exterieur);
-        n_ring = _mm256_sub_pd(n_out, n_in);
-        poids = _mm256_div_pd(_mm256_sqrt_pd(_mm256_mul_pd(n_ring, n_in)), n_out);
+        // Inside the dish the mask keeps both boxes whole: the counts are the
+        // geometric ones, and so is the weight made of them, to the bit.
+        const __m256d pleins = _mm256_and_pd(_mm256_cmp_pd(n_in, _mm256_set1_pd(n.n_in), _CMP_EQ_OQ),
+                                             _mm256_cmp_pd(n_out, _mm256_set1_pd(n.n_out), _CMP_EQ_OQ));
+        if (_mm256_movemask_pd(pleins) == 0xF) {
+            n_ring = _mm256_set1_pd(n.n_ring);
+            poids = _mm256_set1_pd(n.poids_plein);
+        } else {
+            n_ring = _mm256_sub_pd(n_out, n_in);
+            poids = _mm256_div_pd(_mm256_sqrt_pd(_mm256_mul_pd(n_ring, n_in)), n_out);
+        }
     } else {
         n_in = _mm256_set1_pd(n.n_in);
         n_out = _mm256_set1_pd(n.n_out);
