@@ -22,7 +22,7 @@ void CCompteurDoc::definit_dilution(const CTauxDilution& dilution) { dilue_echan
 CString CCompteurDoc::dilution_remplacee() const
 {
     // A rate chosen since then is the user's own.
-    return m_echantillon.m_taux_dilution.est_egal(CTauxDilution(1, 1)) ? m_dilution_remplacee : CString();
+    return m_echantillon.m_taux_dilution.est_egal(m_taux_dilution_note) ? m_dilution_remplacee : CString();
 }
 
 void CCompteurDoc::definit_volume_inocule(float volume) { definit_volume_travail(m_echantillon, volume); }

@@ -23,6 +23,18 @@ std::optional<CTauxDilution> dilution_utilisable(const CString& texte, bool loca
     return taux;
 }
 
+std::optional<CTauxDilution> dilution_lims(const CString& texte, bool* plus)
+{
+    CTauxDilution taux;
+    bool entier = false;
+    const bool lu = CTauxDilution::analyse_pair(texte, taux, &entier);
+    if (plus)
+        *plus = lu && !entier;
+    if (!lu || !taux_donne_concentration(taux))
+        return std::nullopt;
+    return taux;
+}
+
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur)
 {
     // A rate no record can hold (negative) is replaced like a text that is
@@ -77,7 +89,7 @@ DilutionLigneLims compare_dilution_ligne_lims(const CTauxDilution& taux, const C
 {
     if (ligne.m_nom_champs_TauxDilution.IsEmpty())
         return DilutionLigneLims::sans_colonne;
-    const std::optional<CTauxDilution> taux_ligne = dilution_utilisable(ligne.m_taux_dilution, true, u'.');
+    const std::optional<CTauxDilution> taux_ligne = dilution_lims(ligne.m_taux_dilution);
     if (!taux_ligne)
         return DilutionLigneLims::refusee;
     if (taux_ligne->est_egal(taux))
@@ -90,7 +102,7 @@ DilutionLigneLims compare_dilution_ligne_lims(const CTauxDilution& taux, const C
 
 float concentration_ligne_lims(float concentration, const CBDDCommunication& ligne)
 {
-    if (!ligne.m_nom_champs_TauxDilution.IsEmpty() && !dilution_utilisable(ligne.m_taux_dilution, true, u'.'))
+    if (!ligne.m_nom_champs_TauxDilution.IsEmpty() && !dilution_lims(ligne.m_taux_dilution))
         return std::numeric_limits<float>::quiet_NaN();
     return concentration_lims(concentration);
 }
