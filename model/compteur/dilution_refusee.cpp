@@ -35,6 +35,14 @@ std::optional<CTauxDilution> dilution_lims(const CString& texte, bool* plus)
     return taux;
 }
 
+bool meme_taux(const CTauxDilution& a, const CTauxDilution& b)
+{
+    if (a.est_egal(b))
+        return true;
+    const long double x = a.applique(1.0f), y = b.applique(1.0f);
+    return std::fabs(x - y) <= 1e-6L * std::max(std::fabs(x), std::fabs(y));
+}
+
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur)
 {
     // A rate no record can hold (negative) is replaced like a text that is
@@ -92,12 +100,7 @@ DilutionLigneLims compare_dilution_ligne_lims(const CTauxDilution& taux, const C
     const std::optional<CTauxDilution> taux_ligne = dilution_lims(ligne.m_taux_dilution);
     if (!taux_ligne)
         return DilutionLigneLims::refusee;
-    if (taux_ligne->est_egal(taux))
-        return DilutionLigneLims::egale;
-    // One rate in two forms: equal to a float's precision.
-    const long double a = taux_ligne->applique(1.0f), b = taux.applique(1.0f);
-    return std::fabs(a - b) <= 1e-6L * std::max(std::fabs(a), std::fabs(b)) ? DilutionLigneLims::egale
-                                                                             : DilutionLigneLims::differente;
+    return meme_taux(*taux_ligne, taux) ? DilutionLigneLims::egale : DilutionLigneLims::differente;
 }
 
 float concentration_ligne_lims(float concentration, const CBDDCommunication& ligne)

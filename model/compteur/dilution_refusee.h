@@ -20,6 +20,9 @@ std::optional<CTauxDilution> dilution_utilisable(const CString& texte, bool loca
 // gets whether the text holds more than the rate read.
 std::optional<CTauxDilution> dilution_lims(const CString& texte, bool* plus = nullptr);
 
+// One rate, whatever its form (1/100 and 1e-2): equal to a float's precision.
+bool meme_taux(const CTauxDilution& a, const CTauxDilution& b);
+
 // What is made of a typed dilution.
 enum class DilutionSaisie {
     utilisable,          // a rate that gives a concentration
