@@ -16,6 +16,10 @@ void gestion_comptes_utilisateurs(ContexteComptes& ctx)
     }
     if (ctx.nb_comptes() <= 1 && !est_membre_groupe(k_groupe_utilisateur_limite) &&
         !est_membre_groupe(k_groupe_lecteur_donnees) && !est_membre_groupe(k_groupe_approbateur)) {
+        // Once the accounts are made this run holds an Administrator's
+        // rights, none of which saves a session: what is open is saved first.
+        if (!ctx.hote.enregistre_sessions_modifiees())
+            return;
         CDialogGestionComptesUtilisateurs dlg(ctx, MODE_PREMIER_ADMINISTRATEUR, u"");
         if (dlg.DoModal() == IDOK)
             ctx.hote.maj_toutes_vues();

@@ -28,6 +28,9 @@ public:
     virtual void ferme_fenetre_principale() {}
     // Sends update hint 16 to every view of both modes.
     virtual void maj_toutes_vues() {}
+    // Every open session with changes not saved is saved, the user asked
+    // first; false when the user declined or a save did not happen.
+    virtual bool enregistre_sessions_modifiees() { return true; }
     // The settings view of the active document, when there is one, re-applies
     // the rights and refills its parameter-set list.
     virtual void applique_droits_document_actif() {}

@@ -175,6 +175,7 @@ public:
     // ---- what the account dialogs ask of the shell (HoteComptes)
     void quitte_application() override;
     void ferme_fenetre_principale() override { demande_fermeture(); }
+    bool enregistre_sessions_modifiees() override;
     void applique_droits_document_actif() override;
     void titre_fenetre_principale(const CString& titre) override;
     CWnd* fenetre_principale() override;

@@ -200,10 +200,15 @@ public:
     void definit_numero(const CString& numero);
     void definit_dilution(const CTauxDilution& dilution);
     // The dilution given (by the LIMS row or typed) was no rate and the rate
-    // 1 took its place: `message` is what the user was told, empty when the
-    // dilution was not replaced. The sample recorded at the rate 1 keeps it
-    // in its history and the audit trail.
-    void note_dilution_remplacee(const CString& message) { m_dilution_remplacee = message; }
+    // 1 took its place (`message` is what the user was told), or the LIMS
+    // row's text held more than the rate `taux` read from it; empty when
+    // neither. The sample recorded at that rate keeps it in its history and
+    // the audit trail.
+    void note_dilution_remplacee(const CString& message, const CTauxDilution& taux = CTauxDilution(1, 1))
+    {
+        m_dilution_remplacee = message;
+        m_taux_dilution_note = taux;
+    }
     CString dilution_remplacee() const;
     void definit_volume_inocule(float volume);
     // The copy of the current set the sample keeps: its name after a
@@ -418,6 +423,7 @@ private:
     bool m_numero_differe = false;
     bool m_erreur_bdd = false;
     CString m_dilution_remplacee;
+    CTauxDilution m_taux_dilution_note{1, 1};
     bool m_profil_horizontal = false;
     int m_centre_calibration_x = 0;
     int m_centre_calibration_y = 0;

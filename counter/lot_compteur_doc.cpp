@@ -67,9 +67,6 @@ bool PasLotDoc::enregistre(PlaqueLot& plaque, const CString& commentaire)
     doc.m_hote.marque_dossier_documents_propose();
     doc.prend_images_importees(std::move(plaque.image), std::move(plaque.image_b));
     doc.m_hote.active_image_camera();
-    doc.m_hote.audit().ajoute_audit_trail(
-        doc.m_hote.reglages().nom_utilisateur(),
-        format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {from_fs_path(plaque.fichier)}));
     doc.m_numero_echantillon.decompose(plaque.numero);
     // The lane's count becomes the working sample's, as COUNT leaves it.
     doc.m_echantillon = std::move(plaque.echantillon);
@@ -106,6 +103,12 @@ bool PasLotDoc::enregistre(PlaqueLot& plaque, const CString& commentaire)
     const int avant = doc.nombre_echantillons();
     doc.sauvegarde_travail(plaque.numero, commentaire, plaque.comptage.refuse, formulaire);
     return doc.nombre_echantillons() > avant;
+}
+
+void PasLotDoc::trace_import(const CString& chemin)
+{
+    m_doc.m_hote.audit().ajoute_audit_trail(m_doc.m_hote.reglages().nom_utilisateur(),
+                                            format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
 }
 
 void PasLotDoc::image_illisible(const CString& chemin)

@@ -186,7 +186,8 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     for (const MessageLims& m : reglage.messages)
         signale_bdd(m.titre, m.texte, m.icone);
     doc->note_erreur_bdd(reglage.erreur_bdd);
-    doc->note_dilution_remplacee(reglage.dilution_remplacee);
+    doc->note_dilution_remplacee(reglage.dilution_remplacee.IsEmpty() ? reglage.dilution_lue : reglage.dilution_remplacee,
+                                 reglage.dilution);
     reglages.definit_bdd_valide(reglage.bdd_valide);
     if (reglage.indice_parametre >= 0)
         applique_reglage_lims(reglage);

@@ -355,6 +355,8 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
     // Recorded strictly in file order, whichever lane finishes first.
     for (std::size_t k = 0; k < fichiers.size(); ++k) {
         PlaqueLot plaque = file.attend(k);
+        m_pas.trace_import(from_fs_path(plaque.fichier));
+
         if (!plaque.importee) {
             m_pas.image_illisible(from_fs_path(plaque.fichier));
         } else {

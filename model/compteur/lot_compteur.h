@@ -116,6 +116,9 @@ public:
     // with `commentaire`, through SAVE. False when nothing was recorded (its
     // lines refused, the session's file not given): the user was told why.
     virtual bool enregistre(PlaqueLot& plaque, const CString& commentaire) = 0;
+    // The picture's turn has come: its import is traced, as a hand import
+    // of the file traces it, whether the picture could be read or not.
+    virtual void trace_import(const CString& chemin) = 0;
     // The picture could not be read: the user is told; nothing is recorded.
     virtual void image_illisible(const CString& chemin) = 0;
     // Between two plates: true when the run stops there (Escape, the

@@ -177,12 +177,13 @@ public:
         sauve(plaque.echantillon, plaque.numero, commentaire);
         return true;
     }
+    void trace_import(const CString& chemin) override { imports.push_back(chemin); }
     void image_illisible(const CString& chemin) override { illisibles.push_back(chemin); }
     bool arret_demande() override { return ++tours == arret_apres; }
     void enregistre_session() override { ++sauvegardes; }
 
     std::vector<int> choisis;
-    std::vector<CString> inconnus, illisibles;
+    std::vector<CString> inconnus, illisibles, imports;
     int tours = 0, arret_apres = -1, sauvegardes = 0;
     int enregistrements = 0, refus_a = -1;  // the plate (from 1) whose recording is refused
 
@@ -312,6 +313,11 @@ TEST_F(Lot, RecordsInFileOrderWhatOneCountAndSaveOfEachPlateRecords)
         EXPECT_EQ(pas.tours, 4);  // a stop is asked after each picture
         EXPECT_EQ(pas.recomptes, 0);
         EXPECT_EQ(pas.illisibles, std::vector<CString>{from_fs_path(m_dossier / "c_5.png")});
+        // Every picture's import traced in its turn, the unreadable one too.
+        std::vector<CString> imports;
+        for (const char* nom : {"a_69.png", "c_5.png", "h_9.png", "e_56.jpg"})
+            imports.push_back(from_fs_path(m_dossier / nom));
+        EXPECT_EQ(pas.imports, imports);
         const std::vector<Fiche> fiches = pas.fiches();
         ASSERT_EQ(fiches.size(), 3u);
         EXPECT_EQ(fiches[0].numero, CString(u"a_69"));
