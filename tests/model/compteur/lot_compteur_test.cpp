@@ -19,11 +19,15 @@
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/image_files.h"
 #include "tests/support/parametre_plaques.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -378,6 +382,67 @@ TEST_F(Lot, AStopEndsTheRunUnsavedAndAnUnknownFolderKeepsTheSet)
     EXPECT_EQ(r.enregistrees, 1);
     EXPECT_EQ(pas.session.nombre(), 1);
     EXPECT_EQ(pas.sauvegardes, 0);
+}
+
+// plate-A in 256 colours, as a TIFF and as GIFs that converters make of
+// it: its most common colour (the agar) declared transparent, its frame at
+// an offset of a larger screen, its frame reaching beyond a smaller one.
+// The batch counts each GIF like the TIFF (the transparent agar was painted
+// white, the screen's margins moved the counting circle off the plate).
+TEST_F(Lot, GifsOfAPlateAreCountedLikeItsTiff)
+{
+    CSimple_image_DIB a;
+    ASSERT_TRUE(a.importe_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-A.tif")));
+    synthetic::Picture p{a.largeur(), a.hauteur(), {}};
+    for (int y = 0; y < a.hauteur(); ++y)
+        p.bgr.insert(p.bgr.end(), a.ligne(y), a.ligne(y) + static_cast<size_t>(a.largeur()) * 3);
+    p = synthetic::with_256_colours(p);
+    std::map<std::array<unsigned char, 3>, int> nombres;
+    for (size_t i = 0; i < p.bgr.size(); i += 3)
+        ++nombres[{p.bgr[i], p.bgr[i + 1], p.bgr[i + 2]}];
+    const std::array<unsigned char, 3> commune =
+        std::max_element(nombres.begin(), nombres.end(), [](const auto& x, const auto& y) { return x.second < y.second; })
+            ->first;
+
+    const fs::path dossier = m_racine / "Gif" / "Plates";
+    fs::create_directories(dossier);
+    ASSERT_TRUE(synthetic::write_tiff(dossier / "a_0.tif", p, synthetic::TiffForm::rgb));
+    synthetic::GifLayout transparente;
+    transparente.transparent_colour = commune;
+    ASSERT_TRUE(synthetic::write_gif(dossier / "a_1.gif", p, transparente));
+    synthetic::GifLayout decalee;
+    decalee.screen_width = p.width + 400;
+    decalee.screen_height = p.height + 400;
+    decalee.left = 200;
+    decalee.top = 150;
+    decalee.background = std::array<unsigned char, 3>{0, 0, 0};
+    ASSERT_TRUE(synthetic::write_gif(dossier / "a_2.gif", p, decalee));
+    synthetic::GifLayout au_dela;
+    au_dela.screen_width = p.width / 2;
+    au_dela.screen_height = p.height / 2;
+    au_dela.left = 120;
+    au_dela.top = 90;
+    au_dela.transparent_colour = commune;
+    ASSERT_TRUE(synthetic::write_gif(dossier / "a_3.gif", p, au_dela));
+
+    EtatLot etat = m_etat;
+    etat.largeur = p.width;
+    PasFaux pas(etat);
+    const ResultatLotCompteur r =
+        LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(dossier / "a_0.tif"), m_jeux, 1);
+    EXPECT_EQ(r.enregistrees, 4);
+    EXPECT_TRUE(pas.illisibles.empty());
+    const std::vector<Fiche> fiches = pas.fiches();
+    ASSERT_EQ(fiches.size(), 4u);
+    EXPECT_EQ(fiches[0].numero, CString(u"a_0"));
+    EXPECT_GT(fiches[0].ufc, 0);
+    for (size_t i = 1; i < fiches.size(); ++i) {
+        SCOPED_TRACE(fiches[i].numero.ToUtf8());
+        EXPECT_EQ(fiches[i].ufc, fiches[0].ufc);
+        EXPECT_EQ(fiches[i].colonies, fiches[0].colonies);
+        EXPECT_EQ(fiches[i].concentration, fiches[0].concentration);
+        EXPECT_EQ(fiches[i].champ, fiches[0].champ);
+    }
 }
 
 // The lanes: one per core, no more than the free memory holds at what one
