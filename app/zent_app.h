@@ -363,8 +363,9 @@ private:
     // dispatches the robot's later events, which would stack a box each. A
     // box not shown is counted, and the robot trace gets one line per text
     // with its count once the open box closes (a flood of boxes cannot fill
-    // the day's trace). False when not shown.
-    bool boite_robot(const CString& texte, const std::function<void()>& affiche);
+    // the day's trace). `autres`: as many more of the same text, counted as
+    // not shown. False when not shown.
+    bool boite_robot(const CString& texte, const std::function<void()>& affiche, int autres = 0);
 
     CString m_session_ligne_commande;
     // Names of the shared members.

@@ -374,7 +374,7 @@ public:
         FluxEnregistrement(*this, m_audit, nullptr, nullptr, nullptr).enregistre(plaque.echantillon, entree, formulaire);
         return true;
     }
-    void image_illisible(const CString&) override {}
+    void image_illisible(const CString&, const CString&) override {}
     bool arret_demande() override { return false; }
     void enregistre_session() override {}
 

@@ -111,10 +111,13 @@ void PasLotDoc::trace_import(const CString& chemin)
                                             format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
 }
 
-void PasLotDoc::image_illisible(const CString& chemin)
+void PasLotDoc::image_illisible(const CString& chemin, const CString& cause)
 {
-    ui_services().message_box(format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {chemin}), MB_ICONINFORMATION,
-                              IDS_ECHEC_OUVERTURE_IMAGE, load_string(IDS_ERREUR_SYSTEME));
+    // The file's fault, told with its cause as the import of one picture
+    // tells it; not an error of the system.
+    ui_services().message_box(format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE),
+                                             {cause.IsEmpty() ? chemin : chemin + u"\n" + cause}),
+                              MB_ICONINFORMATION, IDS_ECHEC_OUVERTURE_IMAGE, load_string(IDS_TITRE_FICHIER_IMAGE_ILLISIBLE));
 }
 
 bool PasLotDoc::arret_demande()

@@ -751,3 +751,52 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     // B's copy stays for B.
     EXPECT_TRUE(fs::exists(fichier_b));
 }
+
+// A robot floods the program with sample numbers inside its session, as
+// fast as it can: SIGTERM sent during the flood ends the program while the
+// flood goes on. Each number once queued a command that read the LIMS row
+// of its own: the program answered neither the robot nor the system for
+// over half an hour. The flood is bounded by its count.
+TEST(FinSysteme, SigtermDuringARobotsNumberFloodEndsTheProgram)
+{
+    SourceOdbc source;
+    source.tables_lims();
+    RobotFactice robot;
+    Machine m;
+    const fs::path racine = m.racine();
+    const fs::path sca = racine / "sca";
+    fs::create_directories(sca);
+    fs::create_directories(racine / "etc");
+    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ASSERT_TRUE(installe_dossier_machine(racine / "common"));
+    const SessionBureau session = session_bureau(racine / "home", racine / "run");
+    std::vector<std::string> env = session.environnement(racine);
+    env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
+    ProcessusProgramme p(environnement_avec(env), true);
+    ASSERT_TRUE(p.lance());
+    ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
+    robot.ecrit("#NUMBER,R0$");
+    ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R0$"));
+
+    constexpr int LOTS = 400, PAR_LOT = 1000, SIGNAL_APRES = 20;
+    int n = 0;
+    for (int lot = 0; lot < LOTS; ++lot) {
+        std::string numeros;
+        for (int i = 0; i < PAR_LOT; ++i)
+            numeros += "#NUMBER,F" + std::to_string(n++) + "$";
+        // The program ended: its link is closed.
+        if (!robot.ecrit(numeros) || !p.en_cours())
+            break;
+        if (lot == SIGNAL_APRES)
+            p.signale(SIGTERM);
+    }
+    EXPECT_GT(n, (SIGNAL_APRES + 1) * PAR_LOT);
+    const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
+    ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
+}
