@@ -33,6 +33,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doc.h"
+#include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
 #include "security/audit/audit_trail.h"
 #include "tests/support/files.h"
@@ -352,14 +353,16 @@ bool contient(const std::vector<std::string>& lignes, const char* fragment)
 
 namespace {
 
-void verifie_commandes(std::span<const CommandeCompteur> commandes)
+// The table's commands on a session saved by Save session, or by each SAVE
+// with `sauvegarde_auto`.
+void verifie_commandes(std::span<const CommandeCompteur> commandes, bool sauvegarde_auto = false)
 {
     for (const CommandeCompteur& c : commandes) {
         for (const Etat& e : k_etats) {
             SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
             const BorneAttenteNulle borne;
             SceneCompteur s;
-            s.demarre();
+            s.demarre(sauvegarde_auto);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             if (c.prepare)
                 c.prepare(s);
@@ -577,10 +580,10 @@ std::string octets_image(const CSimple_image_DIB& image)
 // Outside any command of a record, a picture imported by hand (Session >
 // Import image, the menu opened from the bar) and a picture written by the
 // record dialog's Image button, in each state of the trail: where the line
-// cannot be written the action is refused and told, the program goes on,
-// the picture shown, the trail and the files stay as they were (a full
-// disk, met only by the import's line, is told); else each is taken with
-// its line.
+// cannot be written (a full disk included: the import's line comes first)
+// the action is refused and told, the program goes on, the picture shown,
+// the trail and the files stay as they were; else each is taken with its
+// line.
 TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
 {
     for (const Etat& etat : k_etats) {
@@ -598,10 +601,7 @@ TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
         {
             TrailDansEtat t(s.m, etat.etat);
             s.m.hote.expect_file({from_fs_path(importee)});
-            if (etat.etat == EtatTrail::disque_plein)
-                s.m.hote.expect_box(0, IDOK);  // the import's line, told failing
-            else
-                t.attend_refus();
+            t.attend_refus();
             QMenu* menu = ouvre_menu_session(fenetre);
             ASSERT_NE(menu, nullptr);
             QAction* importer = nullptr;
@@ -612,7 +612,7 @@ TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
             importer->trigger();
             menu->hide();
             traite_evenements();
-            EXPECT_EQ(octets_image(*s.plaque.doc->image_affichee()) == image_avant, t.refuse_au_controle());
+            EXPECT_EQ(octets_image(*s.plaque.doc->image_affichee()) == image_avant, t.refuse());
 
             ouvre_fiche(s, [&](CDialog& d) {
                 s.m.hote.expect_file({from_fs_path(exportee)});
@@ -1467,4 +1467,174 @@ const CommandeZones k_zones_revue_enregistree[] = {
 TEST(ModificationTracee, ZoneSavesDuringTheReviewHoldTheRecordAsLastTraced)
 {
     verifie_commandes(k_zones_revue_enregistree);
+}
+
+// A Save As that the trail refuses (its lock held by another process, the
+// wait given up) leaves the zone session as it was: its title, its file,
+// its modified state; the close then asks about the session by its own
+// name, never by the name refused.
+TEST(ModificationTracee, ARefusedZoneSaveAsKeepsTheSessionsNameAndState)
+{
+    if (!fs::exists(photo("box-8.jpg")))
+        GTEST_SKIP() << "no test photographs at " << photo("");
+    const BorneAttenteNulle borne;
+    SceneZones s;
+    s.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    s.analyse();
+    ASSERT_TRUE(s.doc->IsModified());
+    const CString titre = s.doc->GetTitle();
+    const CString chemin = s.doc->GetPathName();
+    const fs::path refuse = s.m.racine() / "zz.bio";
+    {
+        TrailDansEtat t(s.m, EtatTrail::verrou_tenu);
+        s.m.hote.expect_file({from_fs_path(refuse)});
+        t.attend_refus();
+        execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+        EXPECT_TRUE(s.m.hote.done());
+    }
+    traite_evenements();
+    EXPECT_FALSE(fs::exists(refuse));
+    EXPECT_EQ(s.doc->GetTitle(), titre);
+    EXPECT_EQ(s.doc->GetPathName(), chemin);
+    EXPECT_TRUE(s.doc->IsModified());
+    const CString fenetre = from_qt(s.app->cadre_principal()->main_window()->windowTitle());
+    EXPECT_EQ(fenetre.Find(u"zz"), -1) << fenetre.ToUtf8();
+
+    // The close asks about the session's own file; Cancel keeps it open.
+    execute_command(*s.app->cadre_principal(), ID_APP_EXIT);
+    s.m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDCANCEL);
+    traite_evenements();
+    EXPECT_TRUE(s.m.hote.done());
+    ASSERT_FALSE(s.m.hote.boxes.empty());
+    const CString question = s.m.hote.boxes.back().text;
+    EXPECT_GE(question.Find(chemin.Mid(chemin.ReverseFind(u'/') + 1)), 0) << question.ToUtf8();
+    EXPECT_EQ(question.Find(u"zz"), -1) << question.ToUtf8();
+    s.ferme();
+}
+
+namespace {
+
+// ---- Nothing inside the trail's unit but the write: a file the program
+// writes for the user, and a save that asks or tells something, in each
+// state of the trail. The window layer fails the test on any box opened
+// while the unit is held; after each command the files on disk and the
+// trail agree.
+
+struct FichierUtilisateur {
+    const char* nom;
+    std::function<void(SceneCompteur&)> prepare;
+    UINT commande;         // by the menus, the file chooser answered with:
+    const char* fichier;   // the file it writes for the user
+    const char* fragment;  // in its line
+};
+
+const FichierUtilisateur k_fichiers_utilisateur[] = {
+    {"Export session to PDF", {}, ID_EXPORTER_PDF, "exp.pdf", "Exporting PDF file"},
+    {"Export session to PDF over a former export",
+     [](SceneCompteur& s) { write_file(s.m.racine() / "exp.pdf", "former"); }, ID_EXPORTER_PDF, "exp.pdf",
+     "Exporting PDF file"},
+    {"Export audit trail in PDF format", {}, ID_EXPORTER_AUDIT_TRAIL, "trail.pdf", "Exporting PDF file"},
+    {"Export current image", {}, ID_EXPORTER_IMAGE, "image.png", "Exporting image"},
+};
+
+} // namespace
+
+TEST(ModificationTracee, AFileWrittenForTheUserIsLeftOnlyWithItsLine)
+{
+    for (const FichierUtilisateur& c : k_fichiers_utilisateur) {
+        // One scene for the states in turn: a command refused leaves it as
+        // it was, one done leaves its file and line, met again by the next.
+        SceneCompteur s;
+        s.demarre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        for (const Etat& e : k_etats) {
+            SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
+            const BorneAttenteNulle borne;
+            if (c.prepare)
+                c.prepare(s);
+            const std::string trail_avant = read_file(s.m.trail());
+            const size_t lignes_avant = s.m.entrees().size();
+            const fs::path fichier = s.m.racine() / c.fichier;
+            const std::optional<std::string> avant = contenu(fichier);
+            {
+                TrailDansEtat t(s.m, e.etat);
+                s.m.hote.expect_file({from_fs_path(fichier)});
+                t.attend_refus();
+                execute_command(*s.app->cadre_principal(), c.commande);
+                traite_evenements();
+                EXPECT_TRUE(s.m.hote.done());
+                EXPECT_TRUE(s.m.trail_intact());
+                if (t.refuse()) {
+                    // No line: the file as it was before the command.
+                    EXPECT_EQ(contenu(fichier), avant);
+                    EXPECT_EQ(read_file(s.m.trail()), trail_avant);
+                    EXPECT_FALSE(s.app->fin_systeme_demandee());
+                } else {
+                    EXPECT_TRUE(fs::exists(fichier));
+                    EXPECT_NE(contenu(fichier), avant);
+                    const std::vector<std::string> lignes = s.m.entrees();
+                    ASSERT_GT(lignes.size(), lignes_avant);
+                    EXPECT_NE(lignes.back().find(c.fragment), std::string::npos) << lignes.back();
+                    EXPECT_NE(lignes.back().find(fichier.filename().string()), std::string::npos) << lignes.back();
+                }
+                t.retablit();
+            }
+        }
+        s.ferme();
+    }
+}
+
+namespace {
+
+// A save's questions come before the trail is held, its failure boxes after
+// it: SAVE with automatic save, on a modified session holding a picture
+// while pictures are no longer recorded, asks whether they go into the
+// file; a Save As into a folder that does not exist tells its failure.
+const CommandeCompteur k_compteur_boites_sauvegarde[] = {
+    {"SAVE on a modified session with pictures, pictures not recorded: Include pictures?", true,
+     [](SceneCompteur& s) {
+         execute_command(*s.app->cadre_principal(), ID_OPTION_IMAGES);
+         s.plaque.doc->SetModifiedFlag(true);
+     },
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         clique(*s.plaque.vue, IDC_COMPTER);
+         if (!t.refuse())
+             s.m.hote.expect_box(IDS_SESSION_AVEC_IMAGES, IDNO);
+         t.attend_refus();
+         press(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+     },
+     "Save session file", nullptr},
+    {"Save session as into a folder that does not exist", false, {},
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         s.fichier = s.m.racine() / "absent" / "copie.sca";
+         s.m.hote.expect_file({from_fs_path(s.fichier)});
+         if (!t.refuse())
+             s.m.hote.expect_box(IDS_NOM_FICHIER_INVALIDE, IDOK);
+         t.attend_refus();
+         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+     },
+     nullptr, nullptr},
+};
+
+const CommandeZones k_zones_boites_sauvegarde[] = {
+    {"zone Save session as into a folder that does not exist", {},
+     [](SceneZones& s, const TrailDansEtat& t) {
+         s.fichier = s.m.racine() / "absent" / "zz.bio";
+         s.m.hote.expect_file({from_fs_path(s.fichier)});
+         if (!t.refuse())
+             s.m.hote.expect_box(0, IDOK);
+         t.attend_refus();
+         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+     },
+     nullptr},
+};
+
+} // namespace
+
+TEST(ModificationTracee, ASavesQuestionsComeBeforeTheUnitAndItsFailuresAfter)
+{
+    verifie_commandes(std::span(k_compteur_boites_sauvegarde).first(1), true);
+    verifie_commandes(std::span(k_compteur_boites_sauvegarde).subspan(1));
+    verifie_commandes(k_zones_boites_sauvegarde);
 }
