@@ -82,10 +82,8 @@ void exporte_audit_trail_pdf(const ContexteAuditTrailPdf& contexte, const CStrin
     const int fichiers = nombre_fichiers_audit(static_cast<int>(pages.size()), pages_fichier);
     for (int i = 1; i <= fichiers; ++i) {
         const CString nom_partie = nom_fichier_audit(nom, i);
-        // A part refused ends the export: the next would be refused too.
-        if (!ecrit_pdf_audit_trail(contexte, nom_partie, pages, i - 1, date, pages_fichier))
-            break;
-        ouvre_fichier_ecrit(nom_partie);
+        if (ecrit_pdf_audit_trail(contexte, nom_partie, pages, i - 1, date, pages_fichier))
+            ouvre_fichier_ecrit(nom_partie);
     }
 }
 

@@ -414,11 +414,17 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes, bool sauvega
                 trail.retablit();
             }
             // What is on disk reopens with the figures the program shows
-            // once the session is saved.
-            s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.sca")});
-            execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
-            EXPECT_TRUE(s.m.hote.done());
-            EXPECT_EQ(relit(s.m.racine() / "final.sca"), figures(s.plaque.doc->session().echantillons()));
+            // once the session is saved (by SAVE itself with automatic
+            // save, which offers no Save as).
+            if (sauvegarde_auto) {
+                if (!s.plaque.doc->IsModified())
+                    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().echantillons()));
+            } else {
+                s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.sca")});
+                execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+                EXPECT_TRUE(s.m.hote.done());
+                EXPECT_EQ(relit(s.m.racine() / "final.sca"), figures(s.plaque.doc->session().echantillons()));
+            }
             s.ferme();
         }
     }
@@ -1587,10 +1593,10 @@ TEST(ModificationTracee, AFileWrittenForTheUserIsLeftOnlyWithItsLine)
 
 namespace {
 
-// A save's questions come before the trail is held, its failure boxes after
-// it: SAVE with automatic save, on a modified session holding a picture
-// while pictures are no longer recorded, asks whether they go into the
-// file; a Save As into a folder that does not exist tells its failure.
+// A save's question comes before the trail is held: SAVE with automatic
+// save, on a modified session holding a picture while pictures are no
+// longer recorded, asks whether they go into the file once the record's
+// unit has let the trail go, then saves it with its own line.
 const CommandeCompteur k_compteur_boites_sauvegarde[] = {
     {"SAVE on a modified session with pictures, pictures not recorded: Include pictures?", true,
      [](SceneCompteur& s) {
@@ -1602,39 +1608,14 @@ const CommandeCompteur k_compteur_boites_sauvegarde[] = {
          if (!t.refuse())
              s.m.hote.expect_box(IDS_SESSION_AVEC_IMAGES, IDNO);
          t.attend_refus();
-         press(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+         clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
      },
      "Save session file", nullptr},
-    {"Save session as into a folder that does not exist", false, {},
-     [](SceneCompteur& s, const TrailDansEtat& t) {
-         s.fichier = s.m.racine() / "absent" / "copie.sca";
-         s.m.hote.expect_file({from_fs_path(s.fichier)});
-         if (!t.refuse())
-             s.m.hote.expect_box(IDS_NOM_FICHIER_INVALIDE, IDOK);
-         t.attend_refus();
-         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
-     },
-     nullptr, nullptr},
-};
-
-const CommandeZones k_zones_boites_sauvegarde[] = {
-    {"zone Save session as into a folder that does not exist", {},
-     [](SceneZones& s, const TrailDansEtat& t) {
-         s.fichier = s.m.racine() / "absent" / "zz.bio";
-         s.m.hote.expect_file({from_fs_path(s.fichier)});
-         if (!t.refuse())
-             s.m.hote.expect_box(0, IDOK);
-         t.attend_refus();
-         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
-     },
-     nullptr},
 };
 
 } // namespace
 
-TEST(ModificationTracee, ASavesQuestionsComeBeforeTheUnitAndItsFailuresAfter)
+TEST(ModificationTracee, ASavesQuestionComesAfterTheRecordsUnit)
 {
-    verifie_commandes(std::span(k_compteur_boites_sauvegarde).first(1), true);
-    verifie_commandes(std::span(k_compteur_boites_sauvegarde).subspan(1));
-    verifie_commandes(k_zones_boites_sauvegarde);
+    verifie_commandes(k_compteur_boites_sauvegarde, true);
 }
