@@ -1,4 +1,5 @@
 #include "antibio/antibio_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
@@ -202,7 +203,7 @@ bool CAntibioDoc::images_a_incorporer() const
 bool CAntibioDoc::OnSaveDocument(const CString& path)
 {
     if (path.IsEmpty()) {
-        message_box(IDS_NOM_FICHIER_INVALIDE, MB_OK | MB_ICONEXCLAMATION);
+        after_audit_unit([] { message_box(IDS_NOM_FICHIER_INVALIDE, MB_OK | MB_ICONEXCLAMATION); });
         return false;
     }
     if (refuse_enregistrement_session_non_lue(path))
@@ -254,7 +255,10 @@ void CAntibioDoc::ReportSaveLoadException(const CString& path, const CException*
     CString texte = load_string(message_defaut);
     if (e)
         texte += u"\n" + error_message_naming(*e, path);
-    ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, message_defaut, {});
+    // A save's failure is told once the trail is released.
+    after_audit_unit([texte, message_defaut] {
+        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, message_defaut, {});
+    });
 }
 
 bool CAntibioDoc::DoSave(const CString& path, bool replace)
@@ -266,6 +270,8 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
         return false;
     }
     CString chemin = path;
+    // The name the user chose, given to the session only once it is saved.
+    std::optional<CString> titre_choisi;
     if (chemin.IsEmpty()) {
         if (m_hote.nom_fichier_libre()) {
             CString proposition = GetPathName();
@@ -299,7 +305,7 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
             m_hote.marque_dossier_documents_propose();
             chemin = choisis.front();
             const CString nom = nom_de(chemin);
-            SetTitle(nom.Left(std::max(0, nom.GetLength() - 4)));
+            titre_choisi = nom.Left(std::max(0, nom.GetLength() - 4));
         } else {
             const CString dossier = m_hote.dossier_session();
             std::error_code ec;
@@ -334,6 +340,8 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
     }
     if (issue != IssueModification::faite)
         return false;
+    if (titre_choisi)
+        SetTitle(*titre_choisi);
     if (replace && !propre)
         SetPathName(chemin);
     else if (!propre)

@@ -1,4 +1,5 @@
 #include "counter/compteur_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
@@ -421,7 +422,9 @@ void CCompteurDoc::ReportSaveLoadException(const CString& chemin, const CExcepti
         texte += u"\n" + error_message_naming(*e, chemin);
     else if (!chemin.IsEmpty())
         texte += u"\n" + chemin;
-    ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, id_defaut);
+    // A save's failure is told once the trail is released.
+    after_audit_unit(
+        [texte, id_defaut] { ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, id_defaut); });
 }
 
 void CCompteurDoc::sur_activation(bool active)

@@ -3,6 +3,7 @@
 // and its line of the automatic CSV file.
 
 #include "counter/compteur_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/compteur/echantillon_travail.h"
@@ -62,9 +63,11 @@ bool CCompteurDoc::enregistre_echantillon(std::optional<std::chrono::system_cloc
     // An append refused (file gone, changed behind the document or not
     // writable) falls back to the full save, which shows its own failure;
     // one whose line could not be written leaves the file as it was and the
-    // session modified (the user was told).
+    // session modified (the user was told). A full save is its own traced
+    // edit, which may ask whether the pictures go into the file: it comes
+    // once the record's unit has released the trail.
     if (complete || ajoute_echantillon_fichier() == AjoutFichier::refuse)
-        DoSave(GetPathName(), true);
+        after_audit_unit([this] { DoSave(GetPathName(), true); });
     return true;
 }
 

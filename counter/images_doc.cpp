@@ -2,6 +2,7 @@
 // pictures of the count, the counting zone and the preview state.
 
 #include "counter/compteur_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "model/compteur/echantillon_travail.h"
 #include "model/fichiers/export_image_session.h"
@@ -116,14 +117,14 @@ bool CCompteurDoc::choisit_image(CString& chemin)
 void CCompteurDoc::importe_fichier_image(const CString& chemin)
 {
     m_hote.marque_dossier_documents_propose();
-    // No picture taken in untraced: refused (and told) while the trail
-    // cannot take its line.
-    if (!m_hote.audit().trace_possible())
+    // No picture taken in untraced: its line comes first, and the picture
+    // is refused (the user told) whenever the line cannot be written, a
+    // full disk included.
+    if (!write_line_first(m_hote.audit(), {m_hote.reglages().nom_utilisateur(),
+                                           format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin})}))
         return;
     importe_image(&chemin);
     m_hote.active_image_camera();
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
-                                      format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
 }
 
 void CCompteurDoc::refait_images_travail()

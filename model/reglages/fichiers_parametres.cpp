@@ -4,6 +4,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
 #include "platform/core/identity.h"
+#include "platform/core/audit_unit_hold.h"
 #include "platform/core/message_box.h"
 
 #include <optional>
@@ -105,6 +106,13 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
     }
 }
 
+// A set file not written: told once the trail's unit that wrote it (its
+// change and line) has let the trail go.
+void signale_non_ecrit(const CString& texte)
+{
+    after_audit_unit([texte = texte.Left(TAILLE_MESSAGE_MAX - 1)] { message_box(texte, MB_OK); });
+}
+
 template <class Liste>
 bool enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin)
 {
@@ -116,7 +124,7 @@ bool enregistre_mode(const CReglages_application& app, const Liste& liste, const
         CFile fichier;
         CFileException erreur;
         if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeReadWrite, &erreur)) {
-            message_box(erreur.GetErrorMessage().Left(TAILLE_MESSAGE_MAX - 1), MB_OK);
+            signale_non_ecrit(erreur.GetErrorMessage());
             return false;
         }
         CArchive ar(&fichier, CArchive::store, 4096);
@@ -124,7 +132,7 @@ bool enregistre_mode(const CReglages_application& app, const Liste& liste, const
         ar.Close();
         fichier.Close();
     } catch (const CException& e) {
-        message_box(e.GetErrorMessage().Left(TAILLE_MESSAGE_MAX - 1), MB_OK);
+        signale_non_ecrit(e.GetErrorMessage());
         return false;
     }
     app.autorise_acces_tous(chemin);

@@ -1,4 +1,5 @@
 #include "security/audit/audit_trail.h"
+#include "platform/core/audit_unit_hold.h"
 #include "platform/core/regular_file.h"
 
 #include "platform/core/clock_time.h"
@@ -490,6 +491,7 @@ public:
         if (m_compte)
             --m_trail.m_unites_ouvertes;
         m_verrou.reset();
+        m_tenue.reset();
         if (m_trail.m_unites_ouvertes == 0 && m_trail.m_refus_unite) {
             const auto [fichier, cause] = *std::exchange(m_trail.m_refus_unite, std::nullopt);
             if (!end_requested())
@@ -505,6 +507,7 @@ public:
         }
         m_compte = true;
         ++m_trail.m_unites_ouvertes;
+        m_tenue.emplace();
         return true;
     }
     bool write(const std::vector<AuditLine>& lines) override { return m_trail.ajoute_lignes(lines, true); }
@@ -513,6 +516,7 @@ private:
     CAuditTrail& m_trail;
     std::optional<FileLock> m_verrou;
     bool m_compte = false;
+    std::optional<AuditUnitHold> m_tenue;
 };
 
 std::unique_ptr<AuditUnit> CAuditTrail::open_unit()
