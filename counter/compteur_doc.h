@@ -97,8 +97,6 @@ public:
     bool verifie_numero_echantillon();
     CSimple_image_DIB* image_affichee();
 
-    // Appends a sample to the session (thumbnails, picture count).
-    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
     // Appends the last sample to the session file, as one traced edit with
     // its "Save session file" line.
     enum class AjoutFichier {
@@ -373,6 +371,16 @@ public:
     // The counting area follows the automatic outline, or the fixed zone.
     void mode_zone_automatique();
     void mode_zone_manuelle();
+
+    // Appends a sample to the session (thumbnails, picture count): the
+    // recording's own step (ajoute_echantillon); the tests' and benchmarks'
+    // builds set sessions up by it.
+#ifdef ZENT_TESTS
+public:
+#else
+private:
+#endif
+    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
 
 private:
     void note_lims_non_ecrit(const CString& cause);

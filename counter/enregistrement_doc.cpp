@@ -124,7 +124,9 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     }
 
     auto echantillon = std::make_unique<CEchantillon_compteur>(m_echantillon);
-    echantillon->m_exclusions.partage(m_session.m_exclusions);
+    // The record takes the session's polygons as its own values; one still
+    // being drawn is no part of it (it is the session's until it closes).
+    echantillon->m_exclusions = m_session.m_exclusions.fermees();
     ajoute_a_la_liste(std::move(echantillon));
     SetModifiedFlag(true);
 

@@ -147,7 +147,7 @@ CString ligne_audit_dilution_lims(const CString& numero, const CTauxDilution& ta
             return {};
         return format_message(load_string(IDS_AUDIT_LIMS_DILUTION_ECRITE),
                               {echantillon, ligne.m_taux_dilution, taux.texte(separateur),
-                               CString::Formatted(u"%3.3E", static_cast<double>(concentration_lims(concentration)))});
+                               chiffre_concentration(concentration_lims(concentration))});
     case DilutionLigneLims::refusee:
         return format_message(load_string(IDS_AUDIT_LIMS_DILUTION_SANS_CONCENTRATION),
                               {echantillon, ligne.m_taux_dilution});

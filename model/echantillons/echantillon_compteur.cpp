@@ -164,8 +164,7 @@ void CEchantillon_compteur::copie(const CEchantillon_compteur& autre)
     m_largeur_image = autre.m_largeur_image;
     m_mire.copie(autre.m_mire);
     m_parametre.copie(autre.m_parametre);
-    m_exclusions.libere();
-    m_exclusions.partage(autre.m_exclusions);
+    m_exclusions = autre.m_exclusions;
     for (auto [liste, source] : {std::pair{&m_colonies_detectees, &autre.m_colonies_detectees},
                                  std::pair{&m_colonies_ajoutees, &autre.m_colonies_ajoutees},
                                  std::pair{&m_colonies_supprimees, &autre.m_colonies_supprimees}}) {

@@ -489,6 +489,7 @@ TEST_F(AntibioDoc, ReviewCorrectionsAreTracedWhenMade)
         e->m_rayons_zones[0] = 10.0f;
         e->m_rayons_zones[1] = 11.0f;
         e->m_codes_antibiotiques[1] = u"GEN";
+        e->m_noms_antibiotiques[1] = u"GEN Gentamicin";
         d->echantillon_travail() = *e;
         d->ajoute_echantillon(std::move(e));
         d->definit_occupe(true);
@@ -511,7 +512,7 @@ TEST_F(AntibioDoc, ReviewCorrectionsAreTracedWhenMade)
         }
         // A change of the record: in its history, with its line naming it.
         const CString texte =
-            u"Inhibition zone n°2 GEN manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm";
+            u"Inhibition zone n°2 GEN Gentamicin manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm";
         EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + apres.m_numero + u". " + texte}));
         ASSERT_EQ(apres.m_historique.size(), historique + 1);
         EXPECT_EQ(apres.m_historique.back().m_texte, texte);

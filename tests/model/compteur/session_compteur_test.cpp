@@ -165,6 +165,7 @@ TEST(SessionCompteur, ExclusionsStoredWithoutImageReadBackAtTheImageWidth)
     auto polygone = std::make_unique<CExclusion>();
     polygone->Add(CPoint{960, 480});
     polygone->Add(CPoint{0, 96});
+    polygone->m_fermee = true;
     session.m_exclusions.AddTail(std::move(polygone));
     const Octets octets = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set A", 0); });
 

@@ -5,6 +5,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
 
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,7 +208,7 @@ TEST(EchantillonCompteur, OutlineIsWrittenWithTheKindItsReaderGivesIt)
     EXPECT_EQ(relu.m_numero, e.m_numero);
 }
 
-TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindAndSharesPolygons)
+TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindWithPolygonsOfItsOwn)
 {
     for (int type : {MIRE_AUCUNE, MIRE_CERCLE, MIRE_SPIRALE_QUADRANTS, MIRE_RECTANGLE, MIRE_SPIRALE_ENTIERE,
                      MIRE_SPIRALE_QUADRANTS_AUTRES}) {
@@ -218,7 +219,7 @@ TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindAndSharesPolygons)
         e.m_mire.m_rectangle = CRect{1, 2, 3, 4};
         CEchantillon_compteur copie(e);
         EXPECT_TRUE(copie.est_egal(e)) << type;
-        EXPECT_EQ((*e.m_exclusions.begin())->references(), 2);
+        EXPECT_NE(*copie.m_exclusions.begin(), *std::as_const(e.m_exclusions).begin());
         copie.m_mire.m_rayon += 1;
         copie.m_mire.m_rectangle.left += 1;
         EXPECT_FALSE(copie.est_egal(e)) << type;
