@@ -9,7 +9,11 @@
 
 void gestion_comptes_utilisateurs(ContexteComptes& ctx)
 {
-    if (ctx.nb_comptes() > 1 && niveau_administrateur(ctx.etat.m_niveau_acces)) {
+    // The right is the one the store gives now: another copy may have
+    // changed this user's level, or locked the account.
+    if (ctx.nb_comptes() > 1 && !ctx.relit_comptes())
+        return;
+    if (ctx.nb_comptes() > 1 && niveau_administrateur(ctx.niveau_actuel())) {
         CDialogAffichageComptesUtilisateurs dlg(ctx);
         dlg.DoModal();
         return;

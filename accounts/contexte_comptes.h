@@ -77,6 +77,16 @@ struct ContexteComptes {
     int index_compte(const CString& nom) const;
     // Writes the store and keeps the settings' account count in line.
     bool enregistre_comptes();
+    // Reads the store again as it is on disk, before a check (a password, a
+    // right): another running copy may have changed it since. When it cannot
+    // be read, the user is told with the file and why, and false returned:
+    // nothing may then be checked.
+    bool relit_comptes();
+    // The level the logged-in user's account has in the store now: none
+    // when it is locked. A user with no account there (the creator of the
+    // first administrator, who works on under the system's name) keeps the
+    // level of the run.
+    int niveau_actuel() const;
     // One audit entry: string `id` with its inserts, under `user`.
     void trace(const CString& user, int id, std::initializer_list<FormatArg> inserts = {});
     // Recomputes the rights flags from the logged-in level or the user's groups.

@@ -309,6 +309,9 @@ void CZentApp::prepare_dossier_donnees()
     // A refused name is left as it is: nothing is looked for through it.
     if (!m_reglages.etablit_dossier_donnees())
         return;
+    // What the start wrote to the machine's file is written before the
+    // settings move to the data folder's file; a failure is told, not lost.
+    signale_reglages_non_ecrits(flush_profile_writes());
     m_reglages.chemin_fichier_ini_donnees();
     m_reglages.efface_images_temporaires(m_reglages.dossier_donnees(), images_perdues());
     // The former files that saves set aside and a stop left behind; the
