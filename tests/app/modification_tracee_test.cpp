@@ -417,8 +417,9 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes, bool sauvega
             // once the session is saved (by SAVE itself with automatic
             // save, which offers no Save as).
             if (sauvegarde_auto) {
-                if (!s.plaque.doc->IsModified())
+                if (!s.plaque.doc->IsModified()) {
                     EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().echantillons()));
+                }
             } else {
                 s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.sca")});
                 execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
