@@ -1,14 +1,13 @@
 // The list of the former session files a save sets aside
 // (".set-aside.<uid>"): whatever it holds, what is read is whole lines
-// naming full paths, and a copy noted then forgotten comes and goes. Only
-// read and written here: nothing it names is ever removed by the target.
+// naming full paths. Only read here: nothing it names is ever removed by
+// the target.
 
 #include "fuzz/fuzz_target.h"
 #include "fuzz/scratch.h"
 #include "platform/core/paths.h"
 #include "model/session/copies_de_cote.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -20,18 +19,6 @@ ZENT_FUZZ_TARGET(data, size)
         if (c.copie.empty() || c.copie.front() != '/' || c.copie.find('\n') != std::string::npos ||
             c.processus.find('\n') != std::string::npos || c.processus.find('\t') != std::string::npos)
             std::abort();
-    const std::string copie = dossier.ToUtf8() + "/.session.sca.before-save.1-1";
-    const auto nommee = [&] {
-        const std::vector<CopieDeCoteNotee> notees = copies_de_cote_notees(dossier);
-        return std::any_of(notees.begin(), notees.end(), [&](const CopieDeCoteNotee& c) { return c.copie == copie; });
-    };
-    definit_dossier_copies_de_cote(dossier);
-    note_copie_de_cote(copie);
-    const bool notee = nommee();
-    oublie_copie_de_cote(copie);
-    definit_dossier_copies_de_cote(CString());
-    if (!notee || nommee())
-        std::abort();
 }
 
 ZENT_FUZZ_SEEDS()

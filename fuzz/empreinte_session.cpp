@@ -6,6 +6,9 @@
 #include "fuzz/archive_input.h"
 #include "fuzz/scratch.h"
 #include "model/echantillons/empreinte_session.h"
+#include "platform/core/paths.h"
+
+#include <filesystem>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,6 +33,9 @@ ZENT_FUZZ_TARGET(data, size)
     (void)zent_fuzz::scratch_file("session.sca.digest", reinterpret_cast<const std::uint8_t*>(texte.data()),
                                   texte.size());
     (void)verifie_empreinte_session(chemin);
+    // What stood at the digest's name is left by a save as it is: freed first.
+    std::error_code ec;
+    std::filesystem::remove(to_fs_path(chemin_empreinte(chemin)), ec);
     note_empreinte_session(chemin);
     if (verifie_empreinte_session(chemin) != EtatEmpreinte::conforme)
         std::abort();
