@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "model/compteur/session_compteur.h"
+#include "model/fichiers/dossier_utilisateur.h"
 #include "model/recuperation/recuperation.h"
 #include "platform/core/identity.h"
 #include "resource_ids.h"
@@ -118,11 +119,12 @@ void compte_plaque_du_robot(RobotFactice& robot, ProcessusProgramme& p)
     ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
 }
 
-// This user's recovery list in `dossier` (the data folder's, else another
-// folder's).
+// This user's recovery list in `dossier`: in the user's own folder of the
+// data folder, else in another folder itself.
 CString liste_de(const fs::path& dossier, bool donnees = true)
 {
-    return chemin_liste_recuperation(from_fs_path(dossier), donnees);
+    return donnees ? chemin_liste_recuperation(dossier_utilisateur(from_fs_path(dossier)), true)
+                   : chemin_liste_recuperation(from_fs_path(dossier), false);
 }
 
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
