@@ -457,7 +457,8 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
             ASSERT_TRUE(p.lance());
             compte_plaque_du_robot(robot, p);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
-            images = images_travail(donnees);
+            // The working pictures are in the user's own folder of the data folder.
+            images = images_travail(to_fs_path(dossier_utilisateur(from_fs_path(donnees))));
             ASSERT_FALSE(images.empty());
 
             disque.remplit();
@@ -504,7 +505,7 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
         ASSERT_NE(boite, m.hote.boxes.end());
         EXPECT_GE(boite->text.Find(titre), 0) << boite->text.ToUtf8();
         for (const fs::path& image : images) {
-            const fs::path gardee = donnees / "Recovered pictures" / image.filename();
+            const fs::path gardee = image.parent_path() / "Recovered pictures" / image.filename();
             EXPECT_TRUE(fs::is_regular_file(gardee)) << gardee;
             EXPECT_GE(boite->text.Find(from_fs_path(gardee)), 0) << boite->text.ToUtf8();
         }

@@ -207,7 +207,7 @@ TEST(Recuperation, ACopyOnlyTheEarlierSharedListNamesOpensAsANewSessionAndIsNeve
             EXPECT_EQ(traces[i].find("Recover"), std::string::npos) << traces[i];
         EXPECT_FALSE(contient(traces, "forged title"));
         EXPECT_TRUE(liste(m).lit().empty());
-        m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+        // Only the opened copy has changes to save; the start's new session has none.
         if (reponse == IDYES)
             m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
         ASSERT_TRUE(d.app->ferme_programme());
@@ -382,7 +382,8 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
         ASSERT_TRUE(d.app->InitInstance());
         d.enregistre_echantillon();
         titre = d.doc()->GetTitle();
-        for (const auto& e : fs::directory_iterator(donnees))
+        // The working pictures are in the user's own folder of the data folder.
+        for (const auto& e : fs::directory_iterator(to_fs_path(dossier_utilisateur(from_fs_path(donnees)))))
             if (e.is_regular_file() && e.path().filename().string().rfind("e_", 0) == 0)
                 images.push_back(e.path());
         ASSERT_FALSE(images.empty());
@@ -405,7 +406,7 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
     ASSERT_NE(boite, m.hote.boxes.end());
     EXPECT_GE(boite->text.Find(titre), 0) << boite->text.ToUtf8();
     for (const fs::path& image : images) {
-        const fs::path gardee = donnees / "Recovered pictures" / image.filename();
+        const fs::path gardee = image.parent_path() / "Recovered pictures" / image.filename();
         EXPECT_TRUE(fs::is_regular_file(gardee)) << gardee;
         EXPECT_GE(boite->text.Find(from_fs_path(gardee)), 0) << boite->text.ToUtf8();
     }
@@ -426,8 +427,9 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
 // outside the data folder. The same lines in this user's list, in the list
 // an earlier version kept for all the folder's users (this user's alone, or
 // one the group may write). The start offers nothing, moves and deletes
-// nothing, and traces each line of a list only this user could write as
-// ignored.
+// nothing, and traces each line of this user's own list as ignored; a line
+// of the list earlier versions kept, which any user could have written,
+// leaves no line in the trail at all.
 TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
 {
     struct Liste {
@@ -438,7 +440,7 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
     };
     const Liste listes[] = {
         {"this user's list", false, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true},
-        {"an earlier version's list of this user's alone", true, fs::perms::owner_read | fs::perms::owner_write, true},
+        {"an earlier version's list of this user's alone", true, fs::perms::owner_read | fs::perms::owner_write, false},
         {"an earlier version's list the group may write", true,
          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write, false},
     };
