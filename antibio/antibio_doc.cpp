@@ -162,10 +162,11 @@ CDocument_echantillons CAntibioDoc::contexte_echantillons() const
     CDocument_echantillons doc;
     doc.m_version = m_version_fichier;
     doc.m_images_incluses = m_enregistre_images;
-    doc.m_ecrit_images = m_dossier_donnees_valide;
     doc.m_numero_document = m_numero_document;
     doc.m_nombre_echantillons = static_cast<int>(m_echantillons.size());
-    doc.m_dossier_donnees = m_hote.reglages().dossier_donnees();
+    // Pictures a session file gives back go into the user's own folder.
+    doc.m_dossier_donnees = m_dossier_donnees_valide ? m_hote.reglages().dossier_utilisateur() : CString();
+    doc.m_ecrit_images = !doc.m_dossier_donnees.IsEmpty();
     doc.m_utilisateur = m_hote.reglages().nom_utilisateur();
     doc.m_echelle_image = m_hote.reglages().echelle_image();
     return doc;

@@ -138,6 +138,8 @@ public:
     // keep for later.
     void propose_recuperation();
     void propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees);
+    void signale_copies_manquantes(const CListe_recuperation& liste);
+    void ouvre_copie_ancienne(const CopieRecuperation& copie);
     // This user's list of recovery copies, in the data folder.
     CListe_recuperation liste_recuperation() const;
     CString dossier_liste_recuperation() const;

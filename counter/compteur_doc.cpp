@@ -162,9 +162,10 @@ void CCompteurDoc::prepare_contexte_echantillons()
 {
     const CReglages_application& reglages = m_hote.reglages();
     CDocument_echantillons& doc = m_session.m_document;
-    doc.m_ecrit_images = m_dossier_donnees_valide;
     doc.m_numero_document = m_numero_document;
-    doc.m_dossier_donnees = reglages.dossier_donnees();
+    // Pictures a session file gives back go into the user's own folder.
+    doc.m_dossier_donnees = m_dossier_donnees_valide ? reglages.dossier_utilisateur() : CString();
+    doc.m_ecrit_images = !doc.m_dossier_donnees.IsEmpty();
     doc.m_utilisateur = reglages.nom_utilisateur();
     doc.m_echelle_image = reglages.echelle_image();
 }

@@ -474,7 +474,13 @@ private:
     CSimple_image_DIB m_image_camera_courante;
     std::vector<CString> m_fichiers_ecrits;
     // Sample number and path of each picture a recording could not write.
-    std::vector<std::pair<CString, CString>> m_images_non_ecrites;
+    // The pictures SAVE could not write, each with the system's reason (errno).
+    struct ImageNonEcrite {
+        CString numero;
+        CString chemin;
+        int erreur = 0;
+    };
+    std::vector<ImageNonEcrite> m_images_non_ecrites;
     // The next recording saves in full (a file was just chosen for it).
     bool m_sauvegarde_complete = false;
     // Clock ticks at the last frame-rate trace.

@@ -30,6 +30,9 @@
 #include "platform/core/trace.h"
 #include "resource_ids.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -101,18 +104,25 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     oublie_images_travail(m_echantillon);
     if (m_hote.enregistre_images()) {
         const int rang = m_session.nombre() + 1;
+        // Into the user's own folder; without it, nothing is written and the
+        // reason it could not be had is told.
+        int refus_dossier = 0;
+        const CString dossier = dossier_utilisateur(reglages.dossier_donnees_utilisable(), &refus_dossier);
         const auto chemin = [&](char16_t lettre) {
-            return join_path(reglages.dossier_donnees(),
+            return join_path(dossier.IsEmpty() ? reglages.dossier_donnees() : dossier,
                              nom_image_compteur(reglages.nom_utilisateur(), m_numero_document, rang, lettre)
                                  .nom(m_echantillon.m_numero));
         };
-        const auto ecrit = [this](const CSimple_image_DIB* image, const CString& chemin, int index) {
-            const int taille = image && !image->est_vide() ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG) : 0;
+        const auto ecrit = [&](const CSimple_image_DIB* image, const CString& chemin, int index) {
+            errno = refus_dossier;
+            const int taille = image && !image->est_vide() && !dossier.IsEmpty()
+                                   ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG)
+                                   : 0;
             note_image_travail(m_echantillon, index, chemin, taille);
             if (taille != 0)
                 note_fichier_ecrit(chemin);
             else if (image && !image->est_vide())
-                m_images_non_ecrites.emplace_back(m_echantillon.m_numero, chemin);
+                m_images_non_ecrites.push_back({m_echantillon.m_numero, chemin, errno});
         };
         if (compte) {
             ecrit(m_image_travail.get(), chemin(u'A'), 0);
@@ -152,15 +162,17 @@ void CCompteurDoc::signale_images_non_ecrites()
 {
     if (m_images_non_ecrites.empty())
         return;
-    const std::vector<std::pair<CString, CString>> images = std::exchange(m_images_non_ecrites, {});
+    const std::vector<ImageNonEcrite> images = std::exchange(m_images_non_ecrites, {});
     const CReglages_application& reglages = m_hote.reglages();
     CString chemins;
-    for (const auto& [numero, chemin] : images) {
-        m_hote.audit().ajoute_audit_trail(reglages.nom_utilisateur(),
-                                          format_message(load_string(IDS_AUDIT_IMAGE_NON_ECRITE), {numero, chemin}));
-        chemins += (chemins.IsEmpty() ? u"" : u"\n") + chemin;
+    for (const ImageNonEcrite& image : images) {
+        const CString cause = CString::FromUtf8(std::strerror(image.erreur != 0 ? image.erreur : EIO));
+        m_hote.audit().ajoute_audit_trail(
+            reglages.nom_utilisateur(),
+            format_message(load_string(IDS_AUDIT_IMAGE_NON_ECRITE), {image.numero, image.chemin, cause}));
+        chemins += (chemins.IsEmpty() ? u"" : u"\n") + image.chemin + u" (" + cause + u")";
     }
-    const CString texte = format_message(load_string(IDS_IMAGE_NON_ECRITE), {images.front().first, chemins});
+    const CString texte = format_message(load_string(IDS_IMAGE_NON_ECRITE), {images.front().numero, chemins});
     if (reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT)
         ecrit_journal(reglages.chemin_sca(), texte);
     else

@@ -15,6 +15,7 @@
 #include "platform/core/services.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <zlib.h>
 
@@ -40,7 +41,12 @@ bool ecrit_fichier(const CString& chemin, const std::vector<unsigned char>& octe
         // user's reached by it) is replaced itself, never written through.
         atomic_write(chemin, std::span<const std::uint8_t>(octets.data(), octets.size()), CFile::modeNoFollow);
         return true;
+    } catch (const CFileException& e) {
+        // The caller tells the system's reason.
+        errno = e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : EIO;
+        return false;
     } catch (const CException&) {
+        errno = EIO;
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "security/audit/audit_trail.h"
 #include "platform/core/audit_unit_hold.h"
+#include "security/audit/copie_audit_trail.h"
 #include "platform/core/regular_file.h"
 
 #include "platform/core/clock_time.h"
@@ -804,18 +805,20 @@ void CAuditTrail::sauvegarde_audit_trail()
     std::string octets;
     if (!lit_octets(os(chemin_dans_dossier(k_nom_trail)), octets))
         return;
-    // Temporary file and rename: the backup is whole. Every user's exit
-    // replaces it: a shared file like the trail, under the same rule.
-    if (ecrit_fichier_entier(os(m_sauvegarde), octets, true)) {
-        share_with_program_group(m_sauvegarde);
+    // Temporary file and rename: the backup is whole. In the shared folder
+    // only its owner may replace it: another user's backup there stays, and
+    // this user's goes beside it.
+    const CString sauvegarde = sauvegarde_audit_trail_utilisateur(m_sauvegarde);
+    if (ecrit_fichier_entier(os(sauvegarde), octets, true)) {
+        share_with_program_group(sauvegarde);
         return;
     }
     // No backup written: said, with the name and why.
     const int erreur = errno;
-    const std::string genre = name_kind_refusal(os(m_sauvegarde));
+    const std::string genre = name_kind_refusal(os(sauvegarde));
     if (!end_requested())
         message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING,
-                    {m_sauvegarde, CString::FromUtf8(genre.empty() ? std::strerror(erreur) : genre)});
+                    {sauvegarde, CString::FromUtf8(genre.empty() ? std::strerror(erreur) : genre)});
 }
 
 void CAuditTrail::verification_demarrage()

@@ -349,15 +349,17 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         EXPECT_EQ(d->nombre_images(), 1);
         ASSERT_TRUE(d->DoSave(chemin, true));
     }
-    // Without a data folder the path stays the one read from the file: no
-    // folder can be made under a file.
+    // Without a data folder (no folder can be made under a file) the path
+    // read from the file names nothing: the picture stays in memory, and the
+    // file at that path is neither read nor deleted.
     set_paths(paths_under_root(racine / "s.bio"));
     ui.expect_box(IDS_DOSSIER_NON_CREE, IDOK);
     ASSERT_FALSE(hote.r.etablit_dossier_donnees());
     {
         auto d = ouvre(chemin);
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->echantillons()[0]->m_chemin_image, from_fs_path(autre));
+        EXPECT_TRUE(d->echantillons()[0]->m_chemin_image.IsEmpty());
+        EXPECT_TRUE(d->echantillons()[0]->m_image_en_memoire);
         d->DeleteContents();
         EXPECT_TRUE(fs::exists(autre));
     }

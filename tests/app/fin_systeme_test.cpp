@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "model/compteur/session_compteur.h"
+#include "model/fichiers/dossier_utilisateur.h"
 #include "model/recuperation/recuperation.h"
 #include "platform/core/identity.h"
 #include "resource_ids.h"
@@ -118,11 +119,12 @@ void compte_plaque_du_robot(RobotFactice& robot, ProcessusProgramme& p)
     ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
 }
 
-// This user's recovery list in `dossier` (the data folder's, else another
-// folder's).
+// This user's recovery list in `dossier`: in the user's own folder of the
+// data folder, else in another folder itself.
 CString liste_de(const fs::path& dossier, bool donnees = true)
 {
-    return chemin_liste_recuperation(from_fs_path(dossier), donnees);
+    return donnees ? chemin_liste_recuperation(dossier_utilisateur(from_fs_path(dossier)), true)
+                   : chemin_liste_recuperation(from_fs_path(dossier), false);
 }
 
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
@@ -455,7 +457,8 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
             ASSERT_TRUE(p.lance());
             compte_plaque_du_robot(robot, p);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
-            images = images_travail(donnees);
+            // The working pictures are in the user's own folder of the data folder.
+            images = images_travail(to_fs_path(dossier_utilisateur(from_fs_path(donnees))));
             ASSERT_FALSE(images.empty());
 
             disque.remplit();
@@ -502,7 +505,7 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
         ASSERT_NE(boite, m.hote.boxes.end());
         EXPECT_GE(boite->text.Find(titre), 0) << boite->text.ToUtf8();
         for (const fs::path& image : images) {
-            const fs::path gardee = donnees / "Recovered pictures" / image.filename();
+            const fs::path gardee = image.parent_path() / "Recovered pictures" / image.filename();
             EXPECT_TRUE(fs::is_regular_file(gardee)) << gardee;
             EXPECT_GE(boite->text.Find(from_fs_path(gardee)), 0) << boite->text.ToUtf8();
         }

@@ -1,4 +1,5 @@
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/images_incluses.h"
 
 #include "archives.h"
 #include "petites_images.h"
@@ -122,10 +123,22 @@ TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
     const Octets premier = ecrit(original, doc);
     CEchantillon_compteur relu;
     lit(premier, doc, relu);
-    EXPECT_TRUE(relu.est_egal(original));
-    EXPECT_TRUE(original.est_egal(relu));
-    EXPECT_EQ(relu.m_images[1].chemin, original.m_images[1].chemin);
+    // No folder to write them into: the pictures stay in memory, and the
+    // paths the file gave name nothing the record reads.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(relu.m_images[k].chemin.IsEmpty()) << k;
+        ASSERT_TRUE(relu.m_images[k].en_memoire) << k;
+        EXPECT_EQ(relu.m_images[k].en_memoire->chemin, original.m_images[k].chemin) << k;
+    }
+    EXPECT_EQ(std::string(relu.m_images[1].en_memoire->octets.begin(), relu.m_images[1].en_memoire->octets.end()),
+              bmp.substr(0, 4));
+    CEchantillon_compteur chemins_compris = relu;
+    for (int k = 0; k < 2; ++k)
+        chemins_compris.m_images[k].chemin = original.m_images[k].chemin;
+    EXPECT_TRUE(chemins_compris.est_egal(original));
+    EXPECT_TRUE(original.est_egal(chemins_compris));
     EXPECT_EQ(relu.m_historique[1].m_utilisateur, CString(u"ann"));
+    // Stored again from memory: the same bytes.
     EXPECT_EQ(ecrit(relu, doc), premier);
 
     doc.m_ecrit_images = true;
