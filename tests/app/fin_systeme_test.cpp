@@ -87,6 +87,17 @@ fs::path ressources_avec_image(const fs::path& racine)
 }
 
 // Waits for the robot link while the program starts, as long as it runs.
+// The machine's settings of a robot run: the robot on this machine, the
+// LIMS table of `source` and the session folder `sca`.
+void ecrit_reglages_robot(const fs::path& etc, const RobotFactice& robot, const SourceOdbc& source,
+                          const fs::path& sca)
+{
+    write_file(etc / "ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+}
+
 bool attend_robot(RobotFactice& robot, ProcessusProgramme& p)
 {
     for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
@@ -181,10 +192,7 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
     const fs::path sca = racine / "sca";
     fs::create_directories(sca);
     fs::create_directories(racine / "etc");
-    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ecrit_reglages_robot(racine / "etc", robot, source, sca);
     ASSERT_TRUE(installe_dossier_machine(racine / "common"));
     const SessionBureau session = session_bureau(racine / "home", racine / "run");
 
@@ -296,10 +304,7 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
     const fs::path sca = donnees / "sca";
     fs::create_directories(sca);
     fs::create_directories(racine / "etc");
-    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ecrit_reglages_robot(racine / "etc", robot, source, sca);
     ASSERT_TRUE(installe_dossier_machine(racine / "common"));
     const SessionBureau session = session_bureau(racine / "home", racine / "run");
     const fs::path donnees_utilisateur = racine / "home/.local/share";
@@ -441,10 +446,7 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
         const fs::path sca = donnees / "sca";
         fs::create_directories(sca);
         fs::create_directories(racine / "etc");
-        write_file(racine / "etc/ZENT_VELMORANTICS.INI",
-                   "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                       "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                       "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+        ecrit_reglages_robot(racine / "etc", robot, source, sca);
         ASSERT_TRUE(installe_dossier_machine(racine / "common"));
         // The next start in-process takes the same runtime folder.
         const fs::path run = execution_pleine ? racine / "run" : m.dossier_instance();
@@ -654,10 +656,7 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     fs::create_directories(sca);
     donne(sca, u->a.uid);
     fs::create_directories(racine / "etc-robot");
-    write_file(racine / "etc-robot/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ecrit_reglages_robot(racine / "etc-robot", robot, source, sca);
     fs::create_directories(racine / "etc");
     write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
     const fs::path ressources = ressources_avec_image(racine);
@@ -770,10 +769,7 @@ TEST(FinSysteme, SigtermDuringARobotsNumberFloodEndsTheProgram)
     const fs::path sca = racine / "sca";
     fs::create_directories(sca);
     fs::create_directories(racine / "etc");
-    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ecrit_reglages_robot(racine / "etc", robot, source, sca);
     ASSERT_TRUE(installe_dossier_machine(racine / "common"));
     const SessionBureau session = session_bureau(racine / "home", racine / "run");
     std::vector<std::string> env = session.environnement(racine);
