@@ -387,6 +387,32 @@ TEST(LiensApplication, AJunkFloodLeavesEveryMessageOfThePlateCycleInTheTrace)
 // for, the LIMS row is read once for each batch the window takes (the last
 // number of it), and the journal counts its lines by the trace's rule. The
 // cycle's lines are all in the trace; both files stay small.
+namespace {
+
+// The chain's counter session with the lab's PCA set in its list and a
+// synthetic plate imported under the camera; null when one is missing.
+CCompteurDoc* plaque_pca_importee(ChaineRobot& c)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(c.app.document_actif());
+    auto* vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
+    if (vue == nullptr)
+        return nullptr;
+    Cparametre pca = jeu(u"PCA");
+    pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
+    vue->remplit_liste_parametres();
+    synthetic::PlateSpec plaque;
+    plaque.size = 512;
+    plaque.random.count = 20;
+    const fs::path image = c.m.racine() / "plaque.png";
+    if (synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG) <= 0)
+        return nullptr;
+    doc->importe_fichier_image(from_fs_path(image));
+    return doc;
+}
+
+} // namespace
+
 TEST(LiensApplication, AFloodOfShortNumbersLeavesThePlateCycleInTheTraceAndTheJournalSmall)
 {
     ManualClock horloge(local_time_point(2026, 12, 9, 14, 5, 9));
@@ -395,21 +421,8 @@ TEST(LiensApplication, AFloodOfShortNumbersLeavesThePlateCycleInTheTraceAndTheJo
     ASSERT_NO_FATAL_FAILURE(c.demarre());
     ASSERT_NO_FATAL_FAILURE(c.salue());
     CZentApp& app = c.app;
-    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    CCompteurDoc* doc = plaque_pca_importee(c);
     ASSERT_NE(doc, nullptr);
-    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
-    ASSERT_NE(vue, nullptr);
-    Cparametre pca = jeu(u"PCA");
-    pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
-    liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
-    vue->remplit_liste_parametres();
-    // The plate under the camera: a synthetic one, imported.
-    synthetic::PlateSpec plaque;
-    plaque.size = 512;
-    plaque.random.count = 20;
-    const fs::path image = c.m.racine() / "plaque.png";
-    ASSERT_GT(synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
-    doc->importe_fichier_image(from_fs_path(image));
 
     constexpr int SECONDES = 10, PAR_SECONDE = 300;
     int n = 0;
@@ -507,20 +520,8 @@ TEST(LiensApplication, ANumberFloodOfAnyShapeCostsOneCommandAndTheNextCycleHasIt
                          " ('R8', 'PCA', '1/10')");
         ASSERT_NO_FATAL_FAILURE(c.demarre());
         CZentApp& app = c.app;
-        auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+        CCompteurDoc* doc = plaque_pca_importee(c);
         ASSERT_NE(doc, nullptr);
-        auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
-        ASSERT_NE(vue, nullptr);
-        Cparametre pca = jeu(u"PCA");
-        pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
-        liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
-        vue->remplit_liste_parametres();
-        synthetic::PlateSpec plaque;
-        plaque.size = 512;
-        plaque.random.count = 20;
-        const fs::path image = c.m.racine() / "plaque.png";
-        ASSERT_GT(synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
-        doc->importe_fichier_image(from_fs_path(image));
 
         // The flood, then the link has handled it all (its last number
         // acknowledged: a robot that read nothing reads again first).
