@@ -101,7 +101,9 @@ bool CopieDeCote::remet()
     }
     const int erreur = errno;
     // The former file could not be put back under its name: it is kept
-    // where it was set aside, never removed, and the user told where.
+    // where it was set aside, never removed (nor by a later start: no
+    // longer listed), and the user told where.
+    oublie_copie_de_cote(m_copie);
     signale_non_ecrit(CString::FromUtf8(m_original),
                       CString::FromUtf8(std::strerror(erreur)) + u"; " + CString::FromUtf8(m_copie));
     m_gardee = true;

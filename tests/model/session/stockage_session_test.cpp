@@ -191,3 +191,37 @@ TEST(StockageSession, AStartRemovesTheSetAsideCopiesAStoppedProgramLeftAndNothin
     EXPECT_EQ(read_file(to_fs_path(chemin_liste_copies_de_cote(from_fs_path(donnees)))), "");
     definit_dossier_copies_de_cote({});
 }
+
+// A save whose line fails and whose former file cannot be put back under
+// its name (something else took the name meanwhile): the former file stays
+// where it was set aside, the user is told where, and it is no longer
+// listed, so that no later start removes it.
+TEST(StockageSession, AFormerFileThatCannotBePutBackIsKeptAndNoLongerListed)
+{
+    TempFolder dossier("zstock");
+    const fs::path donnees = dossier / "data";
+    fs::create_directories(donnees);
+    const fs::path session = dossier / "essai.sca";
+    write_file(session, "former session");
+    definit_dossier_copies_de_cote(from_fs_path(donnees));
+    RecordingUi ui;
+    RecordingAudit audit;
+    audit.writes_fail = true;
+    ModificationFichierSession enregistrement(
+        from_fs_path(session),
+        [&] {
+            fs::remove(session);
+            fs::create_directories(session / "in the way");
+            return true;
+        },
+        {{u"alice", u"Save session file"}});
+    EXPECT_EQ(applique_modification(audit, enregistrement), IssueModification::sans_trace);
+    const std::vector<std::string> restent = mises_de_cote(dossier.path());
+    ASSERT_EQ(restent.size(), 1u);
+    EXPECT_EQ(read_file(dossier / restent[0]), "former session");
+    EXPECT_EQ(ui.ids(), std::vector<int>{IDS_FICHIER_NON_ECRIT});
+    EXPECT_TRUE(copies_de_cote_notees(from_fs_path(donnees)).empty());
+    EXPECT_EQ(efface_copies_de_cote_laissees(from_fs_path(donnees)), 0);
+    EXPECT_EQ(read_file(dossier / restent[0]), "former session");
+    definit_dossier_copies_de_cote({});
+}
