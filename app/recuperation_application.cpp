@@ -251,16 +251,58 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
                 continue;
             }
             // The copy is there; without its line the next start cannot
-            // offer it.
-            (void)note_recuperation({compteur, document.GetPathName(), document.GetTitle(), copie, {}, auteur_courant()});
+            // offer it. It is kept whatever the trail says (losing it loses
+            // work): listed first as owing its trail line, which the next
+            // start writes when this run cannot.
+            const bool sans_ligne = std::find(m_copies_sans_ligne.begin(), m_copies_sans_ligne.end(), copie) !=
+                                    m_copies_sans_ligne.end();
+            const bool a_tracer = nouvelle || fin || sans_ligne;
+            CopieRecuperation notee{compteur, document.GetPathName(), document.GetTitle(), copie, {}, auteur_courant(),
+                                    a_tracer};
+            (void)note_recuperation(notee);
             m_copies_recuperation[&document] = copie;
             ++copiees;
-            if (nouvelle || fin)
-                ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_COPIE_RECUPERATION),
-                                                                     {nom_session(document), copie}));
+            if (!a_tracer)
+                continue;
+            if (!trace_copie(document, copie)) {
+                if (!sans_ligne)
+                    m_copies_sans_ligne.push_back(copie);
+                continue;
+            }
+            std::erase(m_copies_sans_ligne, copie);
+            notee.ligne_due = false;
+            (void)note_recuperation(notee);
         }
     }
     return copiees;
+}
+
+// A copy's own line: written once, when the copy is made, or as soon as the
+// trail takes it.
+bool CZentApp::trace_copie(const CDocument& document, const CString& copie)
+{
+    return ajoute_audit_trail(nom_utilisateur(), format_message(load_string(IDS_AUDIT_COPIE_RECUPERATION),
+                                                                {nom_session(document), copie}));
+}
+
+// A copy an earlier run kept without its line: the line now, then the mark
+// goes (kept while the trail still refuses it). True while the line is owed.
+bool CZentApp::trace_copie_due(const CListe_recuperation& liste, const CopieRecuperation& copie)
+{
+    if (!copie.ligne_due || copie.perte())
+        return false;
+    if (!ajoute_audit_trail(nom_utilisateur(),
+                            format_message(load_string(IDS_AUDIT_COPIE_RECUPERATION_DUE),
+                                           {nom_session(copie.session, copie.titre), copie.copie})))
+        return true;
+    CopieRecuperation tracee = copie;
+    tracee.ligne_due = false;
+    try {
+        liste.note(tracee);
+    } catch (const CException&) {
+        debug_output(u"recovery list not written: " + liste.chemin());
+    }
+    return false;
 }
 
 // No copy of the session could be written anywhere as the program ends:
@@ -283,6 +325,10 @@ void CZentApp::retire_copie(const CDocument& document, int id_audit)
         return;
     const CString copie = it->second;
     m_copies_recuperation.erase(it);
+    // A copy still owing its line has it before the line of its removal.
+    if (std::find(m_copies_sans_ligne.begin(), m_copies_sans_ligne.end(), copie) != m_copies_sans_ligne.end() &&
+        trace_copie(document, copie))
+        std::erase(m_copies_sans_ligne, copie);
     bool retiree = false;
     for (const CListe_recuperation& liste : listes_recuperation())
         if (!liste.est_ancienne())
@@ -464,6 +510,7 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
             signale_perte(liste, c);
             continue;
         }
+        const bool ligne_due = trace_copie_due(liste, c);
         const CString nom = nom_session(c.session, c.titre);
         const CString utilisateur = nom_utilisateur();
         ajoute_audit_trail(utilisateur,
@@ -507,6 +554,7 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
         // start while this one runs.
         CopieRecuperation reprise = c;
         reprise.auteur = moi;
+        reprise.ligne_due = ligne_due;
         try {
             liste.note(reprise);
         } catch (const CException&) {

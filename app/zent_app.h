@@ -445,10 +445,14 @@ private:
     // Recovery: the copy of each document that has one; the end asked by the
     // system (copies are then kept at close); the object being destroyed.
     std::map<const CDocument*, CString> m_copies_recuperation;
+    // The copies written in this run whose trail line is still owed.
+    std::vector<CString> m_copies_sans_ligne;
     bool m_fin_systeme = false;
     bool m_en_destruction = false;
     void demarre_recuperation();
     void retire_copie(const CDocument& document, int id_audit);
+    bool trace_copie(const CDocument& document, const CString& copie);
+    bool trace_copie_due(const CListe_recuperation& liste, const CopieRecuperation& copie);
     CString dossier_copies(const CDocument& document) const;
     // The user's runtime folder (the services' one in tests).
     CString dossier_execution() const;

@@ -386,6 +386,10 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout(bool* du_programme)
             fin = texte.size();
         auto c = champs(texte.substr(debut, fin - debut));
         debut = fin + 1;
+        // A copy whose trail line is owed.
+        const bool ligne_due = !c[0].empty() && c[0].back() == '!';
+        if (ligne_due)
+            c[0].pop_back();
         // The owner, when the line has one, comes before the session.
         AuteurCopie auteur;
         if (c.size() >= 4 && (c[0] == "C+" || c[0] == "A+")) {
@@ -400,7 +404,7 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout(bool* du_programme)
         if (c.size() < 4 || (c[0] != "C" && c[0] != "A") || (c.size() > 4 && !c[3].empty()))
             continue;
         CopieRecuperation copie{c[0] == "C", CString::FromUtf8(c[1]), CString::FromUtf8(c[2]), CString::FromUtf8(c[3]),
-                                {}, auteur};
+                                {}, auteur, ligne_due && !c[3].empty()};
         for (size_t i = 4; i < c.size(); ++i)
             if (!c[i].empty())
                 copie.images.push_back(CString::FromUtf8(c[i]));
@@ -443,7 +447,11 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
         };
         texte += c.compteur ? "C" : "A";
         if (!c.auteur.utilisateur.IsEmpty())
-            texte += "+\t" + propre(c.auteur.utilisateur) + '\t' + propre(c.auteur.machine) + '\t' +
+            texte += "+";
+        if (c.ligne_due && !c.perte())
+            texte += "!";
+        if (!c.auteur.utilisateur.IsEmpty())
+            texte += "\t" + propre(c.auteur.utilisateur) + '\t' + propre(c.auteur.machine) + '\t' +
                      propre(CString::FromUtf8(c.auteur.processus));
         texte += '\t' + propre(c.session) + '\t' + propre(c.titre) + '\t' +
                  propre(c.copie);

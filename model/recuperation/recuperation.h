@@ -50,6 +50,10 @@ struct CopieRecuperation {
     std::vector<CString> images;
     // Empty in a line written before copies had an owner.
     AuteurCopie auteur = {};
+    // The copy is kept but its trail line could not be written when it was
+    // made (losing the copy would lose work): the line is written at the
+    // next start.
+    bool ligne_due = false;
 
     bool perte() const { return copie.IsEmpty(); }
     bool operator==(const CopieRecuperation&) const = default;
@@ -127,7 +131,8 @@ bool est_nom_liste_recuperation(const std::string& nom);
 // title, copy, then the kept pictures of a loss; tab-separated UTF-8),
 // replaced whole at each change (this user's alone to write, never through
 // a link), under a lock of its own. A line with an owner has the mode
-// marked "+" and the owner's user, machine and process before the session.
+// marked "+" and the owner's user, machine and process before the session;
+// a copy whose trail line is owed has its mode marked "!" after that.
 class CListe_recuperation {
 public:
     explicit CListe_recuperation(CString chemin) : m_chemin(std::move(chemin)) {}

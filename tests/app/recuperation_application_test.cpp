@@ -5,6 +5,7 @@
 // keep for later, each answer traced.
 
 #include "tests/app/machine.h"
+#include "tests/app/trail_dans_etat.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -313,6 +314,70 @@ TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
             EXPECT_EQ(documents.size(), 1u);
             EXPECT_EQ(liste(m).lit(), copies);
             EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " kept for later"));
+        }
+    }
+}
+
+// A copy written while the trail refuses its line (its lock held by
+// another process and the wait given up, its lock a folder, a full disk) is
+// kept, losing it would lose work, and listed as owing its line; the
+// system ends the program with the trail still refusing. The next start
+// writes that line once, before it offers the copy, and the start after
+// writes it no more.
+TEST(Recuperation, ACopyWhoseLineTheTrailRefusedHasItWrittenAtTheNextStartOnce)
+{
+    for (const Etat& e : k_etats) {
+        if (e.etat == EtatTrail::utilisable)
+            continue;
+        SCOPED_TRACE(e.nom);
+        Machine m;
+        CString titre;
+        CString copie;
+        {
+            m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+            Demarrage d(m);
+            ASSERT_TRUE(d.app->InitInstance());
+            d.enregistre_echantillon();
+            titre = d.doc()->GetTitle();
+            const size_t lignes_avant = m.messages().size();
+            TrailDansEtat t(m, e.etat);
+            t.attend_ligne_refusee();
+            m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+            EXPECT_TRUE(m.hote.done());
+            copie = d.app->copie_recuperation(d.doc());
+            ASSERT_FALSE(copie.IsEmpty());
+            EXPECT_TRUE(fs::exists(copie.ToUtf8()));
+            CopieRecuperation due{true, u"", titre, copie, {}, auteur_courant(), true};
+            EXPECT_EQ(liste(m).lit(), std::vector<CopieRecuperation>{due});
+            EXPECT_EQ(m.messages().size(), lignes_avant);
+            d.fin_systeme();
+            EXPECT_EQ(m.messages().size(), lignes_avant);
+            EXPECT_TRUE(fs::exists(copie.ToUtf8()));
+            ASSERT_EQ(liste(m).lit().size(), 1u);
+            EXPECT_TRUE(liste(m).lit()[0].ligne_due);
+        }
+        const std::string ligne = "Recovery copy of session \"" + titre.ToUtf8() +
+                                  "\" written by an earlier run, whose line could not be written then: \"" +
+                                  copie.ToUtf8() + "\"";
+        for (int demarrage = 0; demarrage < 2; ++demarrage) {
+            SCOPED_TRACE(demarrage);
+            m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDCANCEL).expect_box(IDS_ASTUCE, IDOK);
+            Demarrage d(m);
+            ASSERT_TRUE(d.app->InitInstance());
+            EXPECT_TRUE(m.hote.done());
+            const std::vector<std::string> lignes = m.messages();
+            EXPECT_EQ(std::count_if(lignes.begin(), lignes.end(),
+                                    [&](const std::string& l) { return l.find(ligne) != std::string::npos; }),
+                      1);
+            // Written before the copy is offered.
+            const auto ecrite = std::find_if(lignes.begin(), lignes.end(),
+                                             [&](const std::string& l) { return l.find(ligne) != std::string::npos; });
+            const auto offerte = std::find_if(lignes.begin(), lignes.end(), [&](const std::string& l) {
+                return l.find("Recovered session \"" + titre.ToUtf8() + "\" offered") != std::string::npos;
+            });
+            EXPECT_LT(ecrite, offerte);
+            ASSERT_EQ(liste(m).lit().size(), 1u);
+            EXPECT_FALSE(liste(m).lit()[0].ligne_due);
         }
     }
 }
