@@ -56,6 +56,7 @@ ContexteExportTableur CRapportAntibioView::contexte_export()
     c.csv.dossier_documents = hote.dossier_documents();
     c.csv.dossier_documents_propose = hote.dossier_documents_propose();
     c.csv.marque_dossier_documents_propose = [&hote] { hote.marque_dossier_documents_propose(); };
+    c.csv.trace = {&hote.audit(), hote.reglages().nom_utilisateur()};
     c.avertit_tableur_absent = [&hote] { hote.avertit_tableur_absent(); };
     return c;
 }

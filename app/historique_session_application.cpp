@@ -34,6 +34,10 @@ bool HoteHistoriqueApplication::dossier_documents_propose() const { return m_app
 
 void HoteHistoriqueApplication::marque_dossier_documents_propose() { m_app.marque_dossier_documents_propose(); }
 
+AuditSink& HoteHistoriqueApplication::audit() { return m_app; }
+
+CString HoteHistoriqueApplication::nom_utilisateur() const { return m_app.nom_utilisateur(); }
+
 void affiche_historique_session(CZentApp& app)
 {
     HoteHistoriqueApplication hote(app);

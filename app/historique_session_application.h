@@ -21,6 +21,8 @@ public:
     CString dossier_documents() const override;
     bool dossier_documents_propose() const override;
     void marque_dossier_documents_propose() override;
+    AuditSink& audit() override;
+    CString nom_utilisateur() const override;
 
 private:
     CZentApp& m_app;

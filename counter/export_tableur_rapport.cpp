@@ -40,7 +40,8 @@ void CRapportCompteurView::exporte_tableur()
     contexte.titre.operateur = h.reglages().nom_utilisateur();
     contexte.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());
     contexte.csv = {h.code_langue(), h.dossier_documents(), h.dossier_documents_propose(),
-                    [&h] { h.marque_dossier_documents_propose(); }};
+                    [&h] { h.marque_dossier_documents_propose(); },
+                    {&h.audit(), h.reglages().nom_utilisateur()}};
     contexte.avertit_tableur_absent = [&h] { h.avertit_tableur_absent(); };
     ListeResultatsExportable liste(*this);
     ::exporte_tableur(liste, contexte);

@@ -4,7 +4,9 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/timestamp.h"
+#include "model/session/stockage_session.h"
 #include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/textfile.h"
@@ -12,7 +14,9 @@
 #include "reports/tableur_automation.h"
 #include "resource_ids.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -120,28 +124,41 @@ bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTe
     if (choix.marque_dossier_documents_propose)
         choix.marque_dossier_documents_propose();
     const CString& chemin = choisis.front();
-    try {
-        CFile fichier;
-        CFileException erreur;
-        if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeWrite, &erreur))
-            throw erreur;
-        {
-            CTextFileWrite texte(&fichier, encodage_csv(choix.code_langue));
-            ecrit(texte);
-            texte.Close();
-        }
-        fichier.Close();
-    } catch (const CException& e) {
-        message_box(IDS_FICHIER_CSV_NON_ECRIT, MB_OK | MB_ICONERROR, {chemin, e.GetErrorMessage()});
+    if (!choix.trace.audit) {
+        message_box(IDS_FICHIER_CSV_NON_ECRIT, MB_OK | MB_ICONERROR, {chemin, CString(std::strerror(EACCES))});
         return false;
     }
-    return true;
+    CString cause;
+    const auto ecrit_fichier = [&] {
+        try {
+            CFile fichier;
+            CFileException erreur;
+            if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeWrite, &erreur))
+                throw erreur;
+            {
+                CTextFileWrite texte(&fichier, encodage_csv(choix.code_langue));
+                ecrit(texte);
+                texte.Close();
+            }
+            fichier.Close();
+        } catch (const CException& e) {
+            cause = e.GetErrorMessage();
+            return false;
+        }
+        return true;
+    };
+    const IssueModification issue =
+        ecrit_fichier_trace(*choix.trace.audit, chemin, ecrit_fichier,
+                            {{choix.trace.utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_CSV), {chemin})}});
+    if (issue == IssueModification::refusee)
+        message_box(IDS_FICHIER_CSV_NON_ECRIT, MB_OK | MB_ICONERROR, {chemin, cause});
+    return issue == IssueModification::faite;
 }
 
 void exporte_tableur(ListeExportable& liste, const ContexteExportTableur& contexte)
 {
     IDispatch* application = nullptr;
-    const HRESULT hr = cree_application_tableur(&application);
+    const HRESULT hr = cree_application_tableur(&application, contexte.csv.trace);
     if (SUCCEEDED(hr) && application) {
         exporte_classeur(application, liste, contexte.titre);
         return;

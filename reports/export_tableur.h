@@ -12,6 +12,7 @@
 
 #include "model/export_tableur.h"
 #include "reports/automation.h"
+#include "reports/publication_classeur.h"
 
 #include <functional>
 
@@ -41,6 +42,8 @@ struct ChoixFichierCsv {
     CString dossier_documents;
     bool dossier_documents_propose = true;
     std::function<void()> marque_dossier_documents_propose;
+    // The file's line, and the workbook's.
+    TraceExport trace;
 };
 
 struct ContexteExportTableur {
@@ -62,8 +65,10 @@ bool exporte_csv_tableur(ListeExportable& liste, const ContexteExportTableur& co
 void exporte_classeur(IDispatch* application, ListeExportable& liste, const TitreExportTableur& titre);
 
 // Asks for a CSV file (cancel: false, nothing written) and writes it whole
-// through `ecrit`, in the language's encoding, replacing a former file only
-// once complete. A failure is shown with the file's name and the cause.
+// through `ecrit`, in the language's encoding, as one traced unit with its
+// line: the former file at that name is replaced once the file is complete,
+// and put back when the line cannot be written. A failure is shown once the
+// trail is let go, with the file's name and the cause.
 bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTextFileWrite&)>& ecrit);
 
 // A workbook cell as an automation value (an empty cell stays empty).

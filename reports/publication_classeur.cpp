@@ -3,7 +3,10 @@
 
 #include "reports/classeur.h"
 
+#include "model/session/stockage_session.h"
 #include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
+#include "platform/core/resources.h"
 #include "platform/core/paths.h"
 #include "platform/core/services.h"
 #include "resource_ids.h"
@@ -40,28 +43,9 @@ std::string nom_fichier(int rang)
     return resultat + ".xlsx";
 }
 
-// Gives the written file its final name without ever replacing a file: a
-// hard link fails on an existing name, and the next name is tried.
-std::optional<fs::path> nomme_sans_remplacer(const fs::path& temporaire, const fs::path& dossier, int& erreur)
+bool synchronise(const std::string& chemin)
 {
-    for (int rang = 1; rang < 1000; ++rang) {
-        const fs::path final_ = dossier / nom_fichier(rang);
-        if (::link(temporaire.c_str(), final_.c_str()) == 0) {
-            ::unlink(temporaire.c_str());
-            return final_;
-        }
-        if (errno != EEXIST) {
-            erreur = errno;
-            return std::nullopt;
-        }
-    }
-    erreur = EEXIST;
-    return std::nullopt;
-}
-
-bool synchronise(const fs::path& chemin)
-{
-    const int fd = open_regular(chemin.string(), O_RDONLY);
+    const int fd = open_regular(chemin, O_RDONLY);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -102,44 +86,57 @@ std::optional<fs::path> prepare_dossier_classeurs()
     return dossier;
 }
 
-std::optional<fs::path> publie_classeur(const CClasseur& classeur, const fs::path& dossier)
+std::optional<fs::path> publie_classeur(const CClasseur& classeur, const fs::path& dossier, const TraceExport& trace)
 {
-    const CString nom_prevu = from_fs_path(dossier / nom_fichier(1));
-    std::string modele = (dossier / ".workbook-XXXXXX").string();
-    const int fd = ::mkstemp(modele.data());
-    if (fd < 0) {
-        message_box(IDS_CLASSEUR_NON_ECRIT, MB_OK | MB_ICONERROR, {nom_prevu, message_systeme(errno)});
-        return std::nullopt;
-    }
-    ::close(fd);
-    const fs::path temporaire = modele;
-    CString erreur;
+    // The first free name: the line names the file the unit leaves.
     std::optional<fs::path> final_;
-    bool ecrit = classeur.ecrit_xlsx(temporaire.string(), dossier.string(), erreur);
-    if (ecrit && !synchronise(temporaire)) {
-        erreur = message_systeme(errno);
-        ecrit = false;
+    for (int rang = 1; rang < 1000 && !final_; ++rang) {
+        struct stat etat{};
+        if (::lstat((dossier / nom_fichier(rang)).c_str(), &etat) != 0 && errno == ENOENT)
+            final_ = dossier / nom_fichier(rang);
     }
-    if (ecrit) {
-        int code = 0;
-        final_ = nomme_sans_remplacer(temporaire, dossier, code);
-        if (!final_)
-            erreur = message_systeme(code);
-    }
-    if (!final_) {
-        ::unlink(temporaire.c_str());
-        message_box(IDS_CLASSEUR_NON_ECRIT, MB_OK | MB_ICONERROR, {nom_prevu, erreur});
+    const CString nom = from_fs_path(final_ ? *final_ : dossier / nom_fichier(1));
+    if (!final_ || !trace.audit) {
+        message_box(IDS_CLASSEUR_NON_ECRIT, MB_OK | MB_ICONERROR, {nom, message_systeme(final_ ? EACCES : EEXIST)});
         return std::nullopt;
     }
-    if (!ui_services().shell_open(from_fs_path(*final_)))
-        message_box(IDS_CLASSEUR_NON_OUVERT, MB_OK | MB_ICONERROR, {from_fs_path(*final_)});
+    CString erreur;
+    // Written whole beside, then given the name without replacing anything.
+    const auto ecrit = [&] {
+        std::string modele = (dossier / ".workbook-XXXXXX").string();
+        const int fd = ::mkstemp(modele.data());
+        if (fd < 0) {
+            erreur = message_systeme(errno);
+            return false;
+        }
+        ::close(fd);
+        bool ecrit = classeur.ecrit_xlsx(modele, dossier.string(), erreur);
+        if (ecrit && !synchronise(modele)) {
+            erreur = message_systeme(errno);
+            ecrit = false;
+        }
+        if (ecrit && ::link(modele.c_str(), final_->c_str()) != 0) {
+            erreur = message_systeme(errno);
+            ecrit = false;
+        }
+        ::unlink(modele.c_str());
+        return ecrit;
+    };
+    const IssueModification issue = ecrit_fichier_trace(
+        *trace.audit, nom, ecrit, {{trace.utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_CLASSEUR), {nom})}});
+    if (issue == IssueModification::refusee)
+        message_box(IDS_CLASSEUR_NON_ECRIT, MB_OK | MB_ICONERROR, {nom, erreur});
+    if (issue != IssueModification::faite)
+        return std::nullopt;
+    if (!ui_services().shell_open(nom))
+        message_box(IDS_CLASSEUR_NON_OUVERT, MB_OK | MB_ICONERROR, {nom});
     return final_;
 }
 
-std::optional<fs::path> publie_classeur(const CClasseur& classeur)
+std::optional<fs::path> publie_classeur(const CClasseur& classeur, const TraceExport& trace)
 {
     const auto dossier = prepare_dossier_classeurs();
     if (!dossier)
         return std::nullopt;
-    return publie_classeur(classeur, *dossier);
+    return publie_classeur(classeur, *dossier, trace);
 }

@@ -15,6 +15,7 @@ constexpr long long cellules_par_remplissage_max = 1LL << 24;
 
 struct EtatTableur {
     std::filesystem::path dossier;
+    TraceExport trace;
     bool visible = false;
     std::vector<std::shared_ptr<CClasseur>> classeurs;
 };
@@ -250,9 +251,10 @@ private:
 
 class Application final : public ObjetAutomation {
 public:
-    explicit Application(std::filesystem::path dossier) : m_etat(std::make_shared<EtatTableur>())
+    Application(std::filesystem::path dossier, TraceExport trace) : m_etat(std::make_shared<EtatTableur>())
     {
         m_etat->dossier = std::move(dossier);
+        m_etat->trace = std::move(trace);
     }
 
 protected:
@@ -294,7 +296,7 @@ protected:
             return;
         for (const auto& classeur : m_etat->classeurs) {
             try {
-                publie_classeur(*classeur, m_etat->dossier);
+                publie_classeur(*classeur, m_etat->dossier, m_etat->trace);
             } catch (...) {
                 // A release never throws; the failure was the message's to show.
             }
@@ -307,7 +309,7 @@ private:
 
 } // namespace
 
-HRESULT cree_application_tableur(IDispatch** application)
+HRESULT cree_application_tableur(IDispatch** application, const TraceExport& trace)
 {
     if (!application)
         return E_POINTER;
@@ -317,6 +319,6 @@ HRESULT cree_application_tableur(IDispatch** application)
     const auto dossier = prepare_dossier_classeurs();
     if (!dossier)
         return E_FAIL;
-    *application = new Application(*dossier);
+    *application = new Application(*dossier, trace);
     return S_OK;
 }

@@ -11,13 +11,14 @@
 // type DISP_E_BADPARAMCOUNT or DISP_E_TYPEMISMATCH.
 //
 // When the application is released after "Visible" was set and workbooks
-// were added, each workbook is written and opened with the desktop's
-// spreadsheet application (reports/publication_classeur.h), where the user
-// saves it.
+// were added, each workbook is written with its line in `trace`'s trail and
+// opened with the desktop's spreadsheet application
+// (reports/publication_classeur.h), where the user saves it.
 
 #include "reports/automation.h"
+#include "reports/publication_classeur.h"
 
 // Creates the application; REGDB_E_CLASSNOTREG, before anything is written,
 // when the desktop has no spreadsheet application, E_FAIL when the private
 // folder cannot be used (already reported).
-HRESULT cree_application_tableur(IDispatch** application);
+HRESULT cree_application_tableur(IDispatch** application, const TraceExport& trace);

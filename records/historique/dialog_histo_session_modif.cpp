@@ -112,7 +112,7 @@ void CDialog_histo_session_modif::remplit_liste()
 void CDialog_histo_session_modif::OnExporte()
 {
     IDispatch* application = nullptr;
-    const HRESULT hr = cree_application_tableur(&application);
+    const HRESULT hr = cree_application_tableur(&application, {&m_hote.audit(), m_hote.nom_utilisateur()});
     if (SUCCEEDED(hr) && application) {
         exporte_excel(application);
         return;
@@ -168,7 +168,8 @@ void CDialog_histo_session_modif::remplit_tableau_excel(SAFEARRAY& tableau, int 
 bool CDialog_histo_session_modif::exporte_csv()
 {
     const ChoixFichierCsv choix{m_hote.code_langue(), m_hote.dossier_documents(), m_hote.dossier_documents_propose(),
-                                [this] { m_hote.marque_dossier_documents_propose(); }};
+                                [this] { m_hote.marque_dossier_documents_propose(); },
+                                {&m_hote.audit(), m_hote.nom_utilisateur()}};
     return ecrit_csv_choisi(choix, [this](CTextFileWrite& texte) {
         const CHorodatage maintenant;
         texte << u";" << load_string(IDS_DATE_DEUX_POINTS) << u";" << maintenant.date_texte() << u" "

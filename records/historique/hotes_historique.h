@@ -6,6 +6,7 @@
 
 #include "model/echantillons/entree_historique.h"
 #include "platform/core/cstring.h"
+#include "platform/core/services.h"
 
 #include <algorithm>
 #include <optional>
@@ -70,4 +71,7 @@ public:
     virtual CString dossier_documents() const = 0;
     virtual bool dossier_documents_propose() const = 0;
     virtual void marque_dossier_documents_propose() = 0;
+    // The trail the export's file is traced in, and the user its line names.
+    virtual AuditSink& audit() = 0;
+    virtual CString nom_utilisateur() const = 0;
 };

@@ -24,6 +24,7 @@
 #include "counter/reglages_compteur_view.h"
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
+#include "model/echantillons/session_non_lue.h"
 #include "records/antibio/dialog_echantillon_antibio.h"
 #include "model/reglages/editeur_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/doc.h"
 #include "platform/ui/qt_convert.h"
+#include "reports/publication_classeur.h"
 #include "resource_ids.h"
 #include "security/audit/audit_trail.h"
 #include "tests/support/files.h"
@@ -55,6 +57,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 
@@ -1528,31 +1531,110 @@ namespace {
 // while the unit is held; after each command the files on disk and the
 // trail agree.
 
+// A command that writes a file for the user: what it needs first, then the
+// user's route to it, its file chooser answered with `fichier`, and the
+// trail's refusal expected where it comes.
+template <class Scene>
 struct FichierUtilisateur {
     const char* nom;
-    std::function<void(SceneCompteur&)> prepare;
-    UINT commande;         // by the menus, the file chooser answered with:
-    const char* fichier;   // the file it writes for the user
+    std::function<void(Scene&)> prepare;
+    std::function<void(Scene&, const TrailDansEtat&, const fs::path&)> envoie;
+    const char* fichier;   // under the machine's root: the file it writes, or the folder it writes one into
     const char* fragment;  // in its line
 };
 
-const FichierUtilisateur k_fichiers_utilisateur[] = {
-    {"Export session to PDF", {}, ID_EXPORTER_PDF, "exp.pdf", "Exporting PDF file"},
+// A menu command of the main window.
+template <class Scene>
+std::function<void(Scene&, const TrailDansEtat&, const fs::path&)> par_menu(UINT commande)
+{
+    return [commande](Scene& s, const TrailDansEtat& t, const fs::path& fichier) {
+        s.m.hote.expect_file({from_fs_path(fichier)});
+        t.attend_refus();
+        execute_command(*s.app->cadre_principal(), commande);
+    };
+}
+
+// The session spreadsheet export with no spreadsheet application (and its
+// notice turned off): a CSV file the user chooses.
+template <class Scene>
+void sans_tableur(Scene& s)
+{
+    s.app->avertissement_tableur() = false;
+}
+
+// With one: a workbook written in the user's private folder under the
+// machine's "tmp", then opened on the desktop.
+template <class Scene>
+void avec_tableur(Scene& s)
+{
+    s.m.hote.default_applications[type_mime_xlsx] = u"libreoffice-calc.desktop";
+    fs::create_directories(s.m.racine() / "tmp");
+    fixe_racine_classeurs(s.m.racine() / "tmp");
+}
+
+template <class Scene>
+void exporte_en_classeur(Scene& s, const TrailDansEtat& t, const fs::path&)
+{
+    t.attend_refus();
+    execute_command(*s.app->cadre_principal(), ID_EXPORTER_EXCEL);
+}
+
+// The session history's Export button, with no spreadsheet application.
+template <class Scene>
+void exporte_historique(Scene& s, const TrailDansEtat& t, const fs::path& fichier)
+{
+    s.m.hote.expect_dialog(IDD_HISTO_SESSION_MODIF, [&s, &t, fichier](CDialog& d) {
+        s.m.hote.expect_file({from_fs_path(fichier)});
+        t.attend_refus();
+        press(d, IDC_EXPORTE_HISTORIQUE);
+        press(d, IDOK);
+    });
+    execute_command(*s.app->cadre_principal(), ID_HISTORIQUE_SESSION);
+}
+
+const FichierUtilisateur<SceneCompteur> k_fichiers_utilisateur[] = {
+    {"Export session to PDF", {}, par_menu<SceneCompteur>(ID_EXPORTER_PDF), "exp.pdf", "Exporting PDF file"},
     {"Export session to PDF over a former export",
-     [](SceneCompteur& s) { write_file(s.m.racine() / "exp.pdf", "former"); }, ID_EXPORTER_PDF, "exp.pdf",
+     [](SceneCompteur& s) { write_file(s.m.racine() / "exp.pdf", "former"); }, par_menu<SceneCompteur>(ID_EXPORTER_PDF),
+     "exp.pdf", "Exporting PDF file"},
+    {"Export audit trail in PDF format", {}, par_menu<SceneCompteur>(ID_EXPORTER_AUDIT_TRAIL), "trail.pdf",
      "Exporting PDF file"},
-    {"Export audit trail in PDF format", {}, ID_EXPORTER_AUDIT_TRAIL, "trail.pdf", "Exporting PDF file"},
-    {"Export current image", {}, ID_EXPORTER_IMAGE, "image.png", "Exporting image"},
+    {"Export current image", {}, par_menu<SceneCompteur>(ID_EXPORTER_IMAGE), "image.png", "Exporting image"},
+    {"Export session to Excel, no spreadsheet application: CSV file", sans_tableur<SceneCompteur>,
+     par_menu<SceneCompteur>(ID_EXPORTER_EXCEL), "session.csv", "Exporting CSV file"},
+    {"Export session to Excel over a former CSV file",
+     [](SceneCompteur& s) {
+         sans_tableur(s);
+         write_file(s.m.racine() / "session.csv", "former");
+     },
+     par_menu<SceneCompteur>(ID_EXPORTER_EXCEL), "session.csv", "Exporting CSV file"},
+    {"Export session to Excel: workbook", avec_tableur<SceneCompteur>, exporte_en_classeur<SceneCompteur>, "tmp",
+     "Exporting workbook"},
+    {"Export of the session history: CSV file", sans_tableur<SceneCompteur>, exporte_historique<SceneCompteur>,
+     "history.csv", "Exporting CSV file"},
 };
 
-} // namespace
-
-TEST(ModificationTracee, AFileWrittenForTheUserIsLeftOnlyWithItsLine)
+// The regular files at `chemin`, or in the folder there and below.
+std::map<fs::path, std::string> fichiers_sous(const fs::path& chemin)
 {
-    for (const FichierUtilisateur& c : k_fichiers_utilisateur) {
+    std::map<fs::path, std::string> out;
+    std::error_code ec;
+    if (fs::is_regular_file(chemin, ec))
+        out[chemin] = read_file(chemin);
+    else if (fs::is_directory(chemin, ec))
+        for (const auto& e : fs::recursive_directory_iterator(chemin, ec))
+            if (e.is_regular_file())
+                out[e.path()] = read_file(e.path());
+    return out;
+}
+
+template <class Scene>
+void verifie_fichiers_utilisateur(std::span<const FichierUtilisateur<Scene>> commandes)
+{
+    for (const FichierUtilisateur<Scene>& c : commandes) {
         // One scene for the states in turn: a command refused leaves it as
         // it was, one done leaves its file and line, met again by the next.
-        SceneCompteur s;
+        Scene s;
         s.demarre();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         for (const Etat& e : k_etats) {
@@ -1563,33 +1645,61 @@ TEST(ModificationTracee, AFileWrittenForTheUserIsLeftOnlyWithItsLine)
             const std::string trail_avant = read_file(s.m.trail());
             const size_t lignes_avant = s.m.entrees().size();
             const fs::path fichier = s.m.racine() / c.fichier;
-            const std::optional<std::string> avant = contenu(fichier);
+            const std::map<fs::path, std::string> avant = fichiers_sous(fichier);
             {
                 TrailDansEtat t(s.m, e.etat);
-                s.m.hote.expect_file({from_fs_path(fichier)});
-                t.attend_refus();
-                execute_command(*s.app->cadre_principal(), c.commande);
+                c.envoie(s, t, fichier);
                 traite_evenements();
                 EXPECT_TRUE(s.m.hote.done());
                 EXPECT_TRUE(s.m.trail_intact());
+                const std::map<fs::path, std::string> apres = fichiers_sous(fichier);
                 if (t.refuse()) {
-                    // No line: the file as it was before the command.
-                    EXPECT_EQ(contenu(fichier), avant);
+                    // No line: the files as they were before the command.
+                    EXPECT_EQ(apres, avant);
                     EXPECT_EQ(read_file(s.m.trail()), trail_avant);
                     EXPECT_FALSE(s.app->fin_systeme_demandee());
                 } else {
-                    EXPECT_TRUE(fs::exists(fichier));
-                    EXPECT_NE(contenu(fichier), avant);
+                    // The file written, and the line naming it.
+                    const auto ecrit = std::find_if(apres.begin(), apres.end(), [&](const auto& f) {
+                        const auto ancien = avant.find(f.first);
+                        return ancien == avant.end() || ancien->second != f.second;
+                    });
+                    ASSERT_NE(ecrit, apres.end()) << "no file written";
                     const std::vector<std::string> lignes = s.m.entrees();
                     ASSERT_GT(lignes.size(), lignes_avant);
                     EXPECT_NE(lignes.back().find(c.fragment), std::string::npos) << lignes.back();
-                    EXPECT_NE(lignes.back().find(fichier.filename().string()), std::string::npos) << lignes.back();
+                    EXPECT_NE(lignes.back().find(ecrit->first.filename().string()), std::string::npos)
+                        << lignes.back();
                 }
                 t.retablit();
             }
         }
+        fixe_racine_classeurs(std::nullopt);
         s.ferme();
     }
+}
+
+const FichierUtilisateur<SceneZones> k_fichiers_utilisateur_zones[] = {
+    {"zones: Export session to Excel, no spreadsheet application: CSV file", sans_tableur<SceneZones>,
+     par_menu<SceneZones>(ID_EXPORTER_EXCEL), "zones.csv", "Exporting CSV file"},
+    {"zones: Export session to Excel over a former CSV file",
+     [](SceneZones& s) {
+         sans_tableur(s);
+         write_file(s.m.racine() / "zones.csv", "former");
+     },
+     par_menu<SceneZones>(ID_EXPORTER_EXCEL), "zones.csv", "Exporting CSV file"},
+    {"zones: Export session to Excel: workbook", avec_tableur<SceneZones>, exporte_en_classeur<SceneZones>, "tmp",
+     "Exporting workbook"},
+};
+
+} // namespace
+
+TEST(ModificationTracee, AFileWrittenForTheUserIsLeftOnlyWithItsLine)
+{
+    verifie_fichiers_utilisateur<SceneCompteur>(k_fichiers_utilisateur);
+    if (!fs::exists(photo("box-8.jpg")))
+        GTEST_SKIP() << "no test photographs at " << photo("");
+    verifie_fichiers_utilisateur<SceneZones>(k_fichiers_utilisateur_zones);
 }
 
 namespace {
@@ -1619,4 +1729,104 @@ const CommandeCompteur k_compteur_boites_sauvegarde[] = {
 TEST(ModificationTracee, ASavesQuestionComesAfterTheRecordsUnit)
 {
     verifie_commandes(k_compteur_boites_sauvegarde, true);
+}
+
+namespace {
+
+// A save the session's file refuses tells it once the trail is let go:
+// Save session on a session changed outside the program (the protected
+// session's box), and on one whose name leaves no room for its former
+// file's set-aside name (the set-aside failure's box). The file stays as it
+// was, nothing is traced, the session keeps its changes.
+void enregistre_refuse(SceneCompteur& s, const TrailDansEtat& t, int boite)
+{
+    if (t.refuse_au_controle())
+        t.attend_refus();
+    else
+        s.m.hote.expect_box(boite, IDOK);
+    execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION);
+    EXPECT_TRUE(s.plaque.doc->IsModified());
+}
+
+const CommandeCompteur k_compteur_boites_refus[] = {
+    {"Save session on a session changed outside the program: the protected session's box", false,
+     [](SceneCompteur& s) {
+         std::string octets = read_file(s.fichier);
+         octets.back() = static_cast<char>(octets.back() ^ 1);
+         write_file(s.fichier, octets);
+         // As opening it finds it, and tells it.
+         s.m.hote.expect_box(IDS_SESSION_CHANGEE, IDOK);
+         signale_session_changee(from_fs_path(s.fichier));
+         s.plaque.doc->SetModifiedFlag(true);
+     },
+     [](SceneCompteur& s, const TrailDansEtat& t) { enregistre_refuse(s, t, IDS_SESSION_CHANGEE_PROTEGEE); },
+     nullptr, nullptr},
+    {"Save session whose former file cannot be set aside: the set-aside failure's box", false,
+     [](SceneCompteur& s) {
+         const fs::path longue = s.m.racine() / (std::string(240, 'n') + ".sca");
+         s.m.hote.expect_file({from_fs_path(longue)});
+         execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+         ASSERT_TRUE(fs::exists(longue));
+         s.fichier = longue;
+         s.plaque.doc->SetModifiedFlag(true);
+     },
+     [](SceneCompteur& s, const TrailDansEtat& t) { enregistre_refuse(s, t, IDS_FICHIER_NON_ECRIT); }, nullptr,
+     nullptr},
+};
+
+} // namespace
+
+TEST(ModificationTracee, ASavesFailureBoxesComeAfterTheUnit) { verifie_commandes(k_compteur_boites_refus); }
+
+namespace {
+
+// The session's name, taken by a folder as the trail's append fails: the
+// former file cannot be put back under it.
+fs::path s_nom_pris;
+int prend_le_nom(int etape)
+{
+    if (etape != 3)
+        return 0;
+    fs::remove(s_nom_pris);
+    fs::create_directories(s_nom_pris / "in the way");
+    return ENOSPC;
+}
+
+} // namespace
+
+// A save whose line the full disk refuses, and whose former file cannot be
+// put back under its name: the former file stays where it was set aside,
+// and the user is told where once the trail is let go; nothing is traced.
+TEST(ModificationTracee, AFormerSessionThatCannotBePutBackIsToldAfterTheUnit)
+{
+    SceneCompteur s;
+    s.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::string octets_avant = read_file(s.fichier);
+    const std::string trail_avant = read_file(s.m.trail());
+    s.plaque.doc->SetModifiedFlag(true);
+    {
+        TrailDansEtat t(s.m, EtatTrail::disque_plein);
+        s_nom_pris = s.fichier;
+        CAuditTrail::s_coupure = prend_le_nom;
+        s.m.hote.expect_box(0, IDOK).expect_box(0, IDOK);
+        execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION);
+        EXPECT_TRUE(s.m.hote.done());
+        t.retablit();
+    }
+    EXPECT_EQ(read_file(s.m.trail()), trail_avant);
+    EXPECT_TRUE(s.plaque.doc->IsModified());
+    std::vector<fs::path> de_cote;
+    for (const auto& e : fs::directory_iterator(s.fichier.parent_path()))
+        if (e.path().filename().string().rfind("." + s.fichier.filename().string() + ".before-save.", 0) == 0)
+            de_cote.push_back(e.path());
+    ASSERT_EQ(de_cote.size(), 1u);
+    EXPECT_EQ(read_file(de_cote[0]), octets_avant);
+    const auto boite = std::find_if(s.m.hote.boxes.begin(), s.m.hote.boxes.end(),
+                                    [](const auto& b) { return b.string_id == IDS_FICHIER_NON_ECRIT; });
+    ASSERT_NE(boite, s.m.hote.boxes.end());
+    EXPECT_GE(boite->text.Find(from_fs_path(de_cote[0])), 0) << boite->text.ToUtf8();
+    fs::remove_all(s.fichier);
+    fs::rename(de_cote[0], s.fichier);
+    s.ferme();
 }

@@ -75,6 +75,9 @@ public:
     CString dossier_documents() const override { return documents; }
     bool dossier_documents_propose() const override { return propose; }
     void marque_dossier_documents_propose() override { propose = true; }
+    AuditSink& audit() override { return trail; }
+    CString nom_utilisateur() const override { return u"marie"; }
+    RecordingAudit trail;
 };
 
 SessionHistorique petite_session()

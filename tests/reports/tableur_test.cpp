@@ -30,7 +30,7 @@ protected:
     IDispatch* application()
     {
         IDispatch* app = nullptr;
-        EXPECT_EQ(cree_application_tableur(&app), S_OK);
+        EXPECT_EQ(cree_application_tableur(&app, {&trail, u"bob"}), S_OK);
         return app;
     }
 
@@ -78,6 +78,7 @@ protected:
     TempFolder root{"zent-tableur"};
     RecordingUi ui{true};
     ManualClock clock;
+    RecordingAudit trail;
 };
 
 struct HistoryLine {
@@ -264,7 +265,7 @@ TEST_F(Tableur, WithoutASpreadsheetApplicationTheCallerLearnsItBeforeAnythingIsW
     ui.default_applications.clear();
     EXPECT_FALSE(tableur_disponible());
     IDispatch* app = nullptr;
-    EXPECT_EQ(cree_application_tableur(&app), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(cree_application_tableur(&app, {&trail, u"bob"}), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(app, nullptr);
     EXPECT_TRUE(fs::is_empty(root.path()));
     EXPECT_TRUE(ui.opened.empty());
@@ -320,7 +321,7 @@ TEST_F(Tableur, AFolderOthersCouldReachIsRefused)
         ui.boxes.clear();
         ui.answers.push_back(IDOK);
         IDispatch* app = nullptr;
-        EXPECT_EQ(cree_application_tableur(&app), E_FAIL);
+        EXPECT_EQ(cree_application_tableur(&app, {&trail, u"bob"}), E_FAIL);
         EXPECT_EQ(app, nullptr);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].string_id, IDS_DOSSIER_CLASSEURS_INUTILISABLE);
@@ -394,10 +395,21 @@ TEST_F(Tableur, TheWorkbookServesDirectlyWithTheSameWriterAndOpening)
     classeur.ecrit_nombre(0, 1, 3.5);
     classeur.ecrit_date(1, 1, 0.25);
     classeur.ecrit_texte(2, 0, CString(u'x', CClasseur::longueur_texte_max + 10));
-    const auto written = publie_classeur(classeur);
+    // A trail that takes no line: no workbook is left, none is opened.
+    trail.writes_fail = true;
+    EXPECT_FALSE(publie_classeur(classeur, {&trail, u"bob"}));
+    EXPECT_TRUE(ui.opened.empty());
+    EXPECT_EQ(workbooks(), std::vector<fs::path>{});
+    trail.writes_fail = false;
+
+    const auto written = publie_classeur(classeur, {&trail, u"bob"});
     ASSERT_TRUE(written);
     ASSERT_EQ(ui.opened.size(), 1u);
     EXPECT_EQ(fs::path(ui.opened[0].ToUtf8()), *written);
+    // Left with its line, which names it.
+    ASSERT_EQ(trail.entries.size(), 1u);
+    EXPECT_EQ(trail.entries[0].first, u"bob");
+    EXPECT_EQ(trail.entries[0].second, u"Exporting workbook \"" + CString::FromUtf8(written->string()) + u"\"");
     const XlsxSheet s = opened_sheet();
     EXPECT_EQ(s.text("A1"), "@SUM(B1:B2)");
     EXPECT_EQ(s.at("B2").format, "hh:mm:ss");
