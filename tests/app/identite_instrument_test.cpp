@@ -68,10 +68,13 @@ TEST(IdentiteInstrument, TheTrailTheAboutBoxAndTheExportTitleNameWhatTheInstrume
         app->ferme_programme();
         app->ExitInstance();
         app.reset();
+        // The start, the workbook's own line, the end.
         const auto entrees = m.entrees();
-        ASSERT_EQ(entrees.size(), 2u);
+        ASSERT_EQ(entrees.size(), 3u);
         EXPECT_EQ(entrees[0].substr(entrees[0].rfind(" - ") + 3), c.debut);
-        EXPECT_EQ(entrees[1].substr(entrees[1].rfind(" - ") + 3), c.fin);
+        EXPECT_EQ(entrees[1].substr(entrees[1].rfind(" - ") + 3),
+                  "Exporting workbook \"" + m.hote.opened[0].ToUtf8() + "\"");
+        EXPECT_EQ(entrees[2].substr(entrees[2].rfind(" - ") + 3), c.fin);
         // The link was made only with an instrument, and asked only then.
         EXPECT_EQ(instrument.ecrits_().empty(), !c.instrument);
     }
