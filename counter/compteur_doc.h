@@ -80,12 +80,21 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const CString& chemin) override;
     bool DoSave(const CString& chemin, bool remplace = true) override;
-    bool OnSaveDocument(const CString& chemin) override;
-    bool SaveRecoveryCopy(const CString& chemin) override;
     void DeleteContents() override;
     // Closes the splash screen, then shows string `id_defaut` with the cause.
     void ReportSaveLoadException(const CString& chemin, const CException* e, bool enregistrement, int id_defaut);
+
+protected:
+    // The session's whole-file writers: DoSave's traced save and the
+    // application's recovery copies reach them, no window does.
+    bool OnSaveDocument(const CString& chemin) override;
+    bool SaveRecoveryCopy(const CString& chemin) override;
+
+private:
+    // The session read from, or written to, an open file.
     void Serialize(CArchive& ar);
+
+public:
 
     // Called by the counter frame when it becomes active or inactive.
     void sur_activation(bool active);

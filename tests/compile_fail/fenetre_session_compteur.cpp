@@ -1,9 +1,10 @@
 // A window's code over a colony-counter document: it reads the session
 // through the document. Each `#if ECRIT == n // reason` block writes the
 // session in one of the ways a window could try, and must be refused for
-// that reason: the session's writers (read, save, append, fill, empty) and
-// the records' generic edit are reached only by the document's traced
-// commands and the model.
+// that reason: the session's writers (read, save, append, fill, empty, the
+// document's whole-file save and recovery copy) and the records' generic
+// edit are reached only by the document's traced commands, the
+// application's recovery copies and the model.
 
 #include "counter/compteur_doc.h"
 #include "platform/core/archive.h"
@@ -47,6 +48,21 @@ int lit_session(CCompteurDoc& doc, CArchive& ar, AuditSink& audit)
 #endif
 #if ECRIT == 9 // read-only
     (*doc.session().echantillons()[0]->m_exclusions.begin())->deplace(1, 1);
+#endif
+#if ECRIT == 10 // private
+    doc.OnSaveDocument(u"copy.sca");
+#endif
+#if ECRIT == 11 // private
+    doc.SaveRecoveryCopy(u"copy.sca");
+#endif
+#if ECRIT == 12 // private
+    static_cast<CDocument&>(doc).OnSaveDocument(u"copy.sca");
+#endif
+#if ECRIT == 13 // private
+    static_cast<CDocument&>(doc).SaveRecoveryCopy(u"copy.sca");
+#endif
+#if ECRIT == 14 // private
+    doc.Serialize(ar);
 #endif
     (void)ar;
     (void)audit;

@@ -25,6 +25,7 @@
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
 #include "tests/support/settings_file.h"
+#include "tests/support/document_writers.h"
 #include "tests/counter/working_sample.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -236,7 +237,7 @@ TEST_F(Enregistrement, AFileOfTheFormerVersionIsRewrittenAtTheFirstRecording)
     auto vide = nouveau();
     compte(*vide, u"S0", 1);
     vide->SetPathName(from_fs_path(racine / "sessions" / "old.sca"));
-    ASSERT_TRUE(vide->OnSaveDocument(vide->GetPathName()));
+    ASSERT_TRUE(DocumentWritersAccess::save(*vide, vide->GetPathName()));
     vide.reset();
     std::string contenu = octets(racine / "sessions" / "old.sca");
     const std::string v641 = to_utf16le(u"V641");

@@ -52,6 +52,7 @@
 #include <QWidget>
 
 #include "tests/support/desktop_locale.h"
+#include "tests/support/document_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -731,7 +732,7 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
         EXPECT_GT(r.m_historique.size(), avant.m_historique.size());
         // Saved and opened again as the program opens a session file.
         const CString chemin = from_fs_path(racine / "compte.sca");
-        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);
@@ -861,7 +862,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
         EXPECT_TRUE(chiffres_plausibles(r));
         // Saved and opened again as the program opens a session file.
         const CString chemin = from_fs_path(racine / "dilution.sca");
-        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);

@@ -16,6 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/recorded_samples.h"
 #include "tests/support/image_files.h"
+#include "tests/support/document_writers.h"
 #include "tests/records/fiche_ligne.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ protected:
     void enregistre_et_rouvre()
     {
         const CString chemin = from_fs_path(racine / "session.sca");
-        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
         ASSERT_TRUE(doc.OnOpenDocument(chemin));
         vue->OnInitialUpdate();
     }
