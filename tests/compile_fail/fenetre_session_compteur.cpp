@@ -4,7 +4,9 @@
 // that reason: the session's writers (read, save, append, fill, empty, the
 // document's whole-file save and recovery copy) and the records' generic
 // edit are reached only by the document's traced commands, the
-// application's recovery copies and the model.
+// application's recovery copies and the model; the session itself is read
+// only (its polygons change through the canvas's commands, its records
+// through the model's typed edits).
 
 #include "counter/compteur_doc.h"
 #include "platform/core/archive.h"
@@ -64,6 +66,24 @@ int lit_session(CCompteurDoc& doc, CArchive& ar, AuditSink& audit)
 #if ECRIT == 14 // private
     doc.Serialize(ar);
 #endif
+#if ECRIT == 15 // read-only
+    doc.session().m_exclusions.AddTail(std::make_unique<CExclusion>());
+#endif
+#if ECRIT == 16 // read-only
+    doc.session().m_nombre_images = 0;
+#endif
+#if ECRIT == 17 // read-only
+    static_cast<DocumentFicheCompteur&>(doc).session().m_exclusions.libere();
+#endif
+#if ECRIT == 18 // read-only
+    doc.exclusions_canevas().polygones().supprime(1);
+#endif
+#if ECRIT == 19 // read-only
+    doc.edition_session().session().m_exclusions.libere();
+#endif
+    // The polygons change through the canvas's commands alone.
+    if (doc.exclusions_canevas().polygones().IsEmpty())
+        total += doc.edition_session().session().nombre();
     (void)ar;
     (void)audit;
     return total;

@@ -70,7 +70,7 @@ std::string archive(CEchantillon_compteur& e, CCompteurDoc& doc)
     CMemFile f;
     {
         CArchive ar(&f, CArchive::store);
-        e.serialise(ar, &doc.session().m_document);
+        e.serialise(ar, &RecordedSamplesAccess::session(doc).m_document);
     }
     const std::vector<BYTE> octets = f.Detach();
     return std::string(octets.begin(), octets.end());
@@ -107,7 +107,7 @@ protected:
     }
     // The session's record, set up in place as a fixture may (the program
     // reads it only, and changes it through the model).
-    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(RecordedSamplesAccess::session(doc), static_cast<size_t>(i)); }
     // `e` added as the session's only record, then the list.
     void seul(std::unique_ptr<CEchantillon_compteur> e)
     {

@@ -67,7 +67,7 @@ protected:
     }
     // The session's record, set up in place as a fixture may (the program
     // reads it only, and changes it through the model).
-    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(RecordedSamplesAccess::session(doc), static_cast<size_t>(i)); }
     // Runs the dialog on record i, opened by a double click on its row, with
     // `conduite` as the user; the dialog's end code.
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
