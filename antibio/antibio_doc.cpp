@@ -646,15 +646,15 @@ void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echanti
     ecrit_lims(echantillon);
 }
 
-bool CAntibioDoc::corrige_revue(const CorrectionRevue& correction)
+bool CAntibioDoc::corrige_revue(const CorrectionCanevas& correction, std::vector<int>* categories)
 {
     if (m_echantillons.empty())
         return false;
     const CEchantillon_antibio& revu = m_echantillons.back();
     const IssueModification issue =
-        ::corrige_revue(m_echantillons, revu, correction, nombre_antibiotiques_fiche(revu),
+        ::corrige_revue(m_echantillons, revu, correction, {m_parametre, &m_regles},
                         entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()),
-                        m_hote.audit());
+                        m_hote.audit(), categories);
     if (issue == IssueModification::refusee)
         return false;
     // Every view shows the record as it now stands: corrected, or as it was.
@@ -666,13 +666,12 @@ bool CAntibioDoc::corrige_revue(const CorrectionRevue& correction)
     return true;
 }
 
-bool CAntibioDoc::change_parametre_en_revue(const CString& texte,
-                                            const std::function<void(CEchantillon_antibio&)>& applique)
+bool CAntibioDoc::change_parametre_en_revue(const ChangementParametreRevue& changement, EffetParametreRevue* effet)
 {
     if (m_echantillons.empty())
         return false;
     return change_parametre_revue(
-               m_echantillons, m_echantillons.back(), texte, applique,
+               m_echantillons, m_echantillons.back(), changement,
                entree_historique(clock_service().now(), m_hote.reglages().nom_utilisateur(), CString()),
-               m_hote.audit()) == IssueModification::faite;
+               m_hote.audit(), effet) == IssueModification::faite;
 }

@@ -89,11 +89,16 @@ public:
     void marque_session_modifiee(bool modifiee) override { SetModifiedFlag(modifiee); }
     void enregistre_session() override { DoSave(GetPathName(), true); }
 
+protected:
+    // The session's whole-file writers: DoSave's traced save and the
+    // application's recovery copies reach them, no window does.
+    bool OnSaveDocument(const CString& path) override;
+    bool SaveRecoveryCopy(const CString& path) override;
+
+public:
     // ---- framework
     bool OnNewDocument() override;
     bool OnOpenDocument(const CString& path) override;
-    bool OnSaveDocument(const CString& path) override;
-    bool SaveRecoveryCopy(const CString& path) override;
     bool DoSave(const CString& path, bool replace = true) override;
     void DeleteContents() override;
     void OnCloseDocument() override;
@@ -123,17 +128,20 @@ public:
         return images;
     }
     // A correction of the sample under review (a ring dragged, a disc moved,
-    // added or removed on the canvas), told over the record's own places and
-    // traced when it is made: the record
-    // changes with its entries and lines or not at all; then the session is
-    // modified, every view refilled from the record and its LIMS row
-    // written. False when nothing changed.
-    bool corrige_revue(const CorrectionRevue& correction);
+    // added or removed on the canvas), as the canvas hands it: the model
+    // traces it when it is made, reading its entries from the change; the
+    // record changes with its entries and lines or not at all; then the
+    // session is modified, every view refilled from the record and its LIMS
+    // row written. A disc change interprets the zones again with the current
+    // set, each zone's new category in `categories`. False when nothing
+    // changed.
+    bool corrige_revue(const CorrectionCanevas& correction, std::vector<int>* categories = nullptr);
     // A set change confirmed while the last sample is reviewed, as one traced
-    // edit: `applique` gives the record the set, with the entry `texte` and
-    // its line. False when the lines could not be written (the user told):
-    // nothing changed, the set not applied.
-    bool change_parametre_en_revue(const CString& texte, const std::function<void(CEchantillon_antibio&)>& applique);
+    // edit whose entry the model writes: the record takes what `changement`
+    // names of the set. False when the lines could not be written (the user
+    // told): nothing changed, the set not applied; else `effet` says what
+    // the record took.
+    bool change_parametre_en_revue(const ChangementParametreRevue& changement, EffetParametreRevue* effet);
 
     // ---- state
     void sur_activation(bool active);

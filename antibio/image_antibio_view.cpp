@@ -3,9 +3,8 @@
 
 #include "antibio/antibio_doc.h"
 #include "analysis/boite/detection_boite.h"
-#include "model/antibio/changement_zone_rapport.h"
 #include "model/antibio/fiche_antibio.h"
-#include "model/antibio/zones_rapport.h"
+#include "model/antibio/revue_antibio.h"
 #include "model/camera/capture_video.h"
 #include "platform/ui/frame.h"
 
@@ -132,9 +131,10 @@ void CImageAntibioView::enregistre_taille_cadre(int cote)
 }
 
 // ---- the canvas's edits
-// Each is a correction of the sample under review, traced when made
-// (CAntibioDoc::corrige_revue): the record changes with its lines or not at
-// all, and the canvas then shows the record as it stands.
+// Each is a correction of the sample under review, handed to the document
+// as what the user did (CAntibioDoc::corrige_revue): the model traces it
+// when made, the record changing with its lines or not at all, and the
+// canvas then shows the record as it stands.
 
 const CEchantillon_antibio* CImageAntibioView::dernier_echantillon() const
 {
@@ -168,14 +168,7 @@ void CImageAntibioView::sur_diametre_zone(const CNotif_zone& n)
     CAntibioDoc* doc = document();
     if (!dernier_echantillon())
         return;
-    // The ring's zone interpreted again with the record's breakpoints; the
-    // canvas classified the ring itself and its disc keeps that code.
-    const bool fait = doc->corrige_revue([&](CEchantillon_antibio& e, OrigineDisques&) {
-        if (!applique_anneau(e, n.index, n.x, n.y, n.rayon))
-            return false;
-        zone_editee_rapport(e, n.index);
-        return true;
-    });
+    const bool fait = doc->corrige_revue(AnneauTire{n.index, n.x, n.y, n.rayon});
     if (const CEchantillon_antibio* e = dernier_echantillon())
         redonne_disques(*e, !fait);
 }
@@ -184,8 +177,7 @@ void CImageAntibioView::sur_disque_deplace(const CNotif_zone& n)
 {
     if (!dernier_echantillon())
         return;
-    const bool fait = document()->corrige_revue(
-        [&](CEchantillon_antibio& e, OrigineDisques&) { return applique_disque_deplace(e, n.index, n.x, n.y); });
+    const bool fait = document()->corrige_revue(DisqueDeplace{n.index, n.x, n.y});
     if (const CEchantillon_antibio* e = dernier_echantillon())
         redonne_disques(*e, !fait);
 }
@@ -195,20 +187,11 @@ void CImageAntibioView::sur_disques_modifies(const CNotif_disques& n)
     CAntibioDoc* doc = document();
     if (!dernier_echantillon())
         return;
+    DisquesChanges change;
+    std::copy(std::begin(n.disques), std::end(n.disques), change.disques.begin());
+    change.changement = n.changement;
     std::vector<int> categories;
-    const bool fait = doc->corrige_revue([&](CEchantillon_antibio& e, OrigineDisques& origine) {
-        const int nombre = nombre_antibiotiques_fiche(e);
-        origine = origine_disques(e.m_disques, n.disques, nombre);
-        // The canvas reordered its discs around the plate: each place keeps
-        // the set's antibiotic of that place, so a disc added by hand carries
-        // the antibiotic of the place it stands in and every disc after it
-        // the one of its own new place; every place is interpreted again.
-        applique_ordre_disques(e, n.disques, n.changement);
-        if (const Cparametre_antibio* p = doc->parametre())
-            categories =
-                reinterprete_zones_disques(e, p->m_nombre_antibiotiques, p->m_norme, doc->regles_antibiotiques());
-        return true;
-    });
+    const bool fait = doc->corrige_revue(change, &categories);
     const CEchantillon_antibio* e = dernier_echantillon();
     if (!e)
         return;

@@ -123,29 +123,14 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
     // trail: each place takes the set's antibiotic and rule (interpreted
     // again, or cleared without a rule), the bacterium and the standard.
     // Lines that cannot be written leave the record on its own set.
+    ChangementParametreRevue changement{p, nature(MODIF_ANTIBIOTIQUES), nature(MODIF_BACTERIE), nature(MODIF_NORME),
+                                        doc.regles_antibiotiques(), liste_bacteries};
+    EffetParametreRevue effet;
+    const bool fait = doc.change_parametre_en_revue(changement, &effet);
     std::vector<LPARAM> zones;
-    bool bacterie = false;
-    const bool fait = doc.change_parametre_en_revue(
-        format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}), [&](CEchantillon_antibio& e) {
-            if (nature(MODIF_ANTIBIOTIQUES)) {
-                prend_antibiotiques_parametre(e, p);
-                efface_antibiotiques_sans_regle(p, doc.regles_antibiotiques());
-                zones.clear();
-                for (int i = 0; i < positions_antibiotiques(p); ++i) {
-                    if (applique_regle_position(e, i, regle_position(p, i, doc.regles_antibiotiques()))) {
-                        change_antibiotique_zone(e, i, p.m_norme);
-                        zones.push_back(MAJ_ANTIBIOTIQUE_CHANGE);
-                    } else {
-                        perd_regle_zone(e, i);
-                        zones.push_back(MAJ_REGLE_PERDUE);
-                    }
-                }
-            }
-            if (nature(MODIF_BACTERIE))
-                bacterie = change_bacterie(e, p.m_indice_bacterie, liste_bacteries);
-            if (nature(MODIF_NORME))
-                applique_norme(e, p);
-        });
+    for (const bool garde : effet.regles_gardees)
+        zones.push_back(garde ? MAJ_ANTIBIOTIQUE_CHANGE : MAJ_REGLE_PERDUE);
+    const bool bacterie = effet.bacterie;
     if (!fait)
         return;
     // The views show the record as the change left it: the list first, as

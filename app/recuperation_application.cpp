@@ -215,7 +215,7 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
             const bool nouvelle = copie.IsEmpty();
             const auto ecrit_copie = [&] {
                 if (!nouvelle)
-                    return document.SaveRecoveryCopy(copie);
+                    return write_recovery_copy(document, copie);
                 // A name of its own: another user's session, or a copy kept
                 // for later, may have the same title. A session folder this
                 // user cannot write, or a full disk: the other folders in turn.
@@ -229,7 +229,7 @@ int CZentApp::ecrit_copies_recuperation(bool fin)
                     copie = reserve_copie_recuperation(essai);
                     if (copie.IsEmpty())
                         continue;
-                    if (document.SaveRecoveryCopy(copie))
+                    if (write_recovery_copy(document, copie))
                         return true;
                     remove_replaceable(copie.ToUtf8(), OwnLink::keep);
                     copie.Empty();

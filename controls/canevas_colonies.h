@@ -6,7 +6,7 @@
 // for both.
 
 #include "controls/controles_sur_image.h"
-#include "model/exclusion.h"
+#include "model/exclusions_canevas.h"
 #include "model/liste_colonies.h"
 #include "model/mire.h"
 #include "platform/ui/wnd.h"
@@ -62,7 +62,8 @@ public:
     // The record's lists, which the user's corrections change in place.
     virtual void definit_listes(CListe_colonies* detectees, CListe_colonies* ajoutees,
                                 CListe_colonies* supprimees) = 0;
-    virtual void definit_exclusions(CListe_exclusions* exclusions) = 0;
+    // The exclusion polygons, read and changed through their commands.
+    virtual void definit_exclusions(ExclusionsCanevas* exclusions) = 0;
     virtual void definit_droit_edition(bool droit) = 0;
     // The count legend of the parameter set: categories, colours and names.
     virtual void definit_legende(const Cparametre& p) = 0;

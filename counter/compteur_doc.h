@@ -15,6 +15,7 @@
 #include "model/compteur/session_compteur.h"
 #include "model/compteur/verrou_session.h"
 #include "model/compteur/zone_comptage.h"
+#include "model/exclusions_canevas.h"
 #include "model/mire.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/numero_echantillon.h"
@@ -80,12 +81,21 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const CString& chemin) override;
     bool DoSave(const CString& chemin, bool remplace = true) override;
-    bool OnSaveDocument(const CString& chemin) override;
-    bool SaveRecoveryCopy(const CString& chemin) override;
     void DeleteContents() override;
     // Closes the splash screen, then shows string `id_defaut` with the cause.
     void ReportSaveLoadException(const CString& chemin, const CException* e, bool enregistrement, int id_defaut);
+
+protected:
+    // The session's whole-file writers: DoSave's traced save and the
+    // application's recovery copies reach them, no window does.
+    bool OnSaveDocument(const CString& chemin) override;
+    bool SaveRecoveryCopy(const CString& chemin) override;
+
+private:
+    // The session read from, or written to, an open file.
     void Serialize(CArchive& ar);
+
+public:
 
     // Called by the counter frame when it becomes active or inactive.
     void sur_activation(bool active);
@@ -317,8 +327,15 @@ public:
     // The working sample being counted; it changes only through the
     // operations below (echantillon_travail_doc.cpp).
     const CEchantillon_compteur& echantillon() const { return m_echantillon; }
-    CSession_compteur& session() override { return m_session; }
-    const CSession_compteur& session() const { return m_session; }
+    // The session, read only: its polygons change through
+    // exclusions_canevas(), its records through the model's traced edits,
+    // its file through the document's traced commands.
+    const CSession_compteur& session() const override { return m_session; }
+    // The model's traced edits of the session's records.
+    EditionSessionCompteur edition_session() override { return EditionSessionCompteur(m_session); }
+    // The commands of the session's exclusion polygons, for the canvas: the
+    // polygon being drawn, its vertices, one taken out.
+    ExclusionsCanevas& exclusions_canevas() { return m_exclusions_canevas; }
     // Samples still to validate in this run (-1: no validation run).
     int nombre_a_valider() const override { return m_nombre_a_valider; }
     void note_echantillon_valide() override { --m_nombre_a_valider; }
@@ -408,6 +425,11 @@ private:
     // The session's file-level state: samples, version, count position,
     // creation strings, exclusion zones, embedded pictures.
     CSession_compteur m_session;
+#ifdef ZENT_TESTS
+    // Test fixtures set the session up in place (tests/support/recorded_samples.h).
+    friend struct RecordedSamplesAccess;
+#endif
+    ExclusionsListe m_exclusions_canevas{m_session.m_exclusions};
     int m_nombre_a_valider = -1;
     bool m_image_camera = true;
     CSimple_image_DIB m_images[2];

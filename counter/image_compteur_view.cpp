@@ -63,7 +63,7 @@ void CImageCompteurView::OnInitialUpdate()
     GetClientRect(&client);
     m_canvas.definit_image(doc->image_affichee(), doc->echantillon().m_champ_mm, true, doc->image_camera(), true,
                            nullptr, nullptr);
-    m_canvas.definit_exclusions(&doc->session().m_exclusions);
+    m_canvas.definit_exclusions(&doc->exclusions_canevas());
     doc->montre_colonies(m_canvas);
     m_canvas.definit_droit_edition(doc->hote().droit_edition());
     m_canvas.Create(this, ID_CANVAS_COMPTEUR, client);

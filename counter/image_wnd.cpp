@@ -508,7 +508,7 @@ void CImageWnd::dessine(CDC& dc, int cote, bool vue_travail, bool mode_bitmap)
     // The exclusion polygons, in units of the picture's side.
     if (m_exclusions) {
         const float unites = static_cast<float>(e * h / UNITES_EXCLUSION);
-        m_exclusions->dessine(dc, m_souris, unites, -o.x, -o.y, m_exclusion_selectionnee != 0,
+        m_exclusions->polygones().dessine(dc, m_souris, unites, -o.x, -o.y, m_exclusion_selectionnee != 0,
                               m_exclusion_selectionnee, 0, m_ecran);
     }
     if (m_dessin_exclusion && !mode_bitmap)

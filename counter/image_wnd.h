@@ -95,7 +95,7 @@ public:
     void definit_noms_categories(int nombre, const CString* noms);
     void affiche_categorie(int indice, bool visible) override;
     void definit_listes(CListe_colonies* detectees, CListe_colonies* ajoutees, CListe_colonies* supprimees) override;
-    void definit_exclusions(CListe_exclusions* exclusions) override { m_exclusions = exclusions; }
+    void definit_exclusions(ExclusionsCanevas* exclusions) override { m_exclusions = exclusions; }
     // Editing by hand is allowed (the user's edit right).
     void definit_droit_edition(bool droit) override { m_droit_edition = droit; }
 
@@ -186,7 +186,7 @@ private:
     CListe_colonies* m_detectees = nullptr;
     CListe_colonies* m_ajoutees = nullptr;
     CListe_colonies* m_supprimees = nullptr;
-    CListe_exclusions* m_exclusions = nullptr;
+    ExclusionsCanevas* m_exclusions = nullptr;
 
     static constexpr int k_categories = 8;
     std::array<COLORREF, k_categories> m_contrastees{};

@@ -134,7 +134,7 @@ void CImageWnd::OnLButtonDown(CPoint point)
         const CPoint o = m_geo.origine_affichage();
         const double k = UNITES_EXCLUSION / (e * m_geo.cote_image);
         int numero = 0;
-        m_exclusions->exclusion_sous_point(to_int_round((point.x + o.x) * k), to_int_round((point.y + o.y) * k), numero);
+        m_exclusions->polygones().exclusion_sous_point(to_int_round((point.x + o.x) * k), to_int_round((point.y + o.y) * k), numero);
         m_exclusion_selectionnee = numero;
     }
     m_depart_glisse = point;
@@ -261,7 +261,7 @@ void CImageWnd::OnMouseMove(bool bouton_gauche, CPoint point)
     if (m_exclusions) {
         const double k = UNITES_EXCLUSION / (m_geo.echelle() * m_geo.cote_image);
         int numero = 0;
-        if (m_exclusions->exclusion_sous_point(to_int_round(point.x * k), to_int_round(point.y * k), numero)) {
+        if (m_exclusions->polygones().exclusion_sous_point(to_int_round(point.x * k), to_int_round(point.y * k), numero)) {
             met_curseur(IDC_HAND);
             return;
         }
@@ -291,16 +291,13 @@ void CImageWnd::OnLButtonUp(CPoint point)
             return;
         }
         const int s = m_geo.cote_affichage;
-        if (!CRect(0, 0, s, s).PtInRect(point) || !m_exclusions || m_exclusions->IsEmpty())
+        if (!CRect(0, 0, s, s).PtInRect(point) || !m_exclusions || m_exclusions->polygones().IsEmpty())
             return;
-        CExclusion* polygone = nullptr;
-        for (CExclusion* e : *m_exclusions)
-            polygone = e;
         const double e = m_geo.echelle();
         const CPoint o = m_geo.origine_affichage();
         const double k = UNITES_EXCLUSION / (e * m_geo.cote_image);
         const CPoint unites(to_int_round((point.x + o.x) * k), to_int_round((point.y + o.y) * k));
-        const bool fermee = polygone->ajoute_point(unites, static_cast<float>(1.0 / k), m_ecran);
+        const bool fermee = m_exclusions->ajoute_sommet(unites, static_cast<float>(1.0 / k), m_ecran);
         Invalidate();
         if (fermee) {
             m_dessin_exclusion = false;
@@ -345,7 +342,7 @@ void CImageWnd::commence_exclusion()
     if (!m_droit_edition)
         return;
     if (!m_dessin_exclusion && m_exclusions) {
-        m_exclusions->AddTail(std::make_unique<CExclusion>());
+        m_exclusions->commence_polygone();
         m_dessin_exclusion = true;
         m_exclusion_selectionnee = 0;
         if (QWidget* w = widget())
@@ -361,8 +358,8 @@ void CImageWnd::supprime_exclusion()
 {
     if (!m_droit_edition)
         return;
-    if (m_exclusions && !m_exclusions->IsEmpty()) {
-        m_exclusions->supprime(m_exclusion_selectionnee > 0 ? m_exclusion_selectionnee : 1);
+    if (m_exclusions && !m_exclusions->polygones().IsEmpty()) {
+        m_exclusions->retire_polygone(m_exclusion_selectionnee > 0 ? m_exclusion_selectionnee : 1);
         if (auto* vue = dynamic_cast<CImageCompteurView*>(m_parent))
             vue->exclusion_supprimee();
         m_exclusion_selectionnee = 0;
@@ -374,8 +371,8 @@ void CImageWnd::supprime_exclusion()
 
 void CImageWnd::annule_exclusion()
 {
-    if (m_exclusions && !m_exclusions->IsEmpty())
-        m_exclusions->supprime(m_exclusions->GetCount());
+    if (m_exclusions && !m_exclusions->polygones().IsEmpty())
+        m_exclusions->retire_polygone(m_exclusions->polygones().GetCount());
     m_dessin_exclusion = false;
     m_zone_annulation = CRect();
     actualise_controles_image();

@@ -256,7 +256,7 @@ void CRapportCompteurView::revise(int bouton)
         return;
     bool change = false;
     for (int i : echantillons)
-        change = applique_revision(bouton, doc->session(), i, auteur_a(h.reglages().nom_utilisateur(), CHorodatage()),
+        change = doc->edition_session().applique_revision(bouton, i, auteur_a(h.reglages().nom_utilisateur(), CHorodatage()),
                                    h.audit()) ||
                  change;
     if (!change)

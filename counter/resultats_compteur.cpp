@@ -187,7 +187,7 @@ void CResultats_compteur::ajoute_modification(const CEchantillon_compteur* echan
 {
     if (!echantillon || !document())
         return;
-    ::ajoute_modification(document()->session(), indice(echantillon), load_string(static_cast<int>(id_texte)), auteur(), document()->hote().audit());
+    document()->edition_session().ajoute_modification(indice(echantillon), load_string(static_cast<int>(id_texte)), auteur(), document()->hote().audit());
 }
 
 void CResultats_compteur::ajoute_modification_revision(const CEchantillon_compteur* echantillon,
@@ -195,7 +195,7 @@ void CResultats_compteur::ajoute_modification_revision(const CEchantillon_compte
 {
     if (!echantillon || !document())
         return;
-    ::ajoute_modification_revision(document()->session(), indice(echantillon), auteur_a(document()->hote().reglages().nom_utilisateur(), moment),
+    document()->edition_session().ajoute_modification_revision(indice(echantillon), auteur_a(document()->hote().reglages().nom_utilisateur(), moment),
                                    document()->hote().audit());
 }
 
@@ -217,7 +217,7 @@ void CResultats_compteur::selectionne_courant(const CEchantillon_compteur* echan
 
 void CResultats_compteur::supprime(const CEchantillon_compteur& e)
 {
-    if (::supprime_echantillon(document()->session(), indice(&e), auteur(), document()->hote().audit()))
+    if (document()->edition_session().supprime_echantillon(indice(&e), auteur(), document()->hote().audit()))
         suit_suppression();
 }
 
@@ -237,7 +237,7 @@ void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
 
 bool CResultats_compteur::restaure(const CEchantillon_compteur& e)
 {
-    return ::restaure_echantillon(document()->session(), indice(&e), auteur(), document()->hote().audit());
+    return document()->edition_session().restaure_echantillon(indice(&e), auteur(), document()->hote().audit());
 }
 
 void CResultats_compteur::menu_colonnes(const QPoint& point_ecran)

@@ -5,6 +5,7 @@
 // document answers it; the record reads and corrects the samples themselves
 // through the results list.
 
+#include "model/compteur/edition_session_compteur.h"
 #include "model/session/document_fiche.h"
 
 class CEchantillon_compteur;
@@ -22,7 +23,8 @@ public:
     // Records of the robot chain still to validate; one fewer.
     virtual int nombre_a_valider() const = 0;
     virtual void note_echantillon_valide() = 0;
-    // The session whose records the dialog shows (read only) and changes
-    // through the model's traced edits.
-    virtual CSession_compteur& session() = 0;
+    // The session whose records the dialog shows, read only.
+    virtual const CSession_compteur& session() const = 0;
+    // The model's traced edits of its records, and nothing else of it.
+    virtual EditionSessionCompteur edition_session() = 0;
 };

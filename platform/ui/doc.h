@@ -53,8 +53,6 @@ public:
     // Opening a file: the contents are deleted and it is unmodified; a
     // document type reads its file in its override.
     virtual bool OnOpenDocument(const CString& path);
-    // Writing a file; the base only marks the document unmodified.
-    virtual bool OnSaveDocument(const CString& path);
     virtual void DeleteContents() {}
     // Closes the document's frames and the document itself (through its template).
     virtual void OnCloseDocument();
@@ -67,11 +65,6 @@ public:
     // Saves under the document's path; asks for a name (DoSave without a
     // path) when it has none or its file can no longer be written.
     bool DoFileSave();
-    // Writes a copy of the document to `path` for recovery, whole or not at
-    // all, with no question and no change to the document (its path, its
-    // modified flag, its file positions). False when the type has none or
-    // the copy could not be written.
-    virtual bool SaveRecoveryCopy(const CString& path);
 
     // The framework's commands: Save, Save as (always asks for a name) and
     // Close (asks to save first; cancel keeps the document).
@@ -81,7 +74,25 @@ public:
 
     bool OnCmdMsg(UINT id, int code, CCmdUI* ui) override;
 
+    // The writers of the whole file: reached only through the document's
+    // own commands (DoSave, which a type makes its traced save) and, for
+    // the recovery copy, the application (CWinApp::write_recovery_copy).
+    // A window has the commands, never the writers.
+protected:
+    // Writing a file; the base only marks the document unmodified.
+    virtual bool OnSaveDocument(const CString& path);
+    // Writes a copy of the document to `path` for recovery, whole or not at
+    // all, with no question and no change to the document (its path, its
+    // modified flag, its file positions). False when the type has none or
+    // the copy could not be written.
+    virtual bool SaveRecoveryCopy(const CString& path);
+
 private:
+    friend class CWinApp;
+#ifdef ZENT_TESTS
+    // Tests write a session's file as its document does (tests/support/).
+    friend struct DocumentWritersAccess;
+#endif
     friend class CDocTemplate;
     CDocTemplate* m_template = nullptr;
     CString m_path;

@@ -143,6 +143,11 @@ CWinApp::~CWinApp()
         g_app = nullptr;
 }
 
+bool CWinApp::write_recovery_copy(CDocument& document, const CString& path)
+{
+    return document.SaveRecoveryCopy(path);
+}
+
 void CWinApp::set_main_frame(CMDIFrameWnd* frame)
 {
     m_main_frame = frame;

@@ -67,6 +67,11 @@ public:
     virtual void OnDocumentSaved(CDocument& document) { (void)document; }
     virtual void OnDocumentClosing(CDocument& document) { (void)document; }
 
+protected:
+    // The application's recovery copies: the one way to a document's
+    // SaveRecoveryCopy from outside it.
+    static bool write_recovery_copy(CDocument& document, const CString& path);
+
 private:
     CMDIFrameWnd* m_main_frame = nullptr;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

@@ -212,10 +212,16 @@ DocumentFicheCompteur* CDialog_echantillon_compteur::document() const { return m
 
 HoteSession* CDialog_echantillon_compteur::hote() const { return document() ? &document()->hote() : nullptr; }
 
-CSession_compteur* CDialog_echantillon_compteur::session() const
+const CSession_compteur* CDialog_echantillon_compteur::session() const
 {
     DocumentFicheCompteur* doc = document();
     return doc ? &doc->session() : nullptr;
+}
+
+std::optional<EditionSessionCompteur> CDialog_echantillon_compteur::edition() const
+{
+    DocumentFicheCompteur* doc = document();
+    return doc ? std::optional(doc->edition_session()) : std::nullopt;
 }
 
 const CEchantillon_compteur* CDialog_echantillon_compteur::enregistre() const
@@ -552,7 +558,8 @@ void CDialog_echantillon_compteur::affiche_echantillon()
     if (e.m_compte_automatique && m_image_a)
         recompte();
     definit_images_canvas();
-    m_fenetre_image.definit_exclusions(&e.m_exclusions);
+    m_exclusions_copie = std::make_unique<ExclusionsListe>(e.m_exclusions);
+    m_fenetre_image.definit_exclusions(m_exclusions_copie.get());
     m_fenetre_image.definit_listes(&e.m_colonies_detectees, &e.m_colonies_ajoutees, &e.m_colonies_supprimees);
     m_fenetre_image.definit_droit_edition(editable() && droit_edition());
 
@@ -1249,7 +1256,7 @@ bool CDialog_echantillon_compteur::navigue(int touche)
             return true;
         if (modifie()) {
             // The record reviewed as one traced edit, or the dialog stays.
-            if (!session() || !applique_revision(BOUTON_REVISER, *session(), m_indice,
+            if (!edition() || !edition()->applique_revision(BOUTON_REVISER, m_indice,
                                                  auteur_a(utilisateur(), CHorodatage()), hote()->audit()))
                 return true;
             apres_modification();
@@ -1289,7 +1296,7 @@ void CDialog_echantillon_compteur::OnRestaure()
     if (!m_echantillon || !m_echantillon->m_supprime || !document() || !session())
         return;
     const CHorodatage moment;
-    if (!restaure_echantillon(*session(), m_indice, {utilisateur(), moment.date_texte(), moment.heure_texte()},
+    if (!edition()->restaure_echantillon(m_indice, {utilisateur(), moment.date_texte(), moment.heure_texte()},
                              hote()->audit()))
         return;
     // Kept with its line: a Cancel after it goes back to the restored record.
@@ -1334,9 +1341,9 @@ bool CDialog_echantillon_compteur::ajoute_historique(bool commentaire, const CSt
         return garde_copie();
     // A comment alone goes to the record's history; the copy's other
     // changes stay the dialog's until it keeps them.
-    CSession_compteur* s = session();
+    const std::optional<EditionSessionCompteur> s = edition();
     if (!s || !enregistre() ||
-        !ajoute_entrees_historique(*s, m_indice, {texte}, clock_service().now(), utilisateur(), hote()->audit()))
+        !s->ajoute_entrees_historique(m_indice, {texte}, clock_service().now(), utilisateur(), hote()->audit()))
         return false;
     m_garde = true;
     suit_enregistre(false);
@@ -1354,13 +1361,13 @@ bool CDialog_echantillon_compteur::garde_copie()
                               m_commentaire_tape);
     if (textes.empty())
         return true;
-    CSession_compteur* s = session();
+    const std::optional<EditionSessionCompteur> s = edition();
     if (!s || !enregistre())
         return false;
     // The picture's cut for the display is the dialog's, never the record's.
     CEchantillon_compteur gardee(*m_echantillon);
     gardee.m_largeur_image = m_largeur_enregistree;
-    if (!garde_copie_fiche(*s, m_indice, gardee, m_noms_classes, m_commentaire_numero, m_commentaire_tape,
+    if (!s->garde_copie_fiche(m_indice, gardee, m_noms_classes, m_commentaire_numero, m_commentaire_tape,
                            clock_service().now(), utilisateur(), hote()->audit()))
         return false;
     m_garde = true;

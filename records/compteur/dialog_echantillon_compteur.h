@@ -16,7 +16,9 @@
 #include "controls/list_ctrl_ex.h"
 #include "counter/dialogue_echantillon.h"
 #include "model/adaptateurs_moteur/exclusions_comptage.h"
+#include "model/compteur/edition_session_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/exclusions_canevas.h"
 #include "platform/ui/dialog.h"
 #include "records/dialogue_echantillon_ouvert.h"
 #include "records/historique/hotes_historique.h"
@@ -25,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "records/dialogue_echantillon_ouvert.h"
@@ -216,7 +219,9 @@ private:
     void suit_enregistre(bool tout);
     // The working copy becomes `enregistre`, its exclusion polygons its own.
     void copie_de(const CEchantillon_compteur& enregistre);
-    CSession_compteur* session() const;
+    const CSession_compteur* session() const;
+    // The model's traced edits of the session's records.
+    std::optional<EditionSessionCompteur> edition() const;
 
     CResultats_compteur& m_liste_resultats;
     // The working copy (m_copie) the dialog shows and edits; the session
@@ -234,6 +239,8 @@ private:
     std::unique_ptr<CSimple_image_DIB> m_image_travail;
     std::unique_ptr<CComptage_colonies> m_comptage;
     std::unique_ptr<CZones_liste_exclusions> m_zones_exclues;
+    // The canvas's commands over the working copy's polygons.
+    std::unique_ptr<ExclusionsListe> m_exclusions_copie;
     CListCtrlEx m_liste_classes;
     std::unique_ptr<CEdit> m_edition_classe;
     std::vector<CString> m_noms_classes;

@@ -80,7 +80,7 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
     if (!valide_bdd() || !session())
         return;
     const CHorodatage moment;
-    if (applique_revision(bouton, *session(), indice, {utilisateur(), moment.date_texte(), moment.heure_texte()},
+    if (edition()->applique_revision(bouton, indice, {utilisateur(), moment.date_texte(), moment.heure_texte()},
                           hote()->audit()))
         m_garde = true;
 }
@@ -93,7 +93,7 @@ void CDialog_echantillon_compteur::OnSigne(bool approbation)
         !document()->confirme_signature())
         return;
     const CHorodatage moment;
-    if (session() && applique_revision(bouton, *session(), m_indice,
+    if (edition() && edition()->applique_revision(bouton, m_indice,
                                        {utilisateur(), moment.date_texte(), moment.heure_texte()}, hote()->audit())) {
         m_garde = true;
         EndDialog(IDOK);
@@ -136,7 +136,7 @@ bool CDialog_echantillon_compteur::valide_bdd()
     const bool deja_valide = enregistre() && enregistre()->m_valide;
     bool valide = deja_valide;
     if (!deja_valide && session() &&
-        note_validation_lims(*session(), m_indice, clock_service().now(), utilisateur(), hote()->audit())) {
+        edition()->note_validation_lims(m_indice, clock_service().now(), utilisateur(), hote()->audit())) {
         m_garde = true;
         suit_enregistre(true);
         valide = true;
@@ -150,7 +150,7 @@ bool CDialog_echantillon_compteur::valide_bdd()
             const CString note = texte_lims_non_ecrit(echec.cause);
             if (deja_valide) {
                 ajoute_historique(true, note);
-            } else if (retire_validation_lims(*session(), m_indice, clock_service().now(), utilisateur(), note,
+            } else if (edition()->retire_validation_lims(m_indice, clock_service().now(), utilisateur(), note,
                                               hote()->audit())) {
                 suit_enregistre(true);
             }

@@ -492,16 +492,15 @@ TEST_F(AntibioDoc, ReviewCorrectionsAreTracedWhenMade)
         e->m_rayons_zones[1] = 11.0f;
         e->m_codes_antibiotiques[1] = u"GEN";
         e->m_noms_antibiotiques[1] = u"GEN Gentamicin";
+        e->m_hauteur_image = 1000;
+        e->m_champ_mm = 100.0f;
         d->echantillon_travail() = *e;
         d->ajoute_echantillon(std::move(e));
         d->definit_occupe(true);
         const CEchantillon_antibio avant = *d->echantillons().back();
         const size_t historique = avant.m_historique.size();
-        const bool gardee = d->corrige_revue([](CEchantillon_antibio& x, OrigineDisques&) {
-            x.m_rayons_zones[1] = 12.0f;
-            x.m_disques[1].drapeaux[DISQUE_ZONE_EDITEE] = 1;
-            return true;
-        });
+        // The ring of zone 2 dragged on the canvas to 120 pixels: 12 mm.
+        const bool gardee = d->corrige_revue(AnneauTire{1, 0, 0, 120.0});
         EXPECT_EQ(gardee, !echoue);
         const CEchantillon_antibio& apres = *d->echantillons().back();
         if (echoue) {

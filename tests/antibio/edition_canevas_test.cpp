@@ -9,6 +9,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/liens/liens_externes.h"
 #include "tests/support/window/scripted_host.h"
+#include "tests/support/document_writers.h"
 #include "tests/antibio/hote_test.h"
 
 #include <gtest/gtest.h>
@@ -373,7 +374,7 @@ TEST_F(EditionVue, RingMoveAndTableChangesReachTheLastSample)
 TEST_F(EditionVue, ARingDraggedOnAReopenedSampleIsMeasuredWithItsOwnField)
 {
     const CString fichier = from_fs_path(racine.path() / "relue.bio");
-    ASSERT_TRUE(doc->OnSaveDocument(fichier));
+    ASSERT_TRUE(DocumentWritersAccess::save(*doc, fichier));
     const struct Cas {
         const char* quoi;
         float champ_travail;

@@ -14,6 +14,7 @@
 #include "model/parametre.h"
 #include "resource_ids.h"
 #include "tests/support/window/canvas_painting.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/counter/working_sample.h"
 
 #include <QApplication>
@@ -95,13 +96,13 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
     for (CPoint s : {CPoint{2600, 2400}, CPoint{4200, 2300}, CPoint{3900, 3600}, CPoint{2700, 3500}})
         zone->Add(s);
     zone->m_fermee = true;
-    doc->session().m_exclusions.AddTail(std::move(zone));
+    RecordedSamplesAccess::session(*doc).m_exclusions.AddTail(std::move(zone));
 
     CDemande_comptage demande;
     demande.source = doc->image_affichee();
     demande.cote_mm = doc->echantillon().m_champ_mm;
     demande.mire = contour_comptage(doc->mire());
-    CZones_liste_exclusions exclusions(doc->session().m_exclusions);
+    CZones_liste_exclusions exclusions(RecordedSamplesAccess::session(*doc).m_exclusions);
     demande.exclusions = &exclusions;
     demande.parametres = parametres_comptage(*p);
     demande.sensibilite = p->m_sensibilite;

@@ -13,6 +13,7 @@
 #include "resource_ids.h"
 #include "tests/support/files.h"
 #include "tests/support/window/real_file_chooser.h"
+#include "tests/support/document_writers.h"
 
 #include <QFileDialog>
 
@@ -99,7 +100,7 @@ const Route routes[] = {
      [](Programme& p) {
          const fs::path d = p.m.racine() / "sessions";
          fs::create_directories(d);
-         EXPECT_TRUE(p.app->document_actif()->OnSaveDocument(from_fs_path(d / "lab.sca")));
+         EXPECT_TRUE(DocumentWritersAccess::save(*p.app->document_actif(), from_fs_path(d / "lab.sca")));
          return d / "lab.sca";
      },
      {}},
@@ -162,7 +163,7 @@ TEST(ChoixFichiers, OpenSessionFollowsTheSessionFolderRules)
     fs::create_directories(dossier_lab);
     fs::create_directories(dossier_impose);
     const fs::path session = dossier_lab / "lab.sca";
-    ASSERT_TRUE(p.app->document_actif()->OnSaveDocument(from_fs_path(session)));
+    ASSERT_TRUE(DocumentWritersAccess::save(*p.app->document_actif(), from_fs_path(session)));
     auto ouvertes = [&p] { return p.app->modele_compteur()->documents().size(); };
 
     struct Cas {

@@ -21,6 +21,7 @@
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/results_list.h"
+#include "tests/support/document_writers.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -151,7 +152,7 @@ TEST_F(MiseEnPage, ZoneFrameOnNewOpenRestoreAndMaximize)
     verifie_cadre("zones_image");
 
     const CString chemin = CString::FromUtf8((m.racine() / "zones.bio").string());
-    ASSERT_TRUE(zones->OnSaveDocument(chemin));
+    ASSERT_TRUE(DocumentWritersAccess::save(*zones, chemin));
     zones->OnCloseDocument();
     ASSERT_NE(app->OpenDocumentFile(chemin), nullptr);
     verifie_cadre("zones_ouverte");

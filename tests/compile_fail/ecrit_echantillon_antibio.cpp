@@ -3,8 +3,10 @@
 // block writes a record in one of the ways a window could try, and must be
 // refused for that reason: the list gives records read only (their
 // thumbnails too), the list's generic edit and its fillers are the model's
-// and the document's own, and a const_cast is refused by check-sources. A change goes through
-// the model's typed edits.
+// and the document's own, the session's whole-file writers are reached only
+// by the document's traced save and the application's recovery copies, and
+// a const_cast is refused by check-sources. A change goes through the
+// model's typed edits.
 
 #include "antibio/antibio_doc.h"
 
@@ -75,6 +77,18 @@ float rayons_enregistres(CAntibioDoc& doc, AuditSink& audit)
 #endif
 #if ECRIT == 17 // private
     doc.liste_echantillons().ajoute(std::make_unique<CEchantillon_antibio>());
+#endif
+#if ECRIT == 18 // private
+    doc.OnSaveDocument(u"copy.bio");
+#endif
+#if ECRIT == 19 // private
+    doc.SaveRecoveryCopy(u"copy.bio");
+#endif
+#if ECRIT == 20 // private
+    static_cast<CDocument&>(doc).OnSaveDocument(u"copy.bio");
+#endif
+#if ECRIT == 21 // private
+    static_cast<CDocument&>(doc).SaveRecoveryCopy(u"copy.bio");
 #endif
 #if ECRIT == 15 // sources
     const_cast<CEchantillon_antibio&>(premier).m_rayons_zones[0] = 99.0f;

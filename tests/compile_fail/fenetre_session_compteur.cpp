@@ -1,9 +1,12 @@
 // A window's code over a colony-counter document: it reads the session
 // through the document. Each `#if ECRIT == n // reason` block writes the
 // session in one of the ways a window could try, and must be refused for
-// that reason: the session's writers (read, save, append, fill, empty) and
-// the records' generic edit are reached only by the document's traced
-// commands and the model.
+// that reason: the session's writers (read, save, append, fill, empty, the
+// document's whole-file save and recovery copy) and the records' generic
+// edit are reached only by the document's traced commands, the
+// application's recovery copies and the model; the session itself is read
+// only (its polygons change through the canvas's commands, its records
+// through the model's typed edits).
 
 #include "counter/compteur_doc.h"
 #include "platform/core/archive.h"
@@ -48,6 +51,39 @@ int lit_session(CCompteurDoc& doc, CArchive& ar, AuditSink& audit)
 #if ECRIT == 9 // read-only
     (*doc.session().echantillons()[0]->m_exclusions.begin())->deplace(1, 1);
 #endif
+#if ECRIT == 10 // private
+    doc.OnSaveDocument(u"copy.sca");
+#endif
+#if ECRIT == 11 // private
+    doc.SaveRecoveryCopy(u"copy.sca");
+#endif
+#if ECRIT == 12 // private
+    static_cast<CDocument&>(doc).OnSaveDocument(u"copy.sca");
+#endif
+#if ECRIT == 13 // private
+    static_cast<CDocument&>(doc).SaveRecoveryCopy(u"copy.sca");
+#endif
+#if ECRIT == 14 // private
+    doc.Serialize(ar);
+#endif
+#if ECRIT == 15 // read-only
+    doc.session().m_exclusions.AddTail(std::make_unique<CExclusion>());
+#endif
+#if ECRIT == 16 // read-only
+    doc.session().m_nombre_images = 0;
+#endif
+#if ECRIT == 17 // read-only
+    static_cast<DocumentFicheCompteur&>(doc).session().m_exclusions.libere();
+#endif
+#if ECRIT == 18 // read-only
+    doc.exclusions_canevas().polygones().supprime(1);
+#endif
+#if ECRIT == 19 // read-only
+    doc.edition_session().session().m_exclusions.libere();
+#endif
+    // The polygons change through the canvas's commands alone.
+    if (doc.exclusions_canevas().polygones().IsEmpty())
+        total += doc.edition_session().session().nombre();
     (void)ar;
     (void)audit;
     return total;

@@ -35,6 +35,7 @@
 #include "platform/ui/dialogs/value_entry_dialog.h"
 #include "tests/support/settings_file.h"
 #include "tests/support/desktop_locale.h"
+#include "tests/support/document_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST_F(Commandes, ForceCountIsHeldToThePixelsOfThePictureTheRecordHolds)
         EXPECT_TRUE(chiffres_plausibles(e));
     }
     const CString chemin = from_fs_path(racine / "forces.sca");
-    ASSERT_TRUE(doc.OnSaveDocument(chemin));
+    ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
     CCompteurDoc relu(hote);
     ASSERT_TRUE(relu.OnOpenDocument(chemin));
     ASSERT_EQ(relu.nombre_echantillons(), enregistres);
@@ -441,7 +442,7 @@ TEST_F(Commandes, ForceCountJudgesTheTypedDilutionFirst)
         EXPECT_TRUE(chiffres_plausibles(e));
     }
     const CString chemin = from_fs_path(racine / "forces.sca");
-    ASSERT_TRUE(doc.OnSaveDocument(chemin));
+    ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
     CCompteurDoc relu(hote);
     ASSERT_TRUE(relu.OnOpenDocument(chemin));
     EXPECT_EQ(relu.nombre_echantillons(), n);

@@ -310,7 +310,7 @@ TEST_F(Document, AStoreFailingHalfwayKeepsTheFormerFile)
     auto doc = ouvre(chemin);
     ASSERT_TRUE(doc);
     const std::string avant = octets(chemin);
-    RecordedSamplesAccess::record(doc->session(), 1).m_nombre_classes = 99;  // that record refuses to be written
+    RecordedSamplesAccess::record(RecordedSamplesAccess::session(*doc), 1).m_nombre_classes = 99;  // that record refuses to be written
     doc->SetModifiedFlag();
     ui.expect_box(IDS_ECHEC_ENREGISTREMENT_DOCUMENT, IDOK);
     EXPECT_FALSE(doc->DoSave(chemin, true));

@@ -9,6 +9,7 @@
 
 #include "links/lims/bdd_communication.h"
 #include "model/compteur/export_csv.h"
+#include "model/compteur/flux_enregistrement.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/locale_info.h"
@@ -25,6 +26,7 @@
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
 #include "tests/support/settings_file.h"
+#include "tests/support/document_writers.h"
 #include "tests/counter/working_sample.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -162,14 +164,14 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
     EXPECT_FALSE(doc->IsModified());
 
     // A row deleted in between: the next recording saves everything.
-    RecordedSamplesAccess::record(doc->session(), 0).m_supprime = true;
+    RecordedSamplesAccess::record(RecordedSamplesAccess::session(*doc), 0).m_supprime = true;
     doc->SetModifiedFlag(true);
     compte(*doc, u"S3", 3);
     ASSERT_TRUE(doc->enregistre_echantillon());
     EXPECT_FALSE(doc->IsModified());
 
     // A session of the former version is saved in full once, then appended to.
-    doc->session().m_version_fichier = 640;
+    RecordedSamplesAccess::session(*doc).m_version_fichier = 640;
     compte(*doc, u"S4", 4);
     ASSERT_TRUE(doc->enregistre_echantillon());
     EXPECT_EQ(doc->session().m_version_fichier, CSession_compteur::VERSION_FICHIER);
@@ -193,23 +195,32 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
 }
 
 // A polygon still being drawn when SAVE records is no part of the record:
-// the record and the saved file hold the closed polygons alone,
-// and the polygon finished afterwards is the session's, not the record's.
+// the record, the saved file and the record's trail line hold the closed
+// polygons alone, and the polygon finished afterwards is the session's, not
+// the record's: the three still agree once it is closed and saved.
 TEST_F(Enregistrement, APolygonStillBeingDrawnIsNoPartOfTheRecordNorItsFile)
 {
     auto doc = nouveau();
-    const auto polygone = [](std::initializer_list<CPoint> points, bool fermee) {
-        auto p = std::make_unique<CExclusion>();
+    // Drawn as the canvas draws, through the document's commands, in the
+    // list's units on a screen of 1920 x 1080: a click on the first vertex
+    // closes a polygon.
+    ExclusionsCanevas& canevas = doc->exclusions_canevas();
+    const CSize ecran(1920, 1080);
+    const auto clique = [&](std::initializer_list<CPoint> points) {
+        bool fermee = false;
         for (CPoint point : points)
-            p->Add(point);
-        p->m_fermee = fermee;
-        return p;
+            fermee = canevas.ajoute_sommet(point, 1.0f, ecran);
+        return fermee;
     };
-    doc->session().m_exclusions.AddTail(polygone({{1000, 1000}, {3000, 1000}, {3000, 3000}}, true));
-    doc->session().m_exclusions.AddTail(polygone({{5000, 5000}, {7000, 5000}, {7000, 7000}}, false));
+    canevas.commence_polygone();
+    ASSERT_TRUE(clique({{1000, 1000}, {3000, 1000}, {3000, 3000}, {1000, 1000}}));
+    canevas.commence_polygone();
+    ASSERT_FALSE(clique({{5000, 5000}, {7000, 5000}, {7000, 7000}}));
     // A picture of 1000 rows: the polygons are stored at that scale exactly.
     compte(*doc, u"S1", 57, fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif");
-    ASSERT_TRUE(doc->enregistre_echantillon());
+    // SAVE as the user gives it, with its lines.
+    ASSERT_EQ(doc->sauvegarde_travail(u"S1", CString(), false, {}).issue, IssueEnregistrement::enregistre);
+    ASSERT_EQ(doc->nombre_echantillons(), 1);
     const CEchantillon_compteur& e = *doc->echantillons()[0];
     ASSERT_EQ(e.m_exclusions.GetCount(), 1);
     EXPECT_TRUE((*e.m_exclusions.begin())->m_fermee);
@@ -217,17 +228,33 @@ TEST_F(Enregistrement, APolygonStillBeingDrawnIsNoPartOfTheRecordNorItsFile)
     ASSERT_TRUE(relu);
     EXPECT_TRUE(relu->echantillons()[0]->m_exclusions.est_egal(e.m_exclusions));
     EXPECT_EQ(relu->session().m_exclusions.GetCount(), 1);
+    // The record's lines: one, naming the closed polygon alone.
+    const auto lignes_exclusions = [&] {
+        std::vector<CString> lignes;
+        for (const CString& ligne : hote.entrees())
+            if (ligne.Find(u"Exclusion zone number: ") >= 0)
+                lignes.push_back(ligne.Mid(ligne.Find(u"Exclusion zone number: ")));
+        return lignes;
+    };
+    const std::vector<CString> attendues{u"Exclusion zone number: 1"};
+    EXPECT_EQ(lignes_exclusions(), attendues);
 
-    // The user finishes the polygon as the canvas does: a point, closed.
-    CExclusion& ouvert = **std::next(doc->session().m_exclusions.begin());
-    ouvert.Add({5000, 7000});
-    ouvert.m_fermee = true;
+    // The user finishes the polygon as the canvas does: a vertex, then a
+    // click on the first one.
+    ASSERT_FALSE(clique({{5000, 7000}}));
+    ASSERT_TRUE(clique({{5000, 5000}}));
     EXPECT_EQ(e.m_exclusions.GetCount(), 1);
     ASSERT_TRUE(doc->DoSave(doc->GetPathName(), true));
     relu = rouvre(session(*doc));
     ASSERT_TRUE(relu);
+    ASSERT_EQ(relu->nombre_echantillons(), 1);
     EXPECT_TRUE(relu->echantillons()[0]->m_exclusions.est_egal(e.m_exclusions));
+    EXPECT_EQ(relu->echantillons()[0]->m_exclusions.GetCount(), 1);
     EXPECT_EQ(relu->session().m_exclusions.GetCount(), 2);
+    EXPECT_EQ(relu->session().m_exclusions.nombre_fermees(), 2);
+    // The trail still tells the record's one polygon, and no line tells
+    // the record another.
+    EXPECT_EQ(lignes_exclusions(), attendues);
 }
 
 TEST_F(Enregistrement, AFileOfTheFormerVersionIsRewrittenAtTheFirstRecording)
@@ -236,7 +263,7 @@ TEST_F(Enregistrement, AFileOfTheFormerVersionIsRewrittenAtTheFirstRecording)
     auto vide = nouveau();
     compte(*vide, u"S0", 1);
     vide->SetPathName(from_fs_path(racine / "sessions" / "old.sca"));
-    ASSERT_TRUE(vide->OnSaveDocument(vide->GetPathName()));
+    ASSERT_TRUE(DocumentWritersAccess::save(*vide, vide->GetPathName()));
     vide.reset();
     std::string contenu = octets(racine / "sessions" / "old.sca");
     const std::string v641 = to_utf16le(u"V641");

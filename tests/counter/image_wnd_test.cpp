@@ -24,6 +24,7 @@
 #include "tests/support/recording_counter_editor.h"
 #include "tests/support/recording_dc.h"
 #include "tests/support/synthetic_plate.h"
+#include "tests/support/recorded_samples.h"
 #include "tests/counter/working_sample.h"
 
 #include <QApplication>
@@ -642,7 +643,7 @@ TEST_F(Canvas, DeletingWithNoneSelectedDeletesTheFirst)
         e->Add({200, 100});
         e->Add({150, 200});
         e->m_fermee = true;
-        doc.session().m_exclusions.AddTail(std::move(e));
+        RecordedSamplesAccess::session(doc).m_exclusions.AddTail(std::move(e));
     }
     const CExclusion* seconde = *std::next(doc.session().m_exclusions.begin());
     doc.SetModifiedFlag(false);

@@ -79,7 +79,7 @@ struct Rapport {
     // Set up in place, as a fixture may (the program changes records through the model).
     CEchantillon_compteur& echantillon(int i)
     {
-        return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i));
+        return RecordedSamplesAccess::record(RecordedSamplesAccess::session(doc), static_cast<size_t>(i));
     }
     void selectionne(std::initializer_list<int> lignes)
     {

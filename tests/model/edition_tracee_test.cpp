@@ -122,12 +122,25 @@ garde_antibio(std::function<void(CEchantillon_antibio&)> change, bool tape = fal
     };
 }
 
+// A correction as the canvas hands it to the model.
 std::function<void(ListeEchantillonsAntibio&, const CEchantillon_antibio&, AuditSink&)>
-corrige(CorrectionRevue correction)
+canevas(CorrectionCanevas correction)
 {
     return [correction](ListeEchantillonsAntibio& l, const CEchantillon_antibio& e, AuditSink& a) {
-        corrige_revue(l, e, correction, nombre_antibiotiques_fiche(e), modele(), a);
+        corrige_revue(l, e, correction, InterpretationRevue{}, modele(), a);
     };
+}
+
+// The canvas's table after a disc added by hand in the fifth place.
+DisquesChanges cinquieme_disque_ajoute()
+{
+    const CEchantillon_antibio e = fiche_quatre_disques(u"20");
+    DisquesChanges c;
+    std::copy(std::begin(e.m_disques), std::end(e.m_disques), c.disques.begin());
+    c.disques[4].x = 600, c.disques[4].y = 300, c.disques[4].rayon_zone = 80.0;
+    c.disques[4].drapeaux[DISQUE_AJOUTE] = 1;
+    c.changement = 0;
+    return c;
 }
 
 } // namespace
@@ -168,20 +181,20 @@ TEST(EditionTracee, EveryTypedEditOfBothModesKeepsItsRecordEntriesAndLinesTogeth
         {"restore", [](auto& s, auto& a) { restaure_echantillon(s, 0, k_auteur, a); }, true, true},
         {"validated with the LIMS row", [](auto& s, auto& a) { note_validation_lims(s, 0, {}, u"alice", a); }, true},
     };
-    const CorrectionRevue tire_zone_1 = [](CEchantillon_antibio& e, OrigineDisques&) {
-        return applique_rayon_zone(e, 0, 99.0);
-    };
     const EditionAntibio antibio[] = {
-        {"ring dragged on the canvas", corrige(tire_zone_1), true},
-        {"ring dragged within its tenth of a millimetre", corrige([](CEchantillon_antibio& e, OrigineDisques&) {
-             return applique_rayon_zone(e, 0, 90.04);
-         }),
-         false},
-        {"disc moved", corrige([](CEchantillon_antibio& e, OrigineDisques&) {
-             return applique_disque_deplace(e, 1, 310, 300);
-         }),
+        {"ring dragged on the canvas", canevas(AnneauTire{0, 200, 300, 150.0}), true},
+        {"ring dragged within its tenth of a millimetre", canevas(AnneauTire{0, 200, 300, 90.04}), false},
+        {"disc moved", canevas(DisqueDeplace{1, 310, 300}), true},
+        {"disc put back where it stood", canevas(DisqueDeplace{1, 300, 300}), false},
+        {"disc added", canevas(cinquieme_disque_ajoute()), true},
+        {"set change confirmed", [](auto& l, const auto& e, auto& a) {
+             ChangementParametreRevue c;
+             c.parametre.m_nom = u"Urine";
+             c.parametre.m_norme = NORME_CLSI;
+             c.norme = true;
+             change_parametre_revue(l, e, c, modele(), a);
+         },
          true},
-        {"disc added", corrige(ajoute_cinquieme_disque), true},
         {"record dialog: ring dragged in the copy", garde_antibio([](auto& e) {
              applique_rayon_zone(e, 0, 99.0);
          }),

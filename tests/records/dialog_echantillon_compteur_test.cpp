@@ -52,6 +52,7 @@
 #include <QWidget>
 
 #include "tests/support/desktop_locale.h"
+#include "tests/support/document_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ std::string archive(CEchantillon_compteur& e, CCompteurDoc& doc)
     CMemFile f;
     {
         CArchive ar(&f, CArchive::store);
-        e.serialise(ar, &doc.session().m_document);
+        e.serialise(ar, &RecordedSamplesAccess::session(doc).m_document);
     }
     const std::vector<BYTE> octets = f.Detach();
     return std::string(octets.begin(), octets.end());
@@ -106,7 +107,7 @@ protected:
     }
     // The session's record, set up in place as a fixture may (the program
     // reads it only, and changes it through the model).
-    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(RecordedSamplesAccess::session(doc), static_cast<size_t>(i)); }
     // `e` added as the session's only record, then the list.
     void seul(std::unique_ptr<CEchantillon_compteur> e)
     {
@@ -731,7 +732,7 @@ TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecor
         EXPECT_GT(r.m_historique.size(), avant.m_historique.size());
         // Saved and opened again as the program opens a session file.
         const CString chemin = from_fs_path(racine / "compte.sca");
-        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);
@@ -861,7 +862,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
         EXPECT_TRUE(chiffres_plausibles(r));
         // Saved and opened again as the program opens a session file.
         const CString chemin = from_fs_path(racine / "dilution.sca");
-        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
         CCompteurDoc relu(hote);
         ASSERT_TRUE(relu.OnOpenDocument(chemin));
         ASSERT_EQ(relu.session().nombre(), 2);

@@ -10,6 +10,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "tests/support/synthetic_plate.h"
+#include "tests/support/recorded_samples.h"
 
 #include <QApplication>
 
@@ -77,7 +78,7 @@ protected:
         CMemFile f;
         {
             CArchive ar(&f, CArchive::store);
-            e.serialise(ar, &doc.session().m_document);
+            e.serialise(ar, &RecordedSamplesAccess::session(doc).m_document);
         }
         const std::vector<BYTE> o = f.Detach();
         return std::string(o.begin(), o.end());

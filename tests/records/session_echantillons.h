@@ -16,6 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/recorded_samples.h"
 #include "tests/support/image_files.h"
+#include "tests/support/document_writers.h"
 #include "tests/records/fiche_ligne.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
     }
     // The session's record, set up in place as a fixture may (the program
     // reads it only, and changes it through the model).
-    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(doc.session(), static_cast<size_t>(i)); }
+    CEchantillon_compteur& echantillon(int i) { return RecordedSamplesAccess::record(RecordedSamplesAccess::session(doc), static_cast<size_t>(i)); }
     // Runs the dialog on record i, opened by a double click on its row, with
     // `conduite` as the user; the dialog's end code.
     INT_PTR ouvre(int i, std::function<void(CDialog_echantillon_compteur&)> conduite)
@@ -92,7 +93,7 @@ protected:
     void enregistre_et_rouvre()
     {
         const CString chemin = from_fs_path(racine / "session.sca");
-        ASSERT_TRUE(doc.OnSaveDocument(chemin));
+        ASSERT_TRUE(DocumentWritersAccess::save(doc, chemin));
         ASSERT_TRUE(doc.OnOpenDocument(chemin));
         vue->OnInitialUpdate();
     }

@@ -10,6 +10,13 @@
 #include <memory>
 
 struct RecordedSamplesAccess {
+    // The session a counter document holds, as a fixture sets it up in
+    // place (windows reach it read only).
+    template <class Document>
+    static CSession_compteur& session(Document& document)
+    {
+        return document.m_session;
+    }
     static CEchantillon_compteur& record(CSession_compteur& session, std::size_t i)
     {
         return session.enregistrement(i);

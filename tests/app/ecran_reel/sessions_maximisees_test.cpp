@@ -14,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
+#include "tests/support/document_writers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -258,7 +259,7 @@ TEST_P(SessionsMaximisees, TheFrameOnTheScreenIsTheActiveSession)
         break;
     case Voie::ouverture: {
         const fs::path fichier = (m.racine() / "ouverte").replace_extension(extension);
-        ASSERT_TRUE(premier->OnSaveDocument(from_fs_path(fichier)));
+        ASSERT_TRUE(DocumentWritersAccess::save(*premier, from_fs_path(fichier)));
         m.hote.expect_file({from_fs_path(fichier)});
         touche(Qt::Key_O, Qt::ControlModifier);
         ASSERT_TRUE(m.hote.done());
@@ -269,7 +270,7 @@ TEST_P(SessionsMaximisees, TheFrameOnTheScreenIsTheActiveSession)
     }
     case Voie::recuperation: {
         const fs::path fichier = (m.racine() / "restauree").replace_extension(extension);
-        ASSERT_TRUE(premier->OnSaveDocument(from_fs_path(fichier)));
+        ASSERT_TRUE(DocumentWritersAccess::save(*premier, from_fs_path(fichier)));
         redemarre_avec_copie(fichier, u"Restored session");
         // Beside the start's own session, of the mode the program starts in.
         const std::vector<CDocument*> toutes = toutes_sessions();

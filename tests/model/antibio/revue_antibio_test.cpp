@@ -5,6 +5,7 @@
 #include "model/antibio/revue_antibio.h"
 
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/modification_parametre_antibio.h"
 #include "model/antibio/modifications_antibio.h"
 #include "tests/support/fake_services.h"
 
@@ -189,16 +190,20 @@ TEST(RevueAntibio, ADiscAddedThenRemovedLeavesItsLines)
     EXPECT_EQ(revu.m_nombre_modifications, 4);
 }
 
-// A set change during the review: the record takes the set with its entry
-// and line, or, with no line, stays as it was; a refused change leaves the
-// corrections traced before it as they are.
+// A set change during the review, handed as what the record takes of the
+// set: the record takes it with the entry the model writes, naming the set,
+// and its line, or, with no line, stays as it was; a refused change leaves
+// the corrections traced before it as they are.
 TEST(RevueAntibio, ASetChangeIsKeptOnlyWithItsLine)
 {
     const CString k_changement = u"Change settings \"Urine\"";
-    const auto applique_jeu = [](CEchantillon_antibio& e) {
-        e.m_codes_antibiotiques[3] = u"B3";
-        e.m_interpretations[3] = u"I";
-    };
+    ChangementParametreRevue changement;
+    changement.parametre.m_nom = u"Urine";
+    changement.parametre.m_indice_bacterie = 2;
+    changement.parametre.m_norme = NORME_EUCAST;
+    changement.bacterie = true;
+    changement.norme = true;
+    changement.bacteries = {u"E. coli", u"S. aureus"};
     for (Trail trail : {Trail::utilisable, Trail::refuse, Trail::ecriture_echoue}) {
         SCOPED_TRACE(static_cast<int>(trail));
         RecordingUi ui(true);
@@ -211,12 +216,15 @@ TEST(RevueAntibio, ASetChangeIsKeptOnlyWithItsLine)
 
         RecordingAudit audit;
         prepare(audit, trail);
+        EffetParametreRevue effet;
         const bool fait =
-            change_parametre_revue(liste, revu, k_changement, applique_jeu, modele(), audit) == IssueModification::faite;
+            change_parametre_revue(liste, revu, changement, modele(), audit, &effet) == IssueModification::faite;
         EXPECT_EQ(fait, trail == Trail::utilisable);
+        EXPECT_EQ(effet.bacterie, fait);
         CEchantillon_antibio attendu = corrige;
         if (fait) {
-            applique_jeu(attendu);
+            change_bacterie(attendu, 2, changement.bacteries);
+            applique_norme(attendu, changement.parametre);
             RecordingAudit autre;
             ASSERT_TRUE(ajoute_entrees_historique(attendu, {k_changement}, modele(), autre));
             EXPECT_EQ(audit.entries, autre.entries);
@@ -224,6 +232,7 @@ TEST(RevueAntibio, ASetChangeIsKeptOnlyWithItsLine)
             EXPECT_TRUE(audit.entries.empty());
         }
         expect_meme_fiche(revu, attendu);
-        EXPECT_EQ(revu.m_codes_antibiotiques[3], attendu.m_codes_antibiotiques[3]);
+        EXPECT_EQ(revu.m_parametre.m_bacterie, attendu.m_parametre.m_bacterie);
+        EXPECT_EQ(revu.m_norme, attendu.m_norme);
     }
 }
