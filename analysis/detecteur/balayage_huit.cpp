@@ -42,18 +42,19 @@ ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const somme_plan* t, std::ptrdiff
     return _mm512_maskz_cvtepu32_pd(tout, s);
 }
 
-// Eight consecutive sums of squares, whole: the low words widened, the high
-// bytes above them.
+// Eight consecutive sums of squares, whole, as the view reads them.
 ZENT_CIBLE_HUIT inline __m512i carres_huit(const VueCarres& t, std::ptrdiff_t j)
 {
-    const __m512i bas = _mm512_maskz_cvtepu32_epi64(tout, lit_huit(t.bas + j));
-    const __m512i haut =
-        _mm512_maskz_cvtepu8_epi64(tout, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.haut + j)));
-    return _mm512_or_si512(_mm512_maskz_slli_epi64(tout, haut, 32), bas);
+    return _mm512_set_epi64(std::int64_t(t[j + 7]), std::int64_t(t[j + 6]), std::int64_t(t[j + 5]),
+                            std::int64_t(t[j + 4]), std::int64_t(t[j + 3]), std::int64_t(t[j + 2]),
+                            std::int64_t(t[j + 1]), std::int64_t(t[j]));
 }
 
-ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueCarres& t, std::ptrdiff_t i, const Coins& k)
+// A small box's sum is its low words' (carres_courts).
+ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueCarres& t, bool courts, std::ptrdiff_t i, const Coins& k)
 {
+    if (courts)
+        return sommes_voisines(t.bas, i, k);
     const __m512i s = _mm512_add_epi64(
         _mm512_sub_epi64(_mm512_sub_epi64(carres_huit(t, i + k.a), carres_huit(t, i + k.b)), carres_huit(t, i + k.c)),
         carres_huit(t, i + k.d));
@@ -92,7 +93,7 @@ ZENT_CIBLE_HUIT inline void statistique_huit(const Noyau& n, std::ptrdiff_t i, _
     for (int p = 0; p < 3; ++p) {
         const __m512d s_in = sommes_voisines(n.sommes[p], i, n.interieur);
         const __m512d s_out = sommes_voisines(n.sommes[p], i, n.exterieur);
-        const __m512d q_out = sommes_voisines(n.carres[p], i, n.exterieur);
+        const __m512d q_out = sommes_voisines(n.carres[p], n.carres_courts, i, n.exterieur);
         const __m512d sigma =
             racine_huit(_mm512_div_pd(_mm512_sub_pd(q_out, _mm512_div_pd(_mm512_mul_pd(s_out, s_out), n_out)),
                                          n_out_4));

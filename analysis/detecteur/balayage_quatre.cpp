@@ -35,21 +35,20 @@ ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const somme_plan* t, std::ptrdi
     return _mm256_add_pd(_mm256_cvtepi32_pd(decale), _mm256_set1_pd(2147483648.0));
 }
 
-// Four consecutive sums of squares, whole: the low words widened, the high
-// bytes above them.
+// Four consecutive sums of squares, whole, as the view reads them.
 ZENT_CIBLE_QUATRE inline __m256i carres_quatre(const VueCarres& t, std::ptrdiff_t j)
 {
-    const __m256i bas = _mm256_cvtepu32_epi64(lit_quatre(t.bas + j));
-    int octets;
-    __builtin_memcpy(&octets, t.haut + j, sizeof octets);
-    const __m256i haut = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(octets));
-    return _mm256_or_si256(_mm256_slli_epi64(haut, 32), bas);
+    return _mm256_set_epi64x(std::int64_t(t[j + 3]), std::int64_t(t[j + 2]), std::int64_t(t[j + 1]),
+                             std::int64_t(t[j]));
 }
 
 // A box sum of squares is below 2^52 (at most 255² times the picture's
 // pixels): set as the mantissa of 2^52, it gives 2^52 plus the sum exactly.
-ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueCarres& t, std::ptrdiff_t i, const Coins& k)
+// A small box's sum is its low words' (carres_courts).
+ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueCarres& t, bool courts, std::ptrdiff_t i, const Coins& k)
 {
+    if (courts)
+        return sommes_voisines(t.bas, i, k);
     const __m256i s = _mm256_add_epi64(
         _mm256_sub_epi64(_mm256_sub_epi64(carres_quatre(t, i + k.a), carres_quatre(t, i + k.b)),
                          carres_quatre(t, i + k.c)),
@@ -98,7 +97,7 @@ ZENT_CIBLE_QUATRE inline void statistique_quatre(const Noyau& n, std::ptrdiff_t 
     for (int p = 0; p < 3; ++p) {
         const __m256d s_in = sommes_voisines(n.sommes[p], i, n.interieur);
         const __m256d s_out = sommes_voisines(n.sommes[p], i, n.exterieur);
-        const __m256d q_out = sommes_voisines(n.carres[p], i, n.exterieur);
+        const __m256d q_out = sommes_voisines(n.carres[p], n.carres_courts, i, n.exterieur);
         const __m256d sigma = _mm256_sqrt_pd(
             _mm256_div_pd(_mm256_sub_pd(q_out, _mm256_div_pd(_mm256_mul_pd(s_out, s_out), n_out)), n_out_4));
         const __m256d ecart =

@@ -51,6 +51,9 @@ struct Noyau {
     // The weight as the mask's counts give it where the mask keeps both
     // boxes whole (the counts are then the geometric ones).
     double poids_plein = 0;
+    // The outer box is small enough for its squares to sum below 2^32: the
+    // low words of the squares' integrals give its sums.
+    bool carres_courts = false;
 };
 
 // Inner box versus the ring up to the outer box: for each plane the difference

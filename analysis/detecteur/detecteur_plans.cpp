@@ -60,6 +60,8 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
              const unsigned char* masque)
 {
     const long long n = (long long)largeur * hauteur;
+    // The squares' blocks (all planes' alike).
+    const int pas = plans[0].carres->pas(), bloc = 1 << pas;
 #pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
     for (int y = 0; y < hauteur; ++y) {
         const std::size_t ligne = std::size_t(y) * largeur;
@@ -69,7 +71,9 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
             const unsigned char* table = plans[k].table;
             somme_plan* s = plans[k].sommes + ligne;
             std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
-            std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
+            // Where the high bytes are kept by blocks, a row's running sums
+            // are below 2^32: the low words hold them whole.
+            std::uint8_t* q_haut = pas == 0 ? plans[k].carres->haut() + ligne : nullptr;
             somme_plan cumul = 0;
             somme_carres cumul_carres = 0;
             for (int x = 0; x < largeur; ++x) {
@@ -82,7 +86,8 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
                 if constexpr (avec_sommes)
                     s[x] = cumul;
                 q_bas[x] = std::uint32_t(cumul_carres);
-                q_haut[x] = std::uint8_t(cumul_carres >> 32);
+                if (q_haut != nullptr)
+                    q_haut[x] = std::uint8_t(cumul_carres >> 32);
             }
         }
         if (avec_sommes && integrale_masque != nullptr) {
@@ -105,23 +110,41 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
         somme_carres cumuls[nb_plans_max][bande] = {};
         for (int k = 0; k < nb_plans; ++k) {
             const std::uint32_t* q_bas = plans[k].carres->bas();
-            const std::uint8_t* q_haut = plans[k].carres->haut();
-            for (int x = x0; x < x1; ++x)
-                cumuls[k][x - x0] = somme_carres(q_haut[x]) << 32 | q_bas[x];
+            std::uint8_t* q_haut = plans[k].carres->haut();
+            for (int x = x0; x < x1; ++x) {
+                cumuls[k][x - x0] = pas == 0 ? somme_carres(q_haut[x]) << 32 | q_bas[x] : q_bas[x];
+                if (pas != 0 && x % bloc == 0)
+                    q_haut[x >> pas] = 0;
+            }
         }
         for (int y = 1; y < hauteur; ++y) {
             const std::size_t ligne = std::size_t(y) * largeur;
             for (int k = 0; k < nb_plans; ++k) {
                 somme_plan* s = plans[k].sommes + ligne;
                 std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
-                std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
+                if (pas == 0) {
+                    std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
+                    for (int x = x0; x < x1; ++x) {
+                        if constexpr (avec_sommes)
+                            s[x] += s[x - largeur];
+                        somme_carres& c = cumuls[k][x - x0];
+                        c += somme_carres(q_haut[x]) << 32 | q_bas[x];
+                        q_bas[x] = std::uint32_t(c);
+                        q_haut[x] = std::uint8_t(c >> 32);
+                    }
+                    continue;
+                }
+                // A band starts on a block (bloc divides 64), and blocks
+                // divide the rows: the block's first pixel keeps the high byte.
+                std::uint8_t* q_haut = plans[k].carres->haut() + (ligne >> pas);
                 for (int x = x0; x < x1; ++x) {
                     if constexpr (avec_sommes)
                         s[x] += s[x - largeur];
                     somme_carres& c = cumuls[k][x - x0];
-                    c += somme_carres(q_haut[x]) << 32 | q_bas[x];
+                    c += q_bas[x];
                     q_bas[x] = std::uint32_t(c);
-                    q_haut[x] = std::uint8_t(c >> 32);
+                    if (x % bloc == 0)
+                        q_haut[x >> pas] = std::uint8_t(c >> 32);
                 }
             }
             if (avec_sommes && integrale_masque != nullptr) {
@@ -165,7 +188,7 @@ void CDetecteur_colonies::dimensionne(int largeur, int hauteur)
     for (auto* integrale : {&m_somme_rouge, &m_somme_vert, &m_somme_bleu})
         integrale->resize(n);
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
-        integrale->resize(n);
+        integrale->dimensionne(largeur, hauteur);
 }
 
 namespace {
@@ -261,7 +284,7 @@ void CDetecteur_colonies::calcule_integrales(bool carres_seuls)
                                {m_somme_vert.data(), &m_carres_vert, m_pixels + 1, m_table_plans},
                                {m_somme_bleu.data(), &m_carres_bleu, m_pixels, m_table_plans}};
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
-        integrale->resize(nombre_pixels());
+        integrale->dimensionne(m_largeur, m_hauteur);
     if (carres_seuls) {
         integre<false>(plans, 3, nullptr, m_largeur, m_hauteur, m_masque);
         return;
