@@ -14,10 +14,9 @@
 namespace {
 
 // Per pixel of a detector's picture: the sums of its three planes (4 bytes),
-// the mask's integral (4), two score maps and two size maps; the squares'
-// integrals come beside them (octets_carres).
-constexpr std::size_t octets_detecteur =
-    3 * sizeof(somme_plan) + 4 + 2 * sizeof(score_carte) + 2 * sizeof(taille_fenetre);
+// two score maps and two size maps; the squares' and the mask's integrals
+// come beside them (octets_carres, octets_masque).
+constexpr std::size_t octets_detecteur = 3 * sizeof(somme_plan) + 2 * sizeof(score_carte) + 2 * sizeof(taille_fenetre);
 
 template <typename T>
 std::size_t octets_de(const T& v)
@@ -48,7 +47,8 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     const CSchema_detecteurs s = schema_detecteurs(parametres.m_milieu, hauteur);
     if (s.nombre > 0) {
         const std::size_t carres = 3 * octets_carres(largeur, hauteur);
-        std::size_t detecteur = n * (octets_detecteur + 1) + carres;  // and the detection's mask
+        std::size_t detecteur =
+            n * (octets_detecteur + 1) + carres + octets_masque(largeur, hauteur);  // and the detection's mask
         if (s.nombre == 2 && hauteur >= 768) {
             // The half picture and its dish and detection masks (its
             // detection is made in the whole picture's detector).

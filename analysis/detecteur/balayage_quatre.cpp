@@ -57,12 +57,24 @@ ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueCarres& t, bool courts
     return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(s, _mm256_castpd_si256(deux_52))), deux_52);
 }
 
-ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const std::int32_t* t, std::ptrdiff_t i, const Coins& k)
+ZENT_CIBLE_QUATRE inline __m128i lit_quatre_mots(const std::uint16_t* p)
 {
-    const __m128i s = _mm_add_epi32(
-        _mm_sub_epi32(_mm_sub_epi32(lit_quatre(t + i + k.a), lit_quatre(t + i + k.b)), lit_quatre(t + i + k.c)),
-        lit_quatre(t + i + k.d));
-    return _mm256_cvtepi32_pd(s);
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// The mask's counts of four neighbouring pixels' boxes: on a small box
+// (court), the low words' wrap-around arithmetic gives each count, below
+// 2^16; otherwise each one as the view reads it.
+ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueMasque& t, bool court, std::ptrdiff_t i, const Coins& k)
+{
+    if (!court)
+        return _mm256_set_pd(double(somme_coins(t, i + 3, k)), double(somme_coins(t, i + 2, k)),
+                             double(somme_coins(t, i + 1, k)), double(somme_coins(t, i, k)));
+    const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(lit_quatre_mots(t.bas + i + k.a),
+                                                                lit_quatre_mots(t.bas + i + k.b)),
+                                                  lit_quatre_mots(t.bas + i + k.c)),
+                                    lit_quatre_mots(t.bas + i + k.d));
+    return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(s));
 }
 
 // calcule_statistique for the four pixels of one row from column i on, one
@@ -72,9 +84,9 @@ ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const std::int32_t* t, std::ptr
 ZENT_CIBLE_QUATRE inline void statistique_quatre(const Noyau& n, std::ptrdiff_t i, __m256d t[3], __m256d& score)
 {
     __m256d n_in, n_out, n_ring, poids;
-    if (n.masque != nullptr) {
-        n_in = sommes_voisines(n.masque, i, n.interieur);
-        n_out = sommes_voisines(n.masque, i, n.exterieur);
+    if (n.masque) {
+        n_in = sommes_voisines(n.masque, n.masque_court, i, n.interieur);
+        n_out = sommes_voisines(n.masque, n.masque_court, i, n.exterieur);
         // Inside the dish the mask keeps both boxes whole: the counts are the
         // geometric ones, and so is the weight made of them, to the bit.
         const __m256d pleins = _mm256_and_pd(_mm256_cmp_pd(n_in, _mm256_set1_pd(n.n_in), _CMP_EQ_OQ),

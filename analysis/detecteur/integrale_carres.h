@@ -52,7 +52,7 @@ inline int pas_carres(int largeur, int hauteur)
 inline std::size_t octets_carres(int largeur, int hauteur)
 {
     const std::size_t n = std::size_t(largeur) * std::size_t(hauteur);
-    return n * sizeof(std::uint32_t) + (n >> pas_carres(largeur, hauteur)) + 1;
+    return n * sizeof(std::uint32_t) + (n >> pas_carres(largeur, hauteur));
 }
 
 class IntegraleCarres {
@@ -64,7 +64,7 @@ public:
         m_pas = pas_carres(largeur, hauteur);
         const std::size_t n = std::size_t(largeur) * std::size_t(hauteur);
         m_bas.resize(n);
-        m_haut.resize((n >> m_pas) + 1);
+        m_haut.resize(n >> m_pas);
     }
     // Storage for n pixels, taken now (the high bytes of blocks of 16).
     void reserve(std::size_t n)

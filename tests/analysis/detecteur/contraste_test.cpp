@@ -76,10 +76,11 @@ TEST(Contraste, BoxSumsAndMaskCountsMatchDirectSums)
 }
 
 // A bright picture whose integral of squares passes 2^32 long before its
-// last row: box sums of squares read across that limit stay exact, masked or
-// not, whether the high bytes are kept by blocks of 4 or 64 pixels of a row
-// or, on an odd width, pixel by pixel.
-TEST(Contraste, SquareSumsStayExactPastThirtyTwoBits)
+// last row, and whose mask's integral passes 2^16: box sums of squares and
+// mask counts read across those limits stay exact, masked or not, whether
+// the high parts are kept by blocks of 4 or 64 pixels of a row or, on an odd
+// width, pixel by pixel.
+TEST(Contraste, SquareSumsAndMaskCountsStayExactPastTheirLowWords)
 {
     constexpr int hauteur = 300;
     for (const int largeur : {300, 320, 301}) {
@@ -90,6 +91,13 @@ TEST(Contraste, SquareSumsStayExactPastThirtyTwoBits)
         std::vector<unsigned char> masque = essai::masque_cercle(largeur, hauteur, 150, 150, 190);
         for (bool avec_masque : {false, true}) {
             const CDetecteur_colonies d(im.bgr.data(), largeur, hauteur, 0, avec_masque ? masque.data() : nullptr);
+            const auto compte = [&](int x0, int y0, int x1, int y1) {
+                double c = 0;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                        c += masque[std::size_t(y) * largeur + x] != 0 ? 1 : 0;
+                return c;
+            };
             const auto direct = [&](int p, int x0, int y0, int x1, int y1) {
                 double q = 0;
                 for (int y = y0; y <= y1; ++y)
@@ -109,6 +117,10 @@ TEST(Contraste, SquareSumsStayExactPastThirtyTwoBits)
                 EXPECT_EQ(direct(0, b.x - h, b.y - h, b.x + h, b.y + h), d.somme_boite(d.m_carres_rouge.vue(), i, b.c, b.c))
                     << largeur << ": " << b.x << "," << b.y << " side " << b.c;
                 EXPECT_EQ(direct(2, b.x - h, b.y - h, b.x + h, b.y + h), d.somme_boite(d.m_carres_bleu.vue(), i, b.c, b.c));
+                if (avec_masque) {
+                    EXPECT_EQ(compte(b.x - h, b.y - h, b.x + h, b.y + h), d.compte_masque(i, b.c, b.c))
+                        << largeur << ": " << b.x << "," << b.y << " side " << b.c;
+                }
             }
             // The whole picture but its first row and column, read as a clipped rectangle.
             double aire = 0;
@@ -117,8 +129,14 @@ TEST(Contraste, SquareSumsStayExactPastThirtyTwoBits)
                                         2 * hauteur + 1, aire))
                 << largeur;
             EXPECT_GT(d.m_carres_vert[std::size_t(largeur) * hauteur - 1], somme_carres(1) << 32);
+            if (avec_masque) {
+                EXPECT_GT(d.m_integrale_masque[std::size_t(largeur) * hauteur - 1], 1 << 16);
+            }
         }
     }
+    EXPECT_EQ(2, pas_masque(300, 300));
+    EXPECT_EQ(6, pas_masque(320, 300));
+    EXPECT_EQ(0, pas_masque(301, 300));
     EXPECT_EQ(2, pas_carres(300, 300));
     EXPECT_EQ(6, pas_carres(320, 300));
     EXPECT_EQ(0, pas_carres(301, 300));
