@@ -166,11 +166,14 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
 
     // 3. The background: the low frequencies, with a printed texture's
     // frequencies kept out of the filter when one is found.
-    MappedVector<float>& F = m_tampons->fond;
+    LargeVector<float>& F = m_tampons->fond;
     bool texture = false;
     {
         CTransformee_fourier transformee(t.v.data(), N, N, true, m_tampons->fourier);
-        texture = transformee.detecte_motif_periodique();
+        // The search's three arrays of a frequency's float are the
+        // background's three floats a pixel, before the way back writes it.
+        F.resize(static_cast<std::size_t>(N) * N * 3);
+        texture = transformee.detecte_motif_periodique(F.data());
         // A cut-off of 0 keeps every frequency rather than dividing by zero.
         transformee.applique_butterworth(0, m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity(), 1.0, 2.0);
         int n1 = 0, n2 = 0;

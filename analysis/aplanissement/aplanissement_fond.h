@@ -16,10 +16,11 @@ class CSimple_image_DIB;
 
 // The working buffers of a flattening (the padded picture, its spectra and
 // the filtered background), kept by an owner that flattens picture after
-// picture; each flattening writes them whole before reading them.
+// picture; each flattening writes them whole before reading them. The
+// background's storage serves the texture search first.
 struct CTampons_aplanissement {
     MappedVector<float> image;
-    MappedVector<float> fond;
+    LargeVector<float> fond;
     CTampons_fourier fourier;
 };
 

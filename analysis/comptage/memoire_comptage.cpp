@@ -14,10 +14,9 @@
 namespace {
 
 // Per pixel of a detector's picture: the sums of its three planes (4 bytes),
-// their squares (5), the mask's integral (4), two score maps and two size
-// maps.
-constexpr std::size_t octets_detecteur =
-    3 * sizeof(somme_plan) + 3 * 5 + 4 + 2 * sizeof(score_carte) + 2 * sizeof(taille_fenetre);
+// two score maps and two size maps; the squares' and the mask's integrals
+// come beside them (octets_carres, octets_masque).
+constexpr std::size_t octets_detecteur = 3 * sizeof(somme_plan) + 2 * sizeof(score_carte) + 2 * sizeof(taille_fenetre);
 
 template <typename T>
 std::size_t octets_de(const T& v)
@@ -47,7 +46,9 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     const std::size_t fin = n * (sizeof(int) + 3);
     const CSchema_detecteurs s = schema_detecteurs(parametres.m_milieu, hauteur);
     if (s.nombre > 0) {
-        std::size_t detecteur = n * (octets_detecteur + 1);  // and the detection's mask
+        const std::size_t carres = 3 * octets_carres(largeur, hauteur);
+        std::size_t detecteur =
+            n * (octets_detecteur + 1) + carres + octets_masque(largeur, hauteur);  // and the detection's mask
         if (s.nombre == 2 && hauteur >= 768) {
             // The half picture and its dish and detection masks (its
             // detection is made in the whole picture's detector).
@@ -57,8 +58,8 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         // The squares' integral images go before the labels and the result
         // picture come, except on the medium whose halo search makes them
         // again from the second picture: the peak is the larger stage.
-        const std::size_t carres = parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : n * 3 * 5;
-        octets += std::max(detecteur, detecteur - carres + fin);
+        const std::size_t liberes = parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : carres;
+        octets += std::max(detecteur, detecteur - liberes + fin);
     } else {
         octets += fin;
     }

@@ -42,18 +42,19 @@ ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const somme_plan* t, std::ptrdiff
     return _mm512_maskz_cvtepu32_pd(tout, s);
 }
 
-// Eight consecutive sums of squares, whole: the low words widened, the high
-// bytes above them.
+// Eight consecutive sums of squares, whole, as the view reads them.
 ZENT_CIBLE_HUIT inline __m512i carres_huit(const VueCarres& t, std::ptrdiff_t j)
 {
-    const __m512i bas = _mm512_maskz_cvtepu32_epi64(tout, lit_huit(t.bas + j));
-    const __m512i haut =
-        _mm512_maskz_cvtepu8_epi64(tout, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.haut + j)));
-    return _mm512_or_si512(_mm512_maskz_slli_epi64(tout, haut, 32), bas);
+    return _mm512_set_epi64(std::int64_t(t[j + 7]), std::int64_t(t[j + 6]), std::int64_t(t[j + 5]),
+                            std::int64_t(t[j + 4]), std::int64_t(t[j + 3]), std::int64_t(t[j + 2]),
+                            std::int64_t(t[j + 1]), std::int64_t(t[j]));
 }
 
-ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueCarres& t, std::ptrdiff_t i, const Coins& k)
+// A small box's sum is its low words' (carres_courts).
+ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueCarres& t, bool courts, std::ptrdiff_t i, const Coins& k)
 {
+    if (courts)
+        return sommes_voisines(t.bas, i, k);
     const __m512i s = _mm512_add_epi64(
         _mm512_sub_epi64(_mm512_sub_epi64(carres_huit(t, i + k.a), carres_huit(t, i + k.b)), carres_huit(t, i + k.c)),
         carres_huit(t, i + k.d));
@@ -61,12 +62,26 @@ ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueCarres& t, std::ptrdiff_
     return _mm512_maskz_cvtepi64_pd(tout, s);
 }
 
-ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const std::int32_t* t, std::ptrdiff_t i, const Coins& k)
+ZENT_CIBLE_HUIT inline __m128i lit_huit_mots(const std::uint16_t* p)
 {
-    const __m256i s = _mm256_add_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(lit_huit(t + i + k.a), lit_huit(t + i + k.b)), lit_huit(t + i + k.c)),
-        lit_huit(t + i + k.d));
-    return _mm512_maskz_cvtepi32_pd(tout, s);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The mask's counts of eight neighbouring pixels' boxes: on a small box
+// (court), the low words' wrap-around arithmetic gives each count, below
+// 2^16; otherwise each one as the view reads it.
+ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueMasque& t, bool court, std::ptrdiff_t i, const Coins& k)
+{
+    if (!court)
+        return _mm512_set_pd(double(somme_coins(t, i + 7, k)), double(somme_coins(t, i + 6, k)),
+                             double(somme_coins(t, i + 5, k)), double(somme_coins(t, i + 4, k)),
+                             double(somme_coins(t, i + 3, k)), double(somme_coins(t, i + 2, k)),
+                             double(somme_coins(t, i + 1, k)), double(somme_coins(t, i, k)));
+    const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(lit_huit_mots(t.bas + i + k.a),
+                                                                lit_huit_mots(t.bas + i + k.b)),
+                                                  lit_huit_mots(t.bas + i + k.c)),
+                                    lit_huit_mots(t.bas + i + k.d));
+    return _mm512_maskz_cvtepi32_pd(tout, _mm256_cvtepu16_epi32(s));
 }
 
 // calcule_statistique for the eight pixels of one row from column i on, one
@@ -76,9 +91,9 @@ ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const std::int32_t* t, std::ptrdi
 ZENT_CIBLE_HUIT inline void statistique_huit(const Noyau& n, std::ptrdiff_t i, __m512d t[3], __m512d& score)
 {
     __m512d n_in, n_out, n_ring, poids;
-    if (n.masque != nullptr) {
-        n_in = sommes_voisines(n.masque, i, n.interieur);
-        n_out = sommes_voisines(n.masque, i, n.exterieur);
+    if (n.masque) {
+        n_in = sommes_voisines(n.masque, n.masque_court, i, n.interieur);
+        n_out = sommes_voisines(n.masque, n.masque_court, i, n.exterieur);
         n_ring = _mm512_sub_pd(n_out, n_in);
         poids = _mm512_div_pd(racine_huit(_mm512_mul_pd(n_ring, n_in)), n_out);
     } else {
@@ -92,7 +107,7 @@ ZENT_CIBLE_HUIT inline void statistique_huit(const Noyau& n, std::ptrdiff_t i, _
     for (int p = 0; p < 3; ++p) {
         const __m512d s_in = sommes_voisines(n.sommes[p], i, n.interieur);
         const __m512d s_out = sommes_voisines(n.sommes[p], i, n.exterieur);
-        const __m512d q_out = sommes_voisines(n.carres[p], i, n.exterieur);
+        const __m512d q_out = sommes_voisines(n.carres[p], n.carres_courts, i, n.exterieur);
         const __m512d sigma =
             racine_huit(_mm512_div_pd(_mm512_sub_pd(q_out, _mm512_div_pd(_mm512_mul_pd(s_out, s_out), n_out)),
                                          n_out_4));

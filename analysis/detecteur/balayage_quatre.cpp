@@ -35,21 +35,20 @@ ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const somme_plan* t, std::ptrdi
     return _mm256_add_pd(_mm256_cvtepi32_pd(decale), _mm256_set1_pd(2147483648.0));
 }
 
-// Four consecutive sums of squares, whole: the low words widened, the high
-// bytes above them.
+// Four consecutive sums of squares, whole, as the view reads them.
 ZENT_CIBLE_QUATRE inline __m256i carres_quatre(const VueCarres& t, std::ptrdiff_t j)
 {
-    const __m256i bas = _mm256_cvtepu32_epi64(lit_quatre(t.bas + j));
-    int octets;
-    __builtin_memcpy(&octets, t.haut + j, sizeof octets);
-    const __m256i haut = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(octets));
-    return _mm256_or_si256(_mm256_slli_epi64(haut, 32), bas);
+    return _mm256_set_epi64x(std::int64_t(t[j + 3]), std::int64_t(t[j + 2]), std::int64_t(t[j + 1]),
+                             std::int64_t(t[j]));
 }
 
 // A box sum of squares is below 2^52 (at most 255² times the picture's
 // pixels): set as the mantissa of 2^52, it gives 2^52 plus the sum exactly.
-ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueCarres& t, std::ptrdiff_t i, const Coins& k)
+// A small box's sum is its low words' (carres_courts).
+ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueCarres& t, bool courts, std::ptrdiff_t i, const Coins& k)
 {
+    if (courts)
+        return sommes_voisines(t.bas, i, k);
     const __m256i s = _mm256_add_epi64(
         _mm256_sub_epi64(_mm256_sub_epi64(carres_quatre(t, i + k.a), carres_quatre(t, i + k.b)),
                          carres_quatre(t, i + k.c)),
@@ -58,12 +57,24 @@ ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueCarres& t, std::ptrdif
     return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(s, _mm256_castpd_si256(deux_52))), deux_52);
 }
 
-ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const std::int32_t* t, std::ptrdiff_t i, const Coins& k)
+ZENT_CIBLE_QUATRE inline __m128i lit_quatre_mots(const std::uint16_t* p)
 {
-    const __m128i s = _mm_add_epi32(
-        _mm_sub_epi32(_mm_sub_epi32(lit_quatre(t + i + k.a), lit_quatre(t + i + k.b)), lit_quatre(t + i + k.c)),
-        lit_quatre(t + i + k.d));
-    return _mm256_cvtepi32_pd(s);
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// The mask's counts of four neighbouring pixels' boxes: on a small box
+// (court), the low words' wrap-around arithmetic gives each count, below
+// 2^16; otherwise each one as the view reads it.
+ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueMasque& t, bool court, std::ptrdiff_t i, const Coins& k)
+{
+    if (!court)
+        return _mm256_set_pd(double(somme_coins(t, i + 3, k)), double(somme_coins(t, i + 2, k)),
+                             double(somme_coins(t, i + 1, k)), double(somme_coins(t, i, k)));
+    const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(lit_quatre_mots(t.bas + i + k.a),
+                                                                lit_quatre_mots(t.bas + i + k.b)),
+                                                  lit_quatre_mots(t.bas + i + k.c)),
+                                    lit_quatre_mots(t.bas + i + k.d));
+    return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(s));
 }
 
 // calcule_statistique for the four pixels of one row from column i on, one
@@ -73,9 +84,9 @@ ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const std::int32_t* t, std::ptr
 ZENT_CIBLE_QUATRE inline void statistique_quatre(const Noyau& n, std::ptrdiff_t i, __m256d t[3], __m256d& score)
 {
     __m256d n_in, n_out, n_ring, poids;
-    if (n.masque != nullptr) {
-        n_in = sommes_voisines(n.masque, i, n.interieur);
-        n_out = sommes_voisines(n.masque, i, n.exterieur);
+    if (n.masque) {
+        n_in = sommes_voisines(n.masque, n.masque_court, i, n.interieur);
+        n_out = sommes_voisines(n.masque, n.masque_court, i, n.exterieur);
         // Inside the dish the mask keeps both boxes whole: the counts are the
         // geometric ones, and so is the weight made of them, to the bit.
         const __m256d pleins = _mm256_and_pd(_mm256_cmp_pd(n_in, _mm256_set1_pd(n.n_in), _CMP_EQ_OQ),
@@ -98,7 +109,7 @@ ZENT_CIBLE_QUATRE inline void statistique_quatre(const Noyau& n, std::ptrdiff_t 
     for (int p = 0; p < 3; ++p) {
         const __m256d s_in = sommes_voisines(n.sommes[p], i, n.interieur);
         const __m256d s_out = sommes_voisines(n.sommes[p], i, n.exterieur);
-        const __m256d q_out = sommes_voisines(n.carres[p], i, n.exterieur);
+        const __m256d q_out = sommes_voisines(n.carres[p], n.carres_courts, i, n.exterieur);
         const __m256d sigma = _mm256_sqrt_pd(
             _mm256_div_pd(_mm256_sub_pd(q_out, _mm256_div_pd(_mm256_mul_pd(s_out, s_out), n_out)), n_out_4));
         const __m256d ecart =

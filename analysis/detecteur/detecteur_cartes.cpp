@@ -40,7 +40,7 @@ inline void statistique_paire(const Noyau& n, std::ptrdiff_t i, std::ptrdiff_t j
                               double& score_i, double& score_j)
 {
     __m128d n_in, n_out, n_ring, poids;
-    if (n.masque != nullptr) {
+    if (n.masque) {
         n_in = paire(double(somme_coins(n.masque, i, n.interieur)), double(somme_coins(n.masque, j, n.interieur)));
         n_out = paire(double(somme_coins(n.masque, i, n.exterieur)), double(somme_coins(n.masque, j, n.exterieur)));
         n_ring = _mm_sub_pd(n_out, n_in);

@@ -10,6 +10,7 @@
 // the local maxima of one map.
 
 #include "analysis/detecteur/integrale_carres.h"
+#include "analysis/detecteur/integrale_masque.h"
 #include "platform/core/large_buffer.h"
 #include "platform/core/types.h"
 
@@ -179,7 +180,7 @@ public:
     LargeVector<taille_fenetre> m_taille_claire, m_taille_sombre;
     LargeVector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
     IntegraleCarres m_carres_rouge, m_carres_vert, m_carres_bleu;
-    LargeVector<std::int32_t> m_integrale_masque; // empty without a mask
+    IntegraleMasque m_integrale_masque; // empty without a mask
     int m_mode_plans;
     int m_mode_polarite = 0;
     int m_taille_max = 0, m_taille_min = 0;

@@ -33,7 +33,7 @@ Noyau CDetecteur_colonies::noyau_carre(int cote, int cote_exterieur) const
     n.carres[0] = m_carres_rouge.vue();
     n.carres[1] = m_carres_vert.vue();
     n.carres[2] = m_carres_bleu.vue();
-    n.masque = m_integrale_masque.empty() ? nullptr : m_integrale_masque.data();
+    n.masque = m_integrale_masque.vue();
     n.interieur = coins_boite(cote, cote, m_largeur);
     n.exterieur = coins_boite(cote_exterieur, cote_exterieur, m_largeur);
     const double c2 = double(cote) * cote, b2 = double(cote_exterieur) * cote_exterieur;
@@ -42,6 +42,8 @@ Noyau CDetecteur_colonies::noyau_carre(int cote, int cote_exterieur) const
     n.n_ring = b2 - c2;
     n.poids = std::sqrt(b2 - c2) * cote / b2;
     n.poids_plein = std::sqrt(n.n_ring * n.n_in) / n.n_out;
+    n.carres_courts = b2 <= double(k_pixels_carres_courts);
+    n.masque_court = b2 <= double(k_pixels_masque_courts);
     return n;
 }
 

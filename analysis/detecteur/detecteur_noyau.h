@@ -3,6 +3,7 @@
 // calls it millions of times with fixed sides) and by the single measurements.
 
 #include "analysis/detecteur/integrale_carres.h"
+#include "analysis/detecteur/integrale_masque.h"
 
 #include <cmath>
 #include <cstddef>
@@ -44,13 +45,18 @@ inline auto somme_coins(const Table& integrale, std::ptrdiff_t i, const Coins& k
 struct Noyau {
     const somme_plan* sommes[3] = {};
     VueCarres carres[3] = {};
-    const std::int32_t* masque = nullptr; // mask integral, or null: geometric counts
+    VueMasque masque; // mask integral, or empty: geometric counts
     Coins interieur, exterieur;
     // Geometric counts and weight, used without a mask.
     double n_in = 0, n_out = 0, n_ring = 0, poids = 0;
     // The weight as the mask's counts give it where the mask keeps both
     // boxes whole (the counts are then the geometric ones).
     double poids_plein = 0;
+    // The outer box is small enough for its squares to sum below 2^32: the
+    // low words of the squares' integrals give its sums.
+    bool carres_courts = false;
+    // The same for the mask's counts: the low words give them.
+    bool masque_court = false;
 };
 
 // Inner box versus the ring up to the outer box: for each plane the difference
@@ -59,7 +65,7 @@ struct Noyau {
 inline void calcule_statistique(const Noyau& n, std::ptrdiff_t i, Statistique& st)
 {
     double poids;
-    if (n.masque != nullptr) {
+    if (n.masque) {
         st.n_in = double(somme_coins(n.masque, i, n.interieur));
         st.n_out = double(somme_coins(n.masque, i, n.exterieur));
         st.n_ring = st.n_out - st.n_in;

@@ -56,10 +56,13 @@ struct Integrale {
 };
 
 template <bool avec_sommes>
-void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masque, int largeur, int hauteur,
+void integre(const Integrale* plans, int nb_plans, IntegraleMasque* integrale_masque, int largeur, int hauteur,
              const unsigned char* masque)
 {
     const long long n = (long long)largeur * hauteur;
+    // The squares' blocks (all planes' alike).
+    const int pas = plans[0].carres->pas(), bloc = 1 << pas;
+    const int pas_m = integrale_masque != nullptr ? integrale_masque->pas() : 0, bloc_m = 1 << pas_m;
 #pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
     for (int y = 0; y < hauteur; ++y) {
         const std::size_t ligne = std::size_t(y) * largeur;
@@ -69,7 +72,9 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
             const unsigned char* table = plans[k].table;
             somme_plan* s = plans[k].sommes + ligne;
             std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
-            std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
+            // Where the high bytes are kept by blocks, a row's running sums
+            // are below 2^32: the low words hold them whole.
+            std::uint8_t* q_haut = pas == 0 ? plans[k].carres->haut() + ligne : nullptr;
             somme_plan cumul = 0;
             somme_carres cumul_carres = 0;
             for (int x = 0; x < largeur; ++x) {
@@ -82,15 +87,21 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
                 if constexpr (avec_sommes)
                     s[x] = cumul;
                 q_bas[x] = std::uint32_t(cumul_carres);
-                q_haut[x] = std::uint8_t(cumul_carres >> 32);
+                if (q_haut != nullptr)
+                    q_haut[x] = std::uint8_t(cumul_carres >> 32);
             }
         }
         if (avec_sommes && integrale_masque != nullptr) {
-            std::int32_t* s = integrale_masque + ligne;
+            // A row's counts fit the low words where the high ones are kept
+            // by blocks.
+            std::uint16_t* s = integrale_masque->bas() + ligne;
+            std::uint16_t* haut = pas_m == 0 ? integrale_masque->haut() + ligne : nullptr;
             std::int32_t cumul = 0;
             for (int x = 0; x < largeur; ++x) {
                 cumul += std::int32_t(m[x]);
-                s[x] = cumul;
+                s[x] = std::uint16_t(cumul);
+                if (haut != nullptr)
+                    haut[x] = std::uint16_t(cumul >> 16);
             }
         }
     }
@@ -101,33 +112,78 @@ void integre(const Integrale* plans, int nb_plans, std::int32_t* integrale_masqu
 #pragma omp parallel for schedule(static) if (n >= detecteur::pixels_parallele_min)
     for (int b = 0; b < nb_bandes; ++b) {
         const int x0 = b * bande, x1 = std::min(largeur, x0 + bande);
-        // Row 0 is its own running sum: it only seeds the squares' sums.
+        // Row 0 is its own running sum: it only seeds the squares' sums and
+        // the mask's counts.
         somme_carres cumuls[nb_plans_max][bande] = {};
+        std::int32_t comptes[bande] = {};
+        if (avec_sommes && integrale_masque != nullptr) {
+            const std::uint16_t* m_bas = integrale_masque->bas();
+            std::uint16_t* m_haut = integrale_masque->haut();
+            for (int x = x0; x < x1; ++x) {
+                comptes[x - x0] = pas_m == 0 ? std::int32_t(m_haut[x]) << 16 | m_bas[x] : m_bas[x];
+                if (pas_m != 0 && x % bloc_m == 0)
+                    m_haut[x >> pas_m] = 0;
+            }
+        }
         for (int k = 0; k < nb_plans; ++k) {
             const std::uint32_t* q_bas = plans[k].carres->bas();
-            const std::uint8_t* q_haut = plans[k].carres->haut();
-            for (int x = x0; x < x1; ++x)
-                cumuls[k][x - x0] = somme_carres(q_haut[x]) << 32 | q_bas[x];
+            std::uint8_t* q_haut = plans[k].carres->haut();
+            for (int x = x0; x < x1; ++x) {
+                cumuls[k][x - x0] = pas == 0 ? somme_carres(q_haut[x]) << 32 | q_bas[x] : q_bas[x];
+                if (pas != 0 && x % bloc == 0)
+                    q_haut[x >> pas] = 0;
+            }
         }
         for (int y = 1; y < hauteur; ++y) {
             const std::size_t ligne = std::size_t(y) * largeur;
             for (int k = 0; k < nb_plans; ++k) {
                 somme_plan* s = plans[k].sommes + ligne;
                 std::uint32_t* q_bas = plans[k].carres->bas() + ligne;
-                std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
+                if (pas == 0) {
+                    std::uint8_t* q_haut = plans[k].carres->haut() + ligne;
+                    for (int x = x0; x < x1; ++x) {
+                        if constexpr (avec_sommes)
+                            s[x] += s[x - largeur];
+                        somme_carres& c = cumuls[k][x - x0];
+                        c += somme_carres(q_haut[x]) << 32 | q_bas[x];
+                        q_bas[x] = std::uint32_t(c);
+                        q_haut[x] = std::uint8_t(c >> 32);
+                    }
+                    continue;
+                }
+                // A band starts on a block (bloc divides 64), and blocks
+                // divide the rows: the block's first pixel keeps the high byte.
+                std::uint8_t* q_haut = plans[k].carres->haut() + (ligne >> pas);
                 for (int x = x0; x < x1; ++x) {
                     if constexpr (avec_sommes)
                         s[x] += s[x - largeur];
                     somme_carres& c = cumuls[k][x - x0];
-                    c += somme_carres(q_haut[x]) << 32 | q_bas[x];
+                    c += q_bas[x];
                     q_bas[x] = std::uint32_t(c);
-                    q_haut[x] = std::uint8_t(c >> 32);
+                    if (x % bloc == 0)
+                        q_haut[x >> pas] = std::uint8_t(c >> 32);
                 }
             }
             if (avec_sommes && integrale_masque != nullptr) {
-                std::int32_t* s = integrale_masque + ligne;
-                for (int x = x0; x < x1; ++x)
-                    s[x] += s[x - largeur];
+                std::uint16_t* m_bas = integrale_masque->bas() + ligne;
+                if (pas_m == 0) {
+                    std::uint16_t* m_haut = integrale_masque->haut() + ligne;
+                    for (int x = x0; x < x1; ++x) {
+                        std::int32_t& c = comptes[x - x0];
+                        c += std::int32_t(m_haut[x]) << 16 | m_bas[x];
+                        m_bas[x] = std::uint16_t(c);
+                        m_haut[x] = std::uint16_t(c >> 16);
+                    }
+                } else {
+                    std::uint16_t* m_haut = integrale_masque->haut() + (ligne >> pas_m);
+                    for (int x = x0; x < x1; ++x) {
+                        std::int32_t& c = comptes[x - x0];
+                        c += m_bas[x];
+                        m_bas[x] = std::uint16_t(c);
+                        if (x % bloc_m == 0)
+                            m_haut[x >> pas_m] = std::uint16_t(c >> 16);
+                    }
+                }
             }
         }
     }
@@ -165,7 +221,7 @@ void CDetecteur_colonies::dimensionne(int largeur, int hauteur)
     for (auto* integrale : {&m_somme_rouge, &m_somme_vert, &m_somme_bleu})
         integrale->resize(n);
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
-        integrale->resize(n);
+        integrale->dimensionne(largeur, hauteur);
 }
 
 namespace {
@@ -231,7 +287,7 @@ std::size_t CDetecteur_colonies::octets() const
     return octets_de(m_carte_claire) +
            octets_de(m_carte_sombre) + octets_de(m_taille_claire) + octets_de(m_taille_sombre) +
            octets_de(m_somme_rouge) + octets_de(m_somme_vert) + octets_de(m_somme_bleu) + m_carres_rouge.octets() +
-           m_carres_vert.octets() + m_carres_bleu.octets() + octets_de(m_integrale_masque);
+           m_carres_vert.octets() + m_carres_bleu.octets() + m_integrale_masque.octets();
 }
 
 std::size_t CDetecteur_colonies::nombre_pixels() const
@@ -243,12 +299,11 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
 {
     if (pixels == nullptr)
         throw std::invalid_argument("colony detector: empty picture");
-    const std::size_t n = nombre_pixels();
     // The mask integral's presence is what makes the counts mask counts.
     if (masque != nullptr)
-        m_integrale_masque.resize(n);
+        m_integrale_masque.dimensionne(m_largeur, m_hauteur);
     else
-        LargeVector<std::int32_t>().swap(m_integrale_masque);
+        m_integrale_masque.libere();
     m_masque = masque;
     m_pixels = pixels;
     m_table_plans = (m_mode_plans == 1 ? table_logarithme() : table_identite()).data();
@@ -261,14 +316,14 @@ void CDetecteur_colonies::calcule_integrales(bool carres_seuls)
                                {m_somme_vert.data(), &m_carres_vert, m_pixels + 1, m_table_plans},
                                {m_somme_bleu.data(), &m_carres_bleu, m_pixels, m_table_plans}};
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
-        integrale->resize(nombre_pixels());
+        integrale->dimensionne(m_largeur, m_hauteur);
     if (carres_seuls) {
         integre<false>(plans, 3, nullptr, m_largeur, m_hauteur, m_masque);
         return;
     }
     if (m_masque != nullptr)
-        m_integrale_masque.resize(nombre_pixels());
-    integre<true>(plans, 3, m_masque != nullptr ? m_integrale_masque.data() : nullptr, m_largeur, m_hauteur,
+        m_integrale_masque.dimensionne(m_largeur, m_hauteur);
+    integre<true>(plans, 3, m_masque != nullptr ? &m_integrale_masque : nullptr, m_largeur, m_hauteur,
                   m_masque);
 }
 
@@ -313,7 +368,7 @@ double CDetecteur_colonies::compte_masque(int indice, int cote_x, int cote_y) co
     const int hx = (cote_x - 1) / 2, hy = (cote_y - 1) / 2;
     const std::ptrdiff_t w = m_largeur;
     const std::ptrdiff_t bas = indice + hy * w, haut = indice - (hy + 1) * w;
-    const std::int32_t* m = m_integrale_masque.data();
+    const VueMasque m = m_integrale_masque.vue();
     return double(m[bas + hx] - m[bas - hx - 1] - m[haut + hx] + m[haut - hx - 1]);
 }
 
@@ -338,14 +393,15 @@ std::int64_t CDetecteur_colonies::compte_zone(int x0, int y0, int x1, int y1) co
     if (m_integrale_masque.empty())
         return std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
     const std::size_t w = std::size_t(m_largeur);
-    const std::int32_t* m = m_integrale_masque.data();
-    std::int64_t s = m[y1 * w + x1];
+    const VueMasque m = m_integrale_masque.vue();
+    const auto a = [&](std::size_t i) { return std::int64_t(m[std::ptrdiff_t(i)]); };
+    std::int64_t s = a(y1 * w + x1);
     if (x0 > 0)
-        s -= m[y1 * w + x0 - 1];
+        s -= a(y1 * w + x0 - 1);
     if (y0 > 0) {
-        s -= m[(y0 - 1) * w + x1];
+        s -= a((y0 - 1) * w + x1);
         if (x0 > 0)
-            s += m[(y0 - 1) * w + x0 - 1];
+            s += a((y0 - 1) * w + x0 - 1);
     }
     return s;
 }

@@ -81,7 +81,7 @@ double variance(const std::vector<double>& v)
 
 }  // namespace
 
-bool CTransformee_fourier::detecte_motif_periodique()
+bool CTransformee_fourier::detecte_motif_periodique(float* travail)
 {
     const int n = m_largeur;
     if (!m_trois_canaux || m_spectre == nullptr || m_largeur != m_hauteur || n < 16)
@@ -89,8 +89,14 @@ bool CTransformee_fourier::detecte_motif_periodique()
     const std::size_t N = static_cast<std::size_t>(n) * n;
 
     // 1. Mean power of the three channels, each rounded to single precision.
-    // Whole-spectrum arrays, each written in full before it is read.
-    LargeVector<float> P(N), M(N);
+    // Whole-spectrum arrays, each written in full before it is read: in the
+    // caller's storage when it lends some.
+    LargeVector<float> propres(travail == nullptr ? 3 * N : 0);
+    if (travail == nullptr)
+        travail = propres.data();
+    float* const P = travail;
+    float* const M = travail + N;
+    float* const lignes = travail + 2 * N;
     for (std::size_t i = 0; i < N; ++i) {
         float s = 0.0f;
         for (int canal = 0; canal < 3; ++canal) {
@@ -105,9 +111,8 @@ bool CTransformee_fourier::detecte_motif_periodique()
     // swamp its surroundings.
     const float zero = P[0];
     P[0] = P[1];
-    LargeVector<float> lignes(N);
-    moyenne_lignes(P.data(), lignes.data(), n);
-    moyenne_colonnes(lignes.data(), M.data(), n);
+    moyenne_lignes(P, lignes, n);
+    moyenne_colonnes(lignes, M, n);
     P[0] = zero;
 
     // 3. Peaks of P / M among the low frequencies, in a block with the zero

@@ -86,8 +86,10 @@ public:
 
     // Looks for a regular printed texture (a grid) in the spectrum of a square
     // three-channel image; when one is found, builds the notch mask that keeps
-    // its frequencies out of the filters and returns true.
-    bool detecte_motif_periodique();
+    // its frequencies out of the filters and returns true. travail, when
+    // given: storage for three floats a frequency, which the search writes
+    // before it reads (the caller's, rather than as much made afresh).
+    bool detecte_motif_periodique(float* travail = nullptr);
 
     // Read access for the owner and the tests.
     int largeur() const { return m_largeur; }

@@ -5,6 +5,7 @@
 // short.
 
 #include "analysis/comptage/memoire_comptage.h"
+#include "analysis/detecteur/integrale_carres.h"
 #include "tests/analysis/comptage/plaque_test.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +35,12 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
     t.parametres.m_milieu = c.milieu;
     t.compte();
     // What the engine keeps after a count, at the next count's two stages:
-    // the detector whole (the squares' integral images, 5 bytes a pixel per
-    // plane, made again; the last labels already gone), then the labels and
-    // the result picture once the squares are released.
-    const std::size_t carres = std::size_t(c.taille) * std::size_t(c.taille) * 3 * 5;
+    // the detector whole (the squares' integral images made again, a little
+    // over 4 bytes a pixel per plane; the last labels already gone), then the
+    // labels and the result picture once the squares are released.
+    IntegraleCarres plan;
+    plan.dimensionne(c.taille, c.taille);
+    const std::size_t carres = 3 * plan.octets();
     const std::size_t gardes = t.moteur.octets_tampons();
     const std::size_t etiquettes = t.moteur.analyse().m_etiquettes.capacity() * sizeof(int);
     ASSERT_GT(etiquettes, 0u);

@@ -75,45 +75,71 @@ TEST(Contraste, BoxSumsAndMaskCountsMatchDirectSums)
     }
 }
 
-// A bright picture whose integral of squares passes 2^32 (and, with it, the
-// low words kept per pixel) long before its last row: box sums of squares
-// read across that limit stay exact, masked or not.
-TEST(Contraste, SquareSumsStayExactPastThirtyTwoBits)
+// A bright picture whose integral of squares passes 2^32 long before its
+// last row, and whose mask's integral passes 2^16: box sums of squares and
+// mask counts read across those limits stay exact, masked or not, whether
+// the high parts are kept by blocks of 4 or 64 pixels of a row or, on an odd
+// width, pixel by pixel.
+TEST(Contraste, SquareSumsAndMaskCountsStayExactPastTheirLowWords)
 {
-    constexpr int cote = 300;
-    essai::Image im(cote, cote);
-    for (int y = 0; y < cote; ++y)
-        for (int x = 0; x < cote; ++x)
-            im.pose(x, y, 230 + (x * 7 + y * 3) % 26, 255 - (x + 2 * y) % 9, 240 + (x * y) % 16);
-    std::vector<unsigned char> masque = essai::masque_cercle(cote, cote, 150, 150, 190);
-    for (bool avec_masque : {false, true}) {
-        const CDetecteur_colonies d(im.bgr.data(), cote, cote, 0, avec_masque ? masque.data() : nullptr);
-        const auto direct = [&](int p, int x0, int y0, int x1, int y1) {
-            double q = 0;
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    if (!avec_masque || masque[std::size_t(y) * cote + x] != 0) {
-                        const double v = im.pixel(x, y)[2 - p];
-                        q += v * v;
-                    }
-            return q;
-        };
-        // Centre and odd sides: the boxes end on the last rows, where every
-        // corner's sum is above 2^32, and one spans nearly the whole picture.
-        const struct { int x, y, c; } boites[] = {{290, 290, 17}, {150, 295, 9}, {150, 150, 297}, {200, 250, 99}};
-        for (const auto& b : boites) {
-            const int h = b.c / 2;
-            const int i = b.y * cote + b.x;
-            EXPECT_EQ(direct(0, b.x - h, b.y - h, b.x + h, b.y + h), d.somme_boite(d.m_carres_rouge.vue(), i, b.c, b.c))
-                << b.x << "," << b.y << " side " << b.c;
-            EXPECT_EQ(direct(2, b.x - h, b.y - h, b.x + h, b.y + h), d.somme_boite(d.m_carres_bleu.vue(), i, b.c, b.c));
+    constexpr int hauteur = 300;
+    for (const int largeur : {300, 320, 301}) {
+        essai::Image im(largeur, hauteur);
+        for (int y = 0; y < hauteur; ++y)
+            for (int x = 0; x < largeur; ++x)
+                im.pose(x, y, 230 + (x * 7 + y * 3) % 26, 255 - (x + 2 * y) % 9, 240 + (x * y) % 16);
+        std::vector<unsigned char> masque = essai::masque_cercle(largeur, hauteur, 150, 150, 190);
+        for (bool avec_masque : {false, true}) {
+            const CDetecteur_colonies d(im.bgr.data(), largeur, hauteur, 0, avec_masque ? masque.data() : nullptr);
+            const auto compte = [&](int x0, int y0, int x1, int y1) {
+                double c = 0;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                        c += masque[std::size_t(y) * largeur + x] != 0 ? 1 : 0;
+                return c;
+            };
+            const auto direct = [&](int p, int x0, int y0, int x1, int y1) {
+                double q = 0;
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                        if (!avec_masque || masque[std::size_t(y) * largeur + x] != 0) {
+                            const double v = im.pixel(x, y)[2 - p];
+                            q += v * v;
+                        }
+                return q;
+            };
+            // Centre and odd sides: the boxes end on the last rows, where every
+            // corner's sum is above 2^32, and one spans nearly the whole picture.
+            const struct { int x, y, c; } boites[] = {{290, 290, 17}, {150, 295, 9}, {150, 150, 297}, {200, 250, 99}, {151, 150, 297}};
+            for (const auto& b : boites) {
+                const int h = b.c / 2;
+                const int i = b.y * largeur + b.x;
+                EXPECT_EQ(direct(0, b.x - h, b.y - h, b.x + h, b.y + h), d.somme_boite(d.m_carres_rouge.vue(), i, b.c, b.c))
+                    << largeur << ": " << b.x << "," << b.y << " side " << b.c;
+                EXPECT_EQ(direct(2, b.x - h, b.y - h, b.x + h, b.y + h), d.somme_boite(d.m_carres_bleu.vue(), i, b.c, b.c));
+                if (avec_masque) {
+                    EXPECT_EQ(compte(b.x - h, b.y - h, b.x + h, b.y + h), d.compte_masque(i, b.c, b.c))
+                        << largeur << ": " << b.x << "," << b.y << " side " << b.c;
+                }
+            }
+            // The whole picture but its first row and column, read as a clipped rectangle.
+            double aire = 0;
+            EXPECT_EQ(direct(1, 1, 1, largeur - 1, hauteur - 1),
+                      d.somme_rectangle(d.m_carres_vert.vue(), (hauteur / 2) * largeur + largeur / 2, 2 * largeur + 1,
+                                        2 * hauteur + 1, aire))
+                << largeur;
+            EXPECT_GT(d.m_carres_vert[std::size_t(largeur) * hauteur - 1], somme_carres(1) << 32);
+            if (avec_masque) {
+                EXPECT_GT(d.m_integrale_masque[std::size_t(largeur) * hauteur - 1], 1 << 16);
+            }
         }
-        // The whole picture but its first row and column, read as a clipped rectangle.
-        double aire = 0;
-        EXPECT_EQ(direct(1, 1, 1, cote - 1, cote - 1),
-                  d.somme_rectangle(d.m_carres_vert.vue(), (cote / 2) * cote + cote / 2, 2 * cote + 1, 2 * cote + 1, aire));
-        EXPECT_GT(d.m_carres_vert[std::size_t(cote) * cote - 1], somme_carres(1) << 32);
     }
+    EXPECT_EQ(2, pas_masque(300, 300));
+    EXPECT_EQ(6, pas_masque(320, 300));
+    EXPECT_EQ(0, pas_masque(301, 300));
+    EXPECT_EQ(2, pas_carres(300, 300));
+    EXPECT_EQ(6, pas_carres(320, 300));
+    EXPECT_EQ(0, pas_carres(301, 300));
 }
 
 TEST(Contraste, ClippedRectangleSumsRowsAndColumnsAfterTheClippedCorners)
