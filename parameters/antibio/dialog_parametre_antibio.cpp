@@ -130,7 +130,8 @@ CDialog_parametre_antibio::CDialog_parametre_antibio(LiaisonEditeurAntibio& liai
 
 CDialog_parametre_antibio::~CDialog_parametre_antibio()
 {
-    // Another mode took over: the changes already in the file get their lines.
+    // The program ends or another mode took over: the unkept change is given
+    // back (it never left the editor).
     m_edition.quitte_sans_fermer();
     DestroyWindow();
 }

@@ -47,16 +47,18 @@ struct Editeur : testing::Test {
     EditionParametre ed{liaison, u"K5"};
 };
 
-TEST_F(Editeur, ChangesCommitAtOnceAndCancelRestores)
+TEST_F(Editeur, ChangesStayInTheEditorUntilSavedAndCancelDropsThem)
 {
     ed.set_liste_parametre(&liste, 1);
     EXPECT_EQ(ed.etat(), ETAT_EDITION_INCHANGE);
     ed.modif_volume(u"2.5");
-    EXPECT_EQ(set(1).m_volume_inocule, 2.5f);
+    EXPECT_EQ(ed.parametre()->m_volume_inocule, 2.5f);
+    // The list's set, which the documents use, is as last traced.
+    EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
     EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
     ed.annule();
     EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 1 2", "ferme 1"}));
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ferme -1"}));
     EXPECT_TRUE(liaison.audit.empty());
 }
 
@@ -98,15 +100,19 @@ TEST_F(Editeur, NewSetInCreationModeWritesOnlyTheCreationLine)
     ed.set_liste_parametre(&liste, 2);
     ed.m_mode_creation = true;
     EXPECT_EQ(ed.nouveau_parametre(false, u"Gamma").ToUtf8(), "New setting 1");
-    EXPECT_EQ(liste.GetCount(), 4);
-    EXPECT_EQ(ed.indice(), 0);
-    EXPECT_EQ(ed.parametre(), &set(0));
+    // The new set is the editor's own until Save.
+    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_EQ(ed.cible(), nullptr);
     EXPECT_EQ(ed.etat(), ETAT_EDITION_CREE);
     ed.modif_volume(u"3");
     EXPECT_EQ(ed.etat(), ETAT_EDITION_CREE);
     ed.enregistre(u"New setting 1");
     EXPECT_EQ(liaison.audit, (std::vector<std::string>{"Create new settings: \"New setting 1\""}));
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ajout", "modif 0 2", "ferme -1"}));
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ajout", "ferme -1"}));
+    ASSERT_EQ(liste.GetCount(), 4);
+    EXPECT_EQ(set(0).m_nom.ToUtf8(), "New setting 1");
+    EXPECT_EQ(set(0).m_volume_inocule, 3.0f);
+    EXPECT_EQ(ed.indice(), 0);
 
     // A second new set takes the next free number; a typed name is kept as it stands.
     Liaison autre;
@@ -116,23 +122,22 @@ TEST_F(Editeur, NewSetInCreationModeWritesOnlyTheCreationLine)
     EXPECT_EQ(ed2.nouveau_parametre(false, u"alpha").ToUtf8(), "alpha");
 }
 
-TEST_F(Editeur, CancelAfterCreationRemovesItAndReselectsByName)
+TEST_F(Editeur, CancelAfterCreationLeavesTheListAsItWas)
 {
     ed.set_liste_parametre(&liste, 1);
     ed.nouveau_parametre(false, u"Beta");
     ed.annule();
     EXPECT_EQ(liste.GetCount(), 3);
-    EXPECT_EQ(liaison.appels.back(), "ferme 1");
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ferme -1"}));
 
-    // The earlier set is gone by then: no set is selected.
+    // The earlier set renamed meanwhile: nothing to tell either.
     Liaison l2;
     EditionParametre ed2{l2};
     ed2.set_liste_parametre(&liste, 2);
     set(2).m_nom = u"Renamed elsewhere";
     ed2.nouveau_parametre(false, u"x");
     ed2.annule();
-    // The views and the file lose the cancelled set all the same.
-    EXPECT_EQ(l2.appels, (std::vector<std::string>{"ajout", "supprime 0", "ferme -1"}));
+    EXPECT_EQ(l2.appels, (std::vector<std::string>{"ferme -1"}));
     EXPECT_EQ(liste.GetCount(), 3);
 }
 
@@ -142,10 +147,14 @@ TEST_F(Editeur, DuplicateCarriesTheChangesToTheCopy)
     ed.modif_volume(u"4");
     ed.renomme(u"Beta changed");
     ed.nouveau_parametre(true, u"Beta changed");
+    ed.enregistre(u"New setting 1");
+    ASSERT_EQ(liste.GetCount(), 4);
     EXPECT_EQ(set(0).m_volume_inocule, 4.0f);
     EXPECT_TRUE(set(0).m_persistant);
+    EXPECT_EQ(set(0).m_nom.ToUtf8(), "New setting 1");
+    // The set it came from keeps what it last traced.
     EXPECT_EQ(set(2).m_volume_inocule, 1.0f);
-    EXPECT_EQ(set(2).m_nom.ToUtf8(), "Beta changed");
+    EXPECT_EQ(set(2).m_nom.ToUtf8(), "Beta");
 }
 
 TEST_F(Editeur, RenamingKeepsNamesUnique)
@@ -155,7 +164,9 @@ TEST_F(Editeur, RenamingKeepsNamesUnique)
     EXPECT_EQ(ed.renomme(u"BETA").ToUtf8(), "BETA 3");
     EXPECT_EQ(ed.renomme(u"beta 3").ToUtf8(), "beta 3");  // its own name in another case
     EXPECT_EQ(ed.renomme(u"").ToUtf8(), "");
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"renomme 0", "renomme 0", "renomme 0"}));
+    // The documents learn the name at Save.
+    EXPECT_TRUE(liaison.appels.empty());
+    EXPECT_EQ(set(0).m_nom.ToUtf8(), "Alpha");
     EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
 }
 
@@ -187,7 +198,7 @@ TEST_F(Editeur, SetNotPersistedIsShownButNeverKept)
     ed.set_liste_parametre(&liste, 1);
     EXPECT_FALSE(ed.enregistrable());
     ed.modif_volume(u"7");
-    EXPECT_EQ(liaison.appels.front(), "modif 1 2");
+    EXPECT_TRUE(liaison.appels.empty());
     EXPECT_EQ(ed.renomme(u"Other").ToUtf8(), "Beta");
     ed.selectionne_parametre(0);
     EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
