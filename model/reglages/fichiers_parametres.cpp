@@ -202,6 +202,12 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
     if (changement.nature == N::suppression) {
         if (trouve >= 0)
             fichier.retire(trouve);
+        // The last set gone: the default set the list took in its place is
+        // the file's too, as a list is never empty.
+        if (fichier.IsEmpty())
+            for (const auto& set : liste)
+                if (set->m_persistant && set->m_nom != changement.nom)
+                    fichier.ajoute(std::make_unique<Parametre>(*set));
     } else if (changement.valeurs) {
         auto set = std::make_unique<Parametre>(*changement.valeurs);
         set->m_persistant = true;
@@ -209,9 +215,19 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
             fichier.element(trouve)->copie(*set);
             fichier.element(trouve)->m_persistant = true;
         } else {
-            // A new set, or one another program deleted meanwhile: at the head.
+            // A new set, or one another program deleted meanwhile, goes after
+            // the nearest set that stands before it in the list (the head when
+            // none does): a deletion given back keeps its place.
+            int place = 0;
+            for (int j = indice_nom(liste, set->m_nom) - 1; j >= 0; --j) {
+                const int dans_fichier = indice_nom(fichier, liste.element(j)->m_nom);
+                if (dans_fichier >= 0) {
+                    place = dans_fichier + 1;
+                    break;
+                }
+            }
             fichier.ajoute(std::move(set));
-            fichier.deplace(fichier.GetCount() - 1, 0);
+            fichier.deplace(fichier.GetCount() - 1, place);
         }
     }
     if (!ecrit_mode(app, fichier, chemin))
