@@ -114,12 +114,15 @@ TEST_F(Editeur, NewSetInCreationModeWritesOnlyTheCreationLine)
     EXPECT_EQ(set(0).m_volume_inocule, 3.0f);
     EXPECT_EQ(ed.indice(), 0);
 
-    // A second new set takes the next free number; a typed name is kept as it stands.
+    // A second new set takes the next free number; a free typed name is kept
+    // as it stands. The file keeps sets by name: a name the list holds is not
+    // given twice (the list's own rule on case).
     Liaison autre;
     EditionParametre ed2{autre};
     ed2.set_liste_parametre(&liste, 0);
     EXPECT_EQ(ed2.nouveau_parametre(false, u"New setting 1").ToUtf8(), "New setting 2");
-    EXPECT_EQ(ed2.nouveau_parametre(false, u"alpha").ToUtf8(), "alpha");
+    EXPECT_EQ(ed2.nouveau_parametre(false, u"Delta").ToUtf8(), "Delta");
+    EXPECT_EQ(ed2.nouveau_parametre(false, u"Beta").ToUtf8(), "New setting 2");
 }
 
 TEST_F(Editeur, CancelAfterCreationLeavesTheListAsItWas)
@@ -241,7 +244,7 @@ TEST_F(Editeur, SampleUseChangesInMemoryAndRestores)
 TEST_F(Editeur, PlatingTypesSetTheirMediumAndLighting)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     p.m_type_milieu_personnalise = 0;
     ed.choisit_type(ENSEMENCEMENT_COMPACT_DRY);
     EXPECT_EQ(p.m_milieu, 16);
@@ -259,28 +262,32 @@ TEST_F(Editeur, PlatingTypesSetTheirMediumAndLighting)
     const size_t avant = liaison.appels.size();
     ed.choisit_type(ENSEMENCEMENT_MEMBRANES);  // already: nothing
     EXPECT_EQ(liaison.appels.size(), avant);
-    EXPECT_EQ(liaison.appels.back(), "modif 0 9");
+    // The documents keep the traced set until Save.
+    EXPECT_TRUE(liaison.appels.empty());
+    EXPECT_EQ(set(0).m_milieu, 2);
+    EXPECT_EQ(set(0).m_type_ensemencement, ENSEMENCEMENT_MANUEL);
 }
 
 TEST_F(Editeur, DiameterAndVolumeTyping)
 {
     ed.set_liste_parametre(&liste, 0);
     EXPECT_FALSE(ed.modif_diametre(u"2"));
-    EXPECT_EQ(set(0).m_diametre_boite, 86.0f);
+    EXPECT_EQ((*ed.parametre()).m_diametre_boite, 86.0f);
     EXPECT_FALSE(ed.modif_diametre(u"25"));
-    EXPECT_EQ(set(0).m_diametre_boite, 25.0f);
+    EXPECT_EQ((*ed.parametre()).m_diametre_boite, 25.0f);
     EXPECT_EQ(ed.modif_diametre(u"200")->ToUtf8(), "160");
-    EXPECT_EQ(set(0).m_diametre_boite, 160.0f);
+    EXPECT_EQ((*ed.parametre()).m_diametre_boite, 160.0f);
     ed.modif_volume(u"0");
     ed.modif_volume(u"abc");
-    EXPECT_EQ(set(0).m_volume_inocule, 1.0f);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 7", "modif 0 7"}));
+    EXPECT_EQ((*ed.parametre()).m_volume_inocule, 1.0f);
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, MediaRestrictOrPresetClasses)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     for (int i = 0; i < 5; ++i)
         p.m_classes[i] = {true, RGB(i, i, i), u"c"};
     reconstruit_classes(p);
@@ -311,8 +318,9 @@ TEST_F(Editeur, CustomisedMediaDifferByColonyKind)
     ed.choisit_milieu(1, 1);
     ed.choisit_milieu(1, 1);
     ed.choisit_milieu(1, 0);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 10", "modif 0 10"}));
-    EXPECT_EQ(set(0).m_type_milieu_personnalise, 0);
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
+    EXPECT_EQ((*ed.parametre()).m_type_milieu_personnalise, 0);
 }
 
 TEST(EclairageDefaut, ByMediumAndModel)
@@ -361,13 +369,14 @@ TEST_F(Editeur, SpiralDialogResultGivesTheChangeKind)
 {
     set(0).m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     ed.set_liste_parametre(&liste, 0);
-    Cparametre avant(set(0));
+    Cparametre avant((*ed.parametre()));
     ed.apres_volumes(avant);  // unchanged: nothing
-    set(0).m_volume_spirale = 100.0f;
+    (*ed.parametre()).m_volume_spirale = 100.0f;
     ed.apres_volumes(avant);
-    set(0).m_ensemenceur = 3;
+    (*ed.parametre()).m_ensemenceur = 3;
     ed.apres_volumes(avant);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 2", "modif 0 9"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 }  // namespace
@@ -443,7 +452,7 @@ TEST(ClassesCouleur, ToleranceRadiusOfTheSensitivity)
 TEST_F(Editeur, AcceptedColoursDefineNameOrExcludeAndSendKind4)
 {
     ed.set_liste_parametre(&liste, 1);
-    Cparametre& p = set(1);
+    Cparametre& p = (*ed.parametre());
     definit(p, {0, 1, 2, 3, 4, 5, 6});
     const auto r = ed.accepte_couleur(7, RGB(250, 250, 250));
     EXPECT_TRUE(r.change && r.nouvelle);
@@ -454,13 +463,14 @@ TEST_F(Editeur, AcceptedColoursDefineNameOrExcludeAndSendKind4)
     EXPECT_FALSE(ed.accepte_couleur(7, RGB(250, 250, 250)).change);
     EXPECT_TRUE(ed.accepte_couleur(0, k_bleu).change);
     EXPECT_EQ(p.m_classes[0].m_nom.ToUtf8(), "Class 0");
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 1 4", "modif 1 4"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, PetrifilmEcSwapsTheNewBlueClassToTheFront)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     p.m_milieu = MILIEU_PETRIFILM_EC_CC;
     ASSERT_EQ(ed.accepte_couleur(0, k_rouge_vif).classe, 0);
     const auto r = ed.accepte_couleur(1, k_bleu);
@@ -472,7 +482,7 @@ TEST_F(Editeur, PetrifilmEcSwapsTheNewBlueClassToTheFront)
 TEST_F(Editeur, RemovingAClassKeepsItsColourAndRebuildsTheIndexes)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     definit(p, {0, 1, 2, 3});
     EXPECT_TRUE(ed.supprime_classe(2));
     EXPECT_EQ(p.m_nombre_classes_definies, 3);
@@ -481,13 +491,14 @@ TEST_F(Editeur, RemovingAClassKeepsItsColourAndRebuildsTheIndexes)
     EXPECT_FALSE(ed.supprime_classe(2));
     EXPECT_TRUE(ed.renomme_classe(1, u""));  // names may be empty
     EXPECT_FALSE(ed.renomme_classe(2, u"unused entry"));
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 4", "modif 0 4"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, SensitivityFromButtonsTrackbarAndEdit)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     struct Cas {
         const char16_t* texte;
         int valeur;
@@ -506,13 +517,14 @@ TEST_F(Editeur, SensitivityFromButtonsTrackbarAndEdit)
     EXPECT_TRUE(ed.pas_sensibilite(+1));
     EXPECT_EQ(p.m_sensibilite_couleur, 2);
     EXPECT_FALSE(ed.change_sensibilite(2));
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 4", "modif 0 4", "modif 0 4", "modif 0 4"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, MarkersSendKind3AndLightingKind0)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     EXPECT_FALSE(ed.choisit_couleur_marqueur(p.m_couleur_marquage));
     EXPECT_TRUE(ed.choisit_couleur_marqueur(MARQUAGE_BLEU_JAUNE));
     EXPECT_TRUE(ed.choisit_style_marqueur(2));
@@ -522,6 +534,6 @@ TEST_F(Editeur, MarkersSendKind3AndLightingKind0)
     EXPECT_FALSE(ed.met_fond(0));
     EXPECT_TRUE(ed.met_fond(1));
     EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 0, 1}));
-    EXPECT_EQ(liaison.appels,
-              (std::vector<std::string>{"modif 0 3", "modif 0 3", "modif 0 0", "modif 0 0", "modif 0 0"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
