@@ -423,7 +423,7 @@ TEST_F(FenetreParametre, MarkerStyleRenamesTheColourButtons)
     capture(d, "parametre_affichage_aplat");
     ASSERT_TRUE(press(d, IDC_STYLE_CARRE));
     EXPECT_EQ(noms(), (std::vector<std::string>{"BLROCA", "JABLCA", "ORVECA", "VIVECA", "VEROCA"}));
-    EXPECT_EQ(liste.element(0)->m_type_marquage, 2);
+    EXPECT_EQ(d.edition().parametre()->m_type_marquage, 2);
     capture(d, "parametre_affichage_cadre");
     ASSERT_TRUE(press(d, IDC_STYLE_ENTOURAGE));
     EXPECT_EQ(noms()[0], "BLROEN");
@@ -432,14 +432,14 @@ TEST_F(FenetreParametre, MarkerStyleRenamesTheColourButtons)
     ASSERT_TRUE(press(d, IDC_STYLE_APLAT));
     EXPECT_EQ(noms(), (std::vector<std::string>{"BLRO", "JABL", "ORVE", "VIVE", "VERO"}));
     ASSERT_TRUE(press(d, IDC_MARQUEUR_JABL));
-    EXPECT_EQ(liste.element(0)->m_couleur_marquage, MARQUAGE_BLEU_JAUNE);
+    EXPECT_EQ(d.edition().parametre()->m_couleur_marquage, MARQUAGE_BLEU_JAUNE);
     EXPECT_TRUE(d.image(IDC_MARQUEUR_JABL)->IsChecked());
     EXPECT_FALSE(d.image(IDC_MARQUEUR_VERO)->IsChecked());
     EXPECT_TRUE(d.image(IDC_STYLE_APLAT)->IsChecked());
     EXPECT_FALSE(d.image(IDC_STYLE_CARRE)->IsChecked());
     ASSERT_TRUE(press(d, IDC_MARQUEUR_JABL));  // the chosen one again: nothing
-    EXPECT_EQ(hints_de_nature(doc, MODIF_MARQUAGE), 4);
-    EXPECT_EQ(doc.hints.size(), 4u);
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(doc.hints.empty());
 }
 
 struct PageEclairage : FenetreParametre {
