@@ -351,7 +351,8 @@ void CDialog_parametre_antibio::remplit_antibiotiques()
         return;
     static const std::vector<CRegle_antibiotique> aucune;
     DocumentEditeurAntibio* doc = m_dehors.document_actif();
-    const std::vector<CRegle_antibiotique>& regles = doc ? doc->regles_antibiotiques() : aucune;
+    // The rules of the edited set, not those of the document's set.
+    const std::vector<CRegle_antibiotique>& regles = doc ? doc->regles_edition() : aucune;
     m_edition.borne_antibiotiques(static_cast<int>(regles.size()));
     const Cparametre_antibio& p = *m_edition.parametre();
     for (int pos = 1; pos <= NOMBRE_ANTIBIOTIQUES_MAX; ++pos) {

@@ -61,6 +61,9 @@ void EditionParametreAntibio::charge_regles_initiales()
         return;
     m_affichage.remplit_bacteries();
     doc->charge_regles_edition(*m_parametre, m_parametre->m_indice_bacterie + 1, m_parametre->m_bacterie);
+    // The set's bacterium and antibiotics as rows of the editor's own rules.
+    indexe_bacterie();
+    indexe_antibiotiques();
     m_affichage.remplit_antibiotiques();
 }
 

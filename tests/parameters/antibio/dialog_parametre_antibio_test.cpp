@@ -299,12 +299,12 @@ TEST_F(FenetreAntibio, SaveOfAPersistedSetWritesItsLinesInOrder)
     // The cylinder radios give the codes the analysis reads: 2 cylinders in
     // place, 3 removed.
     ASSERT_TRUE(press(d, IDC_AVEC_CYLINDRE));
-    EXPECT_EQ(liste.element(1)->m_type_disque, DISQUE_CYLINDRE_PENI);
+    EXPECT_EQ(d.edition().parametre()->m_type_disque, DISQUE_CYLINDRE_PENI);
     ASSERT_TRUE(press(d, IDC_SANS_CYLINDRE));
-    EXPECT_EQ(liste.element(1)->m_type_disque, DISQUE_SANS_CYLINDRE_PENI);
+    EXPECT_EQ(d.edition().parametre()->m_type_disque, DISQUE_SANS_CYLINDRE_PENI);
     ASSERT_TRUE(press(d, IDC_DISQUE_PUITS));
     EXPECT_FALSE(d.GetDlgItem(IDC_DIAMETRE_DISQUE)->IsWindowEnabled());
-    EXPECT_EQ(liste.element(1)->m_diametre_disque, DIAMETRE_DISQUE_6_MM);
+    EXPECT_EQ(d.edition().parametre()->m_diametre_disque, DIAMETRE_DISQUE_6_MM);
     EXPECT_EQ(items(d, IDC_BACTERIE), (Lignes{"Select bacteria (microbe)", "Bacterium B", "Bacterium C"}));
     ASSERT_TRUE(choisit(d, IDC_BACTERIE, 2));
     // "/": no rule of the file for that bacterium.
@@ -332,7 +332,10 @@ TEST_F(FenetreAntibio, SaveOfAPersistedSetWritesItsLinesInOrder)
                            "bob|Antibiotic 12: TZP (Was before: )",
                        }));
     EXPECT_TRUE(fichier_contient(u"Blood 2"));
-    EXPECT_EQ(hints.back().nature, MAJ_PARAMETRE_RENOMME);
+    // At Save the documents learn of the new name and of each change.
+    EXPECT_NE(std::find_if(hints.begin(), hints.end(),
+                           [](const NotificationParametre& h) { return h.nature == MAJ_PARAMETRE_RENOMME; }),
+              hints.end());
 }
 
 TEST_F(FenetreAntibio, RenamingAloneGivesTheHeaderWithTheNewName)
@@ -361,7 +364,7 @@ TEST_F(FenetreAntibio, RenamingAloneGivesTheHeaderWithTheNewName)
 TEST_F(FenetreAntibio, CancelOfAChangedSetRestoresReloadsAndSelects)
 {
     CDialog_parametre_antibio& d = ouvre(0, false);  // "Urine", Bacterium A
-    EXPECT_EQ(doc->regles_antibiotiques().size(), 3u);
+    EXPECT_EQ(doc->regles_edition().size(), 3u);
     page(d, PAGE_ECHANTILLON);
     ASSERT_TRUE(choisit(d, IDC_BACTERIE, 2));
     EXPECT_EQ(d.edition().parametre()->m_bacterie, CString(u"Bacterium B"));
@@ -558,18 +561,22 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     hote.r.installe_lien_instrument(std::make_unique<LienEnregistre>());
     auto& usb = static_cast<LienEnregistre&>(*hote.r.lien_instrument());
     usb.haute = false;
+    // The closed editor kept nothing: the set's top light is off as a start.
+    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
+    liste.element(0)->m_eclairage_haut = 0;
     CDialog_parametre_antibio& e = ouvre(0, false);
     EXPECT_EQ(e.GetDlgItemText(IDC_TEXTE_ECLAIRAGE_ANTIBIO).ToUtf8(),
               "This tab aims at recalling light and background settings.");
     page(e, PAGE_ECLAIRAGE_ANTIBIO);
     ASSERT_TRUE(press(e, IDC_ECLAIRAGE_HAUT));  // ticked: on asked
-    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
+    EXPECT_EQ(e.edition().parametre()->m_eclairage_haut, 1);
     EXPECT_EQ(e.IsDlgButtonChecked(IDC_ECLAIRAGE_HAUT), BST_UNCHECKED);
     EXPECT_EQ(usb.commandes, (Lignes{"allume haute"}));
     usb.haute = true;  // the instrument reports; the application redisplays
     e.affiche_eclairage();
     EXPECT_EQ(e.IsDlgButtonChecked(IDC_ECLAIRAGE_HAUT), BST_CHECKED);
     ASSERT_TRUE(press(e, IDC_FOND_BLANC));
+    ASSERT_FALSE(usb.commandes.empty());
     EXPECT_EQ(usb.commandes.back(), "fond blanc");
     for (int id : {IDC_ECLAIRAGE_HAUT, IDC_ECLAIRAGE_BAS, IDC_FOND_BLANC, IDC_SANS_FOND})
         EXPECT_FALSE(e.GetDlgItem(id)->IsWindowEnabled()) << id;
