@@ -564,6 +564,7 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     // The closed editor kept nothing: the set's top light is off as a start.
     EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
     liste.element(0)->m_eclairage_haut = 0;
+    liste.element(0)->m_fond = 0;
     CDialog_parametre_antibio& e = ouvre(0, false);
     EXPECT_EQ(e.GetDlgItemText(IDC_TEXTE_ECLAIRAGE_ANTIBIO).ToUtf8(),
               "This tab aims at recalling light and background settings.");

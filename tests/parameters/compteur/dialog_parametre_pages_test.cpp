@@ -473,14 +473,14 @@ TEST_F(PageEclairage, WithoutALinkTheSetAndThePictureChangeAtOnce)
         const int vues = compteur.vue.eclairages;
         const std::string avant = fichier();
         ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
-        EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_eclairage_haut, 1);
+        EXPECT_EQ(d.edition().parametre()->m_eclairage_haut, 1);
         EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_HAUT), k40 ? IMAGE_HAUT_ALLUME_K40 : IMAGE_HAUT_ALLUME);
         EXPECT_TRUE(coche(d, IDC_ECLAIRAGE_HAUT));
-        EXPECT_NE(fichier(), avant);
+        EXPECT_EQ(fichier(), avant);  // nothing written before Save
         EXPECT_TRUE(doc.hints.empty());
         EXPECT_GT(compteur.vue.eclairages, vues);
         ASSERT_TRUE(press(d, IDC_FOND_BLANC));
-        EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_fond, 1);
+        EXPECT_EQ(d.edition().parametre()->m_fond, 1);
         EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_BAS), k40 ? IMAGE_BAS_ALLUME_FOND_K40 : IMAGE_BAS_ALLUME_FOND);
         notifications.ferme_dialogue_parametre(-1);
     }
@@ -494,7 +494,7 @@ TEST_F(PageEclairage, SetToDefaultRestoresTheMediumsLighting)
     ASSERT_TRUE(press(d, IDC_MILIEU_PCA));
     d.selectionne_onglet(PAGE_ECLAIRAGE);
     d.affiche_parametre();
-    const Cparametre& p = *liste.element(0);
+    const Cparametre& p = *d.edition().parametre();
     ASSERT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{0, 1, 0}));
     ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
     EXPECT_EQ(p.m_eclairage_haut, 1);
@@ -515,7 +515,7 @@ TEST_F(PageEclairage, AUsbLinkTakesTheCommandsAndTheBoxFollowsItsReport)
               "This tab aims at recalling light and background settings.");
     EXPECT_EQ(actifs(d), std::vector<bool>(5, true));
     ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
-    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
+    EXPECT_EQ(d.edition().parametre()->m_eclairage_haut, 1);
     EXPECT_FALSE(coche(d, IDC_ECLAIRAGE_HAUT));  // back to the instrument's state
     EXPECT_EQ(lien->commandes, std::vector<std::string>{"allume haut"});
     lien->haut = true;
