@@ -572,11 +572,14 @@ TEST_F(EditeurDuRun, SaveAndDestructionGoThroughItsOwnLink)
 {
     CDialog_parametre& d = ouvre(0, false);
     ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
-    notifications.oublie_editeur();  // another mode took over: the lines are written first
-    EXPECT_EQ(audit.lignes.size(), 2u);
-    EXPECT_EQ(hints_de_nature(doc, MODIF_ENSEMENCEMENT), 1);
+    // Another mode took over: the unsaved change is dropped, nothing written.
+    notifications.oublie_editeur();
+    EXPECT_TRUE(audit.lignes.empty());
+    EXPECT_EQ(hints_de_nature(doc, MODIF_ENSEMENCEMENT), 0);
+    EXPECT_EQ(liste.element(0)->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
     CDialog_parametre& e = ouvre(1, false);
     ASSERT_TRUE(press(e, IDC_TYPE_MANUEL));  // already even plating: nothing
+    ASSERT_TRUE(press(e, IDC_TYPE_SPIRALE));
     ASSERT_TRUE(press(e, IDOK));
     termine();
     EXPECT_EQ(notifications.editeur(), nullptr);
