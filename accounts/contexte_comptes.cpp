@@ -23,6 +23,24 @@ bool ContexteComptes::enregistre_comptes()
     return ecrit;
 }
 
+bool ContexteComptes::relit_comptes()
+{
+    const bool lu = comptes.relit();
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
+    if (!lu)
+        message_box(IDS_COMPTES_NON_RELUS, MB_ICONERROR, {comptes.chemin(), comptes.cause_lecture()});
+    return lu;
+}
+
+int ContexteComptes::niveau_actuel() const
+{
+    const int index = index_compte(utilisateur_courant());
+    if (index < 0)
+        return etat.m_niveau_acces;
+    const CCompte_utilisateur& c = comptes.m_comptes[static_cast<size_t>(index)];
+    return c.m_verrouille ? NIVEAU_AUCUN : c.m_niveau_acces;
+}
+
 void ContexteComptes::trace(const CString& user, int id, std::initializer_list<FormatArg> inserts)
 {
     audit.ajoute_audit_trail(user, format_message(load_string(id), inserts));
@@ -41,19 +59,29 @@ EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const
     const int limite = tentatives_avant_verrouillage(ctx.etat.m_politiques.m_nb_max_tentatives);
     if (index <= 0 || index >= ctx.nb_comptes() || limite == 0)
         return r;
-    CCompte_utilisateur& c = ctx.comptes.m_comptes[static_cast<size_t>(index)];
-    r.compte = true;
-    ++c.m_nb_tentatives;
-    if (c.m_nb_tentatives >= limite) {
-        c.m_verrouille = 1;
-        c.m_nb_tentatives = 0;
-        r.verrouille = true;
-        ctx.enregistre_comptes();
+    // Counted on the store as it is now, under its lock: the failures another
+    // copy counted meanwhile count too, and none is lost.
+    ctx.comptes.modifie([&](std::vector<CCompte_utilisateur>& comptes) {
+        for (size_t i = 1; i < comptes.size(); ++i) {
+            CCompte_utilisateur& c = comptes[i];
+            if (c.m_nom_utilisateur != nom)
+                continue;
+            r.compte = true;
+            ++c.m_nb_tentatives;
+            if (c.m_nb_tentatives >= limite) {
+                c.m_verrouille = 1;
+                c.m_nb_tentatives = 0;
+                r.verrouille = true;
+            } else {
+                r.restantes = limite - c.m_nb_tentatives;
+            }
+            return true;
+        }
+        return false;
+    });
+    ctx.reglages.definit_nb_comptes(ctx.comptes.m_nb_comptes);
+    if (r.verrouille)
         ctx.trace(nom, IDS_VERROUILLE_TENTATIVES, {nom});
-    } else {
-        r.restantes = limite - c.m_nb_tentatives;
-        ctx.enregistre_comptes();
-    }
     return r;
 }
 

@@ -28,6 +28,9 @@ public:
     virtual void ferme_fenetre_principale() {}
     // Sends update hint 16 to every view of both modes.
     virtual void maj_toutes_vues() {}
+    // Every open session with changes not saved is saved, the user asked
+    // first; false when the user declined or a save did not happen.
+    virtual bool enregistre_sessions_modifiees() { return true; }
     // The settings view of the active document, when there is one, re-applies
     // the rights and refills its parameter-set list.
     virtual void applique_droits_document_actif() {}
@@ -74,6 +77,16 @@ struct ContexteComptes {
     int index_compte(const CString& nom) const;
     // Writes the store and keeps the settings' account count in line.
     bool enregistre_comptes();
+    // Reads the store again as it is on disk, before a check (a password, a
+    // right): another running copy may have changed it since. When it cannot
+    // be read, the user is told with the file and why, and false returned:
+    // nothing may then be checked.
+    bool relit_comptes();
+    // The level the logged-in user's account has in the store now: none
+    // when it is locked. A user with no account there (the creator of the
+    // first administrator, who works on under the system's name) keeps the
+    // level of the run.
+    int niveau_actuel() const;
     // One audit entry: string `id` with its inserts, under `user`.
     void trace(const CString& user, int id, std::initializer_list<FormatArg> inserts = {});
     // Recomputes the rights flags from the logged-in level or the user's groups.

@@ -107,11 +107,13 @@ void CDialogAffichageComptesUtilisateurs::sur_clic_liste(int rangee, int colonne
 void CDialogAffichageComptesUtilisateurs::supprime_compte(int rangee, const CString& nom)
 {
     CComptesUtilisateurs& comptes = m_ctx.comptes;
-    const size_t entree = static_cast<size_t>(rangee) + 1;
-    if (rangee < 0 || entree >= comptes.m_comptes.size() || static_cast<int>(entree) >= comptes.m_nb_comptes)
+    // By its name: a save may have brought in other copies' changes, so the
+    // row's place in the store is not proof of its account.
+    const int entree = m_ctx.index_compte(nom);
+    if (rangee < 0 || entree <= 0)
         return;
     m_liste.DeleteItem(rangee);
-    comptes.m_comptes.erase(comptes.m_comptes.begin() + static_cast<long>(entree));
+    comptes.m_comptes.erase(comptes.m_comptes.begin() + entree);
     --comptes.m_nb_comptes;
     m_ctx.enregistre_comptes();
     m_ctx.trace(m_ctx.utilisateur_courant(), IDS_COMPTE_SUPPRIME, {nom});

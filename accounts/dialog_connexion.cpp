@@ -7,6 +7,8 @@
 #include "accounts/icones.h"
 #include "resource_ids.h"
 
+#include <optional>
+
 CString titre_application(const ContexteComptes& ctx)
 {
     // Without an instrument there is no serial number: no empty field
@@ -77,8 +79,15 @@ void CDialogConnexion::OnOK()
     m_mot_de_passe.Empty();
 
     EtatConnexion& etat = m_ctx.etat;
+    // The password is checked against the store as it is now: another copy
+    // may have changed it, locked the account or deleted it.
+    if (!m_ctx.relit_comptes()) {
+        m_edit_mot_de_passe->SetFocus();
+        return;
+    }
     const int index = m_ctx.index_compte(m_utilisateur);
-    CCompte_utilisateur* compte = index >= 0 ? &m_ctx.comptes.m_comptes[static_cast<size_t>(index)] : nullptr;
+    const std::optional<CCompte_utilisateur> compte =
+        index >= 0 ? std::optional(m_ctx.comptes.m_comptes[static_cast<size_t>(index)]) : std::nullopt;
     const bool bon = compte && compte->m_mot_de_passe == empreinte;
 
     if (compte && compte->m_verrouille) {
@@ -98,8 +107,17 @@ void CDialogConnexion::OnOK()
         if (!etat.m_signature)
             m_ctx.trace(m_utilisateur, IDS_CONNEXION_REUSSIE);
         if (compte->m_nb_tentatives != 0) {
-            compte->m_nb_tentatives = 0;
-            m_ctx.enregistre_comptes();
+            const CString nom = m_utilisateur;
+            m_ctx.comptes.modifie([&nom](std::vector<CCompte_utilisateur>& comptes) {
+                for (CCompte_utilisateur& c : comptes)
+                    if (c.m_nom_utilisateur == nom) {
+                        const bool compte_a_remettre = c.m_nb_tentatives != 0;
+                        c.m_nb_tentatives = 0;
+                        return compte_a_remettre;
+                    }
+                return false;
+            });
+            m_ctx.reglages.definit_nb_comptes(m_ctx.comptes.m_nb_comptes);
         }
         EndDialog(IDOK);
         if (etat.m_reconnexion) {

@@ -166,12 +166,14 @@ void CDialogGestionComptesUtilisateurs::OnOK()
     if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
         // The creator works on under the application's user name, which the
         // trail lines, the records and the title keep: nobody logged in as
-        // the new account. Its level stands for this run's rights until the
-        // program ends, so that what is open can still be counted and saved
-        // (and no settings view asks for a login meanwhile); the next start
-        // asks for one.
+        // the new account. Its level stands for this run's until the program
+        // ends (no settings view asks for a login meanwhile): an
+        // Administrator manages accounts and holds no right to record, sign
+        // or approve, so the rights flags are cleared (the sessions open were
+        // saved before). The next start asks for a login.
         m_ctx.etat.m_connexion_faite = true;
         m_ctx.etat.m_niveau_acces = comptes.m_comptes[1].m_niveau_acces;
+        m_ctx.etat.m_droits = Droits_utilisateur{};
         m_ctx.etat.m_date_mot_de_passe = comptes.m_comptes[1].m_date_mot_de_passe;
     }
     EndDialog(IDOK);

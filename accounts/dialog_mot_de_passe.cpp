@@ -38,6 +38,12 @@ void CDialogNouveauMotDePasse::OnOK()
     m_nouveau_mot_de_passe = m_edit_nouveau->GetWindowText();
     m_confirmation = m_edit_confirmation->GetWindowText();
 
+    // The current password is checked against the store as it is now.
+    if (!m_ctx.relit_comptes()) {
+        oublie_saisies();
+        m_edit_actuel->SetFocus();
+        return;
+    }
     const int index = m_ctx.index_compte(m_utilisateur);
     if (index < 0) {
         oublie_saisies();

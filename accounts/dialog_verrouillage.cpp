@@ -85,6 +85,12 @@ void CDialogDeverrouillageCompteUtilisateur::OnOK()
     m_mdp_administrateur = m_edit_mdp_administrateur->GetWindowText();
     m_nouveau_mot_de_passe = m_edit_nouveau->GetWindowText();
     const bool regles = respecte_regles_mot_de_passe(m_utilisateur, m_nouveau_mot_de_passe);
+    // The administrator is checked against the store as it is now.
+    if (!m_ctx.relit_comptes()) {
+        oublie_saisies();
+        m_edit_mdp_administrateur->SetFocus();
+        return;
+    }
 
     // Only an unlocked Manager-Admin or Administrator may unlock: entries of
     // that name that are locked or of another level are passed over.

@@ -86,7 +86,7 @@ ResultatAnalyseAntibio CAntibioDoc::analyse_plaque()
     entree.nom_fichier_libre = m_hote.nom_fichier_libre();
     entree.fichier_nomme = !GetPathName().IsEmpty();
     entree.enregistre_images = m_hote.enregistre_images();
-    entree.dossier_donnees = r.dossier_donnees();
+    entree.dossier_donnees = r.dossier_utilisateur();
     entree.numero_document = m_numero_document;
     entree.lims = r.bdd_antibio_valide();
     AccesAnalyse acces(*this);

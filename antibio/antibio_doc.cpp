@@ -1,4 +1,5 @@
 #include "antibio/antibio_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
@@ -163,10 +164,11 @@ CDocument_echantillons CAntibioDoc::contexte_echantillons() const
     CDocument_echantillons doc;
     doc.m_version = m_version_fichier;
     doc.m_images_incluses = m_enregistre_images;
-    doc.m_ecrit_images = m_dossier_donnees_valide;
     doc.m_numero_document = m_numero_document;
     doc.m_nombre_echantillons = static_cast<int>(m_echantillons.size());
-    doc.m_dossier_donnees = m_hote.reglages().dossier_donnees();
+    // Pictures a session file gives back go into the user's own folder.
+    doc.m_dossier_donnees = m_dossier_donnees_valide ? m_hote.reglages().dossier_utilisateur() : CString();
+    doc.m_ecrit_images = !doc.m_dossier_donnees.IsEmpty();
     doc.m_utilisateur = m_hote.reglages().nom_utilisateur();
     doc.m_echelle_image = m_hote.reglages().echelle_image();
     return doc;
@@ -204,7 +206,7 @@ bool CAntibioDoc::images_a_incorporer() const
 bool CAntibioDoc::OnSaveDocument(const CString& path)
 {
     if (path.IsEmpty()) {
-        message_box(IDS_NOM_FICHIER_INVALIDE, MB_OK | MB_ICONEXCLAMATION);
+        after_audit_unit([] { message_box(IDS_NOM_FICHIER_INVALIDE, MB_OK | MB_ICONEXCLAMATION); });
         return false;
     }
     if (refuse_enregistrement_session_non_lue(path))
@@ -256,7 +258,10 @@ void CAntibioDoc::ReportSaveLoadException(const CString& path, const CException*
     CString texte = load_string(message_defaut);
     if (e)
         texte += u"\n" + error_message_naming(*e, path);
-    ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, message_defaut, {});
+    // A save's failure is told once the trail is released.
+    after_audit_unit([texte, message_defaut] {
+        ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, message_defaut, {});
+    });
 }
 
 bool CAntibioDoc::DoSave(const CString& path, bool replace)
@@ -268,6 +273,8 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
         return false;
     }
     CString chemin = path;
+    // The name the user chose, given to the session only once it is saved.
+    std::optional<CString> titre_choisi;
     if (chemin.IsEmpty()) {
         if (m_hote.nom_fichier_libre()) {
             CString proposition = GetPathName();
@@ -301,7 +308,7 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
             m_hote.marque_dossier_documents_propose();
             chemin = choisis.front();
             const CString nom = nom_de(chemin);
-            SetTitle(nom.Left(std::max(0, nom.GetLength() - 4)));
+            titre_choisi = nom.Left(std::max(0, nom.GetLength() - 4));
         } else {
             const CString dossier = m_hote.dossier_session();
             std::error_code ec;
@@ -336,6 +343,8 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
     }
     if (issue != IssueModification::faite)
         return false;
+    if (titre_choisi)
+        SetTitle(*titre_choisi);
     if (replace && !propre)
         SetPathName(chemin);
     else if (!propre)

@@ -476,12 +476,23 @@ void CImageAntibioWnd::OnPaint(CDC& dc, int largeur)
     // Into a memory picture first, then onto the screen.
     if (largeur <= 0)
         return;
-    CMemoryDC memoire(largeur, largeur, RGB(245, 253, 255));
     // The marks are placed at the display scale, which follows the window's
-    // height: the picture is drawn on that square too, whatever the width.
-    const int cote = m_taille_affichage > 0 ? std::min(largeur, m_taille_affichage) : largeur;
+    // height: the picture is drawn on that square too, whatever the width (a
+    // narrower pane shows its left part), and the texts stay in what the
+    // pane shows.
+    const int cote = m_taille_affichage > 0 ? m_taille_affichage : largeur;
+    const int cote_memoire = std::max(largeur, cote);
+    QRect visible(0, 0, largeur, cote);
+    if (QWidget* w = widget()) {
+        visible.setHeight(std::min(cote, w->height()));
+        const QRect montre = w->visibleRegion().boundingRect();
+        if (!montre.isEmpty())
+            visible = visible.intersected(montre);
+    }
+    m_partie_visible = CRect(visible.left(), visible.top(), visible.left() + visible.width(), visible.top() + visible.height());
+    CMemoryDC memoire(cote_memoire, cote_memoire, RGB(245, 253, 255));
     dessine(memoire, cote, !m_surimpressions, false);
-    dc.BitBlt(0, 0, largeur, largeur, &memoire, 0, 0, SRCCOPY);
+    dc.BitBlt(0, 0, cote_memoire, cote_memoire, &memoire, 0, 0, SRCCOPY);
 }
 
 QImage CImageAntibioWnd::dessine_bitmap(bool complet)
@@ -734,6 +745,12 @@ std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(floa
     const double pas = std::max(1.0, taille_police / 4);
     EspaceTextes espace;
     espace.cadre = {0, 0, double(cote), double(cote)};
+    if (!rapport && !m_partie_visible.IsRectEmpty()) {
+        const CRect& v = m_partie_visible;
+        const double gauche = std::max(0, int(v.left)), haut = std::max(0, int(v.top));
+        espace.cadre = {gauche, haut, std::min(double(cote), double(v.right)) - gauche,
+                        std::min(double(cote), double(v.bottom)) - haut};
+    }
     espace.marge = pas;
     if (!rapport)
         espace.obstacles = controles_dessines();

@@ -153,6 +153,9 @@ public:
     bool m_libelle_zoom = false;
     float m_champ = 0;
     int m_taille_affichage = 0;
+    // The part of the canvas its pane shows at the last paint (client
+    // pixels); empty: the whole square.
+    CRect m_partie_visible;
     int m_hauteur_image = 0;
     bool m_surimpressions = true;
     bool m_zoome = false;

@@ -4,6 +4,7 @@
 // live dish detection that frames the dish.
 
 #include "antibio/antibio_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "antibio/image_antibio_view.h"
@@ -150,8 +151,11 @@ bool CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadr
 {
     m_hote.marque_dossier_documents_propose();
     // No picture taken in untraced: refused (and told) while the trail
-    // cannot take its line.
-    if (!m_hote.audit().trace_possible())
+    // cannot take its line. A picture imported by hand has its line first,
+    // so a line that cannot be written (a full disk) refuses it too.
+    const AuditLine ligne{m_hote.reglages().nom_utilisateur(),
+                          format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin})};
+    if (trace_echec ? !write_line_first(m_hote.audit(), ligne) : !m_hote.audit().trace_possible())
         return false;
     const bool importee = change_image(&chemin, avise_recadrage);
     if (importee) {
@@ -164,9 +168,8 @@ bool CAntibioDoc::importe_fichier_image(const CString& chemin, bool avise_recadr
             m_detection_boite.detecte_boite(quart, true, m_echantillon.m_champ_mm);
         m_image_camera_disponible = true;
     }
-    if (importee || trace_echec)
-        m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
-                                          format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
+    if (importee && !trace_echec)
+        m_hote.audit().ajoute_audit_trail(ligne.user, ligne.message);
     return importee;
 }
 

@@ -309,13 +309,29 @@ void CZentApp::prepare_dossier_donnees()
     // A refused name is left as it is: nothing is looked for through it.
     if (!m_reglages.etablit_dossier_donnees())
         return;
+    // What the start wrote to the machine's file is written before the
+    // settings move to the data folder's file; a failure is told, not lost.
+    signale_reglages_non_ecrits(flush_profile_writes());
     m_reglages.chemin_fichier_ini_donnees();
-    m_reglages.efface_images_temporaires(m_reglages.dossier_donnees(), images_perdues());
+    // What this user keeps there is in a folder of the user's own; what
+    // earlier versions left in the data folder itself, by their lists of
+    // this user's, is cleared from there as before (a loss's pictures stay).
+    const CString propre = m_reglages.dossier_utilisateur();
+    const std::vector<CString> perdues = images_perdues();
+    for (const CString& dossier : {m_reglages.dossier_donnees(), propre})
+        if (!dossier.IsEmpty())
+            m_reglages.efface_images_temporaires(dossier, perdues);
     // The former files that saves set aside and a stop left behind; the
-    // saves of this run list theirs there.
-    definit_dossier_copies_de_cote(m_reglages.dossier_donnees());
+    // saves of this run list theirs in the user's own folder.
     (void)efface_copies_de_cote_laissees(m_reglages.dossier_donnees());
-    // Room for the note of a loss at an end on a full disk.
+    definit_dossier_copies_de_cote(propre);
+    if (!propre.IsEmpty())
+        (void)efface_copies_de_cote_laissees(propre);
+    // The room an earlier version kept in the data folder itself goes; this
+    // run's is in the user's own folder, for the note of a loss at an end on
+    // a full disk.
+    (void)libere_place_recuperation(chemin_reserve_recuperation(
+        chemin_ancienne_liste_recuperation(m_reglages.dossier_donnees(), true), auteur_courant().utilisateur));
     (void)reserve_place_recuperation(reserve_recuperation());
 }
 

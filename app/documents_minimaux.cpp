@@ -244,7 +244,7 @@ ModeleMode modele_compteur_session()
     };
     m.robot_numero = [formulaire](CDocument& document) {
         if (CReglagesCompteurView* vue = formulaire(document))
-            vue->reglage_depuis_bdd();
+            vue->reglage_depuis_bdd(true);
     };
     m.applique_eclairage = [formulaire](CDocument& document) {
         if (CReglagesCompteurView* vue = formulaire(document))

@@ -132,6 +132,9 @@ void CZentApp::OnAlimentation()
 
 void CZentApp::OnRobotNumero()
 {
+    // A number that comes from now on posts the command again.
+    if (CConnectionTCPIP* robot = m_reglages.robot())
+        robot->commande_numero_traitee();
     if (m_reglages.modele() == u"K40") {
         if (m_reglages.instrument_au_repos())
             mise_en_veille(false);
@@ -142,19 +145,25 @@ void CZentApp::OnRobotNumero()
         m_services.compteur.robot_numero(*actif);
 }
 
-bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& affiche)
+bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& affiche, int autres)
 {
-    if (m_boite_robot_ouverte) {
+    const auto compte = [this, &texte](int n) {
+        if (n < 1)
+            return;
         auto& non_affichees = m_boites_robot_non_affichees;
         const auto meme = std::find_if(non_affichees.begin(), non_affichees.end(),
                                        [&](const auto& boite) { return boite.first == texte; });
         if (meme != non_affichees.end())
-            ++meme->second;
+            meme->second += n;
         else
-            non_affichees.emplace_back(texte, 1);
+            non_affichees.emplace_back(texte, n);
+    };
+    if (m_boite_robot_ouverte) {
+        compte(1 + autres);
         return false;
     }
     m_boite_robot_ouverte = true;
+    compte(autres);
     std::vector<std::pair<CString, int>> non_affichees;
     {
         struct Ferme {
@@ -233,5 +242,13 @@ void CZentApp::OnFinSession()
 
 void CZentApp::OnRobotMemeNumero()
 {
-    boite_robot(load_string(IDS_ROBOT_MEME_NUMERO), [this] { message_box(IDS_ROBOT_MEME_NUMERO, MB_OK); });
+    // The warnings that came since the last one was handled: the first is
+    // shown (or counted behind an open box), the others count as told
+    // while its box was open.
+    CConnectionTCPIP* robot = m_reglages.robot();
+    const int fois = robot ? robot->prend_repetitions() : 1;
+    if (fois < 1)
+        return;
+    const CString texte = load_string(IDS_ROBOT_MEME_NUMERO);
+    boite_robot(texte, [this] { message_box(IDS_ROBOT_MEME_NUMERO, MB_OK); }, fois - 1);
 }

@@ -39,11 +39,12 @@ CString nom_session(const CDocument& document) { return nom_session(document.Get
 
 } // namespace
 
-// The folder of this user's recovery list: the data folder, else the user's own.
+// The folder of this user's recovery list: the user's own folder in the data
+// folder, else the user's own application folder.
 CString CZentApp::dossier_liste_recuperation() const
 {
-    const CString donnees = m_reglages.dossier_donnees_utilisable();
-    return dossier_utilisable(donnees) ? donnees : paths().folder(Folder::user_app_data);
+    const CString propre = m_reglages.dossier_utilisateur();
+    return dossier_utilisable(propre) ? propre : paths().folder(Folder::user_app_data);
 }
 
 CListe_recuperation CZentApp::liste_recuperation() const
@@ -57,7 +58,7 @@ CListe_recuperation CZentApp::liste_recuperation() const
 std::vector<CString> CZentApp::dossiers_secours() const
 {
     std::vector<CString> dossiers;
-    for (const CString& d : {m_reglages.dossier_donnees_utilisable(), paths().folder(Folder::user_app_data),
+    for (const CString& d : {m_reglages.dossier_utilisateur(), paths().folder(Folder::user_app_data),
                              paths().folder(Folder::documents), dossier_execution()})
         if (dossier_utilisable(d) && std::find(dossiers.begin(), dossiers.end(), d) == dossiers.end())
             dossiers.push_back(d);
@@ -104,12 +105,22 @@ CString CZentApp::reserve_recuperation() const
 std::vector<CListe_recuperation> CZentApp::listes_recuperation() const
 {
     std::vector<CListe_recuperation> listes{liste_recuperation()};
+    const CString donnees = m_reglages.dossier_donnees_utilisable();
+    const CString dossier_ancien = dossier_utilisable(donnees) ? donnees : dossier_liste_recuperation();
     std::vector<CListe_recuperation> anciennes{
-        CListe_recuperation::ancienne(chemin_ancienne_liste_recuperation(dossier_liste_recuperation(), true))};
+        CListe_recuperation::ancienne(chemin_ancienne_liste_recuperation(dossier_ancien, true))};
     for (const CString& d : dossiers_secours()) {
         const CString chemin = chemin_liste_recuperation(d, false);
         listes.push_back(CListe_recuperation(chemin));
         anciennes.push_back(CListe_recuperation::ancienne(chemin_ancienne_liste_recuperation(d, false)));
+    }
+    // Earlier versions kept this user's lists in the data folder itself:
+    // still this user's own, read, and emptied as their copies go (they
+    // take new lines only when none of the above can).
+    if (dossier_utilisable(donnees)) {
+        for (const bool d : {true, false})
+            listes.push_back(CListe_recuperation(chemin_liste_recuperation(donnees, d)));
+        anciennes.push_back(CListe_recuperation::ancienne(chemin_ancienne_liste_recuperation(donnees, false)));
     }
     listes.insert(listes.end(), anciennes.begin(), anciennes.end());
     return listes;
@@ -171,7 +182,7 @@ CString CZentApp::copie_recuperation(const CDocument* document) const
 CString CZentApp::dossier_copies(const CDocument& document) const
 {
     (void)document;
-    for (const CString& dossier : {m_reglages.chemin_sca(), m_dossier_session, m_reglages.dossier_donnees_utilisable()})
+    for (const CString& dossier : {m_reglages.chemin_sca(), m_dossier_session, m_reglages.dossier_utilisateur()})
         if (dossier_utilisable(dossier))
             return dossier;
     return paths().folder(Folder::user_app_data);
@@ -274,7 +285,8 @@ void CZentApp::retire_copie(const CDocument& document, int id_audit)
     m_copies_recuperation.erase(it);
     bool retiree = false;
     for (const CListe_recuperation& liste : listes_recuperation())
-        retiree = liste.retire(copie) || retiree;
+        if (!liste.est_ancienne())
+            retiree = liste.retire(copie) || retiree;
     if (retiree)
         ajoute_audit_trail(nom_utilisateur(), format_message(load_string(id_audit), {nom_session(document), copie}));
 }
@@ -336,7 +348,7 @@ std::vector<CString> CZentApp::images_perdues() const
 {
     std::vector<CString> images;
     for (const CListe_recuperation& liste : listes_recuperation())
-        for (const CopieRecuperation& c : liste.lit())
+        for (const CopieRecuperation& c : liste.est_ancienne() ? std::vector<CopieRecuperation>{} : liste.lit())
             images.insert(images.end(), c.images.begin(), c.images.end());
     return images;
 }
@@ -381,9 +393,53 @@ void CZentApp::propose_recuperation()
     }
 }
 
+// A copy a list of this user's names and that is gone: told, once.
+void CZentApp::signale_copies_manquantes(const CListe_recuperation& liste)
+{
+    const AuteurCopie moi = auteur_courant();
+    bool signalee = false;
+    for (const CopieRecuperation& c : liste.manquantes()) {
+        if (droit_copie(c, moi) != DroitCopie::proposer)
+            continue;
+        const CString nom = nom_session(c.session, c.titre);
+        ajoute_audit_trail(nom_utilisateur(),
+                           format_message(load_string(IDS_AUDIT_RECUPERATION_MANQUANTE), {nom, c.copie}));
+        message_box(IDS_RECUPERATION_MANQUANTE, MB_OK | MB_ICONEXCLAMATION, {nom, c.copie});
+        signalee = true;
+    }
+    if (signalee)
+        liste.oublie_manquantes();
+}
+
+// A copy that only a list earlier versions shared names: that line may have
+// been written by any user of the machine, so it never leads to a deletion,
+// a move or a line of the trail; the copy (this user's own session copy)
+// may only be opened as a new session, not saved yet, and stays where it is.
+void CZentApp::ouvre_copie_ancienne(const CopieRecuperation& c)
+{
+    const CString nom = nom_session(CString(), c.titre);
+    if (ui_services().message_box(format_message(load_string(IDS_RECUPERATION_ANCIENNE), {nom, c.copie}),
+                                  MB_YESNO | MB_ICONQUESTION, IDS_RECUPERATION_ANCIENNE, CString()) != IDYES ||
+        m_fin_systeme || end_requested())
+        return;
+    CDocTemplate* modele = c.compteur ? modele_compteur() : modele_antibio();
+    CDocument* document = modele ? modele->OpenDocumentFile(c.copie) : nullptr;
+    if (!document) {
+        message_box(IDS_RECUPERATION_ECHEC, MB_OK | MB_ICONEXCLAMATION, {c.copie});
+        return;
+    }
+    document->SetPathName(CString(), false);
+    document->SetTitle(c.titre);
+    document->SetModifiedFlag(true);
+    if (m_fenetre)
+        m_fenetre->activation_changee();
+}
+
 void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees)
 {
     const AuteurCopie moi = auteur_courant();
+    if (!liste.est_ancienne())
+        signale_copies_manquantes(liste);
     for (const CopieRecuperation& c : liste.lit()) {
         // A copy is judged by the first list that names it: this user's own
         // before an earlier version's.
@@ -395,7 +451,14 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
         // Another user's copy, and one of a program still running, are
         // neither offered nor touched; nor is a line that names what is not
         // the program's.
-        if (droit_copie(c, moi) != DroitCopie::proposer || !entree_recevable(liste, c))
+        if (droit_copie(c, moi) != DroitCopie::proposer)
+            continue;
+        if (liste.est_ancienne()) {
+            if (!c.perte() && !refus_entree_recuperation(c, lieux_recuperation()).refusee())
+                ouvre_copie_ancienne(c);
+            continue;
+        }
+        if (!entree_recevable(liste, c))
             continue;
         if (c.perte()) {
             signale_perte(liste, c);
@@ -444,14 +507,10 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
         // start while this one runs.
         CopieRecuperation reprise = c;
         reprise.auteur = moi;
-        if (liste.est_ancienne()) {
-            (void)note_recuperation(reprise);
-        } else {
-            try {
-                liste.note(reprise);
-            } catch (const CException&) {
-                debug_output(u"recovery list not written: " + liste.chemin());
-            }
+        try {
+            liste.note(reprise);
+        } catch (const CException&) {
+            debug_output(u"recovery list not written: " + liste.chemin());
         }
         ajoute_audit_trail(utilisateur,
                            format_message(load_string(IDS_AUDIT_RECUPERATION_RESTAUREE), {nom, c.copie}));

@@ -90,7 +90,8 @@ int CZentApp::ExitInstance()
     }
     // The quit entry and the backup copy, also after a failed start-up.
     if (m_audit) {
-        make_shared_folder(paths().folder(Folder::common_documents));
+        // Each user's sessions, copies and backups there are that user's own.
+        make_shared_folder(paths().folder(Folder::common_documents), true);
         m_audit->sortie(m_reglages.nom_utilisateur(), m_numero_serie);
     }
     delete m_barre_outils.data();

@@ -181,6 +181,26 @@ void CZentApp::quitte_application()
     });
 }
 
+bool CZentApp::enregistre_sessions_modifiees()
+{
+    std::vector<CDocument*> modifies;
+    CString noms;
+    for (const auto& t : templates())
+        for (const auto& d : t->documents())
+            if (d->IsModified()) {
+                modifies.push_back(d.get());
+                noms += u"\n" + d->GetTitle();
+            }
+    if (modifies.empty())
+        return true;
+    if (message_box(IDS_ENREGISTRER_AVANT_COMPTES, MB_OKCANCEL | MB_ICONEXCLAMATION, {noms}) != IDOK)
+        return false;
+    for (CDocument* d : modifies)
+        if (d->IsModified() && !d->DoFileSave())
+            return false;
+    return true;
+}
+
 void CZentApp::applique_droits_document_actif()
 {
     CDocument* actif = document_actif();

@@ -138,6 +138,8 @@ public:
     // keep for later.
     void propose_recuperation();
     void propose_recuperation(const CListe_recuperation& liste, std::vector<CString>& proposees);
+    void signale_copies_manquantes(const CListe_recuperation& liste);
+    void ouvre_copie_ancienne(const CopieRecuperation& copie);
     // This user's list of recovery copies, in the data folder.
     CListe_recuperation liste_recuperation() const;
     CString dossier_liste_recuperation() const;
@@ -175,6 +177,7 @@ public:
     // ---- what the account dialogs ask of the shell (HoteComptes)
     void quitte_application() override;
     void ferme_fenetre_principale() override { demande_fermeture(); }
+    bool enregistre_sessions_modifiees() override;
     void applique_droits_document_actif() override;
     void titre_fenetre_principale(const CString& titre) override;
     CWnd* fenetre_principale() override;
@@ -362,8 +365,9 @@ private:
     // dispatches the robot's later events, which would stack a box each. A
     // box not shown is counted, and the robot trace gets one line per text
     // with its count once the open box closes (a flood of boxes cannot fill
-    // the day's trace). False when not shown.
-    bool boite_robot(const CString& texte, const std::function<void()>& affiche);
+    // the day's trace). `autres`: as many more of the same text, counted as
+    // not shown. False when not shown.
+    bool boite_robot(const CString& texte, const std::function<void()>& affiche, int autres = 0);
 
     CString m_session_ligne_commande;
     // Names of the shared members.

@@ -359,6 +359,7 @@ public:
     std::optional<EtatLot> etat_lot() override { return m_etat; }
     // The folder's stems are all different and the session starts empty.
     bool numero_pris(const CString&) const override { return false; }
+    void trace_import(const CString&) override {}
     bool enregistre(PlaqueLot& plaque, const CString& commentaire) override
     {
         m_travail = &plaque.echantillon;
@@ -373,7 +374,7 @@ public:
         FluxEnregistrement(*this, m_audit, nullptr, nullptr, nullptr).enregistre(plaque.echantillon, entree, formulaire);
         return true;
     }
-    void image_illisible(const CString&) override {}
+    void image_illisible(const CString&, const CString&) override {}
     bool arret_demande() override { return false; }
     void enregistre_session() override {}
 

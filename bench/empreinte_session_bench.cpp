@@ -2,6 +2,10 @@
 // and the digest file that follows it: the digest of the whole file read
 // again (as every append did), against the digest brought up to date from
 // the appended bytes (the first append of a run reads the whole file once).
+// Sessions are filled, stored and read here as the tests do: the
+// session's writers are otherwise its document's own.
+#define ZENT_TESTS
+
 #include "model/compteur/session_compteur.h"
 #include "model/echantillons/empreinte_session.h"
 #include "platform/core/paths.h"

@@ -1,6 +1,10 @@
 // Opening a colony-counter session of 250 samples whose pictures are
 // embedded: the records read, each picture written back into the data
 // folder and its two thumbnails made, as opening the session does.
+// Sessions are filled, stored and read here as the tests do: the
+// session's writers are otherwise its document's own.
+#define ZENT_TESTS
+
 #include "model/compteur/session_compteur.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"

@@ -118,8 +118,10 @@ function(zent_tests name)
   add_executable(${name} ${sources})
   find_package(GTest REQUIRED)
   target_link_libraries(${name} PRIVATE zent_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # ZENT_TESTS: the tests' own build alone knows the fixtures' way into
+  # the records (RecordedSamplesAccess).
   target_compile_definitions(${name} PRIVATE ZENT_TESTDATA_DIR="${ZENT_TESTDATA_DIR}"
-    ZENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    ZENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZENT_TESTS)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${ZENT_TEST_SCREEN};TZ=UTC;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)

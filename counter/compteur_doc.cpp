@@ -1,4 +1,5 @@
 #include "counter/compteur_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
@@ -161,9 +162,10 @@ void CCompteurDoc::prepare_contexte_echantillons()
 {
     const CReglages_application& reglages = m_hote.reglages();
     CDocument_echantillons& doc = m_session.m_document;
-    doc.m_ecrit_images = m_dossier_donnees_valide;
     doc.m_numero_document = m_numero_document;
-    doc.m_dossier_donnees = reglages.dossier_donnees();
+    // Pictures a session file gives back go into the user's own folder.
+    doc.m_dossier_donnees = m_dossier_donnees_valide ? reglages.dossier_utilisateur() : CString();
+    doc.m_ecrit_images = !doc.m_dossier_donnees.IsEmpty();
     doc.m_utilisateur = reglages.nom_utilisateur();
     doc.m_echelle_image = reglages.echelle_image();
 }
@@ -421,7 +423,9 @@ void CCompteurDoc::ReportSaveLoadException(const CString& chemin, const CExcepti
         texte += u"\n" + error_message_naming(*e, chemin);
     else if (!chemin.IsEmpty())
         texte += u"\n" + chemin;
-    ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, id_defaut);
+    // A save's failure is told once the trail is released.
+    after_audit_unit(
+        [texte, id_defaut] { ui_services().message_box(texte, MB_OK | MB_ICONEXCLAMATION, id_defaut); });
 }
 
 void CCompteurDoc::sur_activation(bool active)

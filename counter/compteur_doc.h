@@ -97,8 +97,6 @@ public:
     bool verifie_numero_echantillon();
     CSimple_image_DIB* image_affichee();
 
-    // Appends a sample to the session (thumbnails, picture count).
-    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
     // Appends the last sample to the session file, as one traced edit with
     // its "Save session file" line.
     enum class AjoutFichier {
@@ -200,10 +198,15 @@ public:
     void definit_numero(const CString& numero);
     void definit_dilution(const CTauxDilution& dilution);
     // The dilution given (by the LIMS row or typed) was no rate and the rate
-    // 1 took its place: `message` is what the user was told, empty when the
-    // dilution was not replaced. The sample recorded at the rate 1 keeps it
-    // in its history and the audit trail.
-    void note_dilution_remplacee(const CString& message) { m_dilution_remplacee = message; }
+    // 1 took its place (`message` is what the user was told), or the LIMS
+    // row's text held more than the rate `taux` read from it; empty when
+    // neither. The sample recorded at that rate keeps it in its history and
+    // the audit trail.
+    void note_dilution_remplacee(const CString& message, const CTauxDilution& taux = CTauxDilution(1, 1))
+    {
+        m_dilution_remplacee = message;
+        m_taux_dilution_note = taux;
+    }
     CString dilution_remplacee() const;
     void definit_volume_inocule(float volume);
     // The copy of the current set the sample keeps: its name after a
@@ -369,6 +372,16 @@ public:
     void mode_zone_automatique();
     void mode_zone_manuelle();
 
+    // Appends a sample to the session (thumbnails, picture count): the
+    // recording's own step (ajoute_echantillon); the tests' and benchmarks'
+    // builds set sessions up by it.
+#ifdef ZENT_TESTS
+public:
+#else
+private:
+#endif
+    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
+
 private:
     void note_lims_non_ecrit(const CString& cause);
     bool images_a_incorporer() const;
@@ -418,6 +431,7 @@ private:
     bool m_numero_differe = false;
     bool m_erreur_bdd = false;
     CString m_dilution_remplacee;
+    CTauxDilution m_taux_dilution_note{1, 1};
     bool m_profil_horizontal = false;
     int m_centre_calibration_x = 0;
     int m_centre_calibration_y = 0;
@@ -460,7 +474,13 @@ private:
     CSimple_image_DIB m_image_camera_courante;
     std::vector<CString> m_fichiers_ecrits;
     // Sample number and path of each picture a recording could not write.
-    std::vector<std::pair<CString, CString>> m_images_non_ecrites;
+    // The pictures SAVE could not write, each with the system's reason (errno).
+    struct ImageNonEcrite {
+        CString numero;
+        CString chemin;
+        int erreur = 0;
+    };
+    std::vector<ImageNonEcrite> m_images_non_ecrites;
     // The next recording saves in full (a file was just chosen for it).
     bool m_sauvegarde_complete = false;
     // Clock ticks at the last frame-rate trace.

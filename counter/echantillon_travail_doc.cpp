@@ -7,6 +7,7 @@
 #include "counter/image_wnd.h"
 #include "counter/liens_flux_doc.h"
 #include "model/compteur/choix_parametre_compteur.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/echantillon_travail.h"
 #include "model/compteur/flux_comptage.h"
 #include "model/compteur/flux_enregistrement.h"
@@ -21,8 +22,9 @@ void CCompteurDoc::definit_dilution(const CTauxDilution& dilution) { dilue_echan
 
 CString CCompteurDoc::dilution_remplacee() const
 {
-    // A rate chosen since then is the user's own.
-    return m_echantillon.m_taux_dilution.est_egal(CTauxDilution(1, 1)) ? m_dilution_remplacee : CString();
+    // A rate chosen since then is the user's own; the same rate shown in its
+    // own form (1/100 as 1e-2) is not.
+    return meme_taux(m_echantillon.m_taux_dilution, m_taux_dilution_note) ? m_dilution_remplacee : CString();
 }
 
 void CCompteurDoc::definit_volume_inocule(float volume) { definit_volume_travail(m_echantillon, volume); }

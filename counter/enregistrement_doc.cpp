@@ -3,6 +3,7 @@
 // and its line of the automatic CSV file.
 
 #include "counter/compteur_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/compteur/echantillon_travail.h"
@@ -28,6 +29,9 @@
 #include "platform/core/services.h"
 #include "platform/core/trace.h"
 #include "resource_ids.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <stdexcept>
@@ -62,9 +66,11 @@ bool CCompteurDoc::enregistre_echantillon(std::optional<std::chrono::system_cloc
     // An append refused (file gone, changed behind the document or not
     // writable) falls back to the full save, which shows its own failure;
     // one whose line could not be written leaves the file as it was and the
-    // session modified (the user was told).
+    // session modified (the user was told). A full save is its own traced
+    // edit, which may ask whether the pictures go into the file: it comes
+    // once the record's unit has released the trail.
     if (complete || ajoute_echantillon_fichier() == AjoutFichier::refuse)
-        DoSave(GetPathName(), true);
+        after_audit_unit([this] { DoSave(GetPathName(), true); });
     return true;
 }
 
@@ -98,18 +104,25 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     oublie_images_travail(m_echantillon);
     if (m_hote.enregistre_images()) {
         const int rang = m_session.nombre() + 1;
+        // Into the user's own folder; without it, nothing is written and the
+        // reason it could not be had is told.
+        int refus_dossier = 0;
+        const CString dossier = dossier_utilisateur(reglages.dossier_donnees_utilisable(), &refus_dossier);
         const auto chemin = [&](char16_t lettre) {
-            return join_path(reglages.dossier_donnees(),
+            return join_path(dossier.IsEmpty() ? reglages.dossier_donnees() : dossier,
                              nom_image_compteur(reglages.nom_utilisateur(), m_numero_document, rang, lettre)
                                  .nom(m_echantillon.m_numero));
         };
-        const auto ecrit = [this](const CSimple_image_DIB* image, const CString& chemin, int index) {
-            const int taille = image && !image->est_vide() ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG) : 0;
+        const auto ecrit = [&](const CSimple_image_DIB* image, const CString& chemin, int index) {
+            errno = refus_dossier;
+            const int taille = image && !image->est_vide() && !dossier.IsEmpty()
+                                   ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG)
+                                   : 0;
             note_image_travail(m_echantillon, index, chemin, taille);
             if (taille != 0)
                 note_fichier_ecrit(chemin);
             else if (image && !image->est_vide())
-                m_images_non_ecrites.emplace_back(m_echantillon.m_numero, chemin);
+                m_images_non_ecrites.push_back({m_echantillon.m_numero, chemin, errno});
         };
         if (compte) {
             ecrit(m_image_travail.get(), chemin(u'A'), 0);
@@ -121,7 +134,9 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
     }
 
     auto echantillon = std::make_unique<CEchantillon_compteur>(m_echantillon);
-    echantillon->m_exclusions.partage(m_session.m_exclusions);
+    // The record takes the session's polygons as its own values; one still
+    // being drawn is no part of it (it is the session's until it closes).
+    echantillon->m_exclusions = m_session.m_exclusions.fermees();
     ajoute_a_la_liste(std::move(echantillon));
     SetModifiedFlag(true);
 
@@ -147,15 +162,17 @@ void CCompteurDoc::signale_images_non_ecrites()
 {
     if (m_images_non_ecrites.empty())
         return;
-    const std::vector<std::pair<CString, CString>> images = std::exchange(m_images_non_ecrites, {});
+    const std::vector<ImageNonEcrite> images = std::exchange(m_images_non_ecrites, {});
     const CReglages_application& reglages = m_hote.reglages();
     CString chemins;
-    for (const auto& [numero, chemin] : images) {
-        m_hote.audit().ajoute_audit_trail(reglages.nom_utilisateur(),
-                                          format_message(load_string(IDS_AUDIT_IMAGE_NON_ECRITE), {numero, chemin}));
-        chemins += (chemins.IsEmpty() ? u"" : u"\n") + chemin;
+    for (const ImageNonEcrite& image : images) {
+        const CString cause = CString::FromUtf8(std::strerror(image.erreur != 0 ? image.erreur : EIO));
+        m_hote.audit().ajoute_audit_trail(
+            reglages.nom_utilisateur(),
+            format_message(load_string(IDS_AUDIT_IMAGE_NON_ECRITE), {image.numero, image.chemin, cause}));
+        chemins += (chemins.IsEmpty() ? u"" : u"\n") + image.chemin + u" (" + cause + u")";
     }
-    const CString texte = format_message(load_string(IDS_IMAGE_NON_ECRITE), {images.front().first, chemins});
+    const CString texte = format_message(load_string(IDS_IMAGE_NON_ECRITE), {images.front().numero, chemins});
     if (reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT)
         ecrit_journal(reglages.chemin_sca(), texte);
     else

@@ -2,6 +2,7 @@
 // pictures of the count, the counting zone and the preview state.
 
 #include "counter/compteur_doc.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "model/compteur/echantillon_travail.h"
 #include "model/fichiers/export_image_session.h"
@@ -116,14 +117,14 @@ bool CCompteurDoc::choisit_image(CString& chemin)
 void CCompteurDoc::importe_fichier_image(const CString& chemin)
 {
     m_hote.marque_dossier_documents_propose();
-    // No picture taken in untraced: refused (and told) while the trail
-    // cannot take its line.
-    if (!m_hote.audit().trace_possible())
+    // No picture taken in untraced: its line comes first, and the picture
+    // is refused (the user told) whenever the line cannot be written, a
+    // full disk included.
+    if (!write_line_first(m_hote.audit(), {m_hote.reglages().nom_utilisateur(),
+                                           format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin})}))
         return;
     importe_image(&chemin);
     m_hote.active_image_camera();
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(),
-                                      format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
 }
 
 void CCompteurDoc::refait_images_travail()
@@ -348,10 +349,10 @@ void CCompteurDoc::copie_image_echantillon(const CString& extension)
     if (copies.format == 0)
         return;
     if (m_image_travail->enregistre_image(copies.a, copies.format) == 0)
-        m_images_non_ecrites.emplace_back(m_echantillon.m_numero, copies.a);
+        m_images_non_ecrites.push_back({m_echantillon.m_numero, copies.a, errno});
     if (m_echantillon.m_parametre.m_milieu == MILIEU_BAIRD_PARKER && m_image_travail_b &&
         m_image_travail_b->enregistre_image(copies.b, copies.format) == 0)
-        m_images_non_ecrites.emplace_back(m_echantillon.m_numero, copies.b);
+        m_images_non_ecrites.push_back({m_echantillon.m_numero, copies.b, errno});
 }
 
 void CCompteurDoc::copie_image_travail(CSimple_image_DIB& destination)
@@ -669,9 +670,12 @@ void CCompteurDoc::enregistre_images_travail(CEchantillon_compteur& echantillon,
     if (!m_hote.enregistre_images() || !m_image_travail)
         return;
     const CReglages_application& reglages = m_hote.reglages();
+    const CString dossier = reglages.dossier_utilisateur();
+    if (dossier.IsEmpty())
+        return;
     const int rang = nombre_echantillons() + 1;
     const auto ecrit = [&](int k, const CSimple_image_DIB& image) {
-        const CString chemin = join_path(reglages.dossier_donnees(),
+        const CString chemin = join_path(dossier,
                                          nom_image_compteur(reglages.nom_utilisateur(), numero_document(), rang,
                                                             k == 0 ? u'A' : u'B')
                                              .nom(echantillon.m_numero));

@@ -61,7 +61,7 @@ ReglagesEnregistrement reglages_enregistrement(CReglages_application& reglages, 
     r.separateur = separateur_decimal();
     r.sauvegarde = reglages.chemin_sca().IsEmpty() && reglages.sauvegarde_automatique();
     r.export_csv = export_csv_actif();
-    r.nombre_exclusions = doc.session().m_exclusions.GetCount();
+    r.nombre_exclusions = doc.session().m_exclusions.nombre_fermees();
     r.chemin_sca = reglages.chemin_sca();
     r.mode_robot = reglages.mode_robot();
     r.mode_fonctionnement = reglages.mode_fonctionnement();

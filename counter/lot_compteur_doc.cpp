@@ -67,9 +67,6 @@ bool PasLotDoc::enregistre(PlaqueLot& plaque, const CString& commentaire)
     doc.m_hote.marque_dossier_documents_propose();
     doc.prend_images_importees(std::move(plaque.image), std::move(plaque.image_b));
     doc.m_hote.active_image_camera();
-    doc.m_hote.audit().ajoute_audit_trail(
-        doc.m_hote.reglages().nom_utilisateur(),
-        format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {from_fs_path(plaque.fichier)}));
     doc.m_numero_echantillon.decompose(plaque.numero);
     // The lane's count becomes the working sample's, as COUNT leaves it.
     doc.m_echantillon = std::move(plaque.echantillon);
@@ -108,10 +105,19 @@ bool PasLotDoc::enregistre(PlaqueLot& plaque, const CString& commentaire)
     return doc.nombre_echantillons() > avant;
 }
 
-void PasLotDoc::image_illisible(const CString& chemin)
+void PasLotDoc::trace_import(const CString& chemin)
 {
-    ui_services().message_box(format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {chemin}), MB_ICONINFORMATION,
-                              IDS_ECHEC_OUVERTURE_IMAGE, load_string(IDS_ERREUR_SYSTEME));
+    m_doc.m_hote.audit().ajoute_audit_trail(m_doc.m_hote.reglages().nom_utilisateur(),
+                                            format_message(load_string(IDS_AUDIT_IMPORT_IMAGE), {chemin}));
+}
+
+void PasLotDoc::image_illisible(const CString& chemin, const CString& cause)
+{
+    // The file's fault, told with its cause as the import of one picture
+    // tells it; not an error of the system.
+    ui_services().message_box(format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE),
+                                             {cause.IsEmpty() ? chemin : chemin + u"\n" + cause}),
+                              MB_ICONINFORMATION, IDS_ECHEC_OUVERTURE_IMAGE, load_string(IDS_TITRE_FICHIER_IMAGE_ILLISIBLE));
 }
 
 bool PasLotDoc::arret_demande()

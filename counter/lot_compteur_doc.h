@@ -16,7 +16,8 @@ public:
     std::optional<EtatLot> etat_lot() override;
     bool numero_pris(const CString& numero) const override;
     bool enregistre(PlaqueLot& plaque, const CString& commentaire) override;
-    void image_illisible(const CString& chemin) override;
+    void trace_import(const CString& chemin) override;
+    void image_illisible(const CString& chemin, const CString& cause) override;
     bool arret_demande() override;
     void enregistre_session() override;
 

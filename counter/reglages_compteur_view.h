@@ -120,8 +120,9 @@ public:
     void signale_parametre_special_ajoute();
     void applique_effet_ensemenceur(Cparametre* gyrello, const EffetEnsemenceur& effet, const CString& nom_demande);
     // The LIMS row of the sample's number chooses the set, the volume and
-    // the dilution (semi-automatic and robot modes).
-    void reglage_depuis_bdd();
+    // the dilution (semi-automatic and robot modes). `du_robot`: the number
+    // is the robot link's.
+    void reglage_depuis_bdd(bool du_robot = false);
     void applique_reglage_lims(const ReglageLims& reglage);
     void montre_dilution(const CString& texte);
 

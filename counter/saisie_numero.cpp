@@ -162,7 +162,7 @@ void CReglagesCompteurView::signale_bdd(int titre, const CString& texte, unsigne
     ui_services().message_box(texte, MB_OK | icone, titre, titre ? load_string(titre) : CString());
 }
 
-void CReglagesCompteurView::reglage_depuis_bdd()
+void CReglagesCompteurView::reglage_depuis_bdd(bool du_robot)
 {
     CCompteurDoc* doc = GetDocument();
     if (!doc)
@@ -171,9 +171,11 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     doc->note_erreur_bdd(false);
     doc->note_dilution_remplacee({});
     const int mode = reglages.mode_fonctionnement();
-    // In the robot chain a number the trace only counted gets no line here either.
+    // A robot's number the trace only counted gets no line here either, in
+    // a robot session or outside one: a flood of numbers stays a count.
     const bool robot = reglages.mode_robot() >= ROBOT_HOTE &&
-                       (mode != MODE_CHAINE_ROBOT || !reglages.robot() || reglages.robot()->numero_trace());
+                       (!(du_robot || mode == MODE_CHAINE_ROBOT) || !reglages.robot() ||
+                        reglages.robot()->numero_trace());
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
     if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE))
@@ -186,7 +188,8 @@ void CReglagesCompteurView::reglage_depuis_bdd()
     for (const MessageLims& m : reglage.messages)
         signale_bdd(m.titre, m.texte, m.icone);
     doc->note_erreur_bdd(reglage.erreur_bdd);
-    doc->note_dilution_remplacee(reglage.dilution_remplacee);
+    doc->note_dilution_remplacee(reglage.dilution_remplacee.IsEmpty() ? reglage.dilution_lue : reglage.dilution_remplacee,
+                                 reglage.dilution);
     reglages.definit_bdd_valide(reglage.bdd_valide);
     if (reglage.indice_parametre >= 0)
         applique_reglage_lims(reglage);

@@ -2,6 +2,10 @@
 // session's lock file (the holder's name). A session read must store, read
 // back and store again to the same bytes.
 
+// Sessions are filled, stored and read here as the tests do: the
+// session's writers are otherwise its document's own.
+#define ZENT_TESTS
+
 #include "fuzz/archive_input.h"
 #include "fuzz/scratch.h"
 #include "model/compteur/session_compteur.h"

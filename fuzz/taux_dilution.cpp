@@ -1,6 +1,7 @@
 // Dilution rates: the archive form (every kind and the bare denominators of
-// the oldest files) and the text the user types; then what the program does
-// with a rate: apply it, show it, read the shown text back.
+// the oldest files), the text the user types and a LIMS row's text; then
+// what the program does with a rate: apply it, show it, read the shown text
+// back.
 
 #include "fuzz/archive_input.h"
 #include "model/taux_dilution.h"
@@ -37,7 +38,10 @@ ZENT_FUZZ_TARGET(data, size)
         std::u16string texte;
         for (std::size_t i = 0; i + 1 < octets.size(); i += 2)
             texte += static_cast<char16_t>(octets[i] | (octets[i + 1] << 8));
-        if (!CTauxDilution::analyse(CString(texte), (forme & 2) != 0, u',', taux))
+        // Typed text, or a LIMS row's read from the start of each number.
+        const bool lu = (forme & 4) != 0 ? CTauxDilution::analyse_pair(CString(texte), taux)
+                                         : CTauxDilution::analyse(CString(texte), (forme & 2) != 0, u',', taux);
+        if (!lu)
             return;
     }
     utilise(taux);

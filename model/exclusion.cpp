@@ -194,27 +194,49 @@ void CListe_exclusions::serialise(CArchive& ar, int echelle)
     for (int i = 0; i < n; ++i) {
         CExclusion lu;
         lu.Serialize(ar);
-        auto polygone = std::make_shared<CExclusion>();
+        auto polygone = std::make_unique<CExclusion>();
         polygone->copie_rapport(lu, 10000, echelle);
         m_polygones.push_back(std::move(polygone));
     }
 }
 
-void CListe_exclusions::partage(const CListe_exclusions& autre)
+CListe_exclusions& CListe_exclusions::operator=(const CListe_exclusions& autre)
 {
-    // Collected first: sharing a list with itself must not run forever.
-    const std::list<std::shared_ptr<CExclusion>> polygones = autre.m_polygones;
-    m_polygones.insert(m_polygones.end(), polygones.begin(), polygones.end());
+    if (this != &autre) {
+        m_polygones.clear();
+        copie(autre);
+    }
+    return *this;
 }
 
 void CListe_exclusions::copie(const CListe_exclusions& autre)
 {
-    const std::list<std::shared_ptr<CExclusion>> polygones = autre.m_polygones;
-    for (const auto& polygone : polygones) {
-        auto nouveau = std::make_shared<CExclusion>();
-        nouveau->copie_nouvelle(*polygone);
+    // Counted first: copying a list onto its own end must not run forever.
+    const std::size_t n = autre.m_polygones.size();
+    auto polygone = autre.m_polygones.begin();
+    for (std::size_t i = 0; i < n; ++i, ++polygone) {
+        auto nouveau = std::make_unique<CExclusion>();
+        nouveau->copie_nouvelle(**polygone);
         m_polygones.push_back(std::move(nouveau));
     }
+}
+
+CListe_exclusions CListe_exclusions::fermees() const
+{
+    CListe_exclusions liste;
+    for (const auto& polygone : m_polygones)
+        if (polygone->m_fermee) {
+            auto nouveau = std::make_unique<CExclusion>();
+            nouveau->copie_nouvelle(*polygone);
+            liste.m_polygones.push_back(std::move(nouveau));
+        }
+    return liste;
+}
+
+int CListe_exclusions::nombre_fermees() const
+{
+    return static_cast<int>(
+        std::count_if(m_polygones.begin(), m_polygones.end(), [](const auto& p) { return p->m_fermee; }));
 }
 
 void CListe_exclusions::libere()

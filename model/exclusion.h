@@ -2,9 +2,9 @@
 // Exclusion polygons: areas of the plate that the user takes out of the count
 // (a label, a crack, a bubble). Vertices are whole numbers in units of
 // 1/10000 of the image height; a list is scaled to image pixels when it is
-// stored and back when it is loaded. A polygon can be held by several lists
-// (the session's list and the samples recorded from it): the lists share its
-// ownership, and it goes when the last one releases it.
+// stored and back when it is loaded. A list holds its polygons as values:
+// a copy of a list (a record's, a window's working copy) has polygons of its
+// own, and a list reached as const gives its polygons as const.
 
 #include "platform/core/types.h"
 
@@ -17,7 +17,7 @@
 class CArchive;
 class CDC;
 
-class CExclusion : public std::enable_shared_from_this<CExclusion> {
+class CExclusion {
 public:
     CExclusion() = default;
     CExclusion(const CExclusion&) = delete;
@@ -65,9 +65,6 @@ public:
     // mouse; once closed, hatched. `ecran` as for ajoute_point.
     void dessine(CDC& dc, CPoint souris, bool surbrillance, int numero_surbrillance, int numero, CSize ecran) const;
 
-    // The number of lists that hold the polygon (0 for one no list holds).
-    long references() const { return weak_from_this().use_count(); }
-
     bool m_fermee = false;
 
 private:
@@ -75,53 +72,65 @@ private:
 };
 
 class CListe_exclusions {
-public:
-    // Walks the polygons as plain pointers; the list keeps them alive.
-    class iterator {
-    public:
-        using base = std::list<std::shared_ptr<CExclusion>>::const_iterator;
-        using iterator_category = std::bidirectional_iterator_tag;
-        using value_type = CExclusion*;
-        using difference_type = std::ptrdiff_t;
-        using pointer = CExclusion* const*;
-        using reference = CExclusion*;
+    using Polygones = std::list<std::unique_ptr<CExclusion>>;
 
-        iterator() = default;
-        explicit iterator(base it) : m_it(it) {}
-        CExclusion* operator*() const { return m_it->get(); }
-        iterator& operator++() { ++m_it; return *this; }
-        iterator operator++(int) { iterator avant = *this; ++m_it; return avant; }
-        iterator& operator--() { --m_it; return *this; }
-        iterator operator--(int) { iterator avant = *this; --m_it; return avant; }
-        bool operator==(const iterator& autre) const { return m_it == autre.m_it; }
-        bool operator!=(const iterator& autre) const { return m_it != autre.m_it; }
+public:
+    // Walks the polygons as plain pointers (`Polygone`: CExclusion, or
+    // const CExclusion through a const list); the list keeps them alive.
+    template <class Polygone, class Base>
+    class Parcours {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Polygone*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Polygone* const*;
+        using reference = Polygone*;
+
+        Parcours() = default;
+        explicit Parcours(Base it) : m_it(it) {}
+        Polygone* operator*() const { return m_it->get(); }
+        Parcours& operator++() { ++m_it; return *this; }
+        Parcours operator++(int) { Parcours avant = *this; ++m_it; return avant; }
+        Parcours& operator--() { --m_it; return *this; }
+        Parcours operator--(int) { Parcours avant = *this; --m_it; return avant; }
+        bool operator==(const Parcours& autre) const { return m_it == autre.m_it; }
+        bool operator!=(const Parcours& autre) const { return m_it != autre.m_it; }
 
     private:
-        base m_it;
+        Base m_it;
     };
+    using iterator = Parcours<CExclusion, Polygones::iterator>;
+    using const_iterator = Parcours<const CExclusion, Polygones::const_iterator>;
 
     CListe_exclusions() = default;
-    CListe_exclusions(const CListe_exclusions&) = delete;
-    CListe_exclusions& operator=(const CListe_exclusions&) = delete;
+    // Copies are deep: each polygon is the copy's own.
+    CListe_exclusions(const CListe_exclusions& autre) { copie(autre); }
+    CListe_exclusions& operator=(const CListe_exclusions& autre);
+    CListe_exclusions(CListe_exclusions&&) noexcept = default;
+    CListe_exclusions& operator=(CListe_exclusions&&) noexcept = default;
 
     int GetCount() const { return static_cast<int>(m_polygones.size()); }
     bool IsEmpty() const { return m_polygones.empty(); }
-    iterator begin() const { return iterator(m_polygones.begin()); }
-    iterator end() const { return iterator(m_polygones.end()); }
+    iterator begin() { return iterator(m_polygones.begin()); }
+    iterator end() { return iterator(m_polygones.end()); }
+    const_iterator begin() const { return const_iterator(m_polygones.cbegin()); }
+    const_iterator end() const { return const_iterator(m_polygones.cend()); }
     void AddTail(std::unique_ptr<CExclusion> polygone) { m_polygones.push_back(std::move(polygone)); }
 
     // Stores image pixels (scale = image height) or loads them; scale 0
     // (or less) means 10000. Exact both ways: a list stored at a height of
     // at most 10000 rows reads back as it was. Counts read are checked before anything is allocated.
     void serialise(CArchive& ar, int echelle);
-    // Holds the other list's polygons too (the same objects).
-    void partage(const CListe_exclusions& autre);
     // Appends a deep copy of each of the other list's polygons.
     void copie(const CListe_exclusions& autre);
-    // Releases every polygon; the last holder deletes it.
+    // The closed polygons alone, each a copy: what a record takes while one
+    // is still being drawn (it is no part of any record until it closes).
+    CListe_exclusions fermees() const;
+    int nombre_fermees() const;
+    // Deletes every polygon.
     void libere();
     // Takes the polygon at 1-based position `numero` out of the list and
-    // releases it; nothing for a position outside the list.
+    // deletes it; nothing for a position outside the list.
     void supprime(int numero);
     bool est_egal(const CListe_exclusions& autre) const;
     void met_a_echelle(float f);
@@ -136,5 +145,5 @@ public:
                  int premier_numero, CSize ecran) const;
 
 private:
-    std::list<std::shared_ptr<CExclusion>> m_polygones;
+    Polygones m_polygones;
 };

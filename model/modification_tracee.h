@@ -48,36 +48,57 @@ enum class IssueModification {
 // not be written, and makes it final when they were.
 IssueModification applique_modification(AuditSink& audit, ModificationTracee& modification);
 
-// A change of one record in memory: `change` makes it (and adds the
-// history entry) and gives its lines; on any failure the record is put
-// back whole, as it was before. False from `change`: refused, the record
-// put back.
+// The one edit of a recorded sample, shared by both modes: `change` edits a
+// copy of the record (with its history) and gives the lines it wrote; the
+// copy then takes the record's place, under the trail, and is put back when
+// the lines cannot be written. A change that gives no line is refused and
+// nothing is kept: a record never changes without its line. The record
+// keeps its address: what points at it still does. A record that keeps what
+// its copies do not carry says so by prend_modification.
 template <class Echantillon>
-class ModificationEchantillon final : public ModificationTracee {
+class RemplacementEchantillon final : public ModificationTracee {
 public:
-    using Change = std::function<bool(Echantillon&, std::vector<AuditLine>&)>;
-    ModificationEchantillon(Echantillon& echantillon, Change change)
-        : m_echantillon(echantillon), m_change(std::move(change))
+    using Change = std::function<bool(Echantillon& copie, std::vector<AuditLine>& lignes)>;
+    RemplacementEchantillon(Echantillon& enregistre, Change change)
+        : m_enregistre(enregistre), m_change(std::move(change))
     {
     }
     bool applique() override
     {
-        m_avant = m_echantillon;
-        if (m_change(m_echantillon, m_lignes))
-            return true;
-        annule();
-        return false;
+        Echantillon copie(m_enregistre);
+        copie.m_historique = m_enregistre.m_historique;
+        if (!m_change(copie, m_lignes) || m_lignes.empty()) {
+            m_lignes.clear();
+            return false;
+        }
+        m_avant.emplace(m_enregistre);
+        m_avant->m_historique = m_enregistre.m_historique;
+        prend(m_enregistre, copie);
+        return true;
     }
     std::vector<AuditLine> lignes() const override { return m_lignes; }
     void annule() override
     {
         if (m_avant)
-            m_echantillon = *m_avant;
+            prend(m_enregistre, *m_avant);
+        m_avant.reset();
         m_lignes.clear();
     }
 
 private:
-    Echantillon& m_echantillon;
+    static void prend(Echantillon& enregistre, const Echantillon& copie)
+    {
+        if constexpr (requires { enregistre.prend_modification(copie); })
+            enregistre.prend_modification(copie);
+        else {
+            enregistre = copie;
+            // A record's copy carries its entries' texts only; the record
+            // takes them whole (their moments too).
+            enregistre.m_historique = copie.m_historique;
+        }
+    }
+
+    Echantillon& m_enregistre;
     Change m_change;
     std::optional<Echantillon> m_avant;
     std::vector<AuditLine> m_lignes;
@@ -85,9 +106,9 @@ private:
 
 template <class Echantillon>
 IssueModification modifie_echantillon(AuditSink& audit, Echantillon& echantillon,
-                                      typename ModificationEchantillon<Echantillon>::Change change)
+                                      typename RemplacementEchantillon<Echantillon>::Change change)
 {
-    ModificationEchantillon<Echantillon> modification(echantillon, std::move(change));
+    RemplacementEchantillon<Echantillon> modification(echantillon, std::move(change));
     return applique_modification(audit, modification);
 }
 

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -84,62 +85,49 @@ float CTauxDilution::nombre() const
     return std::bit_cast<float>(m_valeur);
 }
 
-bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separateur, CTauxDilution& taux)
+namespace {
+
+// The rate n/m: a zero denominator or an integer an int cannot hold is none.
+bool taux_fraction(std::optional<long long> numerateur, std::optional<long long> denominateur, CTauxDilution& taux)
 {
-    // The text is read whole, in one of the rate's forms: an integer, a
-    // decimal number, n/m, or a mantissa e exponent. Anything else ("12x",
-    // "1 000", "1:10", "1.5.3", an empty text) is no rate.
-    Locale bureau;
-    bureau.decimal_sign = CString(locale_c ? u'.' : separateur);
-    CString t = texte;
-    t.Trim();
-    const std::u16string_view v = t.view();
-
-    const size_t barre = v.find(u'/');
-    if (barre != std::u16string_view::npos) {
-        if (!cotes_colles(v.substr(0, barre), v.substr(barre + 1)))
-            return false;
-        const std::optional<int> numerateur = read_whole_int(v.substr(0, barre));
-        const std::optional<int> denominateur = read_whole_int(v.substr(barre + 1));
-        if (!numerateur || !denominateur || *denominateur == 0)
-            return false;
-        taux = CTauxDilution(*numerateur, *denominateur);
-        return true;
-    }
-
-    const size_t e = v.find_first_of(u"eE");
-    if (e != std::u16string_view::npos) {
-        if (!cotes_colles(v.substr(0, e), v.substr(e + 1)))
-            return false;
-        const std::optional<double> lu = read_whole_number(CString(v.substr(0, e)), bureau);
-        const std::optional<int> k = read_whole_int(v.substr(e + 1));
-        if (!lu || !k || *k > EXPOSANT_MAX || *k < -EXPOSANT_MAX)
-            return false;
-        const float mantisse = static_cast<float>(*lu);
-        if (!float_utilisable(mantisse))
-            return false;
-        if (*k >= 0) {
-            const float nombre = decale_dix(mantisse, *k, true);
-            if (!float_utilisable(nombre))
-                return false;
-            taux = CTauxDilution(nombre);
-            return true;
-        }
-        // The rate stays mantissa x 10^-n; refuse it when applying it would
-        // lose the value to underflow.
-        const float valeur = decale_dix(mantisse, -*k, false);
-        if (!float_utilisable(valeur) || (mantisse != 0.0f && valeur == 0.0f))
-            return false;
-        taux.m_type = DILUTION_PUISSANCE;
-        taux.m_valeur = std::bit_cast<std::uint32_t>(mantisse);
-        taux.m_denominateur = -*k;
-        return true;
-    }
-
-    const std::optional<double> lu = read_whole_number(t, bureau);
-    if (!lu)
+    const auto tient = [](std::optional<long long> v) {
+        return v && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max();
+    };
+    if (!tient(numerateur) || !tient(denominateur) || *denominateur == 0)
         return false;
-    const float nombre = static_cast<float>(*lu);
+    taux = CTauxDilution(static_cast<int>(*numerateur), static_cast<int>(*denominateur));
+    return true;
+}
+
+// The rate m e k: a number for k >= 0, else m x 10^-k kept as typed.
+bool taux_puissance(double lu, long long k, CTauxDilution& taux)
+{
+    if (k > EXPOSANT_MAX || k < -EXPOSANT_MAX)
+        return false;
+    const float mantisse = static_cast<float>(lu);
+    if (!float_utilisable(mantisse))
+        return false;
+    if (k >= 0) {
+        const float nombre = decale_dix(mantisse, static_cast<int>(k), true);
+        if (!float_utilisable(nombre))
+            return false;
+        taux = CTauxDilution(nombre);
+        return true;
+    }
+    // Refused when applying it would lose the value to underflow.
+    const float valeur = decale_dix(mantisse, static_cast<int>(-k), false);
+    if (!float_utilisable(valeur) || (mantisse != 0.0f && valeur == 0.0f))
+        return false;
+    taux.m_type = DILUTION_PUISSANCE;
+    taux.m_valeur = std::bit_cast<std::uint32_t>(mantisse);
+    taux.m_denominateur = static_cast<int>(-k);
+    return true;
+}
+
+// A plain number: a whole one is the fraction n/1.
+bool taux_nombre(double lu, CTauxDilution& taux)
+{
+    const float nombre = static_cast<float>(lu);
     if (!float_utilisable(nombre))
         return false;
     if (nombre == std::floor(nombre)) {
@@ -150,6 +138,77 @@ bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separa
     }
     taux = CTauxDilution(nombre);
     return true;
+}
+
+} // namespace
+
+bool CTauxDilution::analyse(const CString& texte, bool locale_c, char16_t separateur, CTauxDilution& taux)
+{
+    // The text is read whole, in one of the rate's forms: an integer, a
+    // decimal number, n/m, n/, or a mantissa e exponent. Anything else
+    // ("12x", "1 000", "1:10", "1.5.3", an empty text) is no rate.
+    Locale bureau;
+    bureau.decimal_sign = CString(locale_c ? u'.' : separateur);
+    CString t = texte;
+    t.Trim();
+    const std::u16string_view v = t.view();
+
+    const size_t barre = v.find(u'/');
+    if (barre != std::u16string_view::npos) {
+        const std::u16string_view gauche = v.substr(0, barre), droite = v.substr(barre + 1);
+        // Nothing after the '/' is the denominator 1 ("3/" is 3/1).
+        if (!droite.empty() && !cotes_colles(gauche, droite))
+            return false;
+        if (gauche.empty() || est_blanc(gauche.back()))
+            return false;
+        const std::optional<long long> denominateur =
+            droite.empty() ? std::optional<long long>(1) : read_whole_integer(droite);
+        return taux_fraction(read_whole_integer(gauche), denominateur, taux);
+    }
+
+    // Only a lower-case 'e' makes a power of ten; with an upper-case one
+    // the text is a plain number.
+    const size_t e = v.find(u'e');
+    if (e != std::u16string_view::npos) {
+        if (!cotes_colles(v.substr(0, e), v.substr(e + 1)))
+            return false;
+        const std::optional<double> lu = read_whole_number(CString(v.substr(0, e)), bureau);
+        const std::optional<long long> k = read_whole_integer(v.substr(e + 1));
+        return lu && k && taux_puissance(*lu, *k, taux);
+    }
+
+    const std::optional<double> lu = read_whole_number(t, bureau);
+    return lu && taux_nombre(*lu, taux);
+}
+
+bool CTauxDilution::analyse_pair(const CString& texte, CTauxDilution& taux, bool* entier)
+{
+    if (entier)
+        *entier = false;
+    if (analyse(texte, true, u'.', taux)) {
+        if (entier)
+            *entier = true;
+        return true;
+    }
+    // Each number as the C runtime reads it from the start of its part:
+    // blanks before it allowed, what follows it ignored.
+    const std::u16string_view v = texte.view();
+    const size_t barre = v.find(u'/');
+    if (barre != std::u16string_view::npos) {
+        const std::optional<long long> denominateur = barre + 1 == v.size()
+                                                          ? std::optional<long long>(1)
+                                                          : read_leading_integer(v.substr(barre + 1));
+        return taux_fraction(read_leading_integer(v), denominateur, taux);
+    }
+    const size_t e = v.find(u'e');
+    if (e != std::u16string_view::npos) {
+        const std::optional<double> lu = read_leading_number(v.substr(0, e), u'.');
+        // No digit after the 'e' is the exponent 0.
+        const std::optional<long long> k = read_leading_integer(v.substr(e + 1));
+        return lu && taux_puissance(*lu, k.value_or(0), taux);
+    }
+    const std::optional<double> lu = read_leading_number(v, u'.');
+    return lu && taux_nombre(*lu, taux);
 }
 
 void CTauxDilution::copie(const CTauxDilution& autre)
@@ -204,7 +263,16 @@ CString CTauxDilution::texte(char16_t separateur) const
         return CString::Formatted(u"%d/%d", numerateur(), m_denominateur);
     }
     case DILUTION_NOMBRE: {
-        CString t = with_decimal_sign(CString::Formatted(u"%f", nombre()), separateur);
+        // Six decimals as the rate always wrote it; more where six would
+        // lose the number (0.0000001, typed or as 1E-7, never reads "0").
+        CString t = CString::Formatted(u"%f", nombre());
+        for (int decimales = 7; decimales <= 48; ++decimales) {
+            const std::optional<double> relu = read_leading_number(t.view(), u'.');
+            if (relu && static_cast<float>(*relu) == nombre())
+                break;
+            t = CString::Formatted(CString::Formatted(u"%%.%df", decimales).c_str(), static_cast<double>(nombre()));
+        }
+        t = with_decimal_sign(t, separateur);
         if (t.Find(separateur) >= 0) {
             t.TrimRight(CString(u"0"));
             t.TrimRight(CString(separateur));

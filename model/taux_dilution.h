@@ -26,12 +26,21 @@ public:
     CTauxDilution(const CString& texte, bool locale_c, char16_t separateur = u'.');
 
     // Parses typed text into `taux`, read whole (blanks around it allowed)
-    // in one of the forms integer, decimal number, n/m or mantissa e
-    // exponent, the decimal sign '.' or `separateur`; false (and `taux`
-    // untouched) when the text is not a usable rate: any other text, a zero
+    // in one of the forms integer, decimal number (an upper-case E exponent
+    // is part of the number: 1E-3 is the number 0.001), n/m, n/ (n/1) or
+    // mantissa e exponent (1e3 is the number 1000, 1e-3 the power of ten),
+    // the decimal sign '.' or `separateur`; false (and `taux` untouched)
+    // when the text is not a usable rate: any other text, a zero
     // denominator, an integer that does not fit, or a power of ten whose
     // value a float cannot hold. Never loops on huge exponents.
     static bool analyse(const CString& texte, bool locale_c, char16_t separateur, CTauxDilution& taux);
+    // Parses a peer's text (a LIMS row) as the rate always read it, in the
+    // same forms, each number read from the start of its part and what
+    // follows it ignored: "1/100 CFU" and "1 / 100" give 1/100. `entier`
+    // gets whether the text was one of the forms read whole (what analyse
+    // reads); false and `taux` untouched as analyse, or when no digit
+    // starts the text.
+    static bool analyse_pair(const CString& texte, CTauxDilution& taux, bool* entier = nullptr);
 
     void copie(const CTauxDilution& autre);
     bool est_egal(const CTauxDilution& autre) const;

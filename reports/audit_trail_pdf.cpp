@@ -2,6 +2,7 @@
 #include "platform/core/regular_file.h"
 
 #include "model/reglages/reglages_application.h"
+#include "model/session/stockage_session.h"
 #include "platform/core/error_report.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_format.h"
@@ -113,12 +114,13 @@ bool ecrit_pdf_audit_trail(const ContexteAuditTrailPdf& contexte, const CString&
         if (!pdf.ok())
             break;
     }
-    if (!pdf.ok() || !pdf.save(nom)) {
+    // The file is left only with its line.
+    const IssueModification issue =
+        ecrit_fichier_trace(contexte.audit, nom, [&] { return pdf.ok() && pdf.save(nom); },
+                            {{utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom})}});
+    if (issue == IssueModification::refusee)
         ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
-        return false;
-    }
-    contexte.audit.ajoute_audit_trail(utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom}));
-    return true;
+    return issue == IssueModification::faite;
 }
 
 void remplit_page_audit_trail(CReportGenerator& generateur, int indice, int total, const CString& texte,

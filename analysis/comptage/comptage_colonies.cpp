@@ -366,6 +366,10 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
 {
     debug_output(u"debut compte\n");
     m_comptage_fait.reset();
+    // The last count's labels are replaced by this one's, made once the
+    // squares' integral images are released: their storage goes now rather
+    // than sit beside the detector's at the count's peak.
+    MappedVector<int>().swap(m_analyse.m_etiquettes);
     if (m_mire == nullptr)
         throw std::logic_error("compte: no dish outline");
     if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER && seconde == nullptr)

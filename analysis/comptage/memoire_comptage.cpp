@@ -37,20 +37,30 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     if (largeur <= 0 || hauteur <= 0)
         return 0;
     const std::size_t n = static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur);
-    // The result picture, the dish mask, the labels and heights; the smoothed
-    // picture where it is read.
-    std::size_t octets = n * (3 + 1 + 2 * sizeof(int));
+    // Held through the whole count: the dish mask, the heights (kept from
+    // count to count), the smoothed picture where it is read.
+    std::size_t octets = n * (1 + sizeof(int));
     if (image_lissee_lue(parametres.m_milieu, parametres.m_type_ensemencement, hauteur))
         octets += 3 * n;
+    // Made by the segmentation, at the count's end: the labels and the
+    // result picture.
+    const std::size_t fin = n * (sizeof(int) + 3);
     const CSchema_detecteurs s = schema_detecteurs(parametres.m_milieu, hauteur);
     if (s.nombre > 0) {
-        octets += n * (octets_detecteur + 1);  // and the detection's mask
+        std::size_t detecteur = n * (octets_detecteur + 1);  // and the detection's mask
         if (s.nombre == 2 && hauteur >= 768) {
             // The half picture and its dish and detection masks (its
             // detection is made in the whole picture's detector).
             const std::size_t demi = static_cast<std::size_t>(largeur / 2) * static_cast<std::size_t>(hauteur / 2);
-            octets += demi * (3 + 1 + 1);
+            detecteur += demi * (3 + 1 + 1);
         }
+        // The squares' integral images go before the labels and the result
+        // picture come, except on the medium whose halo search makes them
+        // again from the second picture: the peak is the larger stage.
+        const std::size_t carres = parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : n * 3 * 5;
+        octets += std::max(detecteur, detecteur - carres + fin);
+    } else {
+        octets += fin;
     }
     if (s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement)) {
         // The flattened picture, and the flattening's square transform: the

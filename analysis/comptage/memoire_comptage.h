@@ -8,7 +8,9 @@
 #include <cstddef>
 
 // Bytes a count of a largeur x hauteur picture with the set `parametres`
-// holds at its peak: the buffers the engine keeps and the result picture.
+// holds at its peak, on an engine that counted before: the buffers the engine
+// keeps, at the larger of its stages (the detector whole, or the labels and
+// the result picture once the detector's squares are released).
 std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres);
 
 // Lanes a batch takes on a machine that has measured none (see

@@ -50,6 +50,10 @@ struct Cartes {
 // platform::vector_width() is 8.
 void balaye_huit(const Echelle& e, const Cartes& cartes, const unsigned char* masque, std::ptrdiff_t ligne,
                  int debut, int fin);
+// The same with AVX2, four pixels at a time (at least four columns): where
+// platform::vector_width() is 4.
+void balaye_quatre(const Echelle& e, const Cartes& cartes, const unsigned char* masque, std::ptrdiff_t ligne,
+                   int debut, int fin);
 #endif
 
 } // namespace detecteur

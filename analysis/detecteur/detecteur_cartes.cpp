@@ -113,6 +113,7 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
     }
 
     [[maybe_unused]] const bool huit_voies = platform::vector_width() == platform::VectorWidth::w8;
+    [[maybe_unused]] const bool quatre_voies = platform::vector_width() == platform::VectorWidth::w4;
 
     // A pixel reads and writes only its own entries, and meets the sides in
     // the same order whichever thread sweeps its row: rows are independent
@@ -120,8 +121,8 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
 #pragma omp parallel if ((long long)n >= pixels_parallele_min)
     {
         // The columns of one row that a side visits, gathered first so that
-        // they are measured two at a time (the eight-lane sweep walks the row
-        // in blocks instead).
+        // they are measured two at a time (the four- and eight-lane sweeps
+        // walk the row in blocks instead).
         std::vector<int> colonnes(std::size_t(std::max(largeur, 1)));
 #pragma omp for schedule(dynamic, 2)
         for (int y = 0; y < hauteur; ++y) {
@@ -138,6 +139,10 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
 #if defined(__x86_64__)
                 if (huit_voies && fin - debut >= 8) {
                     balaye_huit(e, cartes, masque, ligne, debut, fin);
+                    continue;
+                }
+                if (quatre_voies && fin - debut >= 4) {
+                    balaye_quatre(e, cartes, masque, ligne, debut, fin);
                     continue;
                 }
 #endif

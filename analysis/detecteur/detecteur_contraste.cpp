@@ -41,6 +41,7 @@ Noyau CDetecteur_colonies::noyau_carre(int cote, int cote_exterieur) const
     n.n_out = b2;
     n.n_ring = b2 - c2;
     n.poids = std::sqrt(b2 - c2) * cote / b2;
+    n.poids_plein = std::sqrt(n.n_ring * n.n_in) / n.n_out;
     return n;
 }
 

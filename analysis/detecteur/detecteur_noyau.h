@@ -48,6 +48,9 @@ struct Noyau {
     Coins interieur, exterieur;
     // Geometric counts and weight, used without a mask.
     double n_in = 0, n_out = 0, n_ring = 0, poids = 0;
+    // The weight as the mask's counts give it where the mask keeps both
+    // boxes whole (the counts are then the geometric ones).
+    double poids_plein = 0;
 };
 
 // Inner box versus the ring up to the outer box: for each plane the difference

@@ -1,12 +1,10 @@
-// GIF through giflib: the first frame, on the logical screen the file
-// declares, its palette expanded to blue-green-red; later frames are
-// ignored. What the frame leaves empty, the rest of the screen and the
-// frame's transparent pixels, takes the picture's background colour, or
-// white when it has none (or its background is the transparent colour). A
-// frame that reaches beyond the screen (what some converters make of a page
-// offset) is read on the union of the two. A pixel beyond its palette or
-// data cut short refuses the picture, and so does a size its LZW data cannot
-// hold; each refusal names its cause.
+// GIF through giflib: the first frame, its own rectangle (a frame placed at
+// an offset of a larger logical screen, or beyond it, is the picture
+// itself, without margins), its palette expanded to blue-green-red; later
+// frames are ignored. A pixel of the transparent index keeps its palette
+// colour: a photo made into a GIF holds a colour there, not a hole. A pixel
+// beyond its palette or data cut short refuses the picture, and so does a
+// size its LZW data cannot hold; each refusal names its cause.
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "resource_ids.h"
@@ -37,10 +35,8 @@ int lit(GifFileType* gif, GifByteType* sortie, int n)
 }
 
 // Skips the extension blocks up to the first frame; true on the frame.
-// `transparent`: the transparent index its graphic control gives, or -1.
-bool jusqu_a_la_premiere_trame(GifFileType* gif, int& transparent)
+bool jusqu_a_la_premiere_trame(GifFileType* gif)
 {
-    transparent = -1;
     for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
@@ -53,9 +49,6 @@ bool jusqu_a_la_premiere_trame(GifFileType* gif, int& transparent)
         GifByteType* bloc = nullptr;
         if (DGifGetExtension(gif, &code, &bloc) == GIF_ERROR)
             return false;
-        // Flags, delay (2 bytes), transparent index.
-        if (code == GRAPHICS_EXT_FUNC_CODE && bloc != nullptr && bloc[0] >= 4)
-            transparent = (bloc[1] & 1) ? bloc[4] : -1;
         while (bloc != nullptr)
             if (DGifGetExtensionNext(gif, &bloc) == GIF_ERROR)
                 return false;
@@ -64,8 +57,7 @@ bool jusqu_a_la_premiere_trame(GifFileType* gif, int& transparent)
 
 bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
 {
-    int transparent = -1;
-    if (!jusqu_a_la_premiere_trame(gif, transparent)) {
+    if (!jusqu_a_la_premiere_trame(gif)) {
         image.cause = IDS_IMAGE_CAUSE_GIF_SANS_TRAME;
         return false;
     }
@@ -77,9 +69,8 @@ bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
     }
     if (trame.Width <= 0 || trame.Height <= 0 || trame.Left < 0 || trame.Top < 0)
         return false;
-    // The screen and the frame together.
-    const long long largeur = std::max<long long>(gif->SWidth, static_cast<long long>(trame.Left) + trame.Width);
-    const long long hauteur = std::max<long long>(gif->SHeight, static_cast<long long>(trame.Top) + trame.Height);
+    const long long largeur = trame.Width;
+    const long long hauteur = trame.Height;
     // Each 12-bit LZW code stands for at most 4,096 pixels: at most
     // EXPANSION_MAX_LZW pixels a byte of the file.
     if (largeur * hauteur / EXPANSION_MAX_LZW > static_cast<long long>(taille_fichier)) {
@@ -88,19 +79,6 @@ bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
     }
     if (!prepare_image_decodee(largeur, hauteur, image))
         return false;
-
-    unsigned char fond[3] = {255, 255, 255};
-    const int indice_fond = gif->SBackGroundColor;
-    if (gif->SColorMap && gif->SColorMap->Colors && indice_fond >= 0 && indice_fond < gif->SColorMap->ColorCount &&
-        indice_fond != transparent) {
-        const GifColorType c = gif->SColorMap->Colors[indice_fond];
-        fond[0] = c.Blue;
-        fond[1] = c.Green;
-        fond[2] = c.Red;
-    }
-    if (trame.Width != largeur || trame.Height != hauteur)
-        for (size_t i = 0; i < image.bgr.size(); i += 3)
-            std::memcpy(&image.bgr[i], fond, 3);
 
     // An interlaced frame stores rows 0, 8, 16..., then 4, 12..., then
     // 2, 6..., then 1, 3...
@@ -114,12 +92,8 @@ bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
         for (int y = debut; y < trame.Height; y += saut) {
             if (DGifGetLine(gif, indices.data(), trame.Width) == GIF_ERROR)
                 return false;
-            unsigned char* d = &image.bgr[((static_cast<size_t>(trame.Top) + y) * largeur + trame.Left) * 3];
+            unsigned char* d = &image.bgr[static_cast<size_t>(y) * static_cast<size_t>(largeur) * 3];
             for (int x = 0; x < trame.Width; ++x, d += 3) {
-                if (indices[x] == transparent) {
-                    std::memcpy(d, fond, 3);
-                    continue;
-                }
                 if (indices[x] >= palette->ColorCount) {
                     image.cause = IDS_IMAGE_CAUSE_GIF_PALETTE;
                     return false;

@@ -32,34 +32,38 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
         nom = choisis.front();
     }
 
-    // The picture is written and traced as one unit: refused (and told)
-    // while the trail cannot take its line, and a new file whose line could
-    // not be written is taken back.
-    std::unique_ptr<AuditUnit> unite;
-    if (contexte.audit && !(unite = contexte.audit->open_unit()))
-        return CString();
-    std::error_code ec;
-    const bool existait = std::filesystem::exists(std::filesystem::symlink_status(to_fs_path(nom), ec));
     const int point = nom.ReverseFind(u'.');
     const CString extension = point < 0 ? CString() : nom.Mid(point + 1);
-    int ecrits;
-    if (extension.CompareNoCase(u"BMP") == 0)
-        ecrits = ecrit_bmp(nom, LignesBmp::de_bas_en_haut);
-    else if (extension.CompareNoCase(u"PNG") == 0)
-        ecrits = enregistre_image(nom, FORMAT_IMAGE_PNG);
-    else
-        ecrits = enregistre_image(nom, FORMAT_IMAGE_JPEG);
+    int ecrits = -1;
+    const auto ecrit = [&] {
+        if (extension.CompareNoCase(u"BMP") == 0)
+            ecrits = ecrit_bmp(nom, LignesBmp::de_bas_en_haut);
+        else if (extension.CompareNoCase(u"PNG") == 0)
+            ecrits = enregistre_image(nom, FORMAT_IMAGE_PNG);
+        else
+            ecrits = enregistre_image(nom, FORMAT_IMAGE_JPEG);
+        return ecrits != 0;
+    };
+    const AuditLine ligne{contexte.utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_IMAGE), {nom})};
+    // The picture is written and traced as one unit: refused (and told)
+    // while the trail cannot take its line, and a file whose line could not
+    // be written is taken back.
+    bool tracee = false;
+    if (contexte.ecrit_trace) {
+        tracee = contexte.ecrit_trace(nom, ecrit, ligne);
+    } else {
+        std::unique_ptr<AuditUnit> unite;
+        if (contexte.audit && !(unite = contexte.audit->open_unit()))
+            return CString();
+        std::error_code ec;
+        const bool existait = std::filesystem::exists(std::filesystem::symlink_status(to_fs_path(nom), ec));
+        tracee = ecrit() && (!unite || unite->write({ligne}));
+        if (!tracee && ecrits > 0 && !existait)
+            (void)remove_replaceable(nom.ToUtf8(), OwnLink::remove);
+    }
     // A picture that was not written is neither reported as exported nor
     // recorded in the audit trail; its box comes once the trail is let go.
-    if (ecrits == 0) {
-        unite.reset();
+    if (ecrits == 0)
         ui_services().message_box(load_string(IDS_ECHEC_ENREGISTREMENT_DOCUMENT), MB_ICONERROR, IDS_ECHEC_ENREGISTREMENT_DOCUMENT);
-        return CString();
-    }
-    if (unite && !unite->write({{contexte.utilisateur, format_message(load_string(IDS_AUDIT_EXPORT_IMAGE), {nom})}})) {
-        if (!existait)
-            (void)remove_replaceable(nom.ToUtf8(), OwnLink::remove);
-        return CString();
-    }
-    return nom;
+    return tracee ? nom : CString();
 }

@@ -15,13 +15,16 @@
 #include "platform/core/services.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <zlib.h>
 
 namespace {
 
-// Imports of this thread told nothing (ImportSilencieux).
+// Imports of this thread told nothing (ImportSilencieux), and why the last
+// one refused was.
 thread_local int silence = 0;
+thread_local CString cause_silencieuse;
 
 void signale(int id, int titre, const CString& insertion = CString())
 {
@@ -38,7 +41,12 @@ bool ecrit_fichier(const CString& chemin, const std::vector<unsigned char>& octe
         // user's reached by it) is replaced itself, never written through.
         atomic_write(chemin, std::span<const std::uint8_t>(octets.data(), octets.size()), CFile::modeNoFollow);
         return true;
+    } catch (const CFileException& e) {
+        // The caller tells the system's reason.
+        errno = e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : EIO;
+        return false;
     } catch (const CException&) {
+        errno = EIO;
         return false;
     }
 }
@@ -62,8 +70,13 @@ constexpr std::uint32_t TAILLE_ENTETES_BMP = BMP_FILE_HEADER_SIZE + 40;
 
 }  // namespace
 
-ImportSilencieux::ImportSilencieux() { ++silence; }
+ImportSilencieux::ImportSilencieux()
+{
+    if (silence++ == 0)
+        cause_silencieuse.Empty();
+}
 ImportSilencieux::~ImportSilencieux() { --silence; }
+CString ImportSilencieux::cause() const { return cause_silencieuse; }
 
 bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erreur)
 {
@@ -111,6 +124,8 @@ bool CSimple_image_DIB::importe_image(const CString& chemin, bool avise_recadrag
             cause = format_message(load_string(IDS_IMAGE_CAUSE_PETITE), {CString::Formatted(u"%d", COTE_MIN_IMAGE)});
     }
     if (!cause.IsEmpty()) {
+        if (silence > 0)
+            cause_silencieuse = cause;
         signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin + u"\n" + cause);
         return false;
     }

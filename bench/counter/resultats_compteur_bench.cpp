@@ -2,6 +2,10 @@
 // multi-line display: runs of three dilutions of one sample, two colour
 // classes each. The table alone (what every refill and export builds), then
 // the table shown by the list widget.
+// Sessions are filled, stored and read here as the tests do: the
+// session's writers are otherwise its document's own.
+#define ZENT_TESTS
+
 #include "counter/compteur_doc.h"
 #include "bench/counter/hote_bench.h"
 #include "counter/rapport_compteur_view.h"

@@ -4,6 +4,7 @@
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/profile.h"
+#include "platform/core/profile_write_now.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "resource_ids.h"
@@ -42,6 +43,9 @@ bool CBDDCommunicationODBC::lit_configuration()
 {
     CReglages_application& r = *m_environnement.reglages;
     const auto lit = [&](const char16_t* cle) { return r.GetProfileString(SECTION, cle, u""); };
+    // The password is stored where these settings are read, whatever file
+    // the program's other settings move to after the start.
+    m_fichier_reglages = r.chemin_ini();
     m_nom_source_ODBC = lit(u"BDDDriver");
     m_login = lit(u"BDDLogin");
     m_mot_de_passe.Empty();
@@ -154,18 +158,21 @@ bool CBDDCommunicationODBC::ouvre()
 
 CString CBDDCommunicationODBC::enregistre_mot_de_passe()
 {
-    CReglages_application& r = *m_environnement.reglages;
-    const CString fichier = r.chemin_ini();
-    const auto c = prepare_cle(r.GetProfileString(SECTION, CLE_REGLAGE_CLE_MOT_DE_PASSE, CLE_MOT_DE_PASSE_DEFAUT));
+    const CString& fichier = m_fichier_reglages;
+    const auto c = prepare_cle(GetPrivateProfileString(SECTION, CLE_REGLAGE_CLE_MOT_DE_PASSE, CLE_MOT_DE_PASSE_DEFAUT, fichier));
     const auto octets = c ? chiffre(m_mot_de_passe, *c) : std::nullopt;
     if (!octets)
         return format_message(load_string(IDS_LIMS_MOT_DE_PASSE_NON_ENREGISTRE),
                               {fichier, CString(u"its key ") + CLE_REGLAGE_CLE_MOT_DE_PASSE + u" is not 16 ASCII characters"});
-    if (r.WriteProfileString(SECTION, u"BDDPassword", octets_vers_hex(*octets)))
+    // Written at once, even inside the start's change set: a failure is told
+    // now, not lost in a later write of the start's settings.
+    if (write_profile_string_now(SECTION, u"BDDPassword", octets_vers_hex(*octets), fichier))
         return {};
     const ProfileWriteError e = last_profile_write_error();
-    return format_message(load_string(IDS_LIMS_MOT_DE_PASSE_NON_ENREGISTRE),
-                          {e.file.IsEmpty() ? fichier : e.file, e.cause});
+    const CString cause = e.file.IsEmpty() || e.file == fichier
+                              ? e.cause
+                              : CString::Formatted(u"its lock %s cannot be used: %s", e.file, e.cause);
+    return format_message(load_string(IDS_LIMS_MOT_DE_PASSE_NON_ENREGISTRE), {fichier, cause});
 }
 
 bool CBDDCommunicationODBC::est_a_conserver()

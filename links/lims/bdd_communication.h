@@ -40,14 +40,16 @@ public:
     void debut_edition() { m_recordset.debut_edition(); }
     InstructionUpdate construit_update(const CString& numero) const { return m_recordset.construit_update(numero); }
 
-    // Enciphers the password into "BDDPassword"; what went wrong (the
-    // file and the cause, for the lab), empty when it was stored.
+    // Enciphers the password into "BDDPassword" of the settings file the
+    // link's settings were read from; what went wrong (the file and the
+    // cause, for the lab), empty when it was stored.
     CString enregistre_mot_de_passe();
 
 private:
     void lie_colonnes();
 
     EnvironnementLims m_environnement;
+    CString m_fichier_reglages; // the settings file the link's settings were read from
     CString m_mot_de_passe;
     bool m_memorise_mot_de_passe = false;
     CString m_numero_parametre;

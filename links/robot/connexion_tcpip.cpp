@@ -371,13 +371,16 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
         const CString message = texte_message(octets);
         const int longueur = message.GetLength();
         const CString numero = longueur >= 9 ? message.Mid(8, longueur - 9) : CString();
-        if (numero == numeros[0] && numero == numeros[1])
+        if (numero == numeros[0] && numero == numeros[1] && ajoute_repetition())
             poste(WM_ROBOT_NUMERO_REPETE);
         numeros[1] = numeros[0];
         numeros[0] = numero;
         envoie(u"ACKNUM," + numero, tracee);
+        // Replaces a number still waiting; its command, when one is queued,
+        // reads this one.
         recoit_numero(numero, tracee);
-        poste(WM_ROBOT_NUMERO_RECU);
+        if (marque_commande_numero())
+            poste(WM_ROBOT_NUMERO_RECU);
         break;
     }
     case SorteMessage::bonjour:

@@ -35,12 +35,12 @@
 
 // Commands posted to the main window.
 enum : unsigned {
-    WM_ROBOT_NUMERO_RECU = 32913,         // a sample number waits
+    WM_ROBOT_NUMERO_RECU = 32913,         // a sample number waits (queued once: marque_commande_numero)
     WM_ROBOT_MESSAGE_INCONNU = 32914,     // an unknown message
     WM_ROBOT_INJOIGNABLE = 32915,         // cannot connect, or the connection was lost
     WM_ROBOT_COMPTE = 32916,              // count and save the plate now
     WM_ROBOT_FIN_BOITE = 32917,           // plate removed, or the connection was lost
-    WM_ROBOT_NUMERO_REPETE = 32918,       // the same number for the third time in a row
+    WM_ROBOT_NUMERO_REPETE = 32918,       // the same number for the third time in a row (queued once: ajoute_repetition)
 };
 
 struct DelaisRobot {

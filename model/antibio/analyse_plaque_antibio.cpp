@@ -157,6 +157,7 @@ void AnalysePlaqueAntibio::enregistre_image(CEchantillon_antibio& e, const CSimp
     const CString nom =
         nom_image_antibio(m_entree.utilisateur, m_entree.numero_document, m_acces.session.nombre_echantillons() + 1)
             .nom(e.m_numero);
-    e.m_chemin_image = join_path(m_entree.dossier_donnees, nom);
-    e.m_taille_image = m_acces.fichiers.enregistre_image(travail, e.m_chemin_image);
+    // Without the user's own folder no picture is kept.
+    e.m_chemin_image = m_entree.dossier_donnees.IsEmpty() ? CString() : join_path(m_entree.dossier_donnees, nom);
+    e.m_taille_image = e.m_chemin_image.IsEmpty() ? 0 : m_acces.fichiers.enregistre_image(travail, e.m_chemin_image);
 }

@@ -41,7 +41,7 @@ struct EntreeAnalyseAntibio {
     bool nom_fichier_libre = false;  // the user names the session's files
     bool fichier_nomme = false;      // the session has its file already
     bool enregistre_images = false;  // "Record image option"
-    CString dossier_donnees;
+    CString dossier_donnees;  // the user's own folder in it (dossier_utilisateur); empty: none
     int numero_document = 0;
     bool lims = false;               // a valid zone LIMS link
 };

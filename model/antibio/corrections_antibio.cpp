@@ -52,7 +52,7 @@ CString liste_diametres(const CEchantillon_antibio& e, int n)
     return liste;
 }
 
-std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const CEchantillon_antibio& l,
+std::vector<CString> audite_corrections(const CEchantillon_antibio& r, const CEchantillon_antibio& l,
                                           const OrigineDisques& origine, int nombre_antibiotiques)
 {
     std::vector<CString> messages;
@@ -83,9 +83,13 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const C
         const CDisque_antibiotique& a = r.m_disques[j];
         const CDisque_antibiotique& b = l.m_disques[i];
         if ((a.x != b.x && a.x != 0) || (a.y != b.y && a.y != 0))
-            messages.push_back(format_message(load_string(IDS_DISQUE_DEPLACE), {i + 1, l.m_codes_antibiotiques[i]}));
+            messages.push_back(format_message(load_string(IDS_DISQUE_DEPLACE), {i + 1, l.m_noms_antibiotiques[i]}));
     }
-    for (int i = 0; i < n; ++i) {
+    // Slot by slot, the discs added by hand (the last ones) have no zone
+    // to compare with; followed through a canvas's change, each disc is
+    // compared with the one it came from.
+    const int compares = origine.empty() ? std::max(0, n - ajoutes) : n;
+    for (int i = 0; i < compares; ++i) {
         const int j = origine_de(origine, i);
         if (j < 0 || j >= NOMBRE_ANTIBIOTIQUES_MAX)
             continue;
@@ -93,7 +97,7 @@ std::vector<CString> messages_corrections(const CEchantillon_antibio& r, const C
         const CString apres = texte_diametre(l.m_rayons_zones[i]);
         if (avant != apres)
             messages.push_back(
-                format_message(load_string(IDS_ZONE_MODIFIEE), {i + 1, l.m_codes_antibiotiques[i], avant, apres}));
+                format_message(load_string(IDS_ZONE_MODIFIEE), {i + 1, l.m_noms_antibiotiques[i], avant, apres}));
     }
     return messages;
 }

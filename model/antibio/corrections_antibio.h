@@ -20,12 +20,16 @@ using OrigineDisques = std::vector<int>;
 // through the change; the added one, and an empty slot, come from none.
 OrigineDisques origine_disques(const CDisque_antibiotique* avant, const CDisque_antibiotique* apres, int n);
 
-// The audit messages of a review, in order: added count (406), removed count
-// (407), the list of diameters (499 each) when discs were added or removed,
-// moved discs (447), changed zone diameters (405). Discs added and removed
-// are counted by their flags over the whole plate, a disc added by hand that
-// is gone counting as one removed (it leaves no removed flag behind).
-std::vector<CString> messages_corrections(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
+// The history entries of what changed by hand between `reference` and
+// `revu`, in order: added count (406), removed count (407), the list of
+// diameters (499 each) when discs were added or removed, each moved disc
+// (447) and each zone whose diameter text changed (405), named by the
+// antibiotic's name. Discs added and removed are counted by their flags over
+// the whole plate, a disc added by hand that is gone counting as one removed
+// (it leaves no removed flag behind). Empty `origine`: slot i is disc i, and
+// the discs added by hand are not compared. A difference below what the
+// record shows (a zone within its tenth of a millimetre) gives no message.
+std::vector<CString> audite_corrections(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
                                           const OrigineDisques& origine, int nombre_antibiotiques);
 
 // "%.1f" of a zone's diameter in mm (twice its radius), with a point; a

@@ -3,6 +3,7 @@
 
 #include "model/antibio/corrections_antibio.h"
 #include "model/echelle.h"
+#include "model/echantillons/entree_historique.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -133,8 +134,7 @@ bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibi
 }
 
 std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& r,
-                                                 const CString& justification_numero,
-                                                 const std::vector<CString>& corrections)
+                                                 const CString& justification_numero)
 {
     std::vector<CString> textes;
     // The number, with the justification the user gave.
@@ -142,6 +142,20 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
         textes.push_back(format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {r.m_numero, e.m_numero}));
         textes.push_back(justification_numero);
     }
+    // Each disc followed to the one of the reference it was, by its centre
+    // (the canvas reorders the discs around the plate when one is added or
+    // removed: place by place, the discs after it would read as moved and
+    // changed); a disc added by hand comes from none, a moved one from its
+    // own place.
+    const int n = nombre_antibiotiques_fiche(e);
+    OrigineDisques origine = origine_disques(r.m_disques, e.m_disques, n);
+    for (int i = 0; i < n; ++i) {
+        const CDisque_antibiotique& d = e.m_disques[i];
+        const bool ajoute = d.drapeaux[DISQUE_AJOUTE] != 0;
+        if (origine[static_cast<size_t>(i)] < 0 && d.x != 0 && !ajoute)
+            origine[static_cast<size_t>(i)] = i;
+    }
+    const std::vector<CString> corrections = audite_corrections(r, e, origine, n);
     textes.insert(textes.end(), corrections.begin(), corrections.end());
     return textes;
 }
@@ -171,18 +185,33 @@ bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CStrin
 }
 
 IssueModification garde_copie_fiche(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& cible,
-                                    const CEchantillon_antibio& copie, const std::vector<CString>& textes,
-                                    const CEntree_historique& modele, AuditSink& audit)
+                                    const CEchantillon_antibio& copie, const CString& justification_numero,
+                                    bool commentaire_tape, const CEntree_historique& modele, AuditSink& audit)
 {
     return liste.modifie(cible, audit, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
+        // The entries tell the copy against the record as it stands; what
+        // they do not tell is not kept (the edit gives no line: refused).
+        std::vector<CString> textes = modifications_fiche_antibio(copie, x, justification_numero);
+        ajoute_commentaire_change(textes, x.m_commentaire, copie.m_commentaire, commentaire_tape);
+        if (textes.empty())
+            return false;
         // The record's own history stays: only traced edits write it.
-        std::vector<CEntree_historique> historique = x.m_historique;
+        std::vector<CEntree_historique> historique = std::move(x.m_historique);
         const int modifications = x.m_nombre_modifications;
-        if (&copie != &x)
-            x = copie;
+        x = copie;
         x.m_historique = std::move(historique);
         x.m_nombre_modifications = modifications;
         note_entrees_historique(x, textes, modele, lignes);
+        return true;
+    });
+}
+
+IssueModification ajoute_commentaire_fiche(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& cible,
+                                           const CString& commentaire, const CEntree_historique& modele,
+                                           AuditSink& audit)
+{
+    return liste.modifie(cible, audit, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
+        note_entrees_historique(x, {commentaire}, modele, lignes);
         return true;
     });
 }

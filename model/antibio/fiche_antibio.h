@@ -59,12 +59,10 @@ bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibi
 
 // The texts of the history entries of a visit of the record dialog, in
 // order: the renumbering and its justification (when the number differs
-// from the reference copy's), then the messages of the canvas's corrections
-// made on the copy, each told when it was made as the session's canvas
-// tells it (corrige_copie).
+// from the reference copy's), then what changed by hand on the plate (discs
+// added, removed, moved, zones changed: audite_corrections, slot by slot).
 std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& reference,
-                                                 const CString& justification_numero,
-                                                 const std::vector<CString>& corrections);
+                                                 const CString& justification_numero);
 // Appends one entry per text, each a copy of `modele` (date, time, UTC
 // moment, user) with the text, and writes each to the audit trail as
 // "Sample N° <number>. <text>" under the entry's user. False, nothing added
@@ -77,7 +75,15 @@ bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CStrin
 void note_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
                              const CEntree_historique& modele, std::vector<AuditLine>& lignes);
 // A window's working copy kept: the record `cible` takes every field of
-// `copie` but its history, then one entry per text, as one traced edit.
+// `copie` but its history, with one entry per change the model reads from
+// the difference (modifications_fiche_antibio, then the comment when the
+// user typed it: `commentaire_tape`), as one traced edit. A copy whose
+// difference no entry tells is refused: nothing is kept.
 IssueModification garde_copie_fiche(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& cible,
-                                    const CEchantillon_antibio& copie, const std::vector<CString>& textes,
-                                    const CEntree_historique& modele, AuditSink& audit);
+                                    const CEchantillon_antibio& copie, const CString& justification_numero,
+                                    bool commentaire_tape, const CEntree_historique& modele, AuditSink& audit);
+// The history dialog's comment: one entry with the text, and its line, on
+// the record `cible`, as one traced edit; nothing else of the record changes.
+IssueModification ajoute_commentaire_fiche(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& cible,
+                                           const CString& commentaire, const CEntree_historique& modele,
+                                           AuditSink& audit);

@@ -25,5 +25,7 @@ IssueModification ListeEchantillonsAntibio::modifie(const CEchantillon_antibio& 
     const int i = indice(cible);
     if (i < 0)
         return IssueModification::refusee;
-    return modifie_echantillon<CEchantillon_antibio>(audit, *m_echantillons[static_cast<size_t>(i)], std::move(change));
+    RemplacementEchantillon<CEchantillon_antibio> remplacement(*m_echantillons[static_cast<size_t>(i)],
+                                                               std::move(change));
+    return applique_modification(audit, remplacement);
 }

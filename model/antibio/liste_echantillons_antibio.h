@@ -13,7 +13,7 @@
 
 class ListeEchantillonsAntibio {
 public:
-    using Change = ModificationEchantillon<CEchantillon_antibio>::Change;
+    using Change = RemplacementEchantillon<CEchantillon_antibio>::Change;
 
     ListeEchantillonsAntibio() = default;
     ListeEchantillonsAntibio(const ListeEchantillonsAntibio&) = delete;
@@ -27,16 +27,35 @@ public:
     // Where `echantillon` is in the list; -1 when it is no record of it.
     int indice(const CEchantillon_antibio& echantillon) const;
 
-    // A new record at the end (the analysis or a read session gives it).
+
+    // The record `cible` changed by `change` as one traced edit, the same
+    // as the counter's (RemplacementEchantillon): refusee when `cible` is no
+    // record of the list or the change gives no line, else what the edit
+    // gives. The model's own: windows call its typed edits.
+#ifdef ZENT_MODELE_INTERNE
+public:
+#else
+private:
+#endif
+    IssueModification modifie(const CEchantillon_antibio& cible, AuditSink& audit, Change change);
+
+    // The session's document alone fills and empties the list (a new
+    // record from the analysis, a read session, a closed one); the model and
+    // the tests' fixtures too.
+#if defined(ZENT_MODELE_INTERNE) || defined(ZENT_TESTS)
+public:
+#else
+private:
+#endif
     void ajoute(std::unique_ptr<CEchantillon_antibio> echantillon);
     void vide();
 
-    // The record `cible` changed by `change` as one traced edit
-    // (applique_modification): refusee when `cible` is no record of the
-    // list, else what the edit gives.
-    IssueModification modifie(const CEchantillon_antibio& cible, AuditSink& audit, Change change);
-
 private:
+    friend class CAntibioDoc;
+#ifdef ZENT_TESTS
+    // Test fixtures set records up in place (tests/support/recorded_samples.h).
+    friend struct RecordedSamplesAccess;
+#endif
     std::vector<std::unique_ptr<CEchantillon_antibio>> m_echantillons;
     std::vector<const CEchantillon_antibio*> m_vue;
 };

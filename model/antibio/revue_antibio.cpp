@@ -9,7 +9,13 @@ bool corrige_copie(CEchantillon_antibio& e, const CorrectionRevue& correction, i
     OrigineDisques origine;
     if (!correction(e, origine))
         return false;
-    const std::vector<CString> messages = messages_corrections(avant, e, origine, nombre_antibiotiques);
+    const std::vector<CString> messages = audite_corrections(avant, e, origine, nombre_antibiotiques);
+    if (messages.empty()) {
+        // Below what the record shows (a ring within its tenth of a
+        // millimetre): no entry tells it, so nothing changes.
+        e = avant;
+        return false;
+    }
     textes.insert(textes.end(), messages.begin(), messages.end());
     return true;
 }

@@ -24,16 +24,18 @@ using CorrectionRevue = std::function<bool(CEchantillon_antibio&, OrigineDisques
 // The correction applied to a window's working copy `e` of a record, its
 // messages (those a correction of the record itself writes, told against
 // the copy just before it over `nombre_antibiotiques`) appended to
-// `textes`, to be kept with the copy. False when nothing changed.
+// `textes`, to be kept with the copy. False, the copy as it was, when the
+// correction changed nothing or nothing an entry tells (a ring moved within
+// the same tenth of a millimetre).
 bool corrige_copie(CEchantillon_antibio& e, const CorrectionRevue& correction, int nombre_antibiotiques,
                    std::vector<CString>& textes);
 
 // The correction applied to the record `revu` of `liste`, its entries being
 // the messages of that correction alone (told against the record just
 // before it, over `nombre_antibiotiques`), each a copy of `modele` (date,
-// time, user) with its line; one traced edit. A correction that changes no
-// text (a ring moved within the same tenth of a millimetre) is kept
-// without an entry.
+// time, user) with its line; one traced edit. A correction that gives no
+// entry (a ring moved within the same tenth of a millimetre) is refused:
+// the record, its flags and the session stay as they were.
 IssueModification corrige_revue(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& revu,
                                 const CorrectionRevue& correction, int nombre_antibiotiques,
                                 const CEntree_historique& modele, AuditSink& audit);

@@ -23,6 +23,26 @@ std::optional<CTauxDilution> dilution_utilisable(const CString& texte, bool loca
     return taux;
 }
 
+std::optional<CTauxDilution> dilution_lims(const CString& texte, bool* plus)
+{
+    CTauxDilution taux;
+    bool entier = false;
+    const bool lu = CTauxDilution::analyse_pair(texte, taux, &entier);
+    if (plus)
+        *plus = lu && !entier;
+    if (!lu || !taux_donne_concentration(taux))
+        return std::nullopt;
+    return taux;
+}
+
+bool meme_taux(const CTauxDilution& a, const CTauxDilution& b)
+{
+    if (a.est_egal(b))
+        return true;
+    const long double x = a.applique(1.0f), y = b.applique(1.0f);
+    return std::fabs(x - y) <= 1e-6L * std::max(std::fabs(x), std::fabs(y));
+}
+
 DilutionSaisie juge_dilution_saisie(const CString& texte, char16_t separateur)
 {
     // A rate no record can hold (negative) is replaced like a text that is
@@ -77,20 +97,15 @@ DilutionLigneLims compare_dilution_ligne_lims(const CTauxDilution& taux, const C
 {
     if (ligne.m_nom_champs_TauxDilution.IsEmpty())
         return DilutionLigneLims::sans_colonne;
-    const std::optional<CTauxDilution> taux_ligne = dilution_utilisable(ligne.m_taux_dilution, true, u'.');
+    const std::optional<CTauxDilution> taux_ligne = dilution_lims(ligne.m_taux_dilution);
     if (!taux_ligne)
         return DilutionLigneLims::refusee;
-    if (taux_ligne->est_egal(taux))
-        return DilutionLigneLims::egale;
-    // One rate in two forms: equal to a float's precision.
-    const long double a = taux_ligne->applique(1.0f), b = taux.applique(1.0f);
-    return std::fabs(a - b) <= 1e-6L * std::max(std::fabs(a), std::fabs(b)) ? DilutionLigneLims::egale
-                                                                             : DilutionLigneLims::differente;
+    return meme_taux(*taux_ligne, taux) ? DilutionLigneLims::egale : DilutionLigneLims::differente;
 }
 
 float concentration_ligne_lims(float concentration, const CBDDCommunication& ligne)
 {
-    if (!ligne.m_nom_champs_TauxDilution.IsEmpty() && !dilution_utilisable(ligne.m_taux_dilution, true, u'.'))
+    if (!ligne.m_nom_champs_TauxDilution.IsEmpty() && !dilution_lims(ligne.m_taux_dilution))
         return std::numeric_limits<float>::quiet_NaN();
     return concentration_lims(concentration);
 }
@@ -132,7 +147,7 @@ CString ligne_audit_dilution_lims(const CString& numero, const CTauxDilution& ta
             return {};
         return format_message(load_string(IDS_AUDIT_LIMS_DILUTION_ECRITE),
                               {echantillon, ligne.m_taux_dilution, taux.texte(separateur),
-                               CString::Formatted(u"%3.3E", static_cast<double>(concentration_lims(concentration)))});
+                               chiffre_concentration(concentration_lims(concentration))});
     case DilutionLigneLims::refusee:
         return format_message(load_string(IDS_AUDIT_LIMS_DILUTION_SANS_CONCENTRATION),
                               {echantillon, ligne.m_taux_dilution});

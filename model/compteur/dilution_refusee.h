@@ -15,6 +15,13 @@ class CBDDCommunication;
 // otherwise (no rate, a zero denominator, 0, a negative rate, a power of ten
 // a float cannot hold).
 std::optional<CTauxDilution> dilution_utilisable(const CString& texte, bool locale_c, char16_t separateur);
+// The same of the dilution a LIMS row holds, read as the row's text was
+// always read (CTauxDilution::analyse_pair: "1/100 CFU" is 1/100); `plus`
+// gets whether the text holds more than the rate read.
+std::optional<CTauxDilution> dilution_lims(const CString& texte, bool* plus = nullptr);
+
+// One rate, whatever its form (1/100 and 1e-2): equal to a float's precision.
+bool meme_taux(const CTauxDilution& a, const CTauxDilution& b);
 
 // What is made of a typed dilution.
 enum class DilutionSaisie {

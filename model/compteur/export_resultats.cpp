@@ -3,6 +3,7 @@
 #include "model/cellule_csv.h"
 #include "model/compteur/colonnes_resultats.h"
 #include "model/reglages/reglages_modes.h"
+#include "platform/core/number_text.h"
 
 #include <algorithm>
 
@@ -24,12 +25,21 @@ bool chiffres_seuls(const CString& texte)
            std::all_of(texte.view().begin(), texte.view().end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
+// A figure as the workbook holds it: the number the list shows (5.800E+04
+// is 58000, not the 58000.004 of the float behind it), so the list, the
+// workbook and the texts agree to the digit.
+double valeur_montree(const ChiffreResultat& chiffre)
+{
+    const std::optional<double> v = read_whole_number(texte_chiffre(chiffre, u"."), Locale::c());
+    return v ? *v : valeur_classeur(chiffre);
+}
+
 CelluleTableur cellule(const LigneResultat& ligne, int colonne, const Locale& locale)
 {
     const ChiffreResultat& chiffre = ligne.chiffre(colonne);
     switch (chiffre.genre) {
     case ChiffreResultat::Genre::entier: return {CelluleTableur::Genre::entier, {}, chiffre.valeur};
-    case ChiffreResultat::Genre::decimal: return {CelluleTableur::Genre::nombre, {}, valeur_classeur(chiffre)};
+    case ChiffreResultat::Genre::decimal: return {CelluleTableur::Genre::nombre, {}, valeur_montree(chiffre)};
     case ChiffreResultat::Genre::date:
     case ChiffreResultat::Genre::heure: return {CelluleTableur::Genre::date, {}, chiffre.valeur};
     case ChiffreResultat::Genre::aucun: break;
@@ -73,6 +83,13 @@ CString texte_affiche_resultats(const LigneResultat& ligne, int colonne, const L
     const ChiffreResultat& chiffre = ligne.chiffre(colonne);
     if (chiffre.genre == ChiffreResultat::Genre::entier || chiffre.genre == ChiffreResultat::Genre::decimal)
         return texte_chiffre(chiffre, locale.decimal_sign);
+    if (colonne == COLONNE_DILUTION) {
+        // The row's dilution is written with '.': shown with the desktop's
+        // decimal sign, as the figures beside it are.
+        CString texte = ligne.texte(colonne);
+        texte.Replace(u".", locale.decimal_sign);
+        return texte;
+    }
     return ligne.texte(colonne);
 }
 

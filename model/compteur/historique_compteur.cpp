@@ -196,9 +196,15 @@ bool ajoute_entrees_historique(CSession_compteur& session, int indice, const std
 }
 
 bool garde_copie_fiche(CSession_compteur& session, int indice, const CEchantillon_compteur& copie,
-                       const std::vector<CString>& textes, std::chrono::system_clock::time_point moment,
-                       const CString& utilisateur, AuditSink& audit)
+                       const std::vector<CString>& noms_classes, const CString& justification, bool commentaire_tape,
+                       std::chrono::system_clock::time_point moment, const CString& utilisateur, AuditSink& audit)
 {
+    if (indice < 0 || indice >= session.nombre())
+        return false;
+    // The entries tell the copy against the record as it stands.
+    const CEchantillon_compteur& enregistre = *session.echantillons()[static_cast<std::size_t>(indice)];
+    std::vector<CString> textes = modifications_echantillon(copie, enregistre, noms_classes, justification);
+    ajoute_commentaire_change(textes, enregistre.m_commentaire, copie.m_commentaire, commentaire_tape);
     return ajoute_entrees(session, indice, &copie, textes, moment, utilisateur, audit);
 }
 

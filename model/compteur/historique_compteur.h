@@ -30,12 +30,15 @@ bool ajoute_entrees_historique(CSession_compteur& session, int indice, const std
                                AuditSink& audit);
 // What a record dialog keeps: the session's record at `indice` takes the
 // dialog's working copy `copie` (the history it has grown meanwhile kept),
-// with the entries and lines of `textes`, as one traced edit. No text:
-// nothing kept, the record as it was (a record never changes without its
-// line). False: the lines could not be written, the record as it was.
+// with one entry and line per change the model reads from the difference
+// (modifications_echantillon against the record as it stands, then the
+// comment when the user typed it: `commentaire_tape`), as one traced edit.
+// A copy whose difference no entry tells is not kept (a record never
+// changes without its line): true, the record as it was. False: the lines
+// could not be written, the record as it was.
 bool garde_copie_fiche(CSession_compteur& session, int indice, const CEchantillon_compteur& copie,
-                       const std::vector<CString>& textes, std::chrono::system_clock::time_point moment,
-                       const CString& utilisateur, AuditSink& audit);
+                       const std::vector<CString>& noms_classes, const CString& justification, bool commentaire_tape,
+                       std::chrono::system_clock::time_point moment, const CString& utilisateur, AuditSink& audit);
 
 // ---- forced counts
 

@@ -4,7 +4,6 @@
 #include "model/echantillons/images_incluses.h"
 #include "model/echelle.h"
 #include "platform/core/clock_time.h"
-#include "platform/core/codepage.h"
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/services.h"
@@ -21,8 +20,9 @@ namespace pt = boost::property_tree;
 
 namespace {
 
-// Text values go into the file in the ANSI code page.
-std::string ansi(const CString& texte) { return encode_codepage(texte.view(), CP_ACP); }
+// Text values go into the file in UTF-8, JSON's own encoding: every sample
+// number and name reaches its reader whole.
+std::string utf8(const CString& texte) { return texte.ToUtf8(); }
 
 // The name of colour class `classe` (1 to 7) of a set: its classe-th
 // present entry.
@@ -45,7 +45,7 @@ void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe
     for (const CMarque_colonie& marque : liste) {
         pt::ptree colonie;
         if (marque.classe != 0)
-            colonie.put("label", ansi(nom_classe(echantillon.m_parametre, marque.classe)));
+            colonie.put("label", utf8(nom_classe(echantillon.m_parametre, marque.classe)));
         if (diametres) {
             const float diametre = 2.0f * std::sqrt(static_cast<float>(marque.surface) / pi);
             colonie.put("diameter_px", static_cast<int>(diametre + 0.5f));
@@ -89,17 +89,17 @@ std::string retire_guillemets_json(const std::string& texte)
 std::string texte_json_echantillon(const CEchantillon_compteur& e, int hauteur_image)
 {
     pt::ptree arbre;
-    arbre.put("image_id", ansi(e.m_numero));
+    arbre.put("image_id", utf8(e.m_numero));
     if (!e.m_historique.empty()) {
         std::tm t = e.m_historique.back().m_utc;
         // An entry read from a file has no time: the present one stands in.
         if (t.tm_mday == 0)
             t = utc_calendar(
                 std::chrono::floor<std::chrono::seconds>(clock_service().now().time_since_epoch()).count());
-        arbre.put("modified", ansi(CString::Formatted(u"%d-%02d-%02dT%02d:%02d:%02dZ", t.tm_year + 1900, t.tm_mon + 1,
+        arbre.put("modified", utf8(CString::Formatted(u"%d-%02d-%02dT%02d:%02d:%02dZ", t.tm_year + 1900, t.tm_mon + 1,
                                                       t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec)));
     }
-    arbre.put("setting", ansi(e.m_parametre.m_nom));
+    arbre.put("setting", utf8(e.m_parametre.m_nom));
     arbre.put("px_per_mm_ratio",
               e.m_champ_mm != 0.0f ? static_cast<float>(hauteur_image) / e.m_champ_mm : 0.0f);
     if (!e.m_colonies_detectees.IsEmpty())
@@ -139,7 +139,7 @@ CString fichier_json_enregistre(const CString& dossier, const CString& numero, i
         return {};
     // The number's line as the writer puts it.
     pt::ptree seul;
-    seul.put("image_id", ansi(numero));
+    seul.put("image_id", utf8(numero));
     std::ostringstream flux;
     pt::write_json(flux, seul, true);
     const std::string texte = retire_guillemets_json(flux.str());

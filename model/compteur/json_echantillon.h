@@ -20,7 +20,7 @@ void ajoute_colonies_json(const CEchantillon_compteur& echantillon, const CListe
                           boost::property_tree::ptree& arbre, const std::string& cle);
 
 // The whole file: pretty-printed, numbers and literals unquoted, CR LF line
-// ends, text in the ANSI code page. `hauteur_image` is the height in pixels
+// ends, text in UTF-8. `hauteur_image` is the height in pixels
 // of the picture the document shows.
 std::string texte_json_echantillon(const CEchantillon_compteur& echantillon, int hauteur_image);
 

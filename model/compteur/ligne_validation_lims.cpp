@@ -54,3 +54,18 @@ bool note_validation_lims(CSession_compteur& session, int indice, std::chrono::s
                    return true;
                }) == IssueModification::faite;
 }
+
+bool retire_validation_lims(CSession_compteur& session, int indice, std::chrono::system_clock::time_point moment,
+                            const CString& utilisateur, const CString& note, AuditSink& audit)
+{
+    if (indice < 0 || indice >= session.nombre())
+        return false;
+    return session.echantillons().modifie(
+               indice, audit, [&](CEchantillon_compteur& e, std::vector<AuditLine>& lignes) {
+                   e.m_valide = false;
+                   e.m_historique.push_back(entree_historique(moment, utilisateur, note));
+                   ++e.m_nombre_modifications;
+                   lignes.push_back({utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + note});
+                   return true;
+               }) == IssueModification::faite;
+}

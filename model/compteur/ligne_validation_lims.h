@@ -26,3 +26,9 @@ void remplit_ligne_validation(CBDDCommunication& ligne, const CEchantillon_compt
 // The record is the session's at `indice`.
 bool note_validation_lims(CSession_compteur& session, int indice, std::chrono::system_clock::time_point moment,
                           const CString& utilisateur, AuditSink& audit);
+
+// The validation just traced whose row could not be written, taken back as
+// one traced edit: the flag cleared, the history entry and trail line
+// `note` (the row not written, with its cause). True when kept.
+bool retire_validation_lims(CSession_compteur& session, int indice, std::chrono::system_clock::time_point moment,
+                            const CString& utilisateur, const CString& note, AuditSink& audit);

@@ -165,8 +165,10 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
     p.numero = nom_lot(fichier);
     const CString chemin = from_fs_path(fichier);
     const ImportSilencieux silence;
-    if (!p.image.importe_image(chemin))
+    if (!p.image.importe_image(chemin)) {
+        p.cause = silence.cause();
         return p;
+    }
     p.importee = true;
     // As an import: the second picture beside the first, of the same width.
     if (baird_parker(etat))
@@ -174,6 +176,12 @@ PlaqueLot compte_plaque_lot(const EtatLot& etat, const CZones_exclues* exclusion
     const int largeur = p.image.largeur();
     CEchantillon_compteur& e = p.echantillon;
     e = etat.echantillon;
+    // The exclusions it is counted with are those SAVE gives the record (the
+    // session's): its area is then the one its comment, its list row and its
+    // workbook row show.
+    e.m_exclusions.libere();
+    if (etat.exclusions)
+        e.m_exclusions.copie(*etat.exclusions);
     e.m_numero = p.numero;
     fixe_champ_image(e, false, largeur);
     e.m_colonies_detectees.RemoveAll();
@@ -355,8 +363,10 @@ ResultatLotCompteur LotCompteur::execute(const CString& image_choisie, const Cli
     // Recorded strictly in file order, whichever lane finishes first.
     for (std::size_t k = 0; k < fichiers.size(); ++k) {
         PlaqueLot plaque = file.attend(k);
+        m_pas.trace_import(from_fs_path(plaque.fichier));
+
         if (!plaque.importee) {
-            m_pas.image_illisible(from_fs_path(plaque.fichier));
+            m_pas.image_illisible(from_fs_path(plaque.fichier), plaque.cause);
         } else {
             pixels += static_cast<double>(plaque.image.largeur()) * plaque.image.hauteur();
             ++comptees;

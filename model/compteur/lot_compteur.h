@@ -75,6 +75,7 @@ struct PlaqueLot {
     std::filesystem::path fichier;
     CString numero;                    // the picture's stem
     bool importee = false;             // the picture could be read
+    CString cause;                     // why it could not, when known
     CSimple_image_DIB image;           // the imported picture
     CSimple_image_DIB image_b;         // its second picture (Baird-Parker), or empty
     CSimple_image_DIB travail;         // working picture A
@@ -116,8 +117,12 @@ public:
     // with `commentaire`, through SAVE. False when nothing was recorded (its
     // lines refused, the session's file not given): the user was told why.
     virtual bool enregistre(PlaqueLot& plaque, const CString& commentaire) = 0;
-    // The picture could not be read: the user is told; nothing is recorded.
-    virtual void image_illisible(const CString& chemin) = 0;
+    // The picture's turn has come: its import is traced, as a hand import
+    // of the file traces it, whether the picture could be read or not.
+    virtual void trace_import(const CString& chemin) = 0;
+    // The picture could not be read (`cause`: why, when known): the user is
+    // told; nothing is recorded.
+    virtual void image_illisible(const CString& chemin, const CString& cause) = 0;
     // Between two plates: true when the run stops there (Escape, the
     // program closing, the session no longer the active one).
     virtual bool arret_demande() = 0;

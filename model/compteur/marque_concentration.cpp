@@ -9,7 +9,7 @@
 
 CString chiffre_concentration(double concentration, const Locale& locale)
 {
-    return show_number(u"%3.3E", concentration, locale);
+    return show_number(FORME_CONCENTRATION, concentration, locale);
 }
 
 CString texte_concentration(float concentration, const Locale& locale)

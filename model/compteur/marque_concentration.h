@@ -10,6 +10,9 @@
 // record, report and export that shows one; a window passes the user's
 // conventions (1,234E+05 on a desktop writing ','), the rest keep the point.
 CString chiffre_concentration(double concentration, const Locale& locale = Locale::c());
+// Its printf form, for a figure that a results row carries as a number and
+// a window shows later by that form.
+inline constexpr const char16_t* FORME_CONCENTRATION = u"%3.3E";
 // That text of a computed concentration; the words "not computable" for the
 // mark.
 CString texte_concentration(float concentration, const Locale& locale = Locale::c());

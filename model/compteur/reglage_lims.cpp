@@ -70,7 +70,8 @@ void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_para
         ajoute_erreur(r, r.dilution_remplacee);
         return;
     }
-    const std::optional<CTauxDilution> taux = dilution_utilisable(lien.m_taux_dilution, true, u'.');
+    bool plus = false;
+    const std::optional<CTauxDilution> taux = dilution_lims(lien.m_taux_dilution, &plus);
     if (!taux) {
         // The neutral rate, said with the value sent; the row keeps its text
         // (and so gets no concentration) and the record says so.
@@ -81,6 +82,10 @@ void lit_ligne(CBDDCommunication& lien, const CString& numero, const Cliste_para
         return;
     }
     r.dilution = *taux;
+    // Read as it always was, and the trail says from what.
+    if (plus)
+        r.dilution_lue = format_message(load_string(IDS_LIMS_DILUTION_LUE),
+                                        {lien.m_taux_dilution, echantillon, r.dilution.texte(u'.')});
     lien.m_taux_dilution = r.dilution.texte(separateur);
     r.texte_dilution = lien.m_taux_dilution;
 }

@@ -30,6 +30,7 @@ struct ReglageLims {
     CTauxDilution dilution;         // the sample's dilution once a set is chosen
     CString texte_dilution;         // the rate read, as the form's list writes it
     CString dilution_remplacee;     // the row's dilution was no rate: what the user is told, else empty
+    CString dilution_lue;           // the row's dilution held more than the rate: the trail's line, else empty
     CString erreur;                 // what is missing or unusable in the row (one line each), or empty
 };
 

@@ -56,7 +56,10 @@ void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int ec
     m_document.m_version = VERSION_FICHIER;
     m_document.m_images_incluses = m_images_incorporees;
     ar << nom_parametre;
-    m_exclusions.serialise(ar, echelle);
+    // A polygon still being drawn is no part of the file (it would read
+    // back closed); it stays on the screen until it is closed or dropped.
+    CListe_exclusions fermees = m_exclusions.fermees();
+    fermees.serialise(ar, echelle);
     ar.Flush();
     m_position_nombre = ar.GetFile()->GetPosition();
     ar << static_cast<std::int32_t>(m_echantillons.m_elements.size());

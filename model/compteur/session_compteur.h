@@ -41,41 +41,10 @@ public:
     CSession_compteur(const CSession_compteur&) = delete;
     CSession_compteur& operator=(const CSession_compteur&) = delete;
 
-    // Writes the whole session. `echelle` is the coordinate scale of the
-    // exclusion zones (the displayed image's width; 0 when there is none,
-    // which stands for 10000). Records m_version_fichier, the count's
-    // position and the length written.
-    void ecrit(CArchive& ar, const CString& nom_parametre, int echelle);
-    // Reads a whole session, by the rules of the version its header gives
-    // (no header: version 100). `liste` names the sets (null: set 0); a set
-    // name it lacks selects set 0. Throws CArchiveException on a damaged
-    // file, one with bytes after its last record included; the samples read
-    // so far stay in the list. The exception says what the file is
-    // (CSessionRefusee) or which record holds impossible figures.
-    void lit(CArchive& ar, const Cliste_parametre* liste, int echelle);
-
     // The version written in a header string; nothing when the string is
     // not a header.
     static std::optional<int> version_entete(const CString& entete);
 
-    // Full save, atomically: the former file stays as it was until the new
-    // one is complete. Throws CFileException or CArchiveException.
-    void enregistre(const CString& chemin, const CString& nom_parametre, int echelle);
-
-    // Appends the last sample of the list to the file that holds the
-    // others: the record first, then the count. False, with the file as it
-    // was, when the file is not as the last load, store or append left it
-    // (other length, count field not the previous count) or when writing
-    // fails. No exception escapes.
-    bool ajoute_dernier_echantillon(const CString& chemin);
-    bool ajoute_dernier_echantillon(CFile& fichier);
-
-    // Takes a sample at the end of the list; a sample with a picture A gets
-    // its 64- and 32-pixel thumbnails (when m_vignettes) and counts in
-    // m_nombre_images.
-    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
-    // Deletes the samples (not their files); m_nombre_images = 0.
-    void vide();
     int nombre() const { return static_cast<int>(m_echantillons.size()); }
 
     // The recorded samples, read only; a change of one goes through
@@ -107,9 +76,49 @@ public:
     // folder: this session's own, to be deleted with it.
     std::vector<CString> m_fichiers_ecrits;
 
+    // The session's writers: its document's traced commands alone reach
+    // them (and the model, and the tests' and benchmarks' own builds).
+#if defined(ZENT_MODELE_INTERNE) || defined(ZENT_TESTS)
+public:
+#else
 private:
-    // Test fixtures set records up directly (tests/support/recorded_samples.h).
+#endif
+    // Writes the whole session. `echelle` is the coordinate scale of the
+    // exclusion zones (the displayed image's width; 0 when there is none,
+    // which stands for 10000). Records m_version_fichier, the count's
+    // position and the length written.
+    void ecrit(CArchive& ar, const CString& nom_parametre, int echelle);
+    // Reads a whole session, by the rules of the version its header gives
+    // (no header: version 100). `liste` names the sets (null: set 0); a set
+    // name it lacks selects set 0. Throws CArchiveException on a damaged
+    // file, one with bytes after its last record included; the samples read
+    // so far stay in the list. The exception says what the file is
+    // (CSessionRefusee) or which record holds impossible figures.
+    void lit(CArchive& ar, const Cliste_parametre* liste, int echelle);
+    // Full save, atomically: the former file stays as it was until the new
+    // one is complete. Throws CFileException or CArchiveException.
+    void enregistre(const CString& chemin, const CString& nom_parametre, int echelle);
+    // Appends the last sample of the list to the file that holds the
+    // others: the record first, then the count. False, with the file as it
+    // was, when the file is not as the last load, store or append left it
+    // (other length, count field not the previous count) or when writing
+    // fails. No exception escapes.
+    bool ajoute_dernier_echantillon(const CString& chemin);
+    bool ajoute_dernier_echantillon(CFile& fichier);
+    // Takes a sample at the end of the list; a sample with a picture A gets
+    // its 64- and 32-pixel thumbnails (when m_vignettes) and counts in
+    // m_nombre_images.
+    void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
+    // Deletes the samples (not their files); m_nombre_images = 0.
+    void vide();
+
+private:
+    friend class CCompteurDoc;
+#ifdef ZENT_TESTS
+    // Test fixtures set records up directly (tests/support/recorded_samples.h):
+    // the tests' own build alone knows them.
     friend struct RecordedSamplesAccess;
+#endif
     CEchantillon_compteur& enregistrement(std::size_t i) { return *m_echantillons.m_elements.at(i); }
 
     ListeEchantillonsCompteur m_echantillons;

@@ -44,7 +44,7 @@ void pose(LigneResultat& l, int colonne, const ChiffreResultat& chiffre)
 void pose_concentration(LigneResultat& l, int colonne, float c)
 {
     if (concentration_calculable(c))
-        pose(l, colonne, chiffre_simple(c, u"%3.3E"));
+        pose(l, colonne, chiffre_simple(c, FORME_CONCENTRATION));
     else
         l.textes[colonne] = texte_concentration(c);
 }
@@ -254,7 +254,7 @@ private:
             return;
         const double v = m_n[c] / m_v[c];
         if (std::isfinite(v))
-            pose(l, colonne, decimal(v, u"%3.3E"));
+            pose(l, colonne, decimal(v, FORME_CONCENTRATION));
     }
 
     void ferme_groupe(const CEchantillon_compteur& dernier)
@@ -293,7 +293,7 @@ private:
             // A summed weight of 0 leaves the cell empty.
             const float moyenne = static_cast<float>(somme_nombres) / somme_poids;
             if (somme_poids != 0 && std::isfinite(moyenne))
-                pose(l, 5, chiffre_simple(moyenne, u"%3.3E"));
+                pose(l, 5, chiffre_simple(moyenne, FORME_CONCENTRATION));
             if (m_table.mode == MODE_DETAILS) {
                 for (int c = 1; c <= m_classes_groupe; ++c)
                     pose_moyenne_classe(l, NB_COLONNES_FIXES + 2 * (c - 1) + 1, c);

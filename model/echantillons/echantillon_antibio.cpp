@@ -70,6 +70,7 @@ void CEchantillon_antibio::copie(const CEchantillon_antibio& autre)
     m_commentaire = autre.m_commentaire;
     m_chemin_image = autre.m_chemin_image;
     m_taille_image = autre.m_taille_image;
+    m_image_en_memoire = autre.m_image_en_memoire;
     m_hauteur_image = autre.m_hauteur_image;
     m_largeur_image = autre.m_largeur_image;
     m_champ_mm = autre.m_champ_mm;
@@ -174,7 +175,7 @@ void CEchantillon_antibio::ecrit(CArchive& ar, const CDocument_echantillons& doc
     for (int i = 0; i < n; ++i)
         ecrit_ligne(ar, i);
     CImage_sortante image;
-    image.prepare(m_chemin_image, m_taille_image, doc.m_images_incluses);
+    image.prepare(m_chemin_image, m_taille_image, doc.m_images_incluses, m_image_en_memoire);
     ar << image.chemin() << image.taille();
     ar << m_hauteur_image << m_largeur_image << m_date_analyse << m_heure_analyse << m_champ_mm;
     ar << m_norme << m_libelle_regles;
@@ -284,10 +285,10 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
         destination =
             join_path(doc.m_dossier_donnees, nom_image_reecrite(nom.debut, nettoie_nom_fichier(m_numero), nom.fin));
     }
-    lit_image_incluse(ar, m_taille_image, destination);
-    if (doc.m_ecrit_images) {
-        m_chemin_image = destination;
-        if (doc.m_images_ecrites)
-            doc.m_images_ecrites->push_back(destination);
-    }
+    // Only a file written now is the record's picture; else the file's
+    // bytes stay in memory, and the path it gave names nothing.
+    const CString fichier = m_chemin_image;
+    m_chemin_image = lit_image_incluse(ar, m_taille_image, destination, &m_image_en_memoire, fichier);
+    if (!m_chemin_image.IsEmpty() && doc.m_images_ecrites)
+        doc.m_images_ecrites->push_back(m_chemin_image);
 }

@@ -10,7 +10,11 @@
 #include "model/parametre_antibio.h"
 #include "platform/core/cstring.h"
 
+#include <memory>
+
 #include <vector>
+
+struct ImageEnMemoire;
 
 class CArchive;
 
@@ -45,6 +49,8 @@ public:
     float m_champ_mm = 0;
     Cparametre_antibio m_parametre;
     int m_taille_image = 0;
+    // The picture a session file gave when no file could be written for it.
+    std::shared_ptr<const ImageEnMemoire> m_image_en_memoire;
     CVignette m_vignettes[2];  // thumbnails; never copied
     int m_nombre_zones = 0;
     int m_rayon_disques = 0;

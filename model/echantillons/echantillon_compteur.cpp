@@ -164,8 +164,7 @@ void CEchantillon_compteur::copie(const CEchantillon_compteur& autre)
     m_largeur_image = autre.m_largeur_image;
     m_mire.copie(autre.m_mire);
     m_parametre.copie(autre.m_parametre);
-    m_exclusions.libere();
-    m_exclusions.partage(autre.m_exclusions);
+    m_exclusions = autre.m_exclusions;
     for (auto [liste, source] : {std::pair{&m_colonies_detectees, &autre.m_colonies_detectees},
                                  std::pair{&m_colonies_ajoutees, &autre.m_colonies_ajoutees},
                                  std::pair{&m_colonies_supprimees, &autre.m_colonies_supprimees}}) {
@@ -399,7 +398,7 @@ void CEchantillon_compteur::ecrit(CArchive& ar, const CDocument_echantillons& do
     ar << m_commentaire;
     CImage_sortante images[2];
     for (int k = 0; k < 2; ++k) {
-        images[k].prepare(m_images[k].chemin, m_images[k].taille, doc.m_images_incluses);
+        images[k].prepare(m_images[k].chemin, m_images[k].taille, doc.m_images_incluses, m_images[k].en_memoire);
         ar << images[k].chemin() << images[k].taille();
     }
     ar << m_hauteur_image << m_largeur_image << m_statut_limite_total << m_statut_limite_caracteristique;
@@ -598,8 +597,9 @@ void CEchantillon_compteur::lit_images(CArchive& ar, const CDocument_echantillon
             destination =
                 join_path(doc.m_dossier_donnees, nom_image_reecrite(nom.debut, nettoie_nom_fichier(m_numero), nom.fin));
         }
-        lit_image_incluse(ar, image.taille, destination);
-        if (doc.m_ecrit_images)
-            image.chemin = destination;
+        // Only a file written now is the record's picture; else the
+        // file's bytes stay in memory, and the path it gave names nothing.
+        const CString fichier = image.chemin;
+        image.chemin = lit_image_incluse(ar, image.taille, destination, &image.en_memoire, fichier);
     }
 }

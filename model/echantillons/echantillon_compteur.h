@@ -14,8 +14,12 @@
 #include "model/taux_dilution.h"
 #include "platform/core/cstring.h"
 
+#include <memory>
+
 #include <optional>
 #include <vector>
+
+struct ImageEnMemoire;
 
 class CArchive;
 
@@ -29,8 +33,13 @@ struct CDiametres {
 };
 
 struct CImage_echantillon {
-    CString chemin;
+    CImage_echantillon() = default;
+    CImage_echantillon(CString c, int t) : chemin(std::move(c)), taille(t) {}
+
+    CString chemin;  // a file the program wrote; empty: none
     int taille = 0;
+    // The picture a session file gave when no file could be written for it.
+    std::shared_ptr<const ImageEnMemoire> en_memoire;
 };
 
 class CEchantillon_compteur {

@@ -4,6 +4,8 @@
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
+#include "model/echantillons/fichier_session.h"
+#include "platform/core/file_lock.h"
 #include "security/audit/sha256_fichier.h"
 
 #include <fcntl.h>
@@ -126,15 +128,19 @@ std::optional<Empreinte> analyse_empreinte(std::string_view octets, bool& du_pro
 // Adds the bytes [debut, fin) of the open file to `sha`, the record count's
 // bytes (when `position_compte` is given) read as zeros; `point`, when
 // given and within the range, receives the state at offset `a`.
+// With `interruptible`, an end of the program asked meanwhile (a signal)
+// stops the hashing at once: a check never holds the program's end.
 bool hache_fichier(int fd, std::uint64_t debut, std::uint64_t fin, std::optional<std::uint64_t> position_compte,
                    Sha256Progressif& sha, std::optional<std::uint64_t> a = std::nullopt,
-                   Sha256Progressif* point = nullptr)
+                   Sha256Progressif* point = nullptr, bool interruptible = false)
 {
     std::vector<std::uint8_t> bloc(1 << 20);
     std::uint64_t ici = debut;
     if (point && a && *a == ici)
         *point = sha;
     while (ici < fin) {
+        if (interruptible && end_requested())
+            return false;
         std::uint64_t n = std::min<std::uint64_t>(bloc.size(), fin - ici);
         // Stop at the kept point, to keep the state there.
         if (point && a && *a > ici && *a < ici + n)
@@ -271,23 +277,21 @@ EtatEmpreinte verifie_empreinte_session(const CString& session)
                : presence == Presence::programme ? EtatEmpreinte::changee
                                                  : EtatEmpreinte::etrangere;
     const std::optional<unsigned long long> longueur = longueur_fichier(session);
-    if (!longueur || *longueur != e->longueur)
+    // Only a length the program can write is hashed: no session of its
+    // comes near the bound, so a longer one changed, whatever its digest says.
+    if (!longueur || *longueur != e->longueur || *longueur > OCTETS_MAX_SESSION)
         return EtatEmpreinte::changee;
-    if (!e->position_compte) {
-        const std::optional<std::string> sha = sha256_fichier(session.ToUtf8());
-        return sha && *sha == e->sha256 ? EtatEmpreinte::conforme : EtatEmpreinte::changee;
-    }
     const int fd = open_regular(session.ToUtf8(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return EtatEmpreinte::changee;
     std::uint8_t compte[OCTETS_COMPTE] = {};
     Sha256Progressif sha;
-    const bool lu = ::pread(fd, compte, OCTETS_COMPTE, static_cast<off_t>(*e->position_compte)) ==
-                        static_cast<ssize_t>(OCTETS_COMPTE) &&
-                    hache_fichier(fd, 0, *longueur, e->position_compte, sha);
+    const bool lu = (!e->position_compte || ::pread(fd, compte, OCTETS_COMPTE, static_cast<off_t>(*e->position_compte)) ==
+                                                static_cast<ssize_t>(OCTETS_COMPTE)) &&
+                    hache_fichier(fd, 0, *longueur, e->position_compte, sha, std::nullopt, nullptr, true);
     ::close(fd);
-    return lu && hex(compte) == e->octets_compte && sha.valeur() == e->sha256 ? EtatEmpreinte::conforme
-                                                                              : EtatEmpreinte::changee;
+    const bool compte_conforme = !e->position_compte || hex(compte) == e->octets_compte;
+    return lu && compte_conforme && sha.valeur() == e->sha256 ? EtatEmpreinte::conforme : EtatEmpreinte::changee;
 }
 
 EtatEmpreinte verifie_empreinte_session(std::span<const std::uint8_t> session, std::string_view empreinte)

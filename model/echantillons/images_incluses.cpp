@@ -5,8 +5,15 @@
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
 
+#include "platform/core/file.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,11 +82,19 @@ CString extension_image(const CString& chemin)
     return nettoie_nom_fichier(chemin.GetLength() > 3 ? chemin.Right(3) : chemin);
 }
 
-void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse)
+void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse,
+                              const std::shared_ptr<const ImageEnMemoire>& memoire)
 {
     m_chemin = CString();
     m_taille = 0;
     m_fichier.reset();
+    m_memoire.reset();
+    if (incluse && taille > 0 && chemin.IsEmpty() && memoire && !memoire->octets.empty()) {
+        m_taille = static_cast<int>(std::min<std::size_t>(memoire->octets.size(), static_cast<std::size_t>(taille)));
+        m_chemin = memoire->chemin;
+        m_memoire = memoire;
+        return;
+    }
     if (!incluse || taille <= 0 || !est_image_attendue(chemin))
         return;
     auto fichier = std::make_unique<CFile>();
@@ -100,6 +115,11 @@ void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse)
 
 void CImage_sortante::ecrit_octets(CArchive& ar)
 {
+    if (m_memoire) {
+        ar.Write(m_memoire->octets.data(), static_cast<UINT>(m_taille));
+        m_memoire.reset();
+        return;
+    }
     std::vector<std::uint8_t> bloc(std::min<UINT>(TAILLE_BLOC, static_cast<UINT>(m_taille)));
     UINT reste = static_cast<UINT>(m_taille);
     while (reste > 0) {
@@ -119,40 +139,78 @@ void CImage_sortante::ecrit_octets(CArchive& ar)
     m_fichier.reset();
 }
 
-void lit_image_incluse(CArchive& ar, int taille, const CString& destination)
+namespace {
+
+// `base` with "_<rang>" before its extension.
+CString nom_rang(const CString& base, int rang)
+{
+    if (rang == 1)
+        return base;
+    const int point = base.ReverseFind(u'.');
+    const int barre = base.ReverseFind(u'/');
+    const CString suffixe = CString::Formatted(u"_%d", rang);
+    return point > barre ? base.Left(point) + suffixe + base.Mid(point) : base + suffixe;
+}
+
+// Writes `octets` into a new file at `destination` or the next free name;
+// the path written, checked to be the file this call made; empty when none
+// could be (errno tells why).
+CString ecrit_image_nouvelle(const CString& destination, const std::vector<std::uint8_t>& octets)
+{
+    constexpr int RANGS_MAX = 100;
+    for (int rang = 1; rang <= RANGS_MAX; ++rang) {
+        const CString chemin = nom_rang(destination, rang);
+        const std::string nom = chemin.ToUtf8();
+        const int fd = ::open(nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0640);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        struct stat ecrit {};
+        bool entier = write_all(fd, std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size())) &&
+                      ::fstat(fd, &ecrit) == 0;
+        const int erreur = entier ? 0 : errno;
+        ::close(fd);
+        struct stat nomme {};
+        const bool meme = ::lstat(nom.c_str(), &nomme) == 0 && nomme.st_dev == ecrit.st_dev &&
+                          nomme.st_ino == ecrit.st_ino && S_ISREG(nomme.st_mode) &&
+                          static_cast<std::uint64_t>(nomme.st_size) == octets.size();
+        if (entier && meme) {
+            note_image_ecrite(chemin);
+            return chemin;
+        }
+        // Made by this call: never left half-written.
+        if (!entier)
+            (void)::unlink(nom.c_str());
+        errno = erreur != 0 ? erreur : EIO;
+        return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+} // namespace
+
+CString lit_image_incluse(CArchive& ar, int taille, const CString& destination,
+                          std::shared_ptr<const ImageEnMemoire>* memoire, const CString& chemin_fichier)
 {
     if (taille == 0)
-        return;
+        return {};
     ar.check_count(taille, 1);
-    CFile fichier;
-    bool ecrit = !destination.IsEmpty() &&
-                 fichier.Open(destination,
-                              // A copy the session file can give again at every open,
-                              // made in the program's folder: a link of its name is
-                              // replaced itself, never written through.
-                              CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite | CFile::osNoSync |
-                                  CFile::modeNoFollow);
-    std::vector<std::uint8_t> bloc(std::min<UINT>(TAILLE_BLOC, static_cast<UINT>(taille)));
-    UINT reste = static_cast<UINT>(taille);
-    while (reste > 0) {
-        const UINT n = std::min<UINT>(reste, static_cast<UINT>(bloc.size()));
-        ar.read_exact(bloc.data(), n);
-        if (ecrit) {
-            try {
-                fichier.Write(bloc.data(), n);
-            } catch (const CException&) {
-                fichier.Abort();
-                ecrit = false;
-            }
-        }
+    // Grown as the bytes come: a size the file only claims costs nothing.
+    std::vector<std::uint8_t> octets;
+    for (UINT reste = static_cast<UINT>(taille); reste > 0;) {
+        const UINT n = std::min(reste, TAILLE_BLOC);
+        const std::size_t debut = octets.size();
+        octets.resize(debut + n);
+        ar.read_exact(octets.data() + debut, n);
         reste -= n;
     }
-    if (ecrit) {
-        try {
-            fichier.Close();
-            note_image_ecrite(destination);
-        } catch (const CException&) {
-            fichier.Abort();
-        }
-    }
+    if (!destination.IsEmpty())
+        if (CString ecrit = ecrit_image_nouvelle(destination, octets); !ecrit.IsEmpty())
+            return ecrit;
+    if (memoire)
+        *memoire = std::make_shared<const ImageEnMemoire>(ImageEnMemoire{chemin_fichier, std::move(octets)});
+    return {};
 }

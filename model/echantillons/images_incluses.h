@@ -6,8 +6,10 @@
 #include "platform/core/cstring.h"
 #include "platform/core/file.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class CArchive;
 
@@ -34,6 +36,14 @@ CString nom_image_reecrite(const CString& debut, const CString& numero, const CS
 // is shorter), cleaned like any other name taken from a file.
 CString extension_image(const CString& chemin);
 
+// A picture a session file gave that no file of the program's holds (none
+// could be written for it): kept in memory with the path the file gave, and
+// stored again from there. Never changed once made: records share it.
+struct ImageEnMemoire {
+    CString chemin;
+    std::vector<std::uint8_t> octets;
+};
+
 // One picture entry on its way into a storing archive. prepare() decides what
 // the entry's path and size fields say; ecrit_octets() later writes exactly
 // that many bytes.
@@ -44,7 +54,10 @@ public:
     // else BMP), the entry is an empty path and size 0. A file shorter than the recorded
     // size is stored with the size it has, so the archive holds only real
     // bytes and stays readable; a longer one gives only the recorded size.
-    void prepare(const CString& chemin, int taille, bool incluse);
+    // Without a path, a picture kept in memory (`memoire`) is stored from
+    // there, under the path its file gave.
+    void prepare(const CString& chemin, int taille, bool incluse,
+                 const std::shared_ptr<const ImageEnMemoire>& memoire = nullptr);
     const CString& chemin() const { return m_chemin; }
     int taille() const { return m_taille; }
     // Writes the entry's bytes (zeros in place of any that vanished since
@@ -55,12 +68,19 @@ private:
     CString m_chemin;
     int m_taille = 0;
     std::unique_ptr<CFile> m_fichier;
+    std::shared_ptr<const ImageEnMemoire> m_memoire;
 };
 
 // Reads the `taille` bytes of an embedded picture (nothing when 0). A
 // negative size raises badIndex and one beyond the end of the archive
 // endOfFile, before anything is allocated. With a non-empty `destination`
-// the bytes go to that file (replaced whole; a link of that name is replaced
-// itself, never written through); a file that cannot be written
-// is skipped silently.
-void lit_image_incluse(CArchive& ar, int taille, const CString& destination);
+// the bytes go to a new file made for them at that name, or the next free
+// one ("<name>_2.<ext>", ...): never a file already there, never through a
+// link. The path written is returned once the file is checked to be the one
+// written (same device, inode and size) and noted as the program's; a file
+// not written whole is removed. Otherwise the path is empty and, with
+// `memoire`, the bytes are kept there under `chemin_fichier` (the path the
+// session file gave).
+CString lit_image_incluse(CArchive& ar, int taille, const CString& destination,
+                          std::shared_ptr<const ImageEnMemoire>* memoire = nullptr,
+                          const CString& chemin_fichier = CString());

@@ -101,66 +101,25 @@ public:
         return -1;
     }
 
-    // The one change of a recorded sample: `change` edits a copy of the
-    // record at `indice`, which then takes the record's place under the
-    // trail, with the lines `change` gave; when they cannot be written the
-    // record is put back as it was. A change that gives no line changes
-    // nothing (a record never changes without its line). The record keeps
-    // its address: what points at it still does.
+    // The one change of a recorded sample (RemplacementEchantillon), with
+    // its lines or not at all. The model's own: it is compiled as public
+    // for the model's sources alone; windows call the model's typed edits.
+#ifdef ZENT_MODELE_INTERNE
+public:
+#else
+private:
+#endif
     IssueModification modifie(int indice, AuditSink& audit, Change change)
     {
         if (indice < 0 || static_cast<std::size_t>(indice) >= m_elements.size())
             return IssueModification::refusee;
-        Remplacement remplacement(*m_elements[static_cast<std::size_t>(indice)], std::move(change));
+        RemplacementEchantillon<Echantillon> remplacement(*m_elements[static_cast<std::size_t>(indice)],
+                                                          std::move(change));
         return applique_modification(audit, remplacement);
     }
 
 private:
     friend Proprietaire;
-
-    // The record takes `copie`; a record that keeps what its copies do
-    // not carry says so by prend_modification.
-    static void prend(Echantillon& enregistre, const Echantillon& copie)
-    {
-        if constexpr (requires { enregistre.prend_modification(copie); })
-            enregistre.prend_modification(copie);
-        else
-            enregistre = copie;
-    }
-
-    class Remplacement final : public ModificationTracee {
-    public:
-        Remplacement(Echantillon& enregistre, Change change) : m_enregistre(enregistre), m_change(std::move(change)) {}
-        bool applique() override
-        {
-            Echantillon copie(m_enregistre);
-            copie.m_historique = m_enregistre.m_historique;
-            if (!m_change(copie, m_lignes)) {
-                m_lignes.clear();
-                return false;
-            }
-            if (m_lignes.empty())
-                return true;
-            m_avant.emplace(m_enregistre);
-            m_avant->m_historique = m_enregistre.m_historique;
-            prend(m_enregistre, copie);
-            return true;
-        }
-        std::vector<AuditLine> lignes() const override { return m_lignes; }
-        void annule() override
-        {
-            if (m_avant)
-                prend(m_enregistre, *m_avant);
-            m_avant.reset();
-            m_lignes.clear();
-        }
-
-    private:
-        Echantillon& m_enregistre;
-        Change m_change;
-        std::optional<Echantillon> m_avant;
-        std::vector<AuditLine> m_lignes;
-    };
 
     std::vector<std::unique_ptr<Echantillon>> m_elements;
 };

@@ -1,4 +1,5 @@
 #include "model/echantillons/session_non_lue.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "model/echantillons/empreinte_session.h"
 #include "platform/core/message_box.h"
@@ -52,8 +53,9 @@ bool refuse_enregistrement_session_non_lue(const CString& chemin)
 {
     if (chemin.IsEmpty() || !unread_file_protected(chemin.ToUtf8()))
         return false;
-    message_box(changee(chemin) ? IDS_SESSION_CHANGEE_PROTEGEE : IDS_SESSION_NON_LUE_PROTEGEE,
-                MB_OK | MB_ICONEXCLAMATION, {chemin});
+    // Asked inside a save: told once the trail is released.
+    const int texte = changee(chemin) ? IDS_SESSION_CHANGEE_PROTEGEE : IDS_SESSION_NON_LUE_PROTEGEE;
+    after_audit_unit([texte, chemin] { message_box(texte, MB_OK | MB_ICONEXCLAMATION, {chemin}); });
     return true;
 }
 

@@ -105,17 +105,17 @@ bool decode_vignette(const CString& chemin, ImageDecodee& image)
 CVignette cree_vignette(const CString& chemin, int cote)
 {
     if (cote <= 0)
-        return nullptr;
+        return CVignette();
     ImageDecodee image;
     if (!decode_vignette(chemin, image))
-        return nullptr;
-    return vignette_de(image, cote);
+        return CVignette();
+    return CVignette(vignette_de(image, cote));
 }
 
 void cree_vignettes(const CString& chemin, int cote_grande, int cote_petite, CVignette& grande, CVignette& petite)
 {
-    grande.reset();
-    petite.reset();
+    grande = CVignette();
+    petite = CVignette();
     ImageDecodee image;
     if (!decode_vignette(chemin, image))
         return;

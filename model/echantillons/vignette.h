@@ -4,10 +4,12 @@
 #include "analysis/image/simple_image_dib.h"
 #include "platform/core/cstring.h"
 
+#include <experimental/propagate_const>
 #include <memory>
 
-// A thumbnail bitmap, owned by whoever holds it.
-using CVignette = std::unique_ptr<CSimple_image_DIB>;
+// A thumbnail bitmap, owned by whoever holds it; held as const, its pixels
+// are const too (a record reached read only gives read-only thumbnails).
+using CVignette = std::experimental::propagate_const<std::unique_ptr<CSimple_image_DIB>>;
 
 // Decodes the PNG file at `chemin` and shrinks it to cote x cote pixels by
 // averaging the source pixels each thumbnail pixel covers (fractions of a

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -228,6 +229,17 @@ public:
         std::lock_guard lock(m_mutex_partage);
         return m_numero_trace;
     }
+    // The "number waiting" command is queued at most once: the receiving
+    // thread posts it only when this marks it (none was queued), and the
+    // window clears the mark as it handles it, before it reads the number.
+    // A number that comes meanwhile replaces the waiting one, so a flood
+    // costs one command and one LIMS reading at a time, not one a number.
+    bool marque_commande_numero() { return !m_commande_numero.exchange(true); }
+    void commande_numero_traitee() { m_commande_numero = false; }
+    // The same for the repeated-number warning: the thread adds one and
+    // posts only when none waited; the window takes them all at once.
+    bool ajoute_repetition() { return m_repetitions.fetch_add(1) == 0; }
+    int prend_repetitions() { return m_repetitions.exchange(0); }
     int code_resultat() const
     {
         std::lock_guard lock(m_mutex_partage);
@@ -245,6 +257,8 @@ private:
     bool m_numero_en_attente = false;
     bool m_numero_trace = true;
     int m_code_resultat = CODE_ROBOT_AUCUN;
+    std::atomic<bool> m_commande_numero{false};
+    std::atomic<int> m_repetitions{0};
 };
 
 // Makes the links; the application gives the real one, tests a fake.

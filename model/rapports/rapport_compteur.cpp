@@ -69,7 +69,7 @@ RapportEchantillon remplit_rapport(const CEchantillon_compteur& e, const Context
 
     r.ajoute(u"Num Echantillon", e.m_numero);
     r.ajoute(u"Nb UFC", CString::Formatted(u"%d", e.m_nombre_ufc));
-    r.ajoute(u"Taux Dilution", e.m_taux_dilution.texte());
+    r.ajoute(u"Taux Dilution", e.m_taux_dilution.texte(current_locale().decimal_char()));
     r.ajoute(u"Volume", show_number(u"%f", static_cast<double>(spirale ? e.m_volume : p.m_volume_inocule)));
     r.ajoute(u"Concentration", texte_concentration(e.m_concentration, current_locale()));
     if (!e.m_reviseur.IsEmpty())

@@ -497,6 +497,36 @@ bool CListe_recuperation::retire(const CString& copie) const
     return true;
 }
 
+std::vector<CopieRecuperation> CListe_recuperation::manquantes() const
+{
+    std::vector<CopieRecuperation> out;
+    if (m_ancienne)
+        return out;
+    bool du_programme = false;
+    for (CopieRecuperation& c : lit_tout(&du_programme)) {
+        struct stat etat {};
+        if (du_programme && !c.perte() && ::lstat(c.copie.ToUtf8().c_str(), &etat) != 0 && errno == ENOENT)
+            out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void CListe_recuperation::oublie_manquantes() const
+{
+    const FileLock verrou(verrou_liste(m_chemin));
+    if (!verrou.locked() || m_ancienne)
+        return;
+    bool du_programme = false;
+    const std::vector<CopieRecuperation> copies = lit(&du_programme);
+    if (!du_programme)
+        return;
+    try {
+        ecrit(copies);
+    } catch (const CException&) {
+        // Told again at the next start.
+    }
+}
+
 void CListe_recuperation::oublie_perte(const CopieRecuperation& perte) const
 {
     const FileLock verrou(verrou_liste(m_chemin));

@@ -155,6 +155,11 @@ public:
     bool retire(const CString& copie) const;
     // Removes a loss once the user was told of it.
     void oublie_perte(const CopieRecuperation& perte) const;
+    // The entries of a list of this user's program whose copy is gone
+    // (never a loss, never a line of an earlier version's shared list).
+    std::vector<CopieRecuperation> manquantes() const;
+    // Removes the lines of the copies that are gone, once told.
+    void oublie_manquantes() const;
 
 private:
     std::vector<CopieRecuperation> lit_tout(bool* du_programme) const;

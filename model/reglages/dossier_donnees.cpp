@@ -46,7 +46,8 @@ bool fichier_du_programme(const std::string& nom, const std::string& nom_ini, co
         return n == nom_ini || std::find(std::begin(noms), std::end(noms), n) != std::end(noms) ||
                n.ends_with(".recovery") || images.count(n) != 0;
     };
-    if (connu(nom) || est_nom_liste_images(nom) || est_nom_liste_recuperation(nom) || est_nom_liste_copies_de_cote(nom))
+    if (connu(nom) || est_nom_liste_images(nom) || est_nom_liste_recuperation(nom) || est_nom_liste_copies_de_cote(nom) ||
+        est_nom_dossier_utilisateur(nom))
         return true;
     if (nom.size() < 2 || nom[0] != '.')
         return false;

@@ -5,6 +5,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
+#include "platform/core/audit_unit_hold.h"
 #include "platform/core/message_box.h"
 
 #include <optional>
@@ -106,14 +107,19 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
     }
 }
 
+// A set file not written: told once the trail's unit that wrote it (its
+// change and line) has let the trail go.
+void signale_non_ecrit(const CString& texte)
+{
+    after_audit_unit([texte = texte.Left(TAILLE_MESSAGE_MAX - 1)] { message_box(texte, MB_OK); });
+}
+
 // Every program holds the file's lock from its reading to its writing.
 bool verrouille(const FileLock& verrou, const CString& chemin)
 {
     if (verrou.locked())
         return true;
-    message_box(CString::FromUtf8("\"" + (chemin + u".lock").ToUtf8() + "\": " + verrou.refusal())
-                    .Left(TAILLE_MESSAGE_MAX - 1),
-                MB_OK);
+    signale_non_ecrit(CString::FromUtf8("\"" + (chemin + u".lock").ToUtf8() + "\": " + verrou.refusal()));
     return false;
 }
 
@@ -129,7 +135,7 @@ bool ecrit_mode(const CReglages_application& app, const Liste& liste, const CStr
         CFile fichier;
         CFileException erreur;
         if (!fichier.Open(chemin, CFile::modeCreate | CFile::modeReadWrite, &erreur)) {
-            message_box(erreur.GetErrorMessage().Left(TAILLE_MESSAGE_MAX - 1), MB_OK);
+            signale_non_ecrit(erreur.GetErrorMessage());
             return false;
         }
         CArchive ar(&fichier, CArchive::store, 4096);
@@ -137,7 +143,7 @@ bool ecrit_mode(const CReglages_application& app, const Liste& liste, const CStr
         ar.Close();
         fichier.Close();
     } catch (const CException& e) {
-        message_box(e.GetErrorMessage().Left(TAILLE_MESSAGE_MAX - 1), MB_OK);
+        signale_non_ecrit(e.GetErrorMessage());
         return false;
     }
     app.autorise_acces_tous(chemin);

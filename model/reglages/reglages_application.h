@@ -19,6 +19,7 @@
 //   program folder (shipped factory files)    dossier_programme(), the
 //                                             resource folder's "factory"
 
+#include "model/fichiers/dossier_utilisateur.h"
 #include "model/liens/com_zent.h"
 #include "model/liens/liens_externes.h"
 #include "model/recuperation/recuperation.h"
@@ -201,6 +202,10 @@ public:
     // The data folder where it may be used; empty where it was refused or
     // could not be made: nothing is read or written through its name then.
     CString dossier_donnees_utilisable() const { return m_dossier_donnees_refuse ? CString() : m_dossier_donnees; }
+    // This user's own folder in the data folder (dossier_utilisateur), made
+    // and checked at each call: where the working pictures, the recovery
+    // copies and their lists go. Empty when it cannot be had.
+    CString dossier_utilisateur() const { return ::dossier_utilisateur(dossier_donnees_utilisable()); }
     // Why the data folder could not be used, in words; empty when it can.
     CString cause_dossier_donnees_invalide() const;
     const CString& dossier_programme() const { return m_dossier_programme; }

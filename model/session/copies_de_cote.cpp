@@ -123,6 +123,18 @@ void oublie_copie_de_cote(const std::string& copie)
     ::close(fd);
 }
 
+std::vector<CopieDeCoteNotee> copies_de_cote_notees(const CString& dossier)
+{
+    std::vector<CopieDeCoteNotee> notees;
+    const int fd = ouvre_liste(dossier, false);
+    if (fd < 0)
+        return notees;
+    for (Ligne& l : lit_lignes(fd))
+        notees.push_back({std::move(l.processus), std::move(l.copie)});
+    ::close(fd);
+    return notees;
+}
+
 int efface_copies_de_cote_laissees(const CString& dossier)
 {
     const int fd = ouvre_liste(dossier, false);

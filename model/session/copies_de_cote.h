@@ -15,6 +15,7 @@
 #include "platform/core/cstring.h"
 
 #include <string>
+#include <vector>
 
 // The data folder that holds the list of this run; empty: none.
 void definit_dossier_copies_de_cote(const CString& dossier);
@@ -28,6 +29,15 @@ bool est_nom_liste_copies_de_cote(const std::string& nom);
 void note_copie_de_cote(const std::string& copie);
 // The copy is gone (put back under its name, or let go): no longer listed.
 void oublie_copie_de_cote(const std::string& copie);
+
+// The copies the list of `dossier` names, each with the stamp of the
+// process that made it, in the list's order; nothing when the list is not
+// the program's. Reads only.
+struct CopieDeCoteNotee {
+    std::string processus;
+    std::string copie;
+};
+std::vector<CopieDeCoteNotee> copies_de_cote_notees(const CString& dossier);
 
 // At a start: removes the copies listed in `dossier` whose program ended
 // (each a regular file of this user's, never a link, nor what one leads

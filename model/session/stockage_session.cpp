@@ -1,4 +1,5 @@
 #include "model/session/stockage_session.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include "model/echantillons/empreinte_session.h"
 #include "model/echantillons/session_non_lue.h"
@@ -43,6 +44,13 @@ bool fichier_regulier(const std::string& chemin)
     return ::lstat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
 }
 
+// "File not written": told once the trail's unit is released, since a
+// save's undo runs inside it.
+void signale_non_ecrit(const CString& fichier, const CString& cause)
+{
+    after_audit_unit([fichier, cause] { message_box(IDS_FICHIER_NON_ECRIT, MB_ICONERROR, {fichier, cause}); });
+}
+
 // Removes the regular file the program made at `chemin` (never a link).
 void retire_fichier(const std::string& chemin)
 {
@@ -74,8 +82,8 @@ bool CopieDeCote::met_de_cote(const std::string& original)
         !copie_fichier(CString::FromUtf8(original), CString::FromUtf8(copie), false)) {
         const int erreur = errno ? errno : EIO;
         oublie_copie_de_cote(copie);
-        message_box(IDS_FICHIER_NON_ECRIT, MB_ICONERROR,
-                    {CString::FromUtf8(copie), CString::FromUtf8(std::strerror(erreur))});
+        // The save's failure: told once the trail is released.
+        signale_non_ecrit(CString::FromUtf8(copie), CString::FromUtf8(std::strerror(erreur)));
         return false;
     }
     m_copie = copie;
@@ -94,9 +102,8 @@ bool CopieDeCote::remet()
     const int erreur = errno;
     // The former file could not be put back under its name: it is kept
     // where it was set aside, never removed, and the user told where.
-    message_box(IDS_FICHIER_NON_ECRIT, MB_ICONERROR,
-                {CString::FromUtf8(m_original),
-                 CString::FromUtf8(std::strerror(erreur)) + u"; " + CString::FromUtf8(m_copie)});
+    signale_non_ecrit(CString::FromUtf8(m_original),
+                      CString::FromUtf8(std::strerror(erreur)) + u"; " + CString::FromUtf8(m_copie));
     m_gardee = true;
     return false;
 }
@@ -165,6 +172,13 @@ bool ModificationFichierSession::valide()
     m_fichier.lache();
     m_empreinte.lache();
     return true;
+}
+
+IssueModification ecrit_fichier_trace(AuditSink& audit, const CString& chemin, std::function<bool()> ecrit,
+                                      std::vector<AuditLine> lignes)
+{
+    ModificationFichierSession fichier(chemin, std::move(ecrit), std::move(lignes));
+    return applique_modification(audit, fichier);
 }
 
 // ---- an append

@@ -74,6 +74,14 @@ private:
     bool m_ecrit_fait = false;
 };
 
+// A file written for the user (an export, the trail's PDF, a picture, a
+// copy) as one traced edit: `ecrit` writes it whole at `chemin` (false: not
+// written; it shows nothing, the caller tells why once this returns), and
+// the file is left only with its `lignes`; when they cannot be written the
+// file that was there before is put back (none: the new one removed).
+IssueModification ecrit_fichier_trace(AuditSink& audit, const CString& chemin, std::function<bool()> ecrit,
+                                      std::vector<AuditLine> lignes);
+
 // The append of a record to a session file in place: `ecrit` writes the
 // record after the former end `debut` and then the record count (4 bytes at
 // `position_compte`); false when it was refused or failed (the user told,

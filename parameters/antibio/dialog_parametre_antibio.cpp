@@ -7,6 +7,7 @@
 #include "platform/ui/cmd_target.h"
 #include "resource_ids.h"
 
+#include <QComboBox>
 #include <QImage>
 
 namespace {
@@ -52,6 +53,7 @@ constexpr int k_positions[NOMBRE_ANTIBIOTIQUES_MAX] = {
     IDC_POSITION_7, IDC_POSITION_8,  IDC_POSITION_9,  IDC_POSITION_10, IDC_POSITION_11, IDC_POSITION_12,
     IDC_POSITION_13, IDC_POSITION_14, IDC_POSITION_15, IDC_POSITION_16};
 constexpr int liste_antibiotique(int position) { return IDC_ANTIBIOTIQUE_1 + position - 1; }
+constexpr int CARACTERES_NOM_ANTIBIOTIQUE = 10;
 
 constexpr int k_pages[] = {IDS_ONGLET_NORME, IDS_ONGLET_GELOSE, IDS_ONGLET_ECHANTILLON, IDS_ONGLET_ECLAIRAGE_ANTIBIO};
 constexpr int DERNIERE_PAGE = PAGE_ECLAIRAGE_ANTIBIO;
@@ -188,6 +190,20 @@ bool CDialog_parametre_antibio::OnInitDialog()
     m_listes[IDC_DIAMETRE_DISQUE] = std::make_unique<CTTComboBox>();
     for (auto& [id, liste] : m_listes)
         liste->SubclassDlgItem(id, this);
+    // Four positions a row (16 discs stay on a small screen), each list wide
+    // enough for an antibiotic's name. The positions a plate does not use
+    // keep their room: the window keeps its size whatever the count, so a
+    // plate of 16 discs never grows it past the screen's edge.
+    for (int p_ = 1; p_ <= NOMBRE_ANTIBIOTIQUES_MAX; ++p_) {
+        if (auto* boite = qobject_cast<QComboBox*>(control(liste_antibiotique(p_))))
+            boite->setMinimumContentsLength(CARACTERES_NOM_ANTIBIOTIQUE);
+        for (QWidget* w : {control(liste_antibiotique(p_)), control(k_positions[p_ - 1])})
+            if (w) {
+                QSizePolicy taille = w->sizePolicy();
+                taille.setRetainSizeWhenHidden(true);
+                w->setSizePolicy(taille);
+            }
+    }
     CTTComboBox& diametres = *m_listes.at(IDC_DIAMETRE_DISQUE);
     for (int code = 0; code <= DIAMETRE_DISQUE_15_MM; ++code)
         diametres.AddString(nom_diametre_disque(code));

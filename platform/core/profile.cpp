@@ -1,4 +1,5 @@
 #include "platform/core/profile.h"
+#include "platform/core/profile_write_now.h"
 
 #include "platform/core/codepage.h"
 #include "platform/core/exceptions.h"
@@ -640,19 +641,22 @@ int GetPrivateProfileInt(const char16_t* section, const char16_t* key, int defau
     return static_cast<int>(value);
 }
 
-bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
-                               const CString& path)
+namespace {
+
+// The change a write asks for; none when a name cannot be stored (a section
+// name with ']' or a line break, a key with '=' or a line break).
+std::optional<Change> change_of(const char16_t* section, const char16_t* key, const char16_t* value)
 {
     if (!section)
-        return false;
+        return std::nullopt;
     CString section_name(section);
     section_name.Trim();
     if (section_name.FindOneOf(u"]\r\n") >= 0)
-        return false;
+        return std::nullopt;
     CString key_name(key ? key : u"");
     key_name.Trim();
     if (key && (key_name.FindOneOf(u"=\r\n") >= 0 || key_name.IsEmpty() || key_name[0] == u'[' || key_name[0] == u';'))
-        return false;
+        return std::nullopt;
     CString value_text(value ? value : u"");
     value_text.Replace(u'\r', u' ');
     value_text.Replace(u'\n', u' ');
@@ -662,13 +666,48 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
         change.key = key_name;
     if (key && value)
         change.value = value_text;
+    return change;
+}
+
+} // namespace
+
+bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
+                               const CString& path)
+{
+    std::optional<Change> change = change_of(section, key, value);
+    if (!change)
+        return false;
     std::vector<CString> too_large;
     bool written = true;
     {
         std::lock_guard<std::recursive_mutex> lock(write_mutex());
         if (g_batch_depth > 0)
-            return hold_change(path, std::move(change));
-        written = write_changes(path, {change}, too_large);
+            return hold_change(path, std::move(*change));
+        written = write_changes(path, {*change}, too_large);
+    }
+    tell_too_large(too_large);
+    return written;
+}
+
+bool write_profile_string_now(const char16_t* section, const char16_t* key, const char16_t* value,
+                              const CString& path)
+{
+    const std::optional<Change> change = change_of(section, key, value);
+    if (!change)
+        return note_write_error(path, u"the name of the setting cannot be stored");
+    std::vector<CString> too_large;
+    bool written = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(write_mutex());
+        written = write_changes(path, {*change}, too_large);
+        // The reads of an open change set see the file as its held changes
+        // make it: this value is part of it now.
+        const auto found = pending_files().find(path.ToUtf8());
+        if (written && found != pending_files().end() && found->second.view) {
+            ProfileText text = found->second.view->text();
+            apply(text, *change);
+            found->second.view = std::make_shared<const IndexedProfile>(std::move(text));
+        }
     }
     tell_too_large(too_large);
     return written;

@@ -1,4 +1,5 @@
 #include "platform/core/services.h"
+#include "platform/core/audit_unit_hold.h"
 
 #include <stdexcept>
 
@@ -31,6 +32,9 @@ UiServices& ui_services()
 
 namespace {
 
+thread_local int t_units_held = 0;
+thread_local std::vector<std::function<void()>> t_notices;
+
 class SinkUnit final : public AuditUnit {
 public:
     explicit SinkUnit(AuditSink& sink) : m_sink(sink) {}
@@ -44,15 +48,49 @@ public:
 
 private:
     AuditSink& m_sink;
+    AuditUnitHold m_hold;
 };
 
 } // namespace
+
+AuditUnitHold::AuditUnitHold() { ++t_units_held; }
+
+AuditUnitHold::~AuditUnitHold()
+{
+    if (--t_units_held > 0)
+        return;
+    // Each notice may itself hold a unit and defer others: taken one by one.
+    while (!t_notices.empty() && t_units_held == 0) {
+        const std::function<void()> notice = std::move(t_notices.front());
+        t_notices.erase(t_notices.begin());
+        notice();
+    }
+}
+
+bool audit_unit_held() { return t_units_held > 0; }
+
+void after_audit_unit(std::function<void()> notice)
+{
+    if (!notice)
+        return;
+    if (!audit_unit_held()) {
+        notice();
+        return;
+    }
+    t_notices.push_back(std::move(notice));
+}
 
 std::unique_ptr<AuditUnit> AuditSink::open_unit()
 {
     if (!trace_possible())
         return nullptr;
     return std::make_unique<SinkUnit>(*this);
+}
+
+bool write_line_first(AuditSink& sink, const AuditLine& line)
+{
+    const std::unique_ptr<AuditUnit> unit = sink.open_unit();
+    return unit && unit->write({line});
 }
 
 void set_ui_services(UiServices* services) { g_ui = services; }

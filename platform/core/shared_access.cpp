@@ -44,7 +44,9 @@ bool make_shared_folder(const CString& folder, bool own_files)
             continue;
         if (::mkdir(level.c_str(), S_IRWXU | S_IRWXG) != 0 && errno != EEXIST)
             return false;
-        share_with_program_group(from_fs_path(level));
+        // A level made on the way holds what several users make there:
+        // each one's is that user's alone to rename or remove.
+        share_with_program_group(from_fs_path(level), level != target || own_files);
     }
     std::error_code ec;
     return fs::is_directory(target, ec) && share_with_program_group(folder, own_files);

@@ -22,7 +22,8 @@ bool share_with_program_group(const CString& path, bool own_files = false);
 
 // Creates the folder (and its parents) when absent and shares it as above
 // (`own_files` for the folder itself: a folder where each user keeps files
-// of their own, the data folder's working pictures and recovery copies).
+// of their own, the data folder's working pictures and recovery copies; the
+// parents it makes always are such folders).
 bool make_shared_folder(const CString& folder, bool own_files = false);
 
 // Creates `path`, which must not exist (O_CREAT | O_EXCL | `flags`), with

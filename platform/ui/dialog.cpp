@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/modal_guard.h"
 #include "platform/ui/program_size.h"
 
 #include <QAbstractButton>
@@ -429,6 +430,8 @@ void CDialog::create_window(QWidget* parent)
 
 INT_PTR CDialog::DoModal()
 {
+    if (!modal_may_open("dialog " + std::to_string(m_template_id)))
+        return IDCANCEL;
     DestroyWindow();
     create_window(owner_widget(m_parent));
     dialog()->setModal(true);

@@ -1,6 +1,7 @@
 #include "platform/ui/print_host.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_guard.h"
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/wnd.h"
 
@@ -13,6 +14,8 @@ class QtPrinterHost final : public PrinterHost {
 public:
     std::unique_ptr<QPrinter> choose_printer(const CString& title) override
     {
+        if (!modal_may_open("print dialog \"" + title.ToUtf8() + "\""))
+            return nullptr;
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         CWnd* main = AfxGetMainWnd();
         QPrintDialog dialog(printer.get(), main ? main->widget() : nullptr);

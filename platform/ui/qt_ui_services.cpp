@@ -2,6 +2,7 @@
 
 #include "platform/core/chooser_folder.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_guard.h"
 #include "platform/ui/qt_convert.h"
 
 #include <QApplication>
@@ -77,6 +78,8 @@ QString filter_extension(const QString& filter)
 
 int QtUiServices::message_box(const CString& text, unsigned style, int, const CString& caption)
 {
+    if (!modal_may_open("box \"" + text.ToUtf8() + "\""))
+        return cancelling_answer(style);
     QMessageBox box(owner());
     box.setText(to_qt(text));
     box.setWindowTitle(caption.IsEmpty() ? QApplication::applicationDisplayName() : to_qt(caption));
@@ -125,6 +128,8 @@ int QtUiServices::message_box(const CString& text, unsigned style, int, const CS
 bool QtUiServices::choose_file(FileChoice& choice, std::vector<CString>& chosen)
 {
     chosen.clear();
+    if (!modal_may_open("file chooser \"" + choice.title.ToUtf8() + "\""))
+        return false;
     QStringList filters;
     qt_file_filter(choice.filter, &filters);
     QFileDialog dialog(owner(), to_qt(choice.title));
@@ -208,6 +213,8 @@ void QtUiServices::wait_cursor(bool on)
 
 UINT QtUiServices::track_popup_menu(const std::vector<MenuItem>& items, CPoint screen)
 {
+    if (!modal_may_open("popup menu"))
+        return 0;
     QMenu menu;
     for (const MenuItem& item : items) {
         QAction* action = menu.addAction(to_qt(item.text));

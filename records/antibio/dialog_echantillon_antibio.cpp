@@ -136,7 +136,6 @@ bool CDialog_echantillon_antibio::charge_echantillon(const CEchantillon_antibio&
 
 void CDialog_echantillon_antibio::reprend_cible()
 {
-    m_corrections.clear();
     m_copie = std::make_unique<CEchantillon_antibio>(*m_cible);
     m_echantillon = m_copie.get();
     prend_reference(*m_cible);
@@ -568,8 +567,8 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
         entree_historique(clock_service().now(), hote.reglages().nom_utilisateur(), CString());
     if (commentaire_seul) {
         // The entry alone: what the copy holds unkept stays unkept.
-        if (garde_copie_fiche(m_document.liste_echantillons(), *m_cible, *m_cible, {commentaire}, modele,
-                              hote.audit()) != IssueModification::faite)
+        if (ajoute_commentaire_fiche(m_document.liste_echantillons(), *m_cible, commentaire, modele, hote.audit()) !=
+            IssueModification::faite)
             return false;
         prend_historique_fiche(*m_echantillon, *m_cible);
         m_garde = true;
@@ -578,12 +577,16 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
     }
     if (!modifie())
         return true;
-    std::vector<CString> textes =
-        modifications_fiche_antibio(*m_echantillon, *m_echantillon_reference, m_commentaire_numero, m_corrections);
-    ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
-                              m_commentaire_tape);
-    if (garde_copie_fiche(m_document.liste_echantillons(), *m_cible, *m_echantillon, textes, modele, hote.audit()) !=
-        IssueModification::faite)
+    // The model tells the copy's changes from the difference; a copy whose
+    // difference it cannot tell is not kept, and the dialog goes back to the
+    // record.
+    const IssueModification issue = garde_copie_fiche(m_document.liste_echantillons(), *m_cible, *m_echantillon,
+                                                      m_commentaire_numero, m_commentaire_tape, modele, hote.audit());
+    if (issue == IssueModification::refusee) {
+        reprend_cible();
+        return true;
+    }
+    if (issue != IssueModification::faite)
         return false;
     // Kept: a Cancel now goes back to the record as it stands.
     reprend_cible();
@@ -628,8 +631,11 @@ void CDialog_echantillon_antibio::OnExporteImage()
 
 bool CDialog_echantillon_antibio::corrige(const CorrectionRevue& correction)
 {
+    // The entries are read from the copy's difference when it is kept; a
+    // correction that no entry would tell changes nothing.
+    std::vector<CString> textes;
     return m_echantillon &&
-           corrige_copie(*m_echantillon, correction, nombre_antibiotiques_fiche(*m_echantillon), m_corrections);
+           corrige_copie(*m_echantillon, correction, nombre_antibiotiques_fiche(*m_echantillon), textes);
 }
 
 void CDialog_echantillon_antibio::OnNotifDisqueDeplace(const CNotif_zone& n)

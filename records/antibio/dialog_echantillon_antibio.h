@@ -139,9 +139,6 @@ private:
     std::unique_ptr<CEchantillon_antibio> m_echantillon_reference;
     // The record shown was changed by a traced edit of this dialog.
     bool m_garde = false;
-    // The messages of the canvas's corrections made on the copy since it
-    // was taken from the record, in order.
-    std::vector<CString> m_corrections;
     // Set while the comment field is filled from the record: its change
     // notification is not the user's.
     bool m_remplissage = false;

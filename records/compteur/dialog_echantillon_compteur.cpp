@@ -1347,6 +1347,7 @@ bool CDialog_echantillon_compteur::garde_copie()
 {
     if (!m_echantillon_reference)
         return true;
+    // Nothing the model would tell: nothing to keep.
     std::vector<CString> textes =
         modifications_echantillon(*m_echantillon, *m_echantillon_reference, m_noms_classes, m_commentaire_numero);
     ajoute_commentaire_change(textes, m_echantillon_reference->m_commentaire, m_echantillon->m_commentaire,
@@ -1359,7 +1360,8 @@ bool CDialog_echantillon_compteur::garde_copie()
     // The picture's cut for the display is the dialog's, never the record's.
     CEchantillon_compteur gardee(*m_echantillon);
     gardee.m_largeur_image = m_largeur_enregistree;
-    if (!garde_copie_fiche(*s, m_indice, gardee, textes, clock_service().now(), utilisateur(), hote()->audit()))
+    if (!garde_copie_fiche(*s, m_indice, gardee, m_noms_classes, m_commentaire_numero, m_commentaire_tape,
+                           clock_service().now(), utilisateur(), hote()->audit()))
         return false;
     m_garde = true;
     suit_enregistre(true);
@@ -1371,10 +1373,9 @@ bool CDialog_echantillon_compteur::garde_copie()
 
 void CDialog_echantillon_compteur::copie_de(const CEchantillon_compteur& enregistre)
 {
+    // The polygons too are the copy's own values: the canvas edits them in
+    // place.
     *m_echantillon = enregistre;
-    // The polygons too are the copy's own: the canvas edits them in place.
-    m_echantillon->m_exclusions.libere();
-    m_echantillon->m_exclusions.copie(enregistre.m_exclusions);
 }
 
 void CDialog_echantillon_compteur::suit_enregistre(bool tout)

@@ -112,9 +112,16 @@ public:
     bool verifie_numero();
     bool numero_justifie();
     bool valide_bdd();
+    // What went wrong with a LIMS row: its cause, and the box that tells it.
+    struct EchecLims {
+        CString cause;
+        int titre = 0;
+        unsigned icone = 0;
+    };
     // The record's values into its LIMS row; false, with what went wrong in
-    // `cause`, when the row was not written.
-    bool ecrit_validation(CReglages_application& reglages, CString& cause);
+    // `echec`, when the row was not written. Shows nothing: the caller writes
+    // the row's line first, then tells the user.
+    bool ecrit_validation(CReglages_application& reglages, EchecLims& echec);
     void OnRevise(bool signe);
     void OnSigne(bool approbation);
     void OnSortieNumero();

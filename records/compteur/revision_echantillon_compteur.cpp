@@ -127,19 +127,36 @@ bool CDialog_echantillon_compteur::valide_bdd()
         EndDialog(IDOK);
         return true;
     }
-    CString cause;
-    if (ecrit_validation(*r, cause)) {
-        // The flag is kept with its history entry and trail line, or not at
-        // all: the record then stays awaiting validation (the user told).
-        if (session() && note_validation_lims(*session(), m_indice, clock_service().now(), utilisateur(),
+    // The LIMS gets only what the trail holds: the validation is traced
+    // first (the flag, its history entry and its line, or nothing: the
+    // record then stays awaiting validation, the user told), then its row
+    // written. A row not written is its own line, written before the box
+    // that tells it; it takes back the flag this visit gave (a record
+    // validated before keeps the row it had).
+    const bool deja_valide = enregistre() && enregistre()->m_valide;
+    bool valide = deja_valide;
+    if (!deja_valide && session() &&
+        note_validation_lims(*session(), m_indice, clock_service().now(), utilisateur(), hote()->audit())) {
+        m_garde = true;
+        suit_enregistre(true);
+        valide = true;
+    }
+    if (valide) {
+        EchecLims echec;
+        if (ecrit_validation(*r, echec)) {
+            if (!deja_valide)
+                doc->note_echantillon_valide();
+        } else {
+            const CString note = texte_lims_non_ecrit(echec.cause);
+            if (deja_valide) {
+                ajoute_historique(true, note);
+            } else if (retire_validation_lims(*session(), m_indice, clock_service().now(), utilisateur(), note,
                                               hote()->audit())) {
-            m_garde = true;
-            suit_enregistre(true);
-            doc->note_echantillon_valide();
+                suit_enregistre(true);
+            }
+            if (echec.titre)
+                boite(echec.cause, echec.titre, echec.icone);
         }
-    } else {
-        // The record's history and the trail keep that its row was not written.
-        ajoute_historique(true, texte_lims_non_ecrit(cause));
     }
     // On to the next record awaiting validation, without a second history
     // comparison: this visit's entries are written.
@@ -156,39 +173,34 @@ bool CDialog_echantillon_compteur::valide_bdd()
 }
 
 // The record's values into its LIMS row. True only when the row was written.
-bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CString& cause)
+bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, EchecLims& echec)
 {
+    const auto echoue = [&](const CString& cause, int titre, unsigned icone) {
+        echec = {cause, titre, icone};
+        return false;
+    };
     // The row holds the record as kept.
     const CEchantillon_compteur& e = enregistre() ? *enregistre() : *m_echantillon;
     write_tcpip_log(u"On entre dans le processus de validation : " + e.m_numero);
     CBDDCommunication* lien = r.lien_bdd();
-    if (!lien) {
-        cause = u"No LIMS link";
-        boite(cause, IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
-        return false;
-    }
+    if (!lien)
+        return echoue(u"No LIMS link", IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
     if (!r.bdd_valide()) {
         try {
             r.definit_bdd_valide(lien->ouvre());
         } catch (const CDBException& x) {
             r.definit_bdd_valide(false);
-            cause = x.m_strError;
-            boite(x.m_strError, IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
+            return echoue(x.m_strError, IDS_CONNEXION_BDD_ECHOUEE, MB_ICONERROR);
         }
     }
-    if (!r.bdd_valide()) {
-        if (cause.IsEmpty())
-            cause = load_string(IDS_CONNEXION_BDD_ECHOUEE);
-        return false;
-    }
+    if (!r.bdd_valide())
+        return echoue(load_string(IDS_CONNEXION_BDD_ECHOUEE), 0, 0);
     try {
         // A sample without a row is the write's error below.
         lien->lit_echantillon(e.m_numero);
     } catch (const CDBException& x) {
-        cause = x.m_strError;
-        boite(x.m_strError, IDS_ERREUR_LECTURE_BDD, MB_ICONEXCLAMATION);
         r.definit_bdd_valide(lien->IsOpen());
-        return false;
+        return echoue(x.m_strError, IDS_ERREUR_LECTURE_BDD, MB_ICONEXCLAMATION);
     }
     // The row's dilution, told before the row is written; the trail says
     // what the row received once it was.
@@ -208,11 +220,9 @@ bool CDialog_echantillon_compteur::ecrit_validation(CReglages_application& r, CS
         write_tcpip_log(u"On a fini d'ecrire dans la bdd");
         return true;
     } catch (const CDBException& x) {
-        cause = x.m_strError;
-        boite(x.m_strError, IDS_ERREUR_ECRITURE_BDD, MB_ICONEXCLAMATION);
         ecrit_journal(r.chemin_sca(), load_string(IDS_ERREUR_ECRITURE_BDD));
         ecrit_journal(r.chemin_sca(), x.m_strError);
-        return false;
+        return echoue(x.m_strError, IDS_ERREUR_ECRITURE_BDD, MB_ICONEXCLAMATION);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "records/rapports/page_rapport.h"
 
 #include "model/reglages/reglages_application.h"
+#include "model/session/stockage_session.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -32,11 +33,15 @@ QImage logo(const ServicesRapport& services)
     return services.reglages ? logo_rapport(*services.reglages, IDB_LOGO_ECHANTILLON, true) : QImage();
 }
 
-void audite(const ServicesRapport& services, const CString& nom)
+// The file written and left only with its line (without a trail: written).
+IssueModification ecrit_avec_ligne(const ServicesRapport& services, const CString& nom, CDocumentPdf& pdf)
 {
-    if (services.audit)
-        services.audit->ajoute_audit_trail(services.reglages ? services.reglages->nom_utilisateur() : CString(),
-                                           format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom}));
+    const auto ecrit = [&] { return pdf.ok() && pdf.save(nom); };
+    if (!services.audit)
+        return ecrit() ? IssueModification::faite : IssueModification::refusee;
+    return ecrit_fichier_trace(*services.audit, nom, ecrit,
+                               {{services.reglages ? services.reglages->nom_utilisateur() : CString(),
+                                 format_message(load_string(IDS_AUDIT_EXPORT_PDF), {nom})}});
 }
 
 // Draws `pages` pages into a new document and writes it to `nom`; the first
@@ -70,12 +75,10 @@ bool ecrit_pdf(const CString& nom, int pages, const FabriquePage& fabrique, cons
         if (!pdf.ok())
             break;
     }
-    if (!pdf.ok() || !pdf.save(nom)) {
+    const IssueModification issue = ecrit_avec_ligne(services, nom, pdf);
+    if (issue == IssueModification::refusee)
         ui_services().message_box(texte_erreur_pdf(pdf, nom), MB_OK | MB_ICONERROR);
-        return false;
-    }
-    audite(services, nom);
-    return true;
+    return issue == IssueModification::faite;
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "security/audit/audit_trail.h"
+#include "platform/core/audit_unit_hold.h"
+#include "security/audit/copie_audit_trail.h"
 #include "platform/core/regular_file.h"
 
 #include "platform/core/clock_time.h"
@@ -490,6 +492,7 @@ public:
         if (m_compte)
             --m_trail.m_unites_ouvertes;
         m_verrou.reset();
+        m_tenue.reset();
         if (m_trail.m_unites_ouvertes == 0 && m_trail.m_refus_unite) {
             const auto [fichier, cause] = *std::exchange(m_trail.m_refus_unite, std::nullopt);
             if (!end_requested())
@@ -505,6 +508,7 @@ public:
         }
         m_compte = true;
         ++m_trail.m_unites_ouvertes;
+        m_tenue.emplace();
         return true;
     }
     bool write(const std::vector<AuditLine>& lines) override { return m_trail.ajoute_lignes(lines, true); }
@@ -513,6 +517,7 @@ private:
     CAuditTrail& m_trail;
     std::optional<FileLock> m_verrou;
     bool m_compte = false;
+    std::optional<AuditUnitHold> m_tenue;
 };
 
 std::unique_ptr<AuditUnit> CAuditTrail::open_unit()
@@ -800,18 +805,20 @@ void CAuditTrail::sauvegarde_audit_trail()
     std::string octets;
     if (!lit_octets(os(chemin_dans_dossier(k_nom_trail)), octets))
         return;
-    // Temporary file and rename: the backup is whole. Every user's exit
-    // replaces it: a shared file like the trail, under the same rule.
-    if (ecrit_fichier_entier(os(m_sauvegarde), octets, true)) {
-        share_with_program_group(m_sauvegarde);
+    // Temporary file and rename: the backup is whole. In the shared folder
+    // only its owner may replace it: another user's backup there stays, and
+    // this user's goes beside it.
+    const CString sauvegarde = sauvegarde_audit_trail_utilisateur(m_sauvegarde);
+    if (ecrit_fichier_entier(os(sauvegarde), octets, true)) {
+        share_with_program_group(sauvegarde);
         return;
     }
     // No backup written: said, with the name and why.
     const int erreur = errno;
-    const std::string genre = name_kind_refusal(os(m_sauvegarde));
+    const std::string genre = name_kind_refusal(os(sauvegarde));
     if (!end_requested())
         message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING,
-                    {m_sauvegarde, CString::FromUtf8(genre.empty() ? std::strerror(erreur) : genre)});
+                    {sauvegarde, CString::FromUtf8(genre.empty() ? std::strerror(erreur) : genre)});
 }
 
 void CAuditTrail::verification_demarrage()

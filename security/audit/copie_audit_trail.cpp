@@ -5,6 +5,8 @@
 #include "platform/core/regular_file.h"
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <system_error>
 
@@ -13,9 +15,20 @@ CString chemin_sauvegarde_audit_trail()
     return join_path(paths().folder(Folder::common_documents), u"svg_at_vel.zip");
 }
 
+CString sauvegarde_audit_trail_utilisateur(const CString& commune)
+{
+    struct stat etat {};
+    if (::lstat(commune.ToUtf8().c_str(), &etat) != 0 || etat.st_uid == ::geteuid())
+        return commune;
+    const CString suffixe = u".zip";
+    const CString base =
+        commune.Right(suffixe.GetLength()) == suffixe ? commune.Left(commune.GetLength() - suffixe.GetLength()) : commune;
+    return base + CString::FromUtf8("." + std::to_string(::geteuid())) + suffixe;
+}
+
 bool copie_sauvegarde_audit_trail_bureau()
 {
-    const CString source = chemin_sauvegarde_audit_trail();
+    const CString source = sauvegarde_audit_trail_utilisateur(chemin_sauvegarde_audit_trail());
     const CString cible = join_path(paths().folder(Folder::desktop), u"zent_audit_trail.zip");
     std::string octets;
     int erreur_lecture = 0;

@@ -145,8 +145,10 @@ CString empreinte_mot_de_passe(const CString& utilisateur, const CString& mot_de
 CString date_utc_texte(std::chrono::system_clock::time_point t)
 {
     const std::tm tm = champs_utc(t);
-    return CString::Formatted(u"%d-%d-%d %d:%d:%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                              tm.tm_min, tm.tm_sec);
+    // Zero-padded, as the store's older entries and its forced-change mark
+    // ("0000-00-00 00:00:00") are.
+    return CString::Formatted(u"%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                              tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 CString empreinte_compte_integre(const CString& chemin_ini)
@@ -174,20 +176,38 @@ CComptesUtilisateurs::CComptesUtilisateurs(CString chemin) : m_chemin_comptes(st
 bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
 {
     m_comptes.resize(static_cast<size_t>(std::clamp<int>(m_nb_comptes, 0, static_cast<int>(m_comptes.size()))));
-    for (const CCompte_utilisateur& c : m_comptes) {
-        if (!ligne_valide(c.m_nom_utilisateur) || !ligne_valide(c.m_mot_de_passe) || !ligne_valide(c.m_date_mot_de_passe)) {
-            message_box(CString::Formatted(u"The user name \"%s\" cannot be stored: it contains a ';' or a line break.",
-                                           c.m_nom_utilisateur),
-                        MB_ICONERROR);
-            return false;
-        }
-    }
+    // Another copy may have saved since this one read the store: its changes
+    // are kept, and only this copy's own are applied to them.
+    return ecrit_sous_verrou([this](const std::vector<CCompte_utilisateur>* sur_disque)
+                                 -> std::optional<std::vector<CCompte_utilisateur>> {
+        return sur_disque ? applique_changements(m_lus, m_comptes, *sur_disque) : m_comptes;
+    });
+}
 
+bool CComptesUtilisateurs::modifie(const std::function<bool(std::vector<CCompte_utilisateur>&)>& change)
+{
+    return ecrit_sous_verrou([&change](const std::vector<CCompte_utilisateur>* sur_disque)
+                                 -> std::optional<std::vector<CCompte_utilisateur>> {
+        // Without the store as it is now there is nothing to change safely.
+        if (!sur_disque)
+            return std::nullopt;
+        std::vector<CCompte_utilisateur> comptes = *sur_disque;
+        if (!change(comptes))
+            return std::nullopt;
+        return comptes;
+    });
+}
+
+bool CComptesUtilisateurs::ecrit_sous_verrou(
+    const std::function<std::optional<std::vector<CCompte_utilisateur>>(const std::vector<CCompte_utilisateur>*)>&
+        a_ecrire)
+{
     const fs::path chemin = to_fs_path(m_chemin_comptes);
     const CString dossier = from_fs_path(chemin.parent_path());
     std::error_code ec;
     bool ecrit = make_shared_folder(dossier) || fs::is_directory(chemin.parent_path(), ec);
     CString cause;
+    CString nom_refuse;
     if (ecrit) {
         // Without the lock another copy may be writing: an error, never a
         // write left to chance.
@@ -198,24 +218,69 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
             cause = CString::Formatted(u" Its lock %s cannot be used: %s.", CString::FromUtf8(nom_verrou),
                                        CString::FromUtf8(verrou.refusal()));
         } else try {
-            // Another copy may have saved since this one read the store: its
-            // changes are kept, and only this copy's own are applied to them.
             CComptesUtilisateurs sur_disque(m_chemin_comptes);
-            const std::vector<CCompte_utilisateur> comptes =
-                sur_disque.lit_magasin() ? applique_changements(m_lus, m_comptes, sur_disque.m_comptes) : m_comptes;
-            atomic_write(m_chemin_comptes, texte_magasin(comptes));
-            share_with_program_group(m_chemin_comptes);
-            m_comptes = comptes;
-            m_nb_comptes = static_cast<int>(m_comptes.size());
-            m_lus = m_comptes;
+            const bool lu = sur_disque.lit_magasin();
+            const std::optional<std::vector<CCompte_utilisateur>> comptes = a_ecrire(lu ? &sur_disque.m_comptes : nullptr);
+            if (!comptes) {
+                // Nothing to write: what is held is the store as it is now,
+                // when it could be read.
+                if (lu)
+                    adopte(sur_disque.m_comptes);
+                else {
+                    ecrit = false;
+                    cause = CString::Formatted(u" It could not be read again: %s.",
+                                               sur_disque.m_cause_lecture.IsEmpty()
+                                                   ? CString(u"it does not match its digest")
+                                                   : sur_disque.m_cause_lecture);
+                }
+            } else {
+                for (const CCompte_utilisateur& c : *comptes)
+                    if (!ligne_valide(c.m_nom_utilisateur) || !ligne_valide(c.m_mot_de_passe) ||
+                        !ligne_valide(c.m_date_mot_de_passe))
+                        nom_refuse = c.m_nom_utilisateur;
+                if (nom_refuse.IsEmpty()) {
+                    atomic_write(m_chemin_comptes, texte_magasin(*comptes));
+                    share_with_program_group(m_chemin_comptes);
+                    adopte(*comptes);
+                }
+            }
         } catch (const std::exception&) {
             ecrit = false;
         }
+    }
+    // Told with no lock held.
+    if (!nom_refuse.IsEmpty()) {
+        message_box(CString::Formatted(u"The user name \"%s\" cannot be stored: it contains a ';' or a line break.",
+                                       nom_refuse),
+                    MB_ICONERROR);
+        return false;
     }
     if (!ecrit)
         message_box(CString::Formatted(u"The user accounts could not be saved in %s.", m_chemin_comptes) + cause,
                     MB_ICONERROR);
     return ecrit;
+}
+
+void CComptesUtilisateurs::adopte(const std::vector<CCompte_utilisateur>& comptes)
+{
+    m_comptes = comptes;
+    m_nb_comptes = static_cast<int>(m_comptes.size());
+    m_lus = m_comptes;
+}
+
+bool CComptesUtilisateurs::relit()
+{
+    CComptesUtilisateurs sur_disque(m_chemin_comptes);
+    const bool lu = sur_disque.charge_comptes_utilisateurs();
+    m_erreur_lecture = sur_disque.m_erreur_lecture;
+    m_cause_lecture = sur_disque.m_cause_lecture;
+    if (!lu) {
+        if (m_cause_lecture.IsEmpty())
+            m_cause_lecture = u"it does not match its digest: it was changed outside the program";
+        return false;
+    }
+    adopte(sur_disque.m_comptes);
+    return true;
 }
 
 bool CComptesUtilisateurs::charge_comptes_utilisateurs()

@@ -8,6 +8,8 @@
 #include "platform/core/cstring.h"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 struct CCompte_utilisateur {
@@ -43,7 +45,7 @@ CCompte_utilisateur compte_integre(const CString& empreinte, std::chrono::system
 // Digest of a password: MD5 of the user name followed directly by it.
 CString empreinte_mot_de_passe(const CString& utilisateur, const CString& mot_de_passe);
 
-// The present UTC time as the store writes it: no leading zeros.
+// A UTC time as the store writes it: "2026-01-05 16:09:08", zero-padded.
 CString date_utc_texte(std::chrono::system_clock::time_point t);
 
 class CComptesUtilisateurs {
@@ -60,6 +62,17 @@ public:
     // nothing is written then. Returns false, after telling the user, when
     // the store was not written.
     bool enregistre_comptes_utilisateurs();
+    // One change made on the store as it is now: under its lock the store is
+    // read again, `change` is given its accounts and, when it says it changed
+    // them, they are written back. m_comptes then holds the store as it is.
+    // False, after telling the user, when the store could not be read again
+    // or written (nothing is written then).
+    bool modifie(const std::function<bool(std::vector<CCompte_utilisateur>&)>& change);
+    // Reads the store again as it is now, under its lock, for a check (a
+    // password, a right) that must see what the other running copies saved.
+    // When it cannot be read or does not match its digest, the accounts held
+    // stay as they were, cause_lecture() tells why, and false is returned.
+    bool relit();
     // Reads the store, under the writers' lock; true when it exists and
     // matches its digest. The records read stay in m_comptes either way.
     bool charge_comptes_utilisateurs();
@@ -80,6 +93,13 @@ public:
 private:
     // The reading itself, for a caller holding the lock.
     bool lit_magasin();
+    // Under the store's lock, reads it again and writes what `a_ecrire`
+    // makes of it (given null when it could not be read); nothing when it
+    // makes nothing. Failures are told once the lock is released.
+    bool ecrit_sous_verrou(const std::function<std::optional<std::vector<CCompte_utilisateur>>(
+                               const std::vector<CCompte_utilisateur>*)>& a_ecrire);
+    // The store as read or written: held, and the base of the next changes.
+    void adopte(const std::vector<CCompte_utilisateur>& comptes);
 
     CString m_chemin_comptes;
     int m_erreur_lecture = 0;

@@ -85,10 +85,12 @@ TEST(ScenarioComptes, FromTheFirstAdministratorToALockedAccountAndAForcedChange)
 
         EXPECT_EQ(p.reglages.nb_comptes(), 2);
         EXPECT_EQ(p.etat.m_niveau_acces, NIVEAU_ADMINISTRATEUR);
-        // The creator works on under the application's user name, with the
-        // rights the run started with (what is open can still be saved); the
-        // title still names that user.
-        EXPECT_EQ(p.etat.m_droits, droits_avant);
+        // The creator works on under the application's user name, with an
+        // Administrator's rights: no rights flag (it manages accounts and
+        // neither records, signs nor approves); the title still names that
+        // user.
+        EXPECT_NE(droits_avant, Droits_utilisateur{});
+        EXPECT_EQ(p.etat.m_droits, Droits_utilisateur{});
         EXPECT_EQ(p.reglages.nom_utilisateur(), CString(u"anna"));
         EXPECT_EQ(p.hote.titres.back(), CString(u"ZENT No instrument - ZK5-0042 - anna"));
         const CComptesUtilisateurs store = machine.relit_comptes();

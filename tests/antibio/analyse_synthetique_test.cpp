@@ -126,8 +126,9 @@ TEST_F(AnalyseSynthetique, SixDiscsMeasuredInterpretedRecordedAndReopened)
     EXPECT_EQ(audit[0], CString(u"Automatic analysis of sample N°S-12 with settings \"Fixture\""));
     EXPECT_EQ(audit[1], ligne_diametres(e, 1, 6));
 
-    // The result picture in the data folder, named after user, document and sample.
-    const CString attendu = join_path(hote.r.dossier_donnees(),
+    // The result picture in the user's own folder of the data folder, named
+    // after user, document and sample.
+    const CString attendu = join_path(hote.r.dossier_utilisateur(),
                                       CString::Formatted(u"ea_bob_%d_S-12_1.png", doc->numero_document()));
     EXPECT_EQ(e.m_chemin_image, attendu);
     EXPECT_TRUE(fs::exists(fs::path(attendu.ToUtf8())));

@@ -349,15 +349,17 @@ TEST_F(AntibioDoc, ClosingDeletesOnlyItsOwnWorkingPictures)
         EXPECT_EQ(d->nombre_images(), 1);
         ASSERT_TRUE(d->DoSave(chemin, true));
     }
-    // Without a data folder the path stays the one read from the file: no
-    // folder can be made under a file.
+    // Without a data folder (no folder can be made under a file) the path
+    // read from the file names nothing: the picture stays in memory, and the
+    // file at that path is neither read nor deleted.
     set_paths(paths_under_root(racine / "s.bio"));
     ui.expect_box(IDS_DOSSIER_NON_CREE, IDOK);
     ASSERT_FALSE(hote.r.etablit_dossier_donnees());
     {
         auto d = ouvre(chemin);
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->echantillons()[0]->m_chemin_image, from_fs_path(autre));
+        EXPECT_TRUE(d->echantillons()[0]->m_chemin_image.IsEmpty());
+        EXPECT_TRUE(d->echantillons()[0]->m_image_en_memoire);
         d->DeleteContents();
         EXPECT_TRUE(fs::exists(autre));
     }
@@ -489,6 +491,7 @@ TEST_F(AntibioDoc, ReviewCorrectionsAreTracedWhenMade)
         e->m_rayons_zones[0] = 10.0f;
         e->m_rayons_zones[1] = 11.0f;
         e->m_codes_antibiotiques[1] = u"GEN";
+        e->m_noms_antibiotiques[1] = u"GEN Gentamicin";
         d->echantillon_travail() = *e;
         d->ajoute_echantillon(std::move(e));
         d->definit_occupe(true);
@@ -511,7 +514,7 @@ TEST_F(AntibioDoc, ReviewCorrectionsAreTracedWhenMade)
         }
         // A change of the record: in its history, with its line naming it.
         const CString texte =
-            u"Inhibition zone n°2 GEN manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm";
+            u"Inhibition zone n°2 GEN Gentamicin manually changed. Previous diameter : 22.0 mm. New diameter : 24.0 mm";
         EXPECT_EQ(hote.entrees, (std::vector<CString>{u"bob|Sample N° " + apres.m_numero + u". " + texte}));
         ASSERT_EQ(apres.m_historique.size(), historique + 1);
         EXPECT_EQ(apres.m_historique.back().m_texte, texte);

@@ -9,6 +9,7 @@
 
 #include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "platform/core/number_text.h"
 #include "platform/core/resources.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/painter_dc.h"
@@ -410,7 +411,57 @@ void enregistre(const QImage& image, const QString& nom)
     EXPECT_TRUE(image.save(QString(ZENT_SCREENSHOT_DIR "/") + nom + ".png")) << nom.toStdString();
 }
 
-TEST_F(Canevas, Screenshots)
+// What a user must see on the canvas picture `vue` (`cote` pixels square):
+// every disc's code and diameter inside it, none over another, each
+// diameter the disc's own zone (`diametres_mm`, 0 for a disc without a
+// zone); with `anneaux`, each interpreted ring drawn in its category's
+// colour.
+void verifie_canevas(const CImageAntibioWnd& canevas, const CDisque_antibiotique* disques, const QImage& vue,
+                     int cote, const std::vector<double>& diametres_mm, bool anneaux)
+{
+    ASSERT_EQ(vue.size(), QSize(cote, cote));
+    const std::vector<CImageAntibioWnd::TexteDisque> textes =
+        canevas.textes_disques(canevas.m_echelle, canevas.m_decalage, cote, false);
+    ASSERT_EQ(textes.size(), diametres_mm.size());
+    std::vector<RectangleTexte> places;
+    const auto dedans = [cote](const RectangleTexte& r) {
+        return r.gauche >= 0 && r.haut >= 0 && r.gauche + r.largeur <= cote && r.haut + r.hauteur <= cote &&
+               r.largeur > 0 && r.hauteur > 0;
+    };
+    for (const CImageAntibioWnd::TexteDisque& t : textes) {
+        SCOPED_TRACE(t.diametre.ToUtf8());
+        EXPECT_TRUE(dedans(t.place_libelle)) << t.place_libelle.gauche << ',' << t.place_libelle.haut;
+        EXPECT_TRUE(dedans(t.place_diametre)) << t.place_diametre.gauche << ',' << t.place_diametre.haut;
+        places.push_back(t.place_libelle);
+        places.push_back(t.place_diametre);
+        const std::optional<double> mm = read_leading_number(t.diametre.view(), u'.');
+        ASSERT_TRUE(mm.has_value());
+        EXPECT_NEAR(*mm, diametres_mm.at(static_cast<size_t>(t.disque)), 0.25);
+        EXPECT_EQ(t.diametre.Right(3), CString(u" mm"));
+    }
+    for (size_t i = 0; i < places.size(); ++i)
+        for (size_t j = i + 1; j < places.size(); ++j)
+            EXPECT_FALSE(places[i].recouvre(places[j])) << i << " over " << j;
+    if (!anneaux)
+        return;
+    for (int i = 0; i < static_cast<int>(diametres_mm.size()); ++i) {
+        const CDisque_antibiotique& d = disques[i];
+        if (!d.drapeaux[DISQUE_INTERPRETE])
+            continue;
+        const COLORREF c = CImageAntibioWnd::couleur_categorie(d.categorie, d.rayon_zone);
+        int n = 0;
+        for (int y = 0; y < cote; ++y)
+            for (int x = 0; x < cote; ++x)
+                n += (vue.pixel(x, y) & 0xFFFFFF) == (qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF);
+        EXPECT_GT(n, 20) << "no ring of disc " << i + 1 << " in its colour";
+    }
+}
+
+// Eight discs of a synthetic plate on the canvas, interpreted in every
+// category, one of them added, one moved, one zone edited and one without a
+// zone; `d` gets the discs and the result the zones' diameters (mm).
+std::vector<double> plaque_analysee(CImageAntibioWnd& canevas, CSimple_image_DIB& image,
+                                    CDisque_antibiotique (&d)[NOMBRE_ANTIBIOTIQUES_MAX])
 {
     synthetic::AntibiogramSpec spec;
     spec.size = 960;
@@ -420,7 +471,6 @@ TEST_F(Canevas, Screenshots)
     image = plaque.image;
     const int categories[8] = {0, 1, 2, 4, 5, 6, 7, -1};
     const char16_t* codes[8] = {u"AMP2", u"CTX5", u"GEN10", u"VA5", u"NOR10", u"SXT25", u"E15", u"OX1"};
-    CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
     for (int i = 0; i < 8; ++i) {
         const auto& s = plaque.sources[static_cast<size_t>(i)];
         d[i].x = static_cast<int>(s.x + 0.5);
@@ -436,11 +486,25 @@ TEST_F(Canevas, Screenshots)
     canevas.definit_nombre_antibiotiques(8);
     canevas.definit_disques(d, static_cast<int>(plaque.source_radius + 0.5), 8);
     canevas.definit_image(&image, 88.9f, true, false);
+    // The spec gives the zones' radii.
+    std::vector<double> diametres;
+    for (const double rayon : spec.zone_mm)
+        diametres.push_back(2 * rayon);
+    diametres[4] = 0;  // no zone found
+    return diametres;
+}
+
+TEST_F(Canevas, Screenshots)
+{
+    CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+    const std::vector<double> diametres = plaque_analysee(canevas, image, d);
     for (int norme = 1; norme <= 5; ++norme) {
+        SCOPED_TRACE(norme);
         canevas.definit_standard(norme);
         CMemoryDC dc(480, 480);
         canevas.dessine(dc, 480, false, false);
         enregistre(dc.picture(), QString("antibio-canvas-standard-%1").arg(norme));
+        verifie_canevas(canevas, d, dc.picture(), 480, diametres, true);
     }
     canevas.definit_standard(2);
     canevas.zoom_avant({240, 150});
@@ -449,7 +513,53 @@ TEST_F(Canevas, Screenshots)
     CMemoryDC zoome(480, 480);
     canevas.dessine(zoome, 480, false, false);
     enregistre(zoome.picture(), "antibio-canvas-zoomed");
-    enregistre(canevas.dessine_bitmap(true), "antibio-canvas-report");
+    {
+        SCOPED_TRACE("zoomed");
+        verifie_canevas(canevas, d, zoome.picture(), 480, diametres, false);
+    }
+    // The report's picture: the plate and its rings, not an empty square.
+    const QImage rapport = canevas.dessine_bitmap(true);
+    enregistre(rapport, "antibio-canvas-report");
+    ASSERT_FALSE(rapport.isNull());
+    int couleurs_anneaux = 0;
+    for (const int categorie : {0, 1, 2}) {
+        const COLORREF c = CImageAntibioWnd::couleur_categorie(categorie, 10);
+        bool vue = false;
+        for (int y = 0; y < rapport.height() && !vue; ++y)
+            for (int x = 0; x < rapport.width() && !vue; ++x)
+                vue = (rapport.pixel(x, y) & 0xFFFFFF) == (qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF);
+        couleurs_anneaux += vue;
+    }
+    EXPECT_EQ(couleurs_anneaux, 3);
+}
+
+// A pane narrower than it is tall (its splitter dragged): the picture is
+// drawn at the scale of its rings and texts, its left part shown as the
+// square pane shows it, and every disc's code and diameter stays in what
+// the pane shows.
+TEST_F(Canevas, ANarrowPaneShowsThePictureAtTheScaleOfItsMarksAndTheTextsInsideIt)
+{
+    CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+    const std::vector<double> diametres = plaque_analysee(canevas, image, d);
+    canevas.m_surimpressions = false;
+    CMemoryDC carre(480, 480);
+    canevas.OnPaint(carre, 480);
+    canevas.MoveWindow(0, 0, 300, 480);
+    canevas.OnSize(300, 480);
+    CMemoryDC etroit(300, 480);
+    canevas.OnPaint(etroit, 300);
+    EXPECT_TRUE(etroit.picture().copy(0, 0, 300, 480) == carre.picture().copy(0, 0, 300, 480))
+        << "the picture is not drawn at its marks' scale";
+    canevas.m_surimpressions = true;
+    canevas.OnPaint(etroit, 300);
+    const auto textes = canevas.textes_disques(canevas.m_echelle, canevas.m_decalage, 480, false);
+    ASSERT_EQ(textes.size(), diametres.size());
+    for (const CImageAntibioWnd::TexteDisque& t : textes)
+        for (const RectangleTexte& r : {t.place_libelle, t.place_diametre}) {
+            EXPECT_GE(r.gauche, 0) << t.diametre.ToUtf8();
+            EXPECT_LE(r.gauche + r.largeur, 300) << t.diametre.ToUtf8();
+            EXPECT_LE(r.haut + r.hauteur, 480) << t.diametre.ToUtf8();
+        }
 }
 
 } // namespace

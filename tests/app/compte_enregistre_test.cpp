@@ -650,9 +650,10 @@ TEST(CompteEnregistre, OnePlateCountedAtTwoPlatedVolumesHasOneAreaInTheListTheCs
 // Ctrl+Shift+F11 on a folder named after the set whose first picture does
 // not decode and two of whose pictures share a stem, after a plate imported
 // by hand and not counted: the broken picture is told by name and passed
-// over, the plate shown before it is not recorded, and the two pictures of
-// one stem are recorded under two numbers no other sample holds, each with
-// the manual count its name gives.
+// over, its import traced as a hand import of it traces it, the plate shown
+// before it is not recorded, and the two pictures of one stem are recorded
+// under two numbers no other sample holds, each with the manual count its
+// name gives.
 using LotCompteEnregistre = ProgrammeDemarre;
 
 TEST_F(LotCompteEnregistre, ABatchPassesOverABrokenPictureAndNumbersTwoPicturesOfOneStemApart)
@@ -690,8 +691,22 @@ TEST_F(LotCompteEnregistre, ABatchPassesOverABrokenPictureAndNumbersTwoPicturesO
     ASSERT_EQ(s.doc->nombre_echantillons(), 2);
     for (const auto& e : s.doc->echantillons())
         EXPECT_EQ(e->m_commentaire.Left(15), CString(u"manuel : 69 : a")) << e->m_numero.ToUtf8();
-    const std::vector<std::string> lignes = m.messages();
-    for (const std::string& l : lignes)
-        EXPECT_EQ(l.find("0.png"), std::string::npos) << l;
+    const auto lignes_casse = [&] {
+        std::vector<std::string> lignes;
+        for (const std::string& l : m.messages())
+            if (l.find("0.png") != std::string::npos)
+                lignes.push_back(l);
+        return lignes;
+    };
+    const std::vector<std::string> par_lot = lignes_casse();
+    EXPECT_EQ(par_lot, std::vector<std::string>{"Importing image \"" + casse.string() + "\""});
     EXPECT_TRUE(fs::exists(session));
+
+    // The same file imported by hand: told, and traced the same.
+    m.hote.expect_file({from_fs_path(casse)}).expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+    EXPECT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+    EXPECT_TRUE(m.hote.done());
+    std::vector<std::string> deux_fois = par_lot;
+    deux_fois.insert(deux_fois.end(), par_lot.begin(), par_lot.end());
+    EXPECT_EQ(lignes_casse(), deux_fois);
 }

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "model/compteur/session_compteur.h"
+#include "model/fichiers/dossier_utilisateur.h"
 #include "model/recuperation/recuperation.h"
 #include "platform/core/identity.h"
 #include "resource_ids.h"
@@ -86,6 +87,17 @@ fs::path ressources_avec_image(const fs::path& racine)
 }
 
 // Waits for the robot link while the program starts, as long as it runs.
+// The machine's settings of a robot run: the robot on this machine, the
+// LIMS table of `source` and the session folder `sca`.
+void ecrit_reglages_robot(const fs::path& etc, const RobotFactice& robot, const SourceOdbc& source,
+                          const fs::path& sca)
+{
+    write_file(etc / "ZENT_VELMORANTICS.INI",
+               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
+                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
+                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+}
+
 bool attend_robot(RobotFactice& robot, ProcessusProgramme& p)
 {
     for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
@@ -118,11 +130,12 @@ void compte_plaque_du_robot(RobotFactice& robot, ProcessusProgramme& p)
     ASSERT_TRUE(attend_reponse(robot, p, "#COUNT,")) << robot.recu();
 }
 
-// This user's recovery list in `dossier` (the data folder's, else another
-// folder's).
+// This user's recovery list in `dossier`: in the user's own folder of the
+// data folder, else in another folder itself.
 CString liste_de(const fs::path& dossier, bool donnees = true)
 {
-    return chemin_liste_recuperation(from_fs_path(dossier), donnees);
+    return donnees ? chemin_liste_recuperation(dossier_utilisateur(from_fs_path(dossier)), true)
+                   : chemin_liste_recuperation(from_fs_path(dossier), false);
 }
 
 bool contient(const std::vector<std::string>& lignes, const std::string& texte)
@@ -179,10 +192,7 @@ TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
     const fs::path sca = racine / "sca";
     fs::create_directories(sca);
     fs::create_directories(racine / "etc");
-    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ecrit_reglages_robot(racine / "etc", robot, source, sca);
     ASSERT_TRUE(installe_dossier_machine(racine / "common"));
     const SessionBureau session = session_bureau(racine / "home", racine / "run");
 
@@ -294,10 +304,7 @@ TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestor
     const fs::path sca = donnees / "sca";
     fs::create_directories(sca);
     fs::create_directories(racine / "etc");
-    write_file(racine / "etc/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ecrit_reglages_robot(racine / "etc", robot, source, sca);
     ASSERT_TRUE(installe_dossier_machine(racine / "common"));
     const SessionBureau session = session_bureau(racine / "home", racine / "run");
     const fs::path donnees_utilisateur = racine / "home/.local/share";
@@ -439,10 +446,7 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
         const fs::path sca = donnees / "sca";
         fs::create_directories(sca);
         fs::create_directories(racine / "etc");
-        write_file(racine / "etc/ZENT_VELMORANTICS.INI",
-                   "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                       "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                       "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+        ecrit_reglages_robot(racine / "etc", robot, source, sca);
         ASSERT_TRUE(installe_dossier_machine(racine / "common"));
         // The next start in-process takes the same runtime folder.
         const fs::path run = execution_pleine ? racine / "run" : m.dossier_instance();
@@ -455,7 +459,8 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
             ASSERT_TRUE(p.lance());
             compte_plaque_du_robot(robot, p);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
-            images = images_travail(donnees);
+            // The working pictures are in the user's own folder of the data folder.
+            images = images_travail(to_fs_path(dossier_utilisateur(from_fs_path(donnees))));
             ASSERT_FALSE(images.empty());
 
             disque.remplit();
@@ -502,7 +507,7 @@ TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
         ASSERT_NE(boite, m.hote.boxes.end());
         EXPECT_GE(boite->text.Find(titre), 0) << boite->text.ToUtf8();
         for (const fs::path& image : images) {
-            const fs::path gardee = donnees / "Recovered pictures" / image.filename();
+            const fs::path gardee = image.parent_path() / "Recovered pictures" / image.filename();
             EXPECT_TRUE(fs::is_regular_file(gardee)) << gardee;
             EXPECT_GE(boite->text.Find(from_fs_path(gardee)), 0) << boite->text.ToUtf8();
         }
@@ -651,10 +656,7 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     fs::create_directories(sca);
     donne(sca, u->a.uid);
     fs::create_directories(racine / "etc-robot");
-    write_file(racine / "etc-robot/ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
+    ecrit_reglages_robot(racine / "etc-robot", robot, source, sca);
     fs::create_directories(racine / "etc");
     write_file(racine / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\n");
     const fs::path ressources = ressources_avec_image(racine);
@@ -750,4 +752,50 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     EXPECT_EQ(session.echantillons().front()->m_numero, CString(u"R7"));
     // B's copy stays for B.
     EXPECT_TRUE(fs::exists(fichier_b));
+}
+
+// A robot floods the program with sample numbers inside its session, as
+// fast as it can: SIGTERM sent during the flood ends the program while the
+// flood goes on. Each number once queued a command that read the LIMS row
+// of its own: the program answered neither the robot nor the system for
+// over half an hour. The flood is bounded by its count.
+TEST(FinSysteme, SigtermDuringARobotsNumberFloodEndsTheProgram)
+{
+    SourceOdbc source;
+    source.tables_lims();
+    RobotFactice robot;
+    Machine m;
+    const fs::path racine = m.racine();
+    const fs::path sca = racine / "sca";
+    fs::create_directories(sca);
+    fs::create_directories(racine / "etc");
+    ecrit_reglages_robot(racine / "etc", robot, source, sca);
+    ASSERT_TRUE(installe_dossier_machine(racine / "common"));
+    const SessionBureau session = session_bureau(racine / "home", racine / "run");
+    std::vector<std::string> env = session.environnement(racine);
+    env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
+    ProcessusProgramme p(environnement_avec(env), true);
+    ASSERT_TRUE(p.lance());
+    ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
+    robot.ecrit("#HELLO$");
+    ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
+    robot.ecrit("#NUMBER,R0$");
+    ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R0$"));
+
+    constexpr int LOTS = 400, PAR_LOT = 1000, SIGNAL_APRES = 20;
+    int n = 0;
+    for (int lot = 0; lot < LOTS; ++lot) {
+        std::string numeros;
+        for (int i = 0; i < PAR_LOT; ++i)
+            numeros += "#NUMBER,F" + std::to_string(n++) + "$";
+        // The program ended: its link is closed.
+        if (!robot.ecrit(numeros) || !p.en_cours())
+            break;
+        if (lot == SIGNAL_APRES)
+            p.signale(SIGTERM);
+    }
+    EXPECT_GT(n, (SIGNAL_APRES + 1) * PAR_LOT);
+    const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
+    ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
 }

@@ -1,8 +1,9 @@
 // A gesture writes the same lines whatever window it is made in: a ring
-// dragged, a disc moved, a disc added, a disc added then removed, made on
-// the session's canvas during the review (each traced when made) and on the
-// record dialog's canvas (traced at OK), give the record the same history
-// entries and the trail the same lines.
+// dragged, a disc moved, a disc added, made on the session's canvas during
+// the review (each traced when made) and on the record dialog's canvas
+// (traced at OK, from the difference), give the record the same history
+// entries and the trail the same lines. A disc added then removed is two
+// gestures on the canvas, and no change of the record in the dialog.
 
 #include "tests/app/scene_zones.h"
 
@@ -50,13 +51,17 @@ struct CasGeste {
     const char* nom;
     Geste geste;
     const char* fragment;  // in one of the lines written
+    // The record dialog tells the record against the copy it keeps: a
+    // gesture undone before OK leaves nothing to tell there, where the
+    // canvas traced each gesture when it was made.
+    bool defait_avant_ok = false;
 };
 
 const CasGeste k_gestes[] = {
     {"a ring dragged", tire_anneau, "manually changed"},
     {"a disc moved", deplace_disque, "moved"},
     {"a disc added by a right click", ajoute_disque, "manually added"},
-    {"a disc added, then removed by a right click", ajoute_puis_retire, "manually removed"},
+    {"a disc added, then removed by a right click", ajoute_puis_retire, "manually removed", true},
 };
 
 // The history the gesture gives the analysed record, and the trail's lines
@@ -111,7 +116,10 @@ TEST(GestesAntibio, EachGestureWritesTheSameLinesOnTheCanvasAndInTheRecordDialog
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         EXPECT_EQ(canevas.historique, canevas.lignes);
         EXPECT_EQ(fiche.historique, fiche.lignes);
-        EXPECT_EQ(fiche.lignes, canevas.lignes);
+        if (g.defait_avant_ok)
+            EXPECT_TRUE(fiche.lignes.empty()) << testing::PrintToString(fiche.lignes);
+        else
+            EXPECT_EQ(fiche.lignes, canevas.lignes);
         EXPECT_TRUE(std::any_of(canevas.lignes.begin(), canevas.lignes.end(),
                                 [&](const std::string& l) { return l.find(g.fragment) != std::string::npos; }))
             << testing::PrintToString(canevas.lignes);

@@ -114,8 +114,9 @@ int occurrences(const std::string& texte, const std::string& motif)
 // The program with its LIMS (`colonnes`: column keys after the required
 // ones) and a fake robot, its robot trace in the machine's "sca" folder.
 struct ChaineRobot {
-    explicit ChaineRobot(const std::string& colonnes = {})
-        : a(m,
+    explicit ChaineRobot(const std::string& colonnes = {},
+                         RobotFactice::Conduite conduite = RobotFactice::Conduite::normale)
+        : robot(0, 4, conduite), a(m,
             "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
                 "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
                 "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n" + colonnes,
@@ -383,8 +384,35 @@ TEST(LiensApplication, AJunkFloodLeavesEveryMessageOfThePlateCycleInTheTrace)
 // cycle. Each number once cost a line of the counter window in the robot
 // trace and a "Database reading error" line in the LIMS journal: now the
 // counter window writes its line only for a number the trace has a line
-// for, and the journal counts its lines by the trace's rule. The cycle's
-// lines are all in the trace; both files stay small.
+// for, the LIMS row is read once for each batch the window takes (the last
+// number of it), and the journal counts its lines by the trace's rule. The
+// cycle's lines are all in the trace; both files stay small.
+namespace {
+
+// The chain's counter session with the lab's PCA set in its list and a
+// synthetic plate imported under the camera; null when one is missing.
+CCompteurDoc* plaque_pca_importee(ChaineRobot& c)
+{
+    auto* doc = dynamic_cast<CCompteurDoc*>(c.app.document_actif());
+    auto* vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
+    if (vue == nullptr)
+        return nullptr;
+    Cparametre pca = jeu(u"PCA");
+    pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
+    vue->remplit_liste_parametres();
+    synthetic::PlateSpec plaque;
+    plaque.size = 512;
+    plaque.random.count = 20;
+    const fs::path image = c.m.racine() / "plaque.png";
+    if (synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG) <= 0)
+        return nullptr;
+    doc->importe_fichier_image(from_fs_path(image));
+    return doc;
+}
+
+} // namespace
+
 TEST(LiensApplication, AFloodOfShortNumbersLeavesThePlateCycleInTheTraceAndTheJournalSmall)
 {
     ManualClock horloge(local_time_point(2026, 12, 9, 14, 5, 9));
@@ -393,21 +421,8 @@ TEST(LiensApplication, AFloodOfShortNumbersLeavesThePlateCycleInTheTraceAndTheJo
     ASSERT_NO_FATAL_FAILURE(c.demarre());
     ASSERT_NO_FATAL_FAILURE(c.salue());
     CZentApp& app = c.app;
-    auto* doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    CCompteurDoc* doc = plaque_pca_importee(c);
     ASSERT_NE(doc, nullptr);
-    auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
-    ASSERT_NE(vue, nullptr);
-    Cparametre pca = jeu(u"PCA");
-    pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
-    liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
-    vue->remplit_liste_parametres();
-    // The plate under the camera: a synthetic one, imported.
-    synthetic::PlateSpec plaque;
-    plaque.size = 512;
-    plaque.random.count = 20;
-    const fs::path image = c.m.racine() / "plaque.png";
-    ASSERT_GT(synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG), 0);
-    doc->importe_fichier_image(from_fs_path(image));
 
     constexpr int SECONDES = 10, PAR_SECONDE = 300;
     int n = 0;
@@ -454,9 +469,129 @@ TEST(LiensApplication, AFloodOfShortNumbersLeavesThePlateCycleInTheTraceAndTheJo
     const std::string motif = " ligne(s) repetee(s) ou en surnombre, non ecrite(s), la premiere : ";
     for (size_t i = journal_lims.find(motif); i != std::string::npos; i = journal_lims.find(motif, i + 1))
         comptes += std::stoi(journal_lims.substr(journal_lims.rfind(" : ", i) + 3));
-    EXPECT_GT(comptes, 0);
+    EXPECT_GE(lignes + comptes, 1);
+    EXPECT_LE(lignes + comptes, SECONDES);
     EXPECT_LE(lignes, (SECONDES + 1) * LineCounter::LINES_PER_SECOND);
     EXPECT_LT(journal_lims.size(), 16u * 1024u) << journal_lims.substr(0, 2000);
+}
+
+namespace {
+
+// Lines of the LIMS journal (the counter's daily .log files) that hold
+// `texte`, each on a line of its own or in a count of lines not written.
+int lignes_journal_lims(const fs::path& sca, const std::string& texte)
+{
+    std::string journal;
+    for (const auto& f : fs::directory_iterator(sca))
+        if (f.path().extension() == ".log" && !f.path().string().ends_with("_tcpip.log"))
+            journal += read_file(f.path());
+    int n = occurrences(journal, " : " + texte);
+    const std::string motif = " ligne(s) repetee(s) ou en surnombre, non ecrite(s), la premiere : ";
+    for (size_t i = journal.find(motif); i != std::string::npos; i = journal.find(motif, i + 1))
+        if (journal.compare(i + motif.size(), texte.size(), texte) == 0)
+            n += std::stoi(journal.substr(journal.rfind(" : ", i) + 3));
+    return n;
+}
+
+} // namespace
+
+// A robot floods numbers in three shapes (distinct ones, one number
+// repeated, distinct ones while it reads none of the replies), outside a
+// robot session, then inside one; after each flood it runs a plate cycle.
+// The flood queues one "number waiting" command, which reads the LIMS row
+// of the last number once (each number once posted its own, each reading
+// the row and applying the set: the program stayed busy half an hour), and
+// one repeated-number box; the counter window's lines follow the trace's
+// rule outside a session too (each number once wrote its line there: 16 MB
+// in 9 s, and the next cycle had no line). Each cycle is answered, every
+// message of it has its line, and the trace stays small.
+TEST(LiensApplication, ANumberFloodOfAnyShapeCostsOneCommandAndTheNextCycleHasItsLines)
+{
+    enum class Forme { distincts, repete, sans_lecture };
+    constexpr int FLOT = 20000;
+    for (const Forme forme : {Forme::distincts, Forme::repete, Forme::sans_lecture}) {
+        SCOPED_TRACE(forme == Forme::distincts ? "distinct numbers"
+                     : forme == Forme::repete  ? "one number repeated"
+                                               : "a robot that reads nothing");
+        ManualClock horloge(local_time_point(2026, 12, 9, 14, 5, 9));
+        ChaineRobot c({}, forme == Forme::sans_lecture ? RobotFactice::Conduite::a_la_demande
+                                                       : RobotFactice::Conduite::normale);
+        c.source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('R7', 'PCA', '1/100'),"
+                         " ('R8', 'PCA', '1/10')");
+        ASSERT_NO_FATAL_FAILURE(c.demarre());
+        CZentApp& app = c.app;
+        CCompteurDoc* doc = plaque_pca_importee(c);
+        ASSERT_NE(doc, nullptr);
+
+        // The flood, then the link has handled it all (its last number
+        // acknowledged: a robot that read nothing reads again first).
+        const auto inonde = [&](const std::string& nom) {
+            std::string flot;
+            for (int i = 0; i < FLOT; ++i)
+                flot += forme == Forme::repete ? "#NUMBER," + nom + "$" : "#NUMBER," + nom + std::to_string(i) + "$";
+            if (forme == Forme::sans_lecture)
+                c.robot.suspend_lecture(true);
+            ASSERT_TRUE(c.robot.ecrit(flot));
+            c.robot.suspend_lecture(false);
+            ASSERT_TRUE(c.robot.ecrit("#NUMBER,FIN" + nom + "$"));
+            ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,FIN" + nom + "$"));
+            // The one box of a repeated number.
+            if (forme == Forme::repete)
+                c.m.hote.expect_box(IDS_ROBOT_MEME_NUMERO, IDOK);
+            traite_evenements();
+            EXPECT_TRUE(c.m.hote.done());
+            horloge.advance(1500ms);
+        };
+        // A plate cycle, answered at once: the sample recorded under its
+        // number (the plate is not removed: that would save the session and
+        // open the next).
+        const auto cycle = [&](const std::string& numero, int echantillons) {
+            c.robot.ecrit("#NUMBER," + numero + "$");
+            ASSERT_TRUE(c.robot.attend_recu("#ACKNUM," + numero + "$"));
+            traite_evenements();
+            c.robot.ecrit("#PLACE$");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return doc->nombre_echantillons() == echantillons; }, 5000));
+            ASSERT_TRUE(c.robot.attend_recu("#COUNT,"));
+            EXPECT_EQ(doc->echantillons().back()->m_numero, CString::FromUtf8(numero));
+            horloge.advance(1500ms);
+        };
+
+        // Outside a session: the counter window writes its line only for a
+        // number the trace has a line for.
+        ASSERT_NO_FATAL_FAILURE(inonde("A"));
+        {
+            const std::string trace = journal_robot(c.sca);
+            EXPECT_LE(occurrences(trace, " : On entre dans la fonction de reglage\r\n"),
+                      occurrences(trace, " : reception : #NUMBER,"));
+            EXPECT_LT(trace.size(), 64u * 1024u);
+        }
+        ASSERT_NO_FATAL_FAILURE(c.salue());
+        ASSERT_NO_FATAL_FAILURE(cycle("R7", 1));
+
+        // Inside the session: one LIMS reading for the whole flood.
+        ASSERT_NO_FATAL_FAILURE(inonde("B"));
+        EXPECT_LE(lignes_journal_lims(c.sca, "Database reading error : sample = "), 1);
+        ASSERT_NO_FATAL_FAILURE(cycle("R8", 2));
+        c.robot.ecrit("#BYE$");
+        traite_evenements();
+
+        c.m.hote.expect_box(61709, IDNO);
+        app.ferme_programme();
+        app.ExitInstance();
+
+        const std::string trace = journal_robot(c.sca);
+        for (const char* ligne : {" : reception : #HELLO$\r\n", " : emission : HELLO\r\n",
+                                  " : reception : #NUMBER,R7$\r\n", " : emission : ACKNUM,R7\r\n",
+                                  " : reception : #NUMBER,R8$\r\n", " : emission : ACKNUM,R8\r\n",
+                                  " : reception : #BYE$\r\n"})
+            EXPECT_EQ(occurrences(trace, ligne), 1) << ligne;
+        for (const char* ligne : {" : reception : #PLACE$\r\n", " : emission : DONE\r\n", " : emission : COUNT,"})
+            EXPECT_EQ(occurrences(trace, ligne), 2) << ligne;
+        EXPECT_LE(occurrences(trace, " : On entre dans la fonction de reglage\r\n"),
+                  occurrences(trace, " : reception : #NUMBER,"));
+        EXPECT_EQ(trace.find(CString(DAILY_TRACE_FULL).ToUtf8()), std::string::npos);
+        EXPECT_LT(trace.size(), 64u * 1024u);
+    }
 }
 
 TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)

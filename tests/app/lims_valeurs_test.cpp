@@ -11,10 +11,12 @@
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/compteur_lims.h"
 #include "tests/links/valeur_sqlite.h"
+#include "tests/support/window/typed_dilutions.h"
 
 #include "analysis/comptage/etapes_comptage.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/compteur/dilution_refusee.h"
 #include "model/compteur/marque_concentration.h"
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/echantillon_compteur.h"
@@ -340,6 +342,90 @@ TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
             EXPECT_NE(std::find(nouvelles.begin(), nouvelles.end(), attendue.ToUtf8()), nouvelles.end())
                 << ::testing::PrintToString(nouvelles);
         }
+    }
+    m.hote.expect_box(61709, IDNO);  // the session is not kept
+    lims.app.ferme_programme();
+    lims.app.ExitInstance();
+}
+
+// Every form of a rate, through the two routes a dilution reaches a count:
+// typed into the form's field (read whole, then Tab), and the LIMS row's
+// text (the number typed into the form), read from the start of each number
+// as it always was, with a trail line and a history entry when the text
+// held more than the rate. The record takes the rate, and the row the
+// record's concentration with no box: the row's dilution is the record's.
+TEST(LimsValeurs, EveryFormOfARateIsReadTypedAndFromTheRow)
+{
+    struct Cas {
+        const char* numero;
+        const char16_t* texte;
+        const char16_t* ligne;  // the rate read from the row, as the field shows it
+        const char16_t* tapee;  // the rate typed, as the field shows it; nullptr: no rate, told
+        bool plus;              // the row's text held more than the rate
+    };
+    const Cas cas[] = {
+        {"F1", u"1/100", u"1e-2", u"1e-2", false},
+        {"F2", u"1/50", u"1/50", u"1/50", false},
+        {"F3", u"3/", u"3", u"3", false},
+        {"F4", u"1/", u"1", u"1", false},
+        {"F5", u"1e-3", u"1e-3", u"1e-3", false},
+        {"F6", u"2.5e-3", u"2.5e-3", u"2.5e-3", false},
+        {"F7", u"1e3", u"1000", u"1000", false},
+        {"F8", u"0.5", u"0.5", u"0.5", false},
+        {"F9", u"2", u"2", u"2", false},
+        {"F10", u"1E-3", u"0.001", u"0.001", false},
+        {"F11", u"1/100 CFU", u"1e-2", nullptr, true},
+        {"F12", u"1 / 100", u"1e-2", nullptr, true},
+        {"F13", u"5e", u"5", nullptr, true},
+    };
+    SourceOdbc source;
+    source.tables_lims();
+    for (const Cas& c : cas)
+        source.execute(std::string("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('") + c.numero +
+                       "', 'Agar set', 1, '" + CString(c.texte).ToUtf8() + "')");
+    Machine m;
+    CompteurLims lims(m, source, CHAMPS);
+    lims.demarre({jeu(u"Agar set")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    CReglagesCompteurView* vue = lims.vue;
+    CCompteurDoc* doc = lims.doc;
+    QWidget* fenetre = vue->widget()->window();
+    fenetre->activateWindow();
+    QApplication::setActiveWindow(fenetre);
+    auto* champ = qobject_cast<QComboBox*>(vue->control(IDC_LISTE_DILUTIONS));
+    ASSERT_NE(champ, nullptr);
+
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.numero);
+        // The row's text.
+        ASSERT_TRUE(type_into(*vue, IDC_NUMERO_ECHANTILLON, CString::FromUtf8(c.numero)));
+        vue->sur_numero_quitte();  // the focus leaves the field
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(doc->echantillon().m_taux_dilution.texte(), CString(c.ligne));
+        EXPECT_EQ(from_qt(champ->currentText()), CString(c.ligne));
+        const CEchantillon_compteur* e = compte_et_enregistre(lims);
+        EXPECT_TRUE(m.hote.done());  // no box: the row's rate is the record's
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->m_taux_dilution.texte(), CString(c.ligne));
+        const std::string envoye = colonne_ligne(source, "ufcml_auto", c.numero);
+        ASSERT_NE(envoye, "NULL");
+        EXPECT_NEAR(std::stod(envoye), static_cast<double>(e->m_concentration),
+                    static_cast<double>(e->m_concentration) * 1e-6);
+        const CString lue = u"The LIMS sent the dilution \"" + CString(c.texte) + u"\" for sample = " +
+                            CString::FromUtf8(c.numero) + u": the rate " + c.ligne + u" was read from it.";
+        const std::vector<std::string> audit = m.messages();
+        EXPECT_EQ(std::count(audit.begin(), audit.end(), lue.ToUtf8()), c.plus ? 1 : 0) << lue.ToUtf8();
+        EXPECT_EQ(dans_historique(*e, lue), c.plus);
+
+        // The same text typed into the field, then Tab.
+        const CString avant = doc->echantillon().m_taux_dilution.texte();
+        if (!c.tapee)
+            m.hote.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, c.texte, avant, false), IDOK);
+        enter_dilution(*vue, IDC_LISTE_DILUTIONS, c.texte, DilutionEntry::typed);
+        EXPECT_TRUE(m.hote.done());
+        const CString attendu = c.tapee ? CString(c.tapee) : avant;
+        EXPECT_EQ(from_qt(champ->lineEdit()->text()), attendu);
+        EXPECT_EQ(doc->echantillon().m_taux_dilution.texte(), attendu);
     }
     m.hote.expect_box(61709, IDNO);  // the session is not kept
     lims.app.ferme_programme();

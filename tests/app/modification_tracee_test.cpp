@@ -33,6 +33,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doc.h"
+#include "platform/ui/qt_convert.h"
 #include "resource_ids.h"
 #include "security/audit/audit_trail.h"
 #include "tests/support/files.h"
@@ -352,14 +353,16 @@ bool contient(const std::vector<std::string>& lignes, const char* fragment)
 
 namespace {
 
-void verifie_commandes(std::span<const CommandeCompteur> commandes)
+// The table's commands on a session saved by Save session, or by each SAVE
+// with `sauvegarde_auto`.
+void verifie_commandes(std::span<const CommandeCompteur> commandes, bool sauvegarde_auto = false)
 {
     for (const CommandeCompteur& c : commandes) {
         for (const Etat& e : k_etats) {
             SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
             const BorneAttenteNulle borne;
             SceneCompteur s;
-            s.demarre();
+            s.demarre(sauvegarde_auto);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             if (c.prepare)
                 c.prepare(s);
@@ -411,11 +414,18 @@ void verifie_commandes(std::span<const CommandeCompteur> commandes)
                 trail.retablit();
             }
             // What is on disk reopens with the figures the program shows
-            // once the session is saved.
-            s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.sca")});
-            execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
-            EXPECT_TRUE(s.m.hote.done());
-            EXPECT_EQ(relit(s.m.racine() / "final.sca"), figures(s.plaque.doc->session().echantillons()));
+            // once the session is saved (by SAVE itself with automatic
+            // save, which offers no Save as).
+            if (sauvegarde_auto) {
+                if (!s.plaque.doc->IsModified()) {
+                    EXPECT_EQ(relit(s.fichier), figures(s.plaque.doc->session().echantillons()));
+                }
+            } else {
+                s.m.hote.expect_file({from_fs_path(s.m.racine() / "final.sca")});
+                execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+                EXPECT_TRUE(s.m.hote.done());
+                EXPECT_EQ(relit(s.m.racine() / "final.sca"), figures(s.plaque.doc->session().echantillons()));
+            }
             s.ferme();
         }
     }
@@ -577,10 +587,10 @@ std::string octets_image(const CSimple_image_DIB& image)
 // Outside any command of a record, a picture imported by hand (Session >
 // Import image, the menu opened from the bar) and a picture written by the
 // record dialog's Image button, in each state of the trail: where the line
-// cannot be written the action is refused and told, the program goes on,
-// the picture shown, the trail and the files stay as they were (a full
-// disk, met only by the import's line, is told); else each is taken with
-// its line.
+// cannot be written (a full disk included: the import's line comes first)
+// the action is refused and told, the program goes on, the picture shown,
+// the trail and the files stay as they were; else each is taken with its
+// line.
 TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
 {
     for (const Etat& etat : k_etats) {
@@ -598,10 +608,7 @@ TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
         {
             TrailDansEtat t(s.m, etat.etat);
             s.m.hote.expect_file({from_fs_path(importee)});
-            if (etat.etat == EtatTrail::disque_plein)
-                s.m.hote.expect_box(0, IDOK);  // the import's line, told failing
-            else
-                t.attend_refus();
+            t.attend_refus();
             QMenu* menu = ouvre_menu_session(fenetre);
             ASSERT_NE(menu, nullptr);
             QAction* importer = nullptr;
@@ -612,7 +619,7 @@ TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
             importer->trigger();
             menu->hide();
             traite_evenements();
-            EXPECT_EQ(octets_image(*s.plaque.doc->image_affichee()) == image_avant, t.refuse_au_controle());
+            EXPECT_EQ(octets_image(*s.plaque.doc->image_affichee()) == image_avant, t.refuse());
 
             ouvre_fiche(s, [&](CDialog& d) {
                 s.m.hote.expect_file({from_fs_path(exportee)});
@@ -1467,4 +1474,149 @@ const CommandeZones k_zones_revue_enregistree[] = {
 TEST(ModificationTracee, ZoneSavesDuringTheReviewHoldTheRecordAsLastTraced)
 {
     verifie_commandes(k_zones_revue_enregistree);
+}
+
+// A Save As that the trail refuses (its lock held by another process, the
+// wait given up) leaves the zone session as it was: its title, its file,
+// its modified state; the close then asks about the session by its own
+// name, never by the name refused.
+TEST(ModificationTracee, ARefusedZoneSaveAsKeepsTheSessionsNameAndState)
+{
+    if (!fs::exists(photo("box-8.jpg")))
+        GTEST_SKIP() << "no test photographs at " << photo("");
+    const BorneAttenteNulle borne;
+    SceneZones s;
+    s.demarre();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    s.analyse();
+    ASSERT_TRUE(s.doc->IsModified());
+    const CString titre = s.doc->GetTitle();
+    const CString chemin = s.doc->GetPathName();
+    const fs::path refuse = s.m.racine() / "zz.bio";
+    {
+        TrailDansEtat t(s.m, EtatTrail::verrou_tenu);
+        s.m.hote.expect_file({from_fs_path(refuse)});
+        t.attend_refus();
+        execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
+        EXPECT_TRUE(s.m.hote.done());
+    }
+    traite_evenements();
+    EXPECT_FALSE(fs::exists(refuse));
+    EXPECT_EQ(s.doc->GetTitle(), titre);
+    EXPECT_EQ(s.doc->GetPathName(), chemin);
+    EXPECT_TRUE(s.doc->IsModified());
+    const CString fenetre = from_qt(s.app->cadre_principal()->main_window()->windowTitle());
+    EXPECT_EQ(fenetre.Find(u"zz"), -1) << fenetre.ToUtf8();
+
+    // The close asks about the session's own file; Cancel keeps it open.
+    execute_command(*s.app->cadre_principal(), ID_APP_EXIT);
+    s.m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDCANCEL);
+    traite_evenements();
+    EXPECT_TRUE(s.m.hote.done());
+    ASSERT_FALSE(s.m.hote.boxes.empty());
+    const CString question = s.m.hote.boxes.back().text;
+    EXPECT_GE(question.Find(chemin.Mid(chemin.ReverseFind(u'/') + 1)), 0) << question.ToUtf8();
+    EXPECT_EQ(question.Find(u"zz"), -1) << question.ToUtf8();
+    s.ferme();
+}
+
+namespace {
+
+// ---- Nothing inside the trail's unit but the write: a file the program
+// writes for the user, and a save that asks or tells something, in each
+// state of the trail. The window layer fails the test on any box opened
+// while the unit is held; after each command the files on disk and the
+// trail agree.
+
+struct FichierUtilisateur {
+    const char* nom;
+    std::function<void(SceneCompteur&)> prepare;
+    UINT commande;         // by the menus, the file chooser answered with:
+    const char* fichier;   // the file it writes for the user
+    const char* fragment;  // in its line
+};
+
+const FichierUtilisateur k_fichiers_utilisateur[] = {
+    {"Export session to PDF", {}, ID_EXPORTER_PDF, "exp.pdf", "Exporting PDF file"},
+    {"Export session to PDF over a former export",
+     [](SceneCompteur& s) { write_file(s.m.racine() / "exp.pdf", "former"); }, ID_EXPORTER_PDF, "exp.pdf",
+     "Exporting PDF file"},
+    {"Export audit trail in PDF format", {}, ID_EXPORTER_AUDIT_TRAIL, "trail.pdf", "Exporting PDF file"},
+    {"Export current image", {}, ID_EXPORTER_IMAGE, "image.png", "Exporting image"},
+};
+
+} // namespace
+
+TEST(ModificationTracee, AFileWrittenForTheUserIsLeftOnlyWithItsLine)
+{
+    for (const FichierUtilisateur& c : k_fichiers_utilisateur) {
+        // One scene for the states in turn: a command refused leaves it as
+        // it was, one done leaves its file and line, met again by the next.
+        SceneCompteur s;
+        s.demarre();
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        for (const Etat& e : k_etats) {
+            SCOPED_TRACE(std::string(c.nom) + ", " + e.nom);
+            const BorneAttenteNulle borne;
+            if (c.prepare)
+                c.prepare(s);
+            const std::string trail_avant = read_file(s.m.trail());
+            const size_t lignes_avant = s.m.entrees().size();
+            const fs::path fichier = s.m.racine() / c.fichier;
+            const std::optional<std::string> avant = contenu(fichier);
+            {
+                TrailDansEtat t(s.m, e.etat);
+                s.m.hote.expect_file({from_fs_path(fichier)});
+                t.attend_refus();
+                execute_command(*s.app->cadre_principal(), c.commande);
+                traite_evenements();
+                EXPECT_TRUE(s.m.hote.done());
+                EXPECT_TRUE(s.m.trail_intact());
+                if (t.refuse()) {
+                    // No line: the file as it was before the command.
+                    EXPECT_EQ(contenu(fichier), avant);
+                    EXPECT_EQ(read_file(s.m.trail()), trail_avant);
+                    EXPECT_FALSE(s.app->fin_systeme_demandee());
+                } else {
+                    EXPECT_TRUE(fs::exists(fichier));
+                    EXPECT_NE(contenu(fichier), avant);
+                    const std::vector<std::string> lignes = s.m.entrees();
+                    ASSERT_GT(lignes.size(), lignes_avant);
+                    EXPECT_NE(lignes.back().find(c.fragment), std::string::npos) << lignes.back();
+                    EXPECT_NE(lignes.back().find(fichier.filename().string()), std::string::npos) << lignes.back();
+                }
+                t.retablit();
+            }
+        }
+        s.ferme();
+    }
+}
+
+namespace {
+
+// A save's question comes before the trail is held: SAVE with automatic
+// save, on a modified session holding a picture while pictures are no
+// longer recorded, asks whether they go into the file once the record's
+// unit has let the trail go, then saves it with its own line.
+const CommandeCompteur k_compteur_boites_sauvegarde[] = {
+    {"SAVE on a modified session with pictures, pictures not recorded: Include pictures?", true,
+     [](SceneCompteur& s) {
+         execute_command(*s.app->cadre_principal(), ID_OPTION_IMAGES);
+         s.plaque.doc->SetModifiedFlag(true);
+     },
+     [](SceneCompteur& s, const TrailDansEtat& t) {
+         clique(*s.plaque.vue, IDC_COMPTER);
+         if (!t.refuse())
+             s.m.hote.expect_box(IDS_SESSION_AVEC_IMAGES, IDNO);
+         t.attend_refus();
+         clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+     },
+     "Save session file", nullptr},
+};
+
+} // namespace
+
+TEST(ModificationTracee, ASavesQuestionComesAfterTheRecordsUnit)
+{
+    verifie_commandes(k_compteur_boites_sauvegarde, true);
 }

@@ -379,6 +379,10 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
             ASSERT_FALSE(m.hote.boxes.empty());
             const std::string texte = m.hote.boxes.back().text.ToUtf8();
             EXPECT_NE(texte.find((dossier / l.illisible).string()), std::string::npos) << texte;
+            // The file's cause, under a title of the file's error (it was
+            // "System error", with no cause).
+            EXPECT_TRUE(texte.ends_with("\n" + load_string(IDS_IMAGE_CAUSE_FORMAT).ToUtf8())) << texte;
+            EXPECT_EQ(m.hote.boxes.back().caption, load_string(IDS_TITRE_FICHIER_IMAGE_ILLISIBLE));
         }
         ASSERT_FALSE(m.hote.file_requests.empty());
         EXPECT_EQ(m.hote.file_requests.back().folder, from_fs_path(session().parent_path()));

@@ -120,42 +120,50 @@ TEST_F(PremierAdministrateur, TheNamedUsersSettingsGoWithTheAccounts)
     EXPECT_EQ(sets_au_redemarrage(), std::vector<CString>{u"Bob's set"});
 }
 
-// Records not yet saved when the first administrator is made: the creator
-// works on under the application's user name (the trail's lines, the new
-// record and the title keep it, nobody logged in as the new account),
-// records more and saves the session.
-TEST_F(PremierAdministrateur, TheOpenSessionIsCountedAndSavedAfterwards)
+// Records not yet saved when the first administrator is made: the user is
+// asked to save them first (Cancel makes no account and leaves the session
+// as it is). Saved, the creator works on under the application's user name
+// (the trail's lines and the title keep it, nobody logged in as the new
+// account) with an Administrator's rights: none of the four rights flags,
+// so nothing is recorded or saved any more; the file holds the records.
+TEST_F(PremierAdministrateur, TheOpenSessionIsSavedFirstAndTheRightsFlagsAreCleared)
 {
     enregistre_plaque("plate-H.tif");
     enregistre_plaque("plate-E.tif");
     ASSERT_EQ(session()->nombre_echantillons(), 2);
     ASSERT_TRUE(session()->IsModified());
+    ASSERT_TRUE(app->droit_edition() && app->droit_reglages() && app->droit_usine());
+
+    // Cancel: no account is made and nothing is saved.
+    const int comptes_avant = app->nombre_comptes();
+    m.hote.expect_box(IDS_ENREGISTRER_AVANT_COMPTES, IDCANCEL);
+    execute_command(*app->cadre_principal(), ID_COMPTES_UTILISATEURS);
+    ASSERT_TRUE(m.hote.done());
+    EXPECT_GE(m.hote.boxes.back().text.Find(session()->GetTitle()), 0) << m.hote.boxes.back().text.ToUtf8();
+    EXPECT_EQ(app->nombre_comptes(), comptes_avant);
+    EXPECT_TRUE(session()->IsModified());
+    EXPECT_TRUE(app->droit_edition());
 
     const CString systeme = app->nom_utilisateur();
     ASSERT_FALSE(systeme.IsEmpty());
     ASSERT_NE(systeme, CString(k_premier.nom));
+    const fs::path fichier = m.racine() / "avant-comptes.sca";
+    m.hote.expect_box(IDS_ENREGISTRER_AVANT_COMPTES, IDOK).expect_file({from_fs_path(fichier)});
+    const size_t lignes_avant = m.entrees().size();
     cree_administrateur(u"bob");
     ASSERT_TRUE(m.hote.done());
-    const size_t lignes_avant = m.entrees().size();
+    EXPECT_EQ(app->nombre_comptes(), 2);
+    EXPECT_FALSE(session()->IsModified());
+    EXPECT_EQ(app->niveau_acces(), NIVEAU_ADMINISTRATEUR);
+    EXPECT_FALSE(app->droit_edition());
+    EXPECT_FALSE(app->droit_reglages());
+    EXPECT_FALSE(app->droit_usine());
+    EXPECT_FALSE(app->droit_approbation());
     EXPECT_EQ(app->nom_utilisateur(), systeme);
     EXPECT_TRUE(app->cadre_principal()->main_window()->windowTitle().contains(to_qt(u" - " + systeme + u" - ")))
         << app->cadre_principal()->main_window()->windowTitle().toStdString();
-    enregistre_plaque("plate-A.tif");
-    ASSERT_EQ(session()->nombre_echantillons(), 3);
-    for (const CEntree_historique& h : session()->echantillons().back()->m_historique)
-        EXPECT_EQ(h.m_utilisateur, systeme) << h.m_texte.ToUtf8();
-
-    const fs::path fichier = m.racine() / "avant-comptes.sca";
-    m.hote.expect_file({from_fs_path(fichier)});
-    ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION));
-    ASSERT_TRUE(m.hote.done());
-    EXPECT_FALSE(session()->IsModified());
-    const std::vector<std::string> messages = m.messages();
-    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                            [](const std::string& l) { return l.find("cannot be saved") != std::string::npos; }),
-              0);
-    // Every trail line after the creation, the record's and the save's among
-    // them, under the application's user name.
+    // Every trail line of the save and the creation under the application's
+    // user name.
     const std::vector<std::string> entrees = m.entrees();
     ASSERT_GT(entrees.size(), lignes_avant + 1);
     for (size_t i = lignes_avant; i < entrees.size(); ++i) {
@@ -168,13 +176,13 @@ TEST_F(PremierAdministrateur, TheOpenSessionIsCountedAndSavedAfterwards)
         EXPECT_EQ(l.substr(debut_utilisateur + 3, fin_utilisateur - debut_utilisateur - 3), systeme.ToUtf8()) << l;
     }
 
-    // The file holds the three records.
+    // The file holds the two records.
     session()->OnCloseDocument();
     m.hote.expect_file({from_fs_path(fichier)});
     ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_OUVRIR_SESSION));
     ASSERT_TRUE(m.hote.done());
     ASSERT_NE(session(), nullptr);
-    EXPECT_EQ(session()->nombre_echantillons(), 3);
+    EXPECT_EQ(session()->nombre_echantillons(), 2);
 }
 
 TEST_F(PremierAdministrateur, ANameNobodyHasIsToldAndTheOwnSettingsAreKept)

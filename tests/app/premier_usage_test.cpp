@@ -4,6 +4,7 @@
 
 #include "tests/app/machine.h"
 
+#include "model/fichiers/dossier_utilisateur.h"
 #include "resource_ids.h"
 
 #include <cstdlib>
@@ -81,7 +82,13 @@ TEST_F(PremierUsage, SharedFilesFollowOneRuleAndSettingsLiveInOneFile)
         const bool propre = e.path().lexically_relative(m.racine() / "common/ZentK5").native().rfind("..", 0) != 0;
         // The parameter sets there are the group's to change.
         const bool jeux = e.path().filename().string().rfind("parameters", 0) == 0;
-        const unsigned attendu = S_ISDIR(st.st_mode) ? (propre ? 03770u : 02770u) : (propre && !jeux ? 0640u : 0660u);
+        // The shared Documents folder is sticky too; the user's own folder
+        // in the data folder is that user's alone.
+        const bool collant = propre || e.path().filename() == "Documents";
+        const unsigned attendu = !S_ISDIR(st.st_mode)                             ? (propre && !jeux ? 0640u : 0660u)
+                                 : est_nom_dossier_utilisateur(e.path().filename().string()) ? 0700u
+                                 : collant                                          ? 03770u
+                                                                                    : 02770u;
         if ((st.st_mode & 07777) != attendu || st.st_gid != ::getegid())
             ecarts[e.path().string()] = std::to_string(st.st_mode & 07777);
         if (e.path().filename() == "ZENT_VELMORANTICS.INI")

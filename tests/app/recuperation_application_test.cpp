@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
+#include "model/fichiers/dossier_utilisateur.h"
 #include "model/recuperation/recuperation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/doc_template.h"
@@ -84,9 +85,11 @@ struct Demarrage {
     bool fini = false;
 };
 
+// This user's list, in the user's own folder of the data folder.
 CListe_recuperation liste(const Machine& m)
 {
-    return CListe_recuperation(chemin_liste_recuperation(from_fs_path(m.racine() / "home/.local/share/ZentK5"), true));
+    return CListe_recuperation(
+        chemin_liste_recuperation(dossier_utilisateur(from_fs_path(m.racine() / "home/.local/share/ZentK5")), true));
 }
 
 } // namespace
@@ -151,57 +154,107 @@ TEST(Recuperation, UnsavedSessionsAreCopiedAtTheIntervalAndTheCopyGoesWhenSaved)
     EXPECT_EQ(messages.back().rfind("Quit ZENT software", 0), 0u) << messages.back();
 }
 
-// A copy named by the list the earlier versions shared between the users
-// of the data folder, its line forged to name another session of the user's
-// and another title: offered by its own name, and "Yes" gives the session
-// back the name the copy was made for, never the line's; the other session
-// stays as it was, and the copy is from then on in this user's own list.
-TEST(Recuperation, ACopyOfTheEarlierSharedListIsRestoredUnderTheNameItWasMadeFor)
+// A copy that only the list earlier versions shared names (a list any user
+// of the folder could write), its line forged to name another session of
+// the user's and another title: offered to open as a new session only.
+// "Yes" opens it unsaved and unnamed, "No" leaves it; neither deletes or
+// moves anything, nor writes a recovery line into the trail, and the other
+// session stays as it was.
+TEST(Recuperation, ACopyOnlyTheEarlierSharedListNamesOpensAsANewSessionAndIsNeverDiscarded)
+{
+    for (const int reponse : {IDYES, IDNO}) {
+        SCOPED_TRACE(reponse);
+        Machine m;
+        const fs::path donnees = m.racine() / "home/.local/share/ZentK5";
+        const CString session = from_fs_path(m.racine() / "essai.sca");
+        const CString copie = session + u".recovery";
+        {
+            m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+            Demarrage d(m);
+            ASSERT_TRUE(d.app->InitInstance());
+            d.enregistre_echantillon();
+            ASSERT_TRUE(d.doc()->DoSave(session));
+            d.enregistre_echantillon();
+            d.fin_systeme();
+        }
+        ASSERT_EQ(liste(m).lit().size(), 1u);
+        fs::remove(liste(m).chemin().ToUtf8());
+        const std::string octets_copie = read_file(copie.ToUtf8());
+        const fs::path autre = m.racine() / "other.sca";
+        fs::copy_file(session.ToUtf8(), autre);
+        const std::string octets_autre = read_file(autre);
+        // Shared as the earlier versions shared it: its group's to write.
+        fs::permissions(donnees, fs::perms::group_all, fs::perm_options::add);
+        write_file(donnees / "recovery.lst", "C\t" + autre.string() + "\tforged title\t" + copie.ToUtf8() + "\n");
+        fs::permissions(donnees / "recovery.lst", fs::perms::group_write, fs::perm_options::add);
+        const size_t lignes_avant = m.messages().size();
+
+        m.hote.expect_box(IDS_RECUPERATION_ANCIENNE, reponse).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        const auto& documents = d.app->modele_compteur()->documents();
+        ASSERT_EQ(documents.size(), reponse == IDYES ? 2u : 1u);
+        if (reponse == IDYES) {
+            auto* ouverte = dynamic_cast<CCompteurDoc*>(documents.back().get());
+            ASSERT_NE(ouverte, nullptr);
+            EXPECT_EQ(ouverte->nombre_echantillons(), 2);
+            EXPECT_TRUE(ouverte->GetPathName().IsEmpty());
+            EXPECT_TRUE(ouverte->IsModified());
+        }
+        const std::vector<std::string> traces = m.messages();
+        for (size_t i = lignes_avant; i < traces.size(); ++i)
+            EXPECT_EQ(traces[i].find("Recover"), std::string::npos) << traces[i];
+        EXPECT_FALSE(contient(traces, "forged title"));
+        EXPECT_TRUE(liste(m).lit().empty());
+        // Only the opened copy has changes to save; the start's new session has none.
+        if (reponse == IDYES)
+            m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+        ASSERT_TRUE(d.app->ferme_programme());
+        // Nothing deleted, moved or changed.
+        EXPECT_EQ(read_file(copie.ToUtf8()), octets_copie);
+        EXPECT_EQ(read_file(autre), octets_autre);
+        EXPECT_TRUE(fs::exists(donnees / "recovery.lst"));
+    }
+}
+
+// A copy this user's list names, removed outside the program before the
+// next start: that start says so, once, and the trail keeps it.
+TEST(Recuperation, ACopyTheListNamesAndThatIsGoneIsToldAtTheNextStart)
 {
     Machine m;
-    const fs::path donnees = m.racine() / "home/.local/share/ZentK5";
-    const CString session = from_fs_path(m.racine() / "essai.sca");
-    const CString copie = session + u".recovery";
+    CString copie;
     {
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         Demarrage d(m);
         ASSERT_TRUE(d.app->InitInstance());
         d.enregistre_echantillon();
-        ASSERT_TRUE(d.doc()->DoSave(session));
-        d.enregistre_echantillon();
         d.fin_systeme();
     }
-    ASSERT_EQ(liste(m).lit().size(), 1u);
-    fs::remove(liste(m).chemin().ToUtf8());
-    const fs::path autre = m.racine() / "other.sca";
-    fs::copy_file(session.ToUtf8(), autre);
-    const std::string octets_autre = read_file(autre);
-    // Shared as the earlier versions shared it: its group's to write.
-    fs::permissions(donnees, fs::perms::group_all, fs::perm_options::add);
-    write_file(donnees / "recovery.lst", "C\t" + autre.string() + "\tforged title\t" + copie.ToUtf8() + "\n");
-    fs::permissions(donnees / "recovery.lst", fs::perms::group_write, fs::perm_options::add);
+    const std::vector<CopieRecuperation> copies = liste(m).lit();
+    ASSERT_EQ(copies.size(), 1u);
+    copie = copies[0].copie;
+    ASSERT_TRUE(fs::remove(copie.ToUtf8()));
 
-    m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+    m.hote.expect_box(IDS_RECUPERATION_MANQUANTE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    {
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        EXPECT_TRUE(m.hote.done());
+        ASSERT_FALSE(m.hote.boxes.empty());
+        const auto it = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                     [](const auto& b) { return b.string_id == IDS_RECUPERATION_MANQUANTE; });
+        ASSERT_NE(it, m.hote.boxes.end());
+        EXPECT_NE(it->text.Find(copie), -1) << it->text.ToUtf8();
+        EXPECT_NE(it->text.Find(u"is missing"), -1) << it->text.ToUtf8();
+        EXPECT_TRUE(contient(m.messages(), "Recovery copy \"" + copie.ToUtf8() + "\" of session"));
+        EXPECT_TRUE(liste(m).manquantes().empty());
+    }
+    // Told once: the next start says nothing of it.
+    m.hote.expect_box(IDS_ASTUCE, IDOK);
     Demarrage d(m);
     ASSERT_TRUE(d.app->InitInstance());
     EXPECT_TRUE(m.hote.done());
-    const auto& documents = d.app->modele_compteur()->documents();
-    ASSERT_EQ(documents.size(), 2u);
-    auto* restauree = dynamic_cast<CCompteurDoc*>(documents.back().get());
-    ASSERT_NE(restauree, nullptr);
-    EXPECT_EQ(restauree->nombre_echantillons(), 2);
-    EXPECT_EQ(restauree->GetPathName(), session);
-    EXPECT_TRUE(restauree->IsModified());
-    const std::vector<std::string> traces = m.messages();
-    EXPECT_TRUE(contient(traces, "Recovered session \"" + session.ToUtf8() + "\" restored"));
-    EXPECT_FALSE(contient(traces, "forged title"));
-    EXPECT_FALSE(contient(traces, autre.string()));
-    EXPECT_EQ(liste(m).lit(), (std::vector<CopieRecuperation>{{true, session, u"essai.sca", copie, {}, auteur_courant()}}));
-    EXPECT_EQ(read_file(autre), octets_autre);
-    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
-    ASSERT_TRUE(d.app->ferme_programme());
-    EXPECT_FALSE(fs::exists(copie.ToUtf8()));
-    EXPECT_EQ(read_file(autre), octets_autre);
 }
 
 TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
@@ -329,7 +382,8 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
         ASSERT_TRUE(d.app->InitInstance());
         d.enregistre_echantillon();
         titre = d.doc()->GetTitle();
-        for (const auto& e : fs::directory_iterator(donnees))
+        // The working pictures are in the user's own folder of the data folder.
+        for (const auto& e : fs::directory_iterator(to_fs_path(dossier_utilisateur(from_fs_path(donnees)))))
             if (e.is_regular_file() && e.path().filename().string().rfind("e_", 0) == 0)
                 images.push_back(e.path());
         ASSERT_FALSE(images.empty());
@@ -352,7 +406,7 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
     ASSERT_NE(boite, m.hote.boxes.end());
     EXPECT_GE(boite->text.Find(titre), 0) << boite->text.ToUtf8();
     for (const fs::path& image : images) {
-        const fs::path gardee = donnees / "Recovered pictures" / image.filename();
+        const fs::path gardee = image.parent_path() / "Recovered pictures" / image.filename();
         EXPECT_TRUE(fs::is_regular_file(gardee)) << gardee;
         EXPECT_GE(boite->text.Find(from_fs_path(gardee)), 0) << boite->text.ToUtf8();
     }
@@ -373,8 +427,9 @@ TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo
 // outside the data folder. The same lines in this user's list, in the list
 // an earlier version kept for all the folder's users (this user's alone, or
 // one the group may write). The start offers nothing, moves and deletes
-// nothing, and traces each line of a list only this user could write as
-// ignored.
+// nothing, and traces each line of this user's own list as ignored; a line
+// of the list earlier versions kept, which any user could have written,
+// leaves no line in the trail at all.
 TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
 {
     struct Liste {
@@ -385,7 +440,7 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
     };
     const Liste listes[] = {
         {"this user's list", false, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true},
-        {"an earlier version's list of this user's alone", true, fs::perms::owner_read | fs::perms::owner_write, true},
+        {"an earlier version's list of this user's alone", true, fs::perms::owner_read | fs::perms::owner_write, false},
         {"an earlier version's list the group may write", true,
          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write, false},
     };

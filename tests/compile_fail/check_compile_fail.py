@@ -1,12 +1,30 @@
 #!/usr/bin/env python3
-"""Compiles each `#if ECRIT == n` block of a source alone, with the command
-the build compiled the source with (compile_commands.json), and passes when
-the source without them (the control, which only reads) compiles and every
-block fails to compile on a write to something read only.
+"""Compiles each `#if ECRIT == n // reason` block of a source alone, with the
+command the build compiled the source with (compile_commands.json), and
+passes when the source without them (the control) compiles and every block
+is refused for its own reason:
+
+- the first error the compiler gives lies inside the block (so an error
+  anywhere else, or a plain type error the block did not mean, is no pass);
+- that error is the block's reason:
+    read-only   a write to something read only (a const record, a const
+                polygon, a const thumbnail's pixels);
+    private     a member the model keeps to itself (its generic edit, the
+                session's writers, the records behind a friend that only
+                the tests' build knows);
+    no-member   a member a window's face of the model does not have;
+    sources     the block compiles, but scripts/check-sources refuses its
+                text outside model/ (a const_cast).
+
+A block line the check cannot read (`#if ECRIT==19`, `#ifdef ECRIT`, an
+unknown reason, a number used twice) fails the check: a block never goes
+unchecked.
 
 Usage: check_compile_fail.py compile_commands.json source.cpp
 """
 
+import importlib.machinery
+import importlib.util
 import json
 import os
 import re
@@ -14,9 +32,29 @@ import shlex
 import subprocess
 import sys
 
-# GCC's and Clang's words for a write to something read only (the quotes
-# around a type differ between them).
-READ_ONLY = re.compile(r"read-only|const-qualified|discards qualifiers|const value|from .const |aka .const |type .const |\(const \w+&")
+BLOCK = re.compile(r"^#if ECRIT == (\d+) // ([a-z-]+)$")
+# Any preprocessor line that names ECRIT: each must be a block line of the
+# form above or the `#endif` closing one.
+MENTIONS = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif|elifdef|elifndef)\b.*\bECRIT\b")
+
+# GCC's and Clang's words for each reason, read on the block's first error.
+# GCC quotes with ‘ ’ on a UTF-8 terminal and ' ' otherwise.
+Q, E = "[‘']", "[’']"
+REASONS = {
+    "read-only": re.compile(
+        r"read-only (object|location|variable|member)"
+        rf"|passing {Q}(const [^’']*|[^’']* const){E} as {Q}this{E} argument discards qualifiers"
+        rf"|binding reference of type {Q}[^’']*{E} to {Q}(const [^’']*|[^’']* const){E} discards qualifiers"
+        rf"|invalid conversion from {Q}[^’']*{E} (\{{aka {Q})?(const [^’']*|[^’']* const\*){E}\}}? to {Q}[^’']*{E}"
+        rf"|invalid conversion from {Q}(const [^’']*|[^’']* const\*){E} to {Q}[^’']*{E}"
+        r"|cannot assign to (variable|return value) .* const-qualified"
+        rf"|drops {Q}const{E} qualifier"
+        # std::swap takes two records it may write: a const one is no candidate.
+        rf"|no matching function for call to {Q}swap\(const [^’']*&, "),
+    "private": re.compile(r"is private within this context|is a private member of|is protected within this context"),
+    "no-member": re.compile(r"has no member named|no member named"),
+}
+SOURCES = "sources"
 
 
 def command_for(database, source):
@@ -45,36 +83,101 @@ def without_output(words):
     return kept
 
 
+def read_blocks(text):
+    """{n: (reason, first line, last line)} and the lines it cannot read."""
+    blocks, unreadable = {}, []
+    lines = text.split("\n")
+    for i, line in enumerate(lines):
+        if not MENTIONS.match(line):
+            continue
+        m = BLOCK.match(line)
+        if not m or m.group(2) not in list(REASONS) + [SOURCES] or int(m.group(1)) in blocks:
+            unreadable.append(f"line {i + 1}: {line.strip()}")
+            continue
+        end = next((j for j in range(i + 1, len(lines)) if lines[j].strip().startswith("#endif")), None)
+        if end is None or any(lines[j].lstrip().startswith("#if") for j in range(i + 1, end)):
+            unreadable.append(f"line {i + 1}: {line.strip()} (no plain #endif closes it)")
+            continue
+        blocks[int(m.group(1))] = (m.group(2), i + 1, end + 1)
+    return blocks, unreadable
+
+
+def check_sources_rules():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-sources")
+    loader = importlib.machinery.SourceFileLoader("check_sources", path)
+    spec = importlib.util.spec_from_loader("check_sources", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+def first_error(output, source):
+    """(line, message) of the first error the compiler gives in `source`."""
+    name = os.path.realpath(source)
+    for line in output.splitlines():
+        m = re.match(r"^(.*?):(\d+):(\d+:)? (fatal )?error: (.*)$", line)
+        if m:
+            where = os.path.realpath(m.group(1)) if os.path.exists(m.group(1)) else m.group(1)
+            return (int(m.group(2)) if where == name else None), m.group(5)
+    return None, None
+
+
 def main():
     database, source = sys.argv[1], sys.argv[2]
+    with open(source, encoding="utf-8") as f:
+        text = f.read()
+    blocks, unreadable = read_blocks(text)
+    if unreadable:
+        print(f"{source}: block lines the check cannot read (write `#if ECRIT == n // reason`, "
+              f"reason one of {', '.join(list(REASONS) + [SOURCES])}):")
+        print("\n".join(unreadable))
+        return 1
+    if not blocks:
+        print(f"{source}: no `#if ECRIT == n // reason` block")
+        return 1
     directory, words = command_for(database, source)
     if not words:
         print(f"{source}: not in {database}: the control was not built")
-        return 1
-    with open(source, encoding="utf-8") as f:
-        blocks = sorted({int(n) for n in re.findall(r"^#if ECRIT == (\d+)", f.read(), re.M)})
-    if not blocks:
-        print(f"{source}: no `#if ECRIT == n` block")
         return 1
     control = subprocess.run(without_output(words) + ["-fsyntax-only"], cwd=directory, capture_output=True, text=True)
     if control.returncode != 0:
         print(f"{source}: the control, which only reads, does not compile:")
         print((control.stdout + control.stderr)[:4000])
         return 1
+    lines = text.split("\n")
     failures = 0
-    for n in blocks:
-        command = without_output(words) + ["-fsyntax-only", f"-DECRIT={n}"]
-        result = subprocess.run(command, cwd=directory, capture_output=True, text=True)
-        errors = [l for l in (result.stdout + result.stderr).splitlines() if "error" in l]
+    for n, (reason, first, last) in sorted(blocks.items()):
+        result = subprocess.run(without_output(words) + ["-fsyntax-only", f"-DECRIT={n}"], cwd=directory,
+                                capture_output=True, text=True)
+        output = result.stdout + result.stderr
+        if reason == SOURCES:
+            rules = check_sources_rules()
+            found = [f for i in range(first, last - 1)
+                     for f in rules.findings("counter/window.cpp", i + 1, lines[i])]
+            if result.returncode != 0:
+                print(f"{source}: block {n} was to compile and be refused by check-sources, but does not compile:")
+                print(output[:2000])
+                failures += 1
+            elif not found:
+                print(f"{source}: block {n} compiled and check-sources lets it pass")
+                failures += 1
+            else:
+                print(f"{source}: block {n} refused by check-sources: {found[0]}")
+            continue
         if result.returncode == 0:
-            print(f"{source}: block {n} compiled: a record was written outside the model")
+            print(f"{source}: block {n} compiled: the window reached what it must not")
             failures += 1
-        elif not any(READ_ONLY.search(l) for l in errors):
-            print(f"{source}: block {n} failed, but not on a read-only record:")
-            print("\n".join(errors[:10]))
+            continue
+        line, message = first_error(output, source)
+        if line is None or not first < line < last:
+            print(f"{source}: block {n} ({first}-{last}) failed, but its first error is elsewhere (line {line}): "
+                  f"{message}")
+            failures += 1
+        elif not REASONS[reason].search(message):
+            print(f"{source}: block {n} failed, but not as {reason}: line {line}: {message}")
             failures += 1
         else:
-            print(f"{source}: block {n} refused: {next(l for l in errors if READ_ONLY.search(l)).strip()}")
+            print(f"{source}: block {n} refused as {reason}: line {line}: {message}")
     return 1 if failures else 0
 
 

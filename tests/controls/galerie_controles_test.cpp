@@ -8,6 +8,7 @@
 #include "controls/stab_ctrl.h"
 #include "controls/tt_combo_box.h"
 
+#include "platform/core/number_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/painter_dc.h"
 #include "platform/ui/qt_convert.h"
@@ -27,7 +28,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -36,6 +39,61 @@ void enregistre(const QImage& image, const char* nom)
     QDir().mkpath(ZENT_SCREENSHOT_DIR);
     ASSERT_FALSE(image.isNull()) << nom;
     EXPECT_TRUE(image.save(QString(ZENT_SCREENSHOT_DIR "/") + nom + ".png")) << nom;
+}
+
+// The pixels of `carre` where `apres` differs from `avant`.
+int pixels_changes(const QImage& avant, const QImage& apres, const QRect& carre)
+{
+    int n = 0;
+    const QRect dedans = carre.intersected(avant.rect());
+    for (int y = dedans.top(); y <= dedans.bottom(); ++y)
+        for (int x = dedans.left(); x <= dedans.right(); ++x)
+            n += avant.pixel(x, y) != apres.pixel(x, y);
+    return n;
+}
+
+// The pixels of `carre` in `image` of exactly `couleur`.
+int pixels_de(const QImage& image, const QRect& carre, COLORREF couleur)
+{
+    const QRgb cherche = qRgb(GetRValue(couleur), GetGValue(couleur), GetBValue(couleur));
+    int n = 0;
+    const QRect dedans = carre.intersected(image.rect());
+    for (int y = dedans.top(); y <= dedans.bottom(); ++y)
+        for (int x = dedans.left(); x <= dedans.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (cherche & 0xFFFFFF);
+    return n;
+}
+
+// What a user must see of a plot in its picture `vue`: every text inside
+// it, the end labels reading the plot's own limits, the axis title, and
+// each curve drawn in its colour inside the frame (at least `trace` pixels).
+void verifie_trace(CLinePlot& plot, const QImage& vue, const std::vector<COLORREF>& couleurs, int trace)
+{
+    const QSize taille = plot.widget()->size();
+    ASSERT_EQ(vue.size(), taille);
+    TextBoxesDC dc(taille.width(), taille.height());
+    plot.OnPaint(dc, CRect(0, 0, taille.width(), taille.height()));
+    std::vector<std::string> textes;
+    for (const auto& [texte, r] : dc.texts) {
+        EXPECT_TRUE(QRect(0, 0, taille.width(), taille.height()).contains(QRect(r.left, r.top, r.Width(), r.Height())))
+            << texte << " at " << r.left << ',' << r.top << ' ' << r.Width() << 'x' << r.Height();
+        textes.push_back(texte);
+    }
+    const auto montre = [&](const CString& t) { return std::find(textes.begin(), textes.end(), t.ToUtf8()) != textes.end(); };
+    const auto chiffres = [](float v, int decimales) {
+        return show_number(CString::Formatted(u"%%0.%df", decimales).c_str(), static_cast<double>(v));
+    };
+    for (const CString& limite : {chiffres(plot.x_min(), plot.m_x_decimals), chiffres(plot.x_max(), plot.m_x_decimals),
+                                  chiffres(plot.y_min(), plot.m_y_decimals), chiffres(plot.y_max(), plot.m_y_decimals)})
+        EXPECT_TRUE(montre(limite)) << limite.ToUtf8() << " not among " << ::testing::PrintToString(textes);
+    EXPECT_TRUE(montre(plot.m_x_title)) << ::testing::PrintToString(textes);
+    const PlotLayout l = plot_layout(plot);
+    ASSERT_GT(l.plot.Width(), taille.width() / 2);
+    ASSERT_GT(l.plot.Height(), taille.height() / 3);
+    EXPECT_TRUE(QRect(0, 0, taille.width(), taille.height()).contains(QRect(l.plot.left, l.plot.top, l.plot.Width(), l.plot.Height())));
+    const QRect cadre(l.plot.left + 1, l.plot.top + 1, l.plot.Width() - 2, l.plot.Height() - 2);
+    for (const COLORREF c : couleurs)
+        EXPECT_GE(pixels_de(vue, cadre, c), trace) << std::hex << c;
 }
 
 class Fenetre : public CDialog {
@@ -104,7 +162,10 @@ TEST(Galerie, LinePlot)
     plot.widget()->grab();
     plot.OnMouseMove(plot_layout(plot).plot.CenterPoint(), false);
     fenetre.show();
-    enregistre(plot.widget()->grab().toImage(), "line_plot");
+    const QImage vue = plot.widget()->grab().toImage();
+    enregistre(vue, "line_plot");
+    // Both curves across the plot's width, inside its frame.
+    verifie_trace(plot, vue, {RGB(30, 80, 200), RGB(220, 80, 30)}, plot_layout(plot).plot.Width() / 2);
 
     CLinePlot barres;
     barres.Create(CRect(0, 0, 480, 300), 0, &parent, 2);
@@ -114,7 +175,11 @@ TEST(Galerie, LinePlot)
     barres.AddCurve(u"Counts", RGB(40, 150, 60), 1, histo);
     const bool oui = true;
     barres.SetYLock(&oui);
-    enregistre(barres.widget()->grab().toImage(), "line_plot_bars");
+    const QImage vue_barres = barres.widget()->grab().toImage();
+    enregistre(vue_barres, "line_plot_bars");
+    // Filled bars: far more of their colour than a line gives.
+    verifie_trace(barres, vue_barres, {RGB(40, 150, 60)}, plot_layout(barres).plot.Width() * 4);
+    EXPECT_TRUE(plot_layout(barres).y_closed);
 }
 
 TEST(Galerie, PageTabs)
@@ -203,23 +268,52 @@ TEST(Galerie, OnImageControls)
     fond.set_etat(true, true);
     basse.set_etat(false, true);
     haute.set_etat(true, false);
+    // With the instrument's buttons shown, the canvas puts its own controls
+    // in their other place.
     CControlZoom zoom;
-    zoom.place(w, false);
+    zoom.place(w, true);
     CControlSurImage principal(IDB_ZOOM);
-    principal.place(w, false, 0.059, 2.6, 3.6, 1.15);
+    principal.place(w, true, 0.059, 2.6, 3.6, 1.15);
     CMarque_premier_disque marque;
     marque.place(w);
     CIndicateur_ordre_disques ordre;
     ordre.place(w);
     CSablier sablier;
     sablier.place(w);
-    fond.dessine(dc);
-    basse.dessine(dc);
-    haute.dessine(dc);
-    zoom.dessine(dc);
-    marque.dessine(dc, 6);
-    ordre.dessine(dc, 6);
-    sablier.dessine(dc);
+    // Each drawn on the picture at its own place, inside it, and nowhere
+    // else; the zoom's picture is a column in the middle of its square.
+    struct Element {
+        const char* nom;
+        QRect carre;    // where it is drawn
+        QRect visible;  // what must lie inside the picture
+        std::function<void()> dessine;
+    };
+    const auto carre = [](const auto& e) { return QRect(e.x, e.y, e.taille, e.taille); };
+    const Element elements[] = {
+        {"background", carre(fond), carre(fond), [&] { fond.dessine(dc); }},
+        {"lower light", carre(basse), carre(basse), [&] { basse.dessine(dc); }},
+        {"upper light", carre(haute), carre(haute), [&] { haute.dessine(dc); }},
+        {"zoom", carre(zoom), QRect(zoom.gauche_fenetre(), zoom.y, zoom.largeur_fenetre(), zoom.taille),
+         [&] { zoom.dessine(dc); }},
+        {"push control", carre(principal), carre(principal), [&] { principal.dessine(dc); }},
+        {"first disc", carre(marque), carre(marque), [&] { marque.dessine(dc, 6); }},
+        {"disc order", carre(ordre), carre(ordre), [&] { ordre.dessine(dc, 6); }},
+        {"hourglass", carre(sablier), carre(sablier), [&] { sablier.dessine(dc); }},
+    };
+    const QRect image(0, 0, w, w);
+    for (const Element& e : elements) {
+        SCOPED_TRACE(e.nom);
+        EXPECT_TRUE(image.contains(e.visible)) << e.visible.x() << ',' << e.visible.y() << ' ' << e.visible.width();
+        const QImage avant = dc.picture().copy();
+        e.dessine();
+        const int changes = pixels_changes(avant, dc.picture(), e.carre);
+        EXPECT_GE(changes, e.visible.width() * e.visible.height() / 10);
+        EXPECT_EQ(pixels_changes(avant, dc.picture(), image), changes);
+    }
+    // The controls a user clicks cover none of the others.
+    for (size_t i = 0; i < 5; ++i)
+        for (size_t j = i + 1; j < 5; ++j)
+            EXPECT_FALSE(elements[i].visible.intersects(elements[j].visible)) << elements[i].nom << " / " << elements[j].nom;
     enregistre(dc.picture(), "on_image_controls");
 
     // Every picture of the instrument buttons, side by side.
@@ -237,6 +331,18 @@ TEST(Galerie, OnImageControls)
             }
     }
     enregistre(planche.picture(), "instrument_buttons");
+    // Each state of a button its own picture: on or off, enabled or not.
+    const QImage vue = planche.picture();
+    for (int r = 0; r < 3; ++r)
+        for (int a = 0; a < 4; ++a) {
+            const QImage tuile = vue.copy(64 * a + 2, 64 * r + 2, 60, 60);
+            QImage fond_planche(60, 60, tuile.format());
+            fond_planche.fill(QColor(90, 90, 90));
+            EXPECT_GT(pixels_changes(fond_planche, tuile, tuile.rect()), 60 * 60 / 10) << r << ' ' << a;
+            for (int b = a + 1; b < 4; ++b)
+                EXPECT_GT(pixels_changes(tuile, vue.copy(64 * b + 2, 64 * r + 2, 60, 60), tuile.rect()), 60)
+                    << "button " << r << ": states " << a << " and " << b << " look alike";
+        }
 }
 
 TEST(Galerie, Buttons)

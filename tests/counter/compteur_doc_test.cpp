@@ -78,9 +78,10 @@ protected:
     }
     int fichiers_donnees() const
     {
-        // The program's own list of the pictures it wrote is no picture.
+        // The working pictures are in the user's own folder of the data
+        // folder; the program's own list of the pictures it wrote is no picture.
         int n = 0;
-        for (const auto& f : fs::directory_iterator(to_fs_path(hote.r.dossier_donnees())))
+        for (const auto& f : fs::directory_iterator(to_fs_path(hote.r.dossier_utilisateur())))
             n += est_nom_liste_images(f.path().filename().string()) ? 0 : 1;
         return n;
     }

@@ -192,6 +192,44 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
     EXPECT_TRUE(relu->echantillons()[4]->m_vignettes[0]);
 }
 
+// A polygon still being drawn when SAVE records is no part of the record:
+// the record and the saved file hold the closed polygons alone,
+// and the polygon finished afterwards is the session's, not the record's.
+TEST_F(Enregistrement, APolygonStillBeingDrawnIsNoPartOfTheRecordNorItsFile)
+{
+    auto doc = nouveau();
+    const auto polygone = [](std::initializer_list<CPoint> points, bool fermee) {
+        auto p = std::make_unique<CExclusion>();
+        for (CPoint point : points)
+            p->Add(point);
+        p->m_fermee = fermee;
+        return p;
+    };
+    doc->session().m_exclusions.AddTail(polygone({{1000, 1000}, {3000, 1000}, {3000, 3000}}, true));
+    doc->session().m_exclusions.AddTail(polygone({{5000, 5000}, {7000, 5000}, {7000, 7000}}, false));
+    // A picture of 1000 rows: the polygons are stored at that scale exactly.
+    compte(*doc, u"S1", 57, fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif");
+    ASSERT_TRUE(doc->enregistre_echantillon());
+    const CEchantillon_compteur& e = *doc->echantillons()[0];
+    ASSERT_EQ(e.m_exclusions.GetCount(), 1);
+    EXPECT_TRUE((*e.m_exclusions.begin())->m_fermee);
+    auto relu = rouvre(session(*doc));
+    ASSERT_TRUE(relu);
+    EXPECT_TRUE(relu->echantillons()[0]->m_exclusions.est_egal(e.m_exclusions));
+    EXPECT_EQ(relu->session().m_exclusions.GetCount(), 1);
+
+    // The user finishes the polygon as the canvas does: a point, closed.
+    CExclusion& ouvert = **std::next(doc->session().m_exclusions.begin());
+    ouvert.Add({5000, 7000});
+    ouvert.m_fermee = true;
+    EXPECT_EQ(e.m_exclusions.GetCount(), 1);
+    ASSERT_TRUE(doc->DoSave(doc->GetPathName(), true));
+    relu = rouvre(session(*doc));
+    ASSERT_TRUE(relu);
+    EXPECT_TRUE(relu->echantillons()[0]->m_exclusions.est_egal(e.m_exclusions));
+    EXPECT_EQ(relu->session().m_exclusions.GetCount(), 2);
+}
+
 TEST_F(Enregistrement, AFileOfTheFormerVersionIsRewrittenAtTheFirstRecording)
 {
     // A version-640 session without samples, as an older program left it.

@@ -369,7 +369,8 @@ const char* const k_bureaux_classeur[] = {"C.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8
 
 // A workbook written on any desktop holds its figures as numbers with '.':
 // read back cell by cell, every figure cell is a number equal to the
-// record's, and the date and time are numbers.
+// record's figure as the list shows it (45.68 for a CFU/mL shown 4.568E+01,
+// not the float 45.6789 behind it), and the date and time are numbers.
 TEST_F(ExportSession, TheWorkbookHoldsTheRecordsFiguresOnEveryDesktop)
 {
     auto e = echantillon(u"0077", u"1", 57, u"decimals");
@@ -380,7 +381,7 @@ TEST_F(ExportSession, TheWorkbookHoldsTheRecordsFiguresOnEveryDesktop)
     e->m_concentration = 45.6789f;
     e->m_diametres = {1.2345, 0.5, 2.75};
     e->m_heure_comptage = u"16:35:19";
-    const CEchantillon_compteur& enregistre = *e;
+    ASSERT_EQ(CString::Formatted(u"%f", surface_comptee(*e)), CString(u"93.015308"));
     doc.ajoute_a_la_liste(std::move(e));
     mode(MODE_MULTILIGNES);
     mode(MODE_DETAILS);
@@ -405,10 +406,10 @@ TEST_F(ExportSession, TheWorkbookHoldsTheRecordsFiguresOnEveryDesktop)
         } attendus[] = {
             {"Count", 57, "General"},
             {"V (mL)", 1.25, "General"},
-            {"CFU/mL", 45.6789, "General"},
+            {"CFU/mL", 45.68, "General"},
             {"CFU Prorata", 61, "General"},  // 57 x 100 / 93.01530...
-            {"Area (%)", surface_comptee(enregistre), "General"},
-            {"mean CFU \xC3\x98 (mm)", 1.2345, "General"},
+            {"Area (%)", 93.015308, "General"},
+            {"mean CFU \xC3\x98 (mm)", 1.23, "General"},
             {"min CFU \xC3\x98 (mm)", 0.5, "General"},
             {"max CFU \xC3\x98 (mm)", 2.75, "General"},
             {"Debris \xC3\x98 (mm)", 0.35, "General"},

@@ -3,8 +3,9 @@
 // (an ephemeral port) that accepts the link, writes bytes in the pieces the
 // test chooses and records what it receives. It runs its own thread, woken
 // by an eventfd; every wait is bounded. It can also stop reading (with a
-// small receive buffer, so the link's sends back up soon) and close every
-// connection as soon as it has accepted it.
+// small receive buffer, so the link's sends back up soon), from the start or
+// while the test says, and close every connection as soon as it has
+// accepted it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,14 +44,15 @@ inline int port_libre()
 class RobotFactice {
 public:
     // port 0: an ephemeral one.
-    enum class Conduite { normale, sans_lecture, ferme_aussitot };
+    // a_la_demande: reads unless suspend_lecture, with the small buffer.
+    enum class Conduite { normale, sans_lecture, ferme_aussitot, a_la_demande };
     explicit RobotFactice(int port = 0, int file_attente = 4, Conduite conduite = Conduite::normale)
         : m_conduite(conduite)
     {
         m_ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int oui = 1;
         ::setsockopt(m_ecoute, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
-        if (conduite == Conduite::sans_lecture) {
+        if (conduite == Conduite::sans_lecture || conduite == Conduite::a_la_demande) {
             // Inherited by the accepted connection: the link's sends back up
             // after a few kilobytes.
             const int petit = 4096;
@@ -126,6 +128,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_recu;
     }
+    // Stops reading what the link sends, or reads again (Conduite::a_la_demande).
+    void suspend_lecture(bool suspendue)
+    {
+        m_suspendue = suspendue;
+        reveille();
+    }
     // Closes the connection with the link (the robot goes away).
     void ferme_client()
     {
@@ -151,9 +159,14 @@ private:
                 client = m_client;
             }
             pollfd p[3] = {{m_reveil, POLLIN, 0}, {m_ecoute, POLLIN, 0}, {client, POLLIN, 0}};
-            const bool lit = client >= 0 && m_conduite != Conduite::sans_lecture;
+            const bool lit = client >= 0 && m_conduite != Conduite::sans_lecture && !m_suspendue;
             if (::poll(p, lit ? 3 : 2, 100) <= 0)
                 continue;
+            if (p[0].revents & POLLIN) {
+                std::uint64_t n = 0;
+                const ssize_t r = ::read(m_reveil, &n, sizeof n);
+                (void)r;
+            }
             if (p[1].revents & POLLIN) {
                 const int c = ::accept4(m_ecoute, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c >= 0 && m_conduite == Conduite::ferme_aussitot) {
@@ -192,6 +205,7 @@ private:
     int m_client = -1;
     std::atomic<int> m_connexions{0};
     std::atomic<bool> m_fin{false};
+    std::atomic<bool> m_suspendue{false};
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::string m_recu;

@@ -106,7 +106,7 @@ protected:
     std::unique_ptr<CConnectionTCPIP_Socket> lien(int port, DelaisRobot delais = rapides())
     {
         EnvironnementRobot e;
-        e.poste_commande = [this](unsigned id) { ev.ajoute(std::to_string(id)); };
+        e.poste_commande = [this](unsigned id) { recoit_commande(id); };
         // The calls run at once, in order with the commands.
         e.poste_appel = [](std::function<void()> appel) { appel(); };
         e.lims_ouvert = [this] { return lims.load(); };
@@ -116,6 +116,7 @@ protected:
         e.horloge_ms = [this] { return temps.load(); };
         e.delais = delais;
         auto l = std::make_unique<CConnectionTCPIP_Socket>(std::move(e));
+        m_lien = l.get();
         EXPECT_TRUE(l->initialise(u"127.0.0.1", port));
         EXPECT_TRUE(l->demarre_reception());
         return l;
@@ -160,7 +161,26 @@ protected:
         ASSERT_GT(ev.etapes(FILE_ENVOI), 0);
     }
 
+    // A posted command, handled by the window at once unless `tient`: the
+    // number's command may be posted again, the repeats are taken (each
+    // recorded as one event).
+    void recoit_commande(unsigned id)
+    {
+        int fois = 1;
+        if (CConnectionTCPIP* l = m_lien.load(); l && !tient) {
+            if (id == WM_ROBOT_NUMERO_RECU)
+                l->commande_numero_traitee();
+            if (id == WM_ROBOT_NUMERO_REPETE)
+                fois = l->prend_repetitions();
+        }
+        for (int i = 0; i < fois; ++i)
+            ev.ajoute(std::to_string(id));
+    }
+
     Evenements ev;
+    std::atomic<CConnectionTCPIP*> m_lien{nullptr};
+    // The window is busy: the commands posted wait.
+    std::atomic<bool> tient{false};
     std::atomic<bool> lims{true};
     // The link's clock (milliseconds): moves only when the test moves it.
     std::atomic<std::int64_t> temps{0};
@@ -268,6 +288,48 @@ TEST_F(Robot, FramingAndMessageTable)
 // The trace of what came in: each message of the protocol on its own line,
 // in order; anything else counted, a count line covering a second at least
 // and written before the next message of the protocol (or at the end).
+// The window busy while the robot floods numbers: one "number waiting"
+// command stays queued, whatever the count, and reads the last number when
+// it runs (each number once posted its own: millions of queued commands,
+// each reading the LIMS row); once handled, the next number posts it again.
+// A flood of one repeated number queues one warning that carries the count.
+TEST_F(Robot, ANumberFloodQueuesOneCommandThatReadsTheLastNumber)
+{
+    RobotFactice robot;
+    auto l = lien(robot.port());
+    ASSERT_TRUE(robot.attend_connexion());
+    tient = true;
+    constexpr int FLOT = 20000;
+    std::string flot;
+    for (int i = 0; i < FLOT; ++i)
+        flot += "#NUMBER," + std::to_string(i) + "$";
+    ASSERT_TRUE(robot.ecrit(flot + "#NUMBER,FIN$"));
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN$"));
+    EXPECT_EQ(ev.liste(), std::vector<std::string>{NUMERO});
+    EXPECT_TRUE(l->numero_en_attente());
+    EXPECT_EQ(l->numero_echantillon(), CString(u"FIN"));
+
+    // Handled: the next number is posted again.
+    l->commande_numero_traitee();
+    ev.efface();
+    ASSERT_TRUE(robot.ecrit("#NUMBER,R7$"));
+    ASSERT_TRUE(ev.attend(NUMERO));
+    EXPECT_EQ(l->prend_numero(), CString(u"R7"));
+    l->commande_numero_traitee();
+
+    // One number repeated: one warning queued, with every repeat counted.
+    ev.efface();
+    std::string meme;
+    for (int i = 0; i < FLOT; ++i)
+        meme += "#NUMBER,X$";
+    ASSERT_TRUE(robot.ecrit(meme + "#NUMBER,FIN2$"));
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN2$"));
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{NUMERO, REPETE}));
+    EXPECT_EQ(l->prend_repetitions(), FLOT - 2);
+    EXPECT_EQ(l->prend_repetitions(), 0);
+    EXPECT_EQ(l->numero_echantillon(), CString(u"FIN2"));
+}
+
 TEST(JournalReception, MessagesOfTheProtocolAreLinesTheRestCounts)
 {
     std::vector<std::string> lignes;
@@ -853,13 +915,20 @@ TEST_F(JournalTcpip, AFloodOfLongNumbersLeavesRoomForThePlateCycleThatFollows)
     RobotFactice robot;
     std::atomic<std::int64_t> temps{0};
     EnvironnementRobot e;
-    e.poste_commande = [&](unsigned id) { ev.ajoute(std::to_string(id)); };
+    std::atomic<CConnectionTCPIP*> lien{nullptr};
+    e.poste_commande = [&](unsigned id) {
+        // Handled at once: the next number posts its command again.
+        if (id == WM_ROBOT_NUMERO_RECU && lien.load())
+            lien.load()->commande_numero_traitee();
+        ev.ajoute(std::to_string(id));
+    };
     e.poste_appel = [](std::function<void()> f) { f(); };
     e.horloge_ms = [&] { return temps.load(); };
     e.delais = DelaisRobot{0ms, 20ms, 2s, 10ms};
     constexpr int FLOT = 20000;  // 18 MB
     {
         CConnectionTCPIP_Socket l(std::move(e));
+        lien = &l;
         ASSERT_TRUE(l.initialise(u"127.0.0.1", robot.port()));
         ASSERT_TRUE(l.demarre_reception());
         ASSERT_TRUE(robot.attend_connexion());

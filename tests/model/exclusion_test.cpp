@@ -1,5 +1,7 @@
 #include "model/exclusion.h"
 
+#include <utility>
+
 #include "archive_outils.h"
 #include "tests/support/recording_dc.h"
 
@@ -330,7 +332,6 @@ TEST(ListeExclusions, StoresImagePixelsAndLoadsClosedPolygons)
     ASSERT_EQ(relue.GetCount(), 1);
     const CExclusion& p = **relue.begin();
     EXPECT_TRUE(p.m_fermee);
-    EXPECT_EQ(p.references(), 1);
     EXPECT_EQ(p.points(), (Points{{5, 10}, {25, 10}, {15, 35}}));
 
     // Scale 0 means 10000: the coordinates stand as they are.
@@ -364,44 +365,64 @@ TEST(ListeExclusions, DamagedCountsRaiseArchiveErrors)
     }
 }
 
-// ------------------------------------------------------------ sharing
+// ------------------------------------------------------------ values
 
-TEST(ListeExclusions, SharedPolygonsLiveUntilTheLastListReleasesThem)
+TEST(ListeExclusions, ACopyHoldsPolygonsOfItsOwn)
 {
     CListe_exclusions session;
     session.AddTail(polygone({{0, 0}, {10, 0}, {10, 10}}));
     session.AddTail(polygone({{20, 20}, {30, 20}, {30, 30}, {20, 30}}));
-    {
-        CListe_exclusions echantillon;
-        echantillon.partage(session);
-        EXPECT_TRUE(echantillon.est_egal(session));
-        for (const CExclusion* p : session)
-            EXPECT_EQ(p->references(), 2);
-        session.libere();
-        EXPECT_EQ(session.GetCount(), 0);
-        for (const CExclusion* p : echantillon)
-            EXPECT_EQ(p->references(), 1);
-        EXPECT_EQ((*echantillon.begin())->aire(), 50.0f);  // still alive
-        session.partage(echantillon);
+    // Every way a list is copied: construction, assignment, copie().
+    CListe_exclusions construite(session);
+    CListe_exclusions affectee;
+    affectee.AddTail(polygone({{1, 1}, {2, 1}, {2, 2}}));
+    affectee = session;
+    CListe_exclusions ajoutee;
+    ajoutee.copie(session);
+    for (CListe_exclusions* copie : {&construite, &affectee, &ajoutee}) {
+        EXPECT_TRUE(copie->est_egal(session));
+        EXPECT_NE(*copie->begin(), *std::as_const(session).begin());
+        // Moving, scaling or deleting the copy's polygons leaves the
+        // original's as they were.
+        (*copie->begin())->deplace(5, 5);
+        copie->met_a_echelle(2.0f);
+        copie->supprime(2);
+        EXPECT_EQ((*session.begin())->points(), (Points{{0, 0}, {10, 0}, {10, 10}}));
+        EXPECT_EQ(session.GetCount(), 2);
     }
-    // The sample's list is gone; the session holds them alone.
-    EXPECT_EQ(session.GetCount(), 2);
-    EXPECT_EQ((*session.begin())->references(), 1);
-
-    CListe_exclusions copie;
-    copie.copie(session);
-    EXPECT_TRUE(copie.est_egal(session));
-    EXPECT_NE(*copie.begin(), *session.begin());
-    copie.met_a_echelle(2.0f);
-    EXPECT_FALSE(copie.est_egal(session));
-    EXPECT_EQ(copie.aire(), 4.0f * session.aire());
+    // The original deleted: the copies keep theirs.
+    const CListe_exclusions gardee(session);
+    session.libere();
+    EXPECT_EQ(gardee.GetCount(), 2);
+    EXPECT_EQ((*gardee.begin())->aire(), 50.0f);
+    session = gardee;
+    session = session;  // onto itself: unchanged
+    EXPECT_TRUE(session.est_egal(gardee));
+    session.copie(session);  // its own end: each polygon once more
+    EXPECT_EQ(session.GetCount(), 4);
 
     int numero = -1;
-    EXPECT_FALSE(session.exclusion_sous_point(15, 15, numero));
+    EXPECT_FALSE(gardee.exclusion_sous_point(15, 15, numero));
     EXPECT_EQ(numero, 0);
-    EXPECT_TRUE(session.exclusion_sous_point(25, 25, numero));
+    EXPECT_TRUE(gardee.exclusion_sous_point(25, 25, numero));
     EXPECT_EQ(numero, 2);
-    EXPECT_TRUE(session.contient_point(8, 2));
+    EXPECT_TRUE(gardee.contient_point(8, 2));
+}
+
+TEST(ListeExclusions, ThePolygonBeingDrawnIsNoPartOfTheClosedOnes)
+{
+    CListe_exclusions session;
+    session.AddTail(polygone({{0, 0}, {10, 0}, {10, 10}}));
+    session.AddTail(polygone({{20, 20}, {30, 20}}, false));
+    EXPECT_EQ(session.nombre_fermees(), 1);
+    CListe_exclusions fermees = session.fermees();
+    ASSERT_EQ(fermees.GetCount(), 1);
+    EXPECT_TRUE((*fermees.begin())->m_fermee);
+    // Finishing the open one later changes the session's list only.
+    (*std::next(session.begin()))->Add({20, 30});
+    (*std::next(session.begin()))->m_fermee = true;
+    EXPECT_EQ(session.nombre_fermees(), 2);
+    EXPECT_EQ(fermees.GetCount(), 1);
 }
 
 // ------------------------------------------------------------ drawing
@@ -439,28 +460,24 @@ TEST(ListeExclusions, DrawsClosedPolygonsHatchedAndTheOpenOneToTheMouse)
 
 }  // namespace
 
-TEST(ListeExclusions, DeletingOnePolygonReleasesItAndKeepsASharedOneAlive)
+TEST(ListeExclusions, DeletingOnePolygonKeepsTheOthersInOrder)
 {
     CListe_exclusions session;
     session.AddTail(polygone({{0, 0}, {10, 0}, {10, 10}}));
     session.AddTail(polygone({{20, 20}, {30, 20}, {30, 30}, {20, 30}}));
     session.AddTail(polygone({{40, 40}, {50, 40}, {50, 50}}));
-    CListe_exclusions echantillon;
-    echantillon.partage(session);
-    const CExclusion* deuxieme = *std::next(session.begin());
+    const CListe_exclusions echantillon(session);
+    const CExclusion* troisieme = *std::next(session.begin(), 2);
     // Outside the list: nothing.
     session.supprime(0);
     session.supprime(4);
     EXPECT_EQ(session.GetCount(), 3);
     session.supprime(2);
     ASSERT_EQ(session.GetCount(), 2);
-    EXPECT_EQ(*std::next(session.begin()), *std::next(echantillon.begin(), 2));
-    // The sample still holds the deleted polygon, now alone.
-    EXPECT_EQ(*std::next(echantillon.begin()), deuxieme);
-    EXPECT_EQ(deuxieme->references(), 1);
-    EXPECT_EQ(deuxieme->aire(), 100.0f);
-    // The tail, held only by the session after the sample lets go.
-    echantillon.libere();
+    EXPECT_EQ(*std::next(session.begin()), troisieme);
+    // The record's copy keeps the deleted polygon.
+    EXPECT_EQ(echantillon.GetCount(), 3);
+    EXPECT_EQ((*std::next(echantillon.begin()))->aire(), 100.0f);
     session.supprime(session.GetCount());
     EXPECT_EQ(session.GetCount(), 1);
 }

@@ -153,9 +153,10 @@ TEST(ExportTableur, WorkbookTypingOfTheCounterColumns)
     EXPECT_EQ(de(1, 3), CelluleTableur::de_texte(u"1"));  // a dilution is a text
     EXPECT_EQ(de(1, 4), (CelluleTableur{G::nombre, {}, 1.0}));
     EXPECT_EQ(de(1, 5), (CelluleTableur{G::nombre, {}, 12.0}));
-    // The average: (12 + 3) / (0.875 + 0.0875), in single precision.
-    EXPECT_EQ(de(3, 5).genre, G::nombre);
-    EXPECT_NEAR(de(3, 5).valeur, 15.0 / 0.9625, 1e-4);
+    // The average: (12 + 3) / (0.875 + 0.0875), as the list shows it
+    // (1.558E+01), not the float behind it.
+    EXPECT_EQ(t.lignes[2].texte(5), CString(u"1.558E+01"));
+    EXPECT_EQ(de(3, 5), (CelluleTableur{G::nombre, {}, 15.58}));
     EXPECT_EQ(de(1, 6), (CelluleTableur{G::entier, {}, 14}));  // 12 x 100 / 87.5, rounded
     EXPECT_EQ(de(1, 7), (CelluleTableur{G::nombre, {}, 87.5}));
     EXPECT_EQ(de(1, 8), (CelluleTableur{G::entier, {}, 50}));

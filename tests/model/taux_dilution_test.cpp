@@ -38,7 +38,16 @@ TEST(TauxDilution, ParsesTheThreeFormsAndWritesThemBack)
         {u"0.125", DILUTION_NOMBRE, 0.125, -1, u"0.125"},
         {u"2", DILUTION_FRACTION, 2, 1, u"2"},
         {u"2.0", DILUTION_FRACTION, 2, 1, u"2"},
-        {u"1E-3", DILUTION_PUISSANCE, 1, 3, u"1e-3"},
+        // An upper-case E makes no power of ten: the plain number.
+        {u"1E-3", DILUTION_NOMBRE, 0.001, -1, u"0.001"},
+        {u"1E3", DILUTION_FRACTION, 1000, 1, u"1000"},
+        // Six decimals would lose these.
+        {u"1E-7", DILUTION_NOMBRE, 1e-7, -1, u"0.0000001"},
+        {u"0.00000025", DILUTION_NOMBRE, 2.5e-7, -1, u"0.00000025"},
+        // Nothing after the '/' is the denominator 1.
+        {u"3/", DILUTION_FRACTION, 3, 1, u"3"},
+        {u"1/", DILUTION_FRACTION, 1, 1, u"1"},
+        {u" 3/ ", DILUTION_FRACTION, 3, 1, u"3"},
         {u"-2", DILUTION_FRACTION, -2, 1, u"-2"},
     };
     for (const CasTexte& c : cas) {
@@ -77,7 +86,7 @@ TEST(TauxDilution, RefusesTextThatIsNoUsableRate)
         u"3000000000",          // a whole number beyond the int range
         // Read whole: a text with more than one rate's form is no rate,
         // never its leading number.
-        u"3/", u"7e", u"12x", u"1 000", u"1:10", u"1.5.3", u"0,5", u"86,5", u"1/10abc", u"1/ 10", u"1 /10",
+        u"/", u"3 /", u"7e", u"12x", u"1 000", u"1:10", u"1.5.3", u"0,5", u"86,5", u"1/10abc", u"1/ 10", u"1 /10",
         u"1 e-2", u"1e -2", u"1e-2x", u"1/2/3", u"1e2e3", u"0x10", u"inf", u"nan", u".", u"-",
     };
     for (const char16_t* texte : invalides) {
@@ -86,6 +95,39 @@ TEST(TauxDilution, RefusesTextThatIsNoUsableRate)
         EXPECT_TRUE(taux.est_egal(CTauxDilution(1, 7))) << "left untouched";
         // The constructor falls back to the neutral rate.
         EXPECT_TRUE(CTauxDilution(CString(texte), true).est_egal(CTauxDilution(1, 1)));
+    }
+}
+
+// A peer's text (a LIMS row) is read as the rate always read it: each
+// number from the start of its part, what follows it ignored; a text read
+// whole is told apart from one that held more than the rate.
+TEST(TauxDilution, APeersTextIsReadFromTheStartOfEachNumber)
+{
+    struct Cas {
+        const char16_t* texte;
+        const char16_t* rendu;  // the rate's text; nullptr: no rate
+        bool entier;            // read whole, as a typed text
+    };
+    const Cas cas[] = {
+        {u"1/100", u"1e-2", true},       {u" 1/100 ", u"1e-2", true},   {u"3/", u"3", true},
+        {u"1E-3", u"0.001", true},       {u"1e3", u"1000", true},       {u"2.5e-3", u"2.5e-3", true},
+        {u"1/100 CFU", u"1e-2", false},  {u"1 / 100", u"1e-2", false},  {u"1/100abc", u"1e-2", false},
+        {u"1e-2 CFU", u"1e-2", false},   {u"0.5 ml", u"0.5", false},    {u"7e", u"7", false},
+        {u"12x", u"12", false},          {u"1/ x", nullptr, false},      {u"abc", nullptr, false},
+        {u"/100", nullptr, false},       {u"1/0", nullptr, false},      {u"", nullptr, false},
+        {u"1/99999999999 x", nullptr, false}, {u"1e-999 x", nullptr, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.texte).ToUtf8());
+        CTauxDilution taux(1, 7);
+        bool entier = !c.entier;
+        const bool lu = CTauxDilution::analyse_pair(c.texte, taux, &entier);
+        ASSERT_EQ(lu, c.rendu != nullptr);
+        EXPECT_EQ(entier, c.entier);
+        if (lu)
+            EXPECT_EQ(taux.texte(), CString(c.rendu));
+        else
+            EXPECT_TRUE(taux.est_egal(CTauxDilution(1, 7))) << "left untouched";
     }
 }
 

@@ -122,7 +122,8 @@ TEST(SharedAccess, FilesAndFoldersGoToTheProgramGroupAndNoOneElse)
     const mode_t old_mask = umask(0);
     EXPECT_TRUE(make_shared_folder(from_fs_path(folder / "sub")));
     umask(old_mask);
-    EXPECT_EQ(mode_of(folder), 02770u);
+    // A level made on the way holds what several users make there: sticky.
+    EXPECT_EQ(mode_of(folder), 03770u);
     EXPECT_EQ(mode_of(folder / "sub"), 02770u);
     EXPECT_TRUE(make_shared_folder(from_fs_path(folder))); // already there
 }

@@ -262,6 +262,7 @@ protected:
 TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
 {
     const CEchantillon_antibio& a = A();
+    CString diametre_avant;
     const INT_PTR r = ouvre(A(), [&](CDialog_echantillon_antibio& d) {
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_NUMERO), a.m_numero);
         EXPECT_EQ(d.GetDlgItemText(IDC_FA_NORME), a.m_norme + a.m_libelle_regles);
@@ -291,6 +292,7 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
         EXPECT_EQ(canevas->width(), canevas->height());
         EXPECT_GT(canevas->width(), cote);
 
+        diametre_avant = texte_diametre(a.m_rayons_zones[0]);
         // A ring dragged to 15.6 mm: 16 retained, between R 14 and S 17 and
         // in the uncertainty range 15 to 16 of EUCAST.
         d.m_fenetre_image.environnement().sur_zone(
@@ -323,17 +325,16 @@ TEST_F(FicheAntibio, ShowsTheRecordAndARingDragReinterpretsTheZone)
     });
     EXPECT_EQ(r, IDOK);
     EXPECT_TRUE(modifie);
-    // Each drag told as the session's canvas tells it: the antibiotic's
-    // code, the diameter before and after that drag.
+    // The ring dragged twice is one changed zone: one entry, named by its
+    // antibiotic's name, from the record's diameter to the last one.
     ASSERT_GE(a.m_historique.size(), 2u);
     EXPECT_EQ(a.m_historique.back().m_texte,
-              CString(u"Inhibition zone n°1 AMP manually changed. Previous diameter : 15.6 mm. New diameter : 21.0 mm"));
-    EXPECT_TRUE(a.m_historique[a.m_historique.size() - 2].m_texte.Find(u"New diameter : 15.6 mm") > 0)
-        << a.m_historique[a.m_historique.size() - 2].m_texte.ToUtf8();
+              u"Inhibition zone n°1 AMP Ampicillin manually changed. Previous diameter : " + diametre_avant +
+                  u" mm. New diameter : 21.0 mm");
     EXPECT_EQ(a.m_historique.back().m_utilisateur, CString(u"bob"));
     EXPECT_GT(a.m_historique.back().m_utc.tm_mday, 0);
-    ASSERT_EQ(hote.entrees.size(), 2u);
-    EXPECT_EQ(hote.entrees[1], u"bob|Sample N° " + a.m_numero + u". " + a.m_historique.back().m_texte);
+    ASSERT_EQ(hote.entrees.size(), 1u);
+    EXPECT_EQ(hote.entrees[0], u"bob|Sample N° " + a.m_numero + u". " + a.m_historique.back().m_texte);
     EXPECT_TRUE(ui.done());
 }
 
@@ -384,17 +385,12 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
         EXPECT_EQ(zones.GetItemCount(), n);
         press(d, IDOK);
     });
+    // The record against the copy kept: the disc added and removed again
+    // is no change of its discs; the comment typed is.
     const std::vector<CEntree_historique>& h = a.m_historique;
-    ASSERT_GE(h.size(), 5u);
-    // Each gesture told as the session's canvas tells it, after the comment
-    // typed (the user's change, its entry first): the disc added with the
-    // diameters, then its removal with the diameters.
-    EXPECT_EQ(h[h.size() - 5].m_texte, u"Comment changed from \"" + commentaire + u"\" to \"two more zones\"");
-    EXPECT_EQ(h[h.size() - 4].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually added"));
-    EXPECT_EQ(h[h.size() - 2].m_texte, CString(u"1 disc(s)/well(s)/peni cylinder manually removed"));
-    for (const size_t i : {h.size() - 3, h.size() - 1})
-        EXPECT_EQ(h[i].m_texte.Left(9), CString(u"Ø1 : ") + texte_diametre(a.m_rayons_zones[0]).Left(4));
-    EXPECT_EQ(hote.entrees.size(), 5u);
+    ASSERT_GE(h.size(), 1u);
+    EXPECT_EQ(h.back().m_texte, u"Comment changed from \"" + commentaire + u"\" to \"two more zones\"");
+    EXPECT_EQ(hote.entrees.size(), 1u);
 }
 
 TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
@@ -410,7 +406,7 @@ TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)
     EXPECT_EQ(a.m_disques[1].x, x + 12);
     EXPECT_EQ(a.m_disques[1].drapeaux[DISQUE_DEPLACE], 1);
     ASSERT_FALSE(a.m_historique.empty());
-    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°2 CN moved"));
+    EXPECT_EQ(a.m_historique.back().m_texte, u"Disc/Well/Peni cylinder n°2 " + a.m_noms_antibiotiques[1] + u" moved");
     // Without a LIMS link nothing is written there, and Save still closes.
     EXPECT_EQ(hote.entrees.size(), 1u);
 }
@@ -469,7 +465,7 @@ TEST_F(FicheAntibio, CancelAfterMovingOnUndoesOnlyTheSecondRecord)
     EXPECT_EQ(a.m_commentaire, CString(u"seen twice"));
     EXPECT_EQ(a.m_disques[0].drapeaux[DISQUE_DEPLACE], 1);
     ASSERT_FALSE(a.m_historique.empty());
-    EXPECT_EQ(a.m_historique.back().m_texte, CString(u"Disc/Well/Peni cylinder n°1 AMP moved"));
+    EXPECT_EQ(a.m_historique.back().m_texte, u"Disc/Well/Peni cylinder n°1 " + a.m_noms_antibiotiques[0] + u" moved");
     // The comment typed before moving on has its entry too, first.
     ASSERT_GE(a.m_historique.size(), 2u);
     EXPECT_EQ(a.m_historique[a.m_historique.size() - 2].m_texte.Right(12), CString(u"\"seen twice\""));

@@ -10,6 +10,7 @@
 #include "links/lims/bdd_communication.h"
 #include "model/echantillons/entree_historique.h"
 #include "model/reglages/reglages_application.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/trace.h"
 #include "security/audit/audit_trail.h"
@@ -17,6 +18,7 @@
 #include "tests/links/valeur_sqlite.h"
 #include "tests/platform_core/time_zone.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/settings_file.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -255,17 +257,20 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
     ASSERT_EQ(j.size(), 2u);
     EXPECT_EQ(j[0], "12:30:05 : DataBase writing Error");
     EXPECT_EQ(j[1], "12:30:05 : " + trace_text(ui.boxes[1].text).ToUtf8());
-    // Each row not written is an entry of its sample's history and a line of
-    // the trail, with the cause the user was shown; nothing else is traced.
+    // Each validation is traced before its row is sent; each row not
+    // written is then an entry of its sample's history and a line of the
+    // trail, with the cause the user was shown, which takes the validation
+    // back; nothing else is traced.
     const std::vector<CString> apres = hote.entrees();
-    ASSERT_EQ(apres.size(), audit.size() + 3);
+    ASSERT_EQ(apres.size(), audit.size() + 6);
     for (int i = 0; i < 3; ++i) {
         const CEchantillon_compteur& e = echantillon(i);
         const CString note = texte_lims_non_ecrit(ui.boxes[static_cast<size_t>(i)].text);
         ASSERT_FALSE(e.m_historique.empty()) << i;
         EXPECT_EQ(e.m_historique.back().m_texte, note) << i;
-        EXPECT_GE(apres[audit.size() + static_cast<size_t>(i)].Find(u"Sample N° " + e.m_numero + u". " + note), 0)
-            << apres[audit.size() + static_cast<size_t>(i)].ToUtf8();
+        const size_t rang = audit.size() + 2 * static_cast<size_t>(i);
+        EXPECT_GE(apres[rang].Find(u"Sample N° " + e.m_numero + u". Validated"), 0) << apres[rang].ToUtf8();
+        EXPECT_GE(apres[rang + 1].Find(u"Sample N° " + e.m_numero + u". " + note), 0) << apres[rang + 1].ToUtf8();
     }
 
     // The next try opens the link again and writes the row.
@@ -284,9 +289,10 @@ TEST_F(ValidationLims, FailuresReportTheDatabasesTextAndWriteNothing)
 }
 
 // The validated flag is a change of the record: kept with its history entry
-// and its trail line. When that line cannot be written (a full disk), the
-// row is written but the record stays awaiting validation and the user is
-// told; the next validation writes the row again and keeps the flag.
+// and its trail line, before the row is sent. When that line cannot be
+// written (a full disk), the row is not written and the record stays
+// awaiting validation, the user told; the next validation keeps the flag
+// and writes the row.
 TEST_F(ValidationLims, TheValidatedFlagIsKeptOnlyWithItsLine)
 {
     lignes({"T1"});
@@ -303,7 +309,7 @@ TEST_F(ValidationLims, TheValidatedFlagIsKeptOnlyWithItsLine)
         EXPECT_TRUE(d.ended());
     });
     CAuditTrail::s_coupure = nullptr;
-    EXPECT_EQ(valeur("\"ufc man\"", "T1"), "12");
+    EXPECT_EQ(valeur("\"ufc man\"", "T1"), "NULL");
     EXPECT_FALSE(echantillon(0).m_valide);
     EXPECT_EQ(doc.nombre_a_valider(), 1);
     EXPECT_EQ(echantillon(0).m_historique.size(), historique);
@@ -321,6 +327,63 @@ TEST_F(ValidationLims, TheValidatedFlagIsKeptOnlyWithItsLine)
     const std::vector<CString> apres = hote.entrees();
     ASSERT_EQ(apres.size(), avant.size() + 1);
     EXPECT_GE(apres.back().Find(u"Sample N° T1. Validated: results written to the LIMS"), 0) << apres.back().ToUtf8();
+}
+
+// The LIMS gets only what the trail holds. The trail's lock held by another
+// process and the wait given up: the validation is refused, and its row
+// never sent. The LIMS unreachable: the validation's line and the line of
+// its row not written come before the box that tells it, and the record
+// stays awaiting validation, as its row.
+TEST_F(ValidationLims, TheRowIsSentOnlyForAValidationTheTrailHolds)
+{
+    lignes({"H1"});
+    echantillons({u"H1"}, [](CEchantillon_compteur& e) {
+        e.m_nombre_ufc = 12;
+        e.m_prorata = false;
+    });
+    enregistre_et_rouvre();
+    const std::string intacte = ligne("H1");
+    const std::vector<CString> avant = hote.entrees();
+    const size_t historique = echantillon(0).m_historique.size();
+
+    set_lock_wait_bound(std::chrono::milliseconds(0));
+    {
+        HeldLock tenu(racine.path() / "audit" / ".zent_audit_trail.lock");
+        ASSERT_TRUE(tenu.held());
+        ouvre(0, [&](CDialog_echantillon_compteur& d) {
+            ui.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+            EXPECT_TRUE(press(d, IDOK));
+            if (!d.ended())
+                d.OnCmdMsg(IDCANCEL, 0, nullptr);
+        });
+    }
+    set_lock_wait_bound(std::chrono::milliseconds(5000));
+    EXPECT_EQ(ligne("H1"), intacte);
+    EXPECT_FALSE(echantillon(0).m_valide);
+    EXPECT_EQ(doc.nombre_a_valider(), 1);
+    EXPECT_EQ(echantillon(0).m_historique.size(), historique);
+    EXPECT_EQ(hote.entrees(), avant);
+
+    liens.regle({{u"ColonyCounter", u"BDDDriver", u"NO_SUCH_SOURCE"}});
+    branche_lien();
+    size_t lignes_a_la_boite = 0;
+    ouvre(0, [&](CDialog_echantillon_compteur& d) {
+        ui.expect_box(IDS_CONNEXION_BDD_ECHOUEE, IDOK, [&] { lignes_a_la_boite = hote.entrees().size(); });
+        EXPECT_TRUE(press(d, IDOK));
+        if (!d.ended())
+            d.OnCmdMsg(IDCANCEL, 0, nullptr);
+    });
+    EXPECT_EQ(ligne("H1"), intacte);
+    EXPECT_FALSE(echantillon(0).m_valide);
+    EXPECT_EQ(doc.nombre_a_valider(), 1);
+    const std::vector<CString> apres = hote.entrees();
+    ASSERT_EQ(apres.size(), avant.size() + 2);
+    EXPECT_EQ(lignes_a_la_boite, apres.size()) << "the lines come before the box";
+    EXPECT_GE(apres[avant.size()].Find(u"Sample N° H1. Validated"), 0) << apres[avant.size()].ToUtf8();
+    const CString note = texte_lims_non_ecrit(ui.boxes.back().text);
+    EXPECT_GE(apres.back().Find(u"Sample N° H1. " + note), 0) << apres.back().ToUtf8();
+    ASSERT_EQ(echantillon(0).m_historique.size(), historique + 2);
+    EXPECT_EQ(echantillon(0).m_historique.back().m_texte, note);
 }
 
 } // namespace

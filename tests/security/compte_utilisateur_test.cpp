@@ -242,6 +242,61 @@ TEST_F(ComptesTest, ASaveAppliesOnlyItsOwnChangesToWhatAnotherCopySaved)
     EXPECT_EQ(relu.m_comptes[3].m_nom_utilisateur, CString(u"dave"));
 }
 
+// The times a save writes are zero-padded beside the older entries'; an
+// empty date read as now is written back padded too.
+TEST_F(ComptesTest, SavedTimesAreZeroPadded)
+{
+    CComptesUtilisateurs s(chemin);
+    const auto t = std::chrono::system_clock::from_time_t(1767628148); // 2026-01-05 15:49:08 UTC
+    s.m_comptes.push_back(compte_integre(k_empreinte_integre_usine, t));
+    s.m_comptes.push_back(compte(u"alice", u"alice-pass-2024", 1, u"2024-03-07 09:05:02", 0, 0));
+    s.m_comptes.push_back(compte(u"bob", u"bob-pass-2024", 2, u"", 0, 0));
+    s.m_nb_comptes = 3;
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    CComptesUtilisateurs relu(chemin);
+    ASSERT_TRUE(relu.charge_comptes_utilisateurs());
+    EXPECT_EQ(relu.m_comptes[0].m_date_mot_de_passe, CString(u"2026-01-05 15:49:08"));
+    EXPECT_EQ(relu.m_comptes[1].m_date_mot_de_passe, CString(u"2024-03-07 09:05:02"));
+    EXPECT_EQ(relu.m_comptes[2].m_date_mot_de_passe.GetLength(), 19) << relu.m_comptes[2].m_date_mot_de_passe.ToUtf8();
+}
+
+// A check reads the store again: a password another copy saved is the one
+// it sees; a store damaged meanwhile is refused with its cause, and what was
+// held stays, so that nothing is checked against a damaged store.
+TEST_F(ComptesTest, ReadingAgainSeesAnotherCopysSaveAndRefusesADamagedStore)
+{
+    auto ici = exemple();
+    ASSERT_TRUE(ici.enregistre_comptes_utilisateurs());
+    deux_processus([&](int k) {
+        if (k == 1)
+            return true;
+        CComptesUtilisateurs ailleurs(chemin);
+        if (!ailleurs.charge_comptes_utilisateurs())
+            return false;
+        ailleurs.m_comptes[1].m_mot_de_passe = empreinte_mot_de_passe(u"alice", u"changed-elsewhere");
+        return ailleurs.enregistre_comptes_utilisateurs();
+    });
+    EXPECT_NE(ici.m_comptes[1].m_mot_de_passe, empreinte_mot_de_passe(u"alice", u"changed-elsewhere"));
+    ASSERT_TRUE(ici.relit());
+    EXPECT_EQ(ici.m_comptes[1].m_mot_de_passe, empreinte_mot_de_passe(u"alice", u"changed-elsewhere"));
+
+    const auto avant = ici.m_comptes;
+    std::string octets = read_file(to_fs_path(chemin));
+    octets[octets.size() - 10] ^= 1; // a digit of the last record
+    write_file(to_fs_path(chemin), octets);
+    EXPECT_FALSE(ici.relit());
+    EXPECT_FALSE(ici.cause_lecture().IsEmpty());
+    EXPECT_EQ(ici.m_comptes, avant);
+    // Nor is anything changed on it.
+    ui.boxes.clear();
+    EXPECT_FALSE(ici.modifie([](std::vector<CCompte_utilisateur>& comptes) {
+        comptes[1].m_nb_tentatives = 1;
+        return true;
+    }));
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(read_file(to_fs_path(chemin)), octets);
+}
+
 // In the shared folder any member of the group could plant a link at the
 // store's name to make the next save overwrite another file: refused, the
 // user told, the other file unchanged.
@@ -301,13 +356,19 @@ TEST(MotDePasse, ExpiryByPolicy)
         {u"2024-1-15 0:0:0", 1, utc(2024, 7, 16), true},
         {u"2024-1-15 0:0:0", 2, utc(2025, 1, 14), false},
         {u"2024-1-15 0:0:0", 2, utc(2025, 1, 16), true},
+        // Zero-padded, as the store writes its times: read alike.
+        {u"2024-01-15 00:00:00", 1, utc(2024, 7, 14), false},
+        {u"2024-01-15 00:00:00", 1, utc(2024, 7, 16), true},
         // The all-zero mark counts from 1970-01-01: long expired.
         {k_date_changement_force, 2, utc(2024, 1, 1), true},
     };
     for (const auto& c : cas)
         EXPECT_EQ(mot_de_passe_expire(c.date, c.politique, c.maintenant), c.expire) << CString(c.date).ToUtf8();
+    // Written zero-padded, as the store's older entries are.
     EXPECT_EQ(date_utc_texte(utc(2024, 3, 7, 9) + std::chrono::minutes(5) + std::chrono::seconds(2)),
-              CString(u"2024-3-7 9:5:2"));
+              CString(u"2024-03-07 09:05:02"));
+    EXPECT_EQ(date_utc_texte(utc(2026, 12, 16, 16) + std::chrono::minutes(9) + std::chrono::seconds(8)),
+              CString(u"2026-12-16 16:09:08"));
 }
 
 TEST_F(ComptesTest, PoliciesAndBuiltInDigestFromTheSettingsFile)

@@ -44,6 +44,12 @@ TEST(InstallationMachine, EmptyAccountStoreInstalledOnceAndKept)
     EXPECT_EQ(etat.st_mode & 07777, 0660u);
     ASSERT_EQ(stat((commun / "Zent_Velmorantics").c_str(), &etat), 0);
     EXPECT_EQ(etat.st_mode & 07777, 02770u);
+    // The data folder and the shared documents: each user's own is theirs
+    // alone to rename or remove (sticky).
+    for (const char* dossier : {"ZentK5", "Documents"}) {
+        ASSERT_EQ(stat((commun / dossier).c_str(), &etat), 0) << dossier;
+        EXPECT_EQ(etat.st_mode & 07777, 03770u) << dossier;
+    }
 
     // Accounts made since survive a second installation.
     comptes.m_comptes = {compte_integre(k_empreinte_integre_usine, std::chrono::system_clock::now())};

@@ -180,14 +180,22 @@ bool write_gif(const std::filesystem::path& file, const Picture& picture, const 
         for (size_t i = 0; i < layout.transparent.size(); ++i)
             if (layout.transparent[i])
                 std::copy_n(picture.bgr.data(), 3, &shown.bgr[i * 3]);
-    Palette palette = palette_of(shown, 254);
+    // Room for the entries added below.
+    Palette palette = palette_of(shown, 256 - (layout.background ? 1 : 0) - (layout.transparent.empty() ? 0 : 1));
     int fond = 0;
     if (layout.background) {
         fond = static_cast<int>(palette.colours.size());
         palette.colours.push_back(*layout.background);
     }
     int transparent = -1;
-    if (!layout.transparent.empty()) {
+    if (layout.transparent_colour) {
+        const auto c = std::find(palette.colours.begin(), palette.colours.end(), *layout.transparent_colour);
+        if (c == palette.colours.end())
+            return false;
+        transparent = static_cast<int>(c - palette.colours.begin());
+        if (!layout.background)
+            fond = transparent;
+    } else if (!layout.transparent.empty()) {
         transparent = static_cast<int>(palette.colours.size());
         palette.colours.push_back({0, 0, 0});
         for (size_t i = 0; i < layout.transparent.size(); ++i)

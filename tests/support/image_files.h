@@ -47,6 +47,9 @@ struct GifLayout {
     // The pixels written with a transparent index (given by a graphic
     // control extension); empty: none.
     std::vector<bool> transparent;
+    // A colour of the picture whose palette index the graphic control names
+    // transparent (its pixels keep that index and colour); none: no such index.
+    std::optional<std::array<unsigned char, 3>> transparent_colour;
     // The screen's background colour (blue, green, red), added to the
     // palette; none: the transparent index when there is one, else index 0.
     std::optional<std::array<unsigned char, 3>> background;

@@ -1,8 +1,9 @@
 #pragma once
-// Test fixtures' way to set a recorded counter sample up in place: the
+// Test fixtures' way to set a recorded sample up in place: the
 // program itself reaches records only read-only and changes them through
 // the model's traced edits.
 
+#include "model/antibio/liste_echantillons_antibio.h"
 #include "model/compteur/session_compteur.h"
 
 #include <cstddef>
@@ -16,6 +17,10 @@ struct RecordedSamplesAccess {
     static CEchantillon_compteur& last(CSession_compteur& session)
     {
         return session.enregistrement(static_cast<std::size_t>(session.nombre() - 1));
+    }
+    static CEchantillon_antibio& record(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& fiche)
+    {
+        return *liste.m_echantillons.at(static_cast<std::size_t>(liste.indice(fiche)));
     }
 };
 

@@ -1,11 +1,15 @@
 // The memory a count needs: the estimate the batch sizes its lanes by covers
-// what an engine really keeps after a count, without counting it twice; and
-// the lanes follow the cores until the memory runs short.
+// what an engine really holds at the larger stage of its next count, without
+// counting it twice; the last count's labels do not wait beside the next
+// count's detector; and the lanes follow the cores until the memory runs
+// short.
 
 #include "analysis/comptage/memoire_comptage.h"
 #include "tests/analysis/comptage/plaque_test.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,12 +33,16 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
     comptage_test::Comptage t(spec);
     t.parametres.m_milieu = c.milieu;
     t.compte();
-    // The squares' integral images (5 bytes a pixel per plane) are made again
-    // by each count and released before its segmentation: they belong to its
-    // working set though the engine does not keep them.
+    // What the engine keeps after a count, at the next count's two stages:
+    // the detector whole (the squares' integral images, 5 bytes a pixel per
+    // plane, made again; the last labels already gone), then the labels and
+    // the result picture once the squares are released.
     const std::size_t carres = std::size_t(c.taille) * std::size_t(c.taille) * 3 * 5;
+    const std::size_t gardes = t.moteur.octets_tampons();
+    const std::size_t etiquettes = t.moteur.analyse().m_etiquettes.capacity() * sizeof(int);
+    ASSERT_GT(etiquettes, 0u);
     const std::size_t tenus =
-        t.moteur.octets_tampons() + static_cast<std::size_t>(t.resultat.taille_octets()) + carres;
+        std::max(gardes - etiquettes + carres, gardes + static_cast<std::size_t>(t.resultat.taille_octets()));
     const std::size_t estimes = octets_comptage(c.taille, c.taille, t.parametres);
     EXPECT_GE(estimes, tenus);
     EXPECT_LE(static_cast<double>(estimes), 1.1 * static_cast<double>(tenus));
@@ -66,6 +74,36 @@ TEST(Memoire, LanesFollowTheCoresUpToFourUntilMemoryRunsShort)
         EXPECT_EQ(k.voies, voies_lot(k.coeurs, k.disponible, k.par_voie)) << k.coeurs << " " << k.disponible;
         EXPECT_EQ(k.possibles, voies_possibles(k.coeurs, k.disponible, k.par_voie)) << k.coeurs << " " << k.disponible;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The labels go at the start of a count, before its detector is made: a count
+// that fails there leaves none of the last count's for a colour picked after it.
+TEST(Memoire, LastLabelsGoWhenTheNextCountStarts)
+{
+    synthetic::PlateSpec spec;
+    spec.size = 640;
+    spec.seed = 5;
+    spec.random.count = 30;
+    spec.random.min_radius = 4;
+    spec.random.max_radius = 10;
+    comptage_test::Comptage t(spec);
+    t.parametres.m_milieu = MILIEU_PCA_TSA;
+    t.compte();
+    ASSERT_GT(t.total, 0);
+    ASSERT_FALSE(t.moteur.analyse().m_etiquettes.empty());
+    const CMarque_colonie& m = t.liste.front();
+    COLORREF couleur = 0;
+    ASSERT_TRUE(t.moteur.couleur_colonie(m.x, m.y, couleur));
+    // This medium counts a second picture, which the request lacks.
+    CDemande_comptage d = t.demande();
+    d.parametres.m_milieu = MILIEU_BAIRD_PARKER;
+    EXPECT_THROW(t.moteur.compte(d), std::logic_error);
+    EXPECT_EQ(t.moteur.analyse().m_etiquettes.capacity(), 0u);
+    EXPECT_FALSE(t.moteur.couleur_colonie(m.x, m.y, couleur));
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 
 using namespace synthetic;
 
@@ -288,12 +291,13 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
     EXPECT_EQ(std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE}, ui.ids());
 }
 
-// GIFs that converters make of a plate: its surround transparent, or its
-// frame placed beyond the logical screen (a page offset). Each is imported
-// exactly as the PNG of the picture it shows, so it is counted like that
-// plate: transparent pixels and what the frame leaves empty take the GIF's
-// background colour, or white when its background is the transparent one.
-TEST_F(ImportImage, GifTransparencyAndFramesBeyondTheScreenAreImportedLikeThePngTheyShow)
+// GIFs that converters make of a plate: a colour of it declared
+// transparent, or its frame placed at an offset of a larger logical screen
+// or beyond a smaller one (a page offset). Each is imported exactly as the
+// PNG of the frame's own pixels, so it is counted like that plate: a pixel
+// of the transparent index keeps its palette colour, and the picture is the
+// frame's rectangle, without the screen's margins.
+TEST_F(ImportImage, GifTransparencyAndFramesAtAnOffsetAreImportedLikeThePngOfTheFrame)
 {
     synthetic::PlateSpec spec;
     spec.size = 96;
@@ -309,37 +313,47 @@ TEST_F(ImportImage, GifTransparencyAndFramesBeyondTheScreenAreImportedLikeThePng
         for (int x = 0; x < 96; ++x)
             dehors[static_cast<size_t>(y) * 96 + x] =
                 std::hypot(x - plaque.dish_x, y - plaque.dish_y) > plaque.dish_radius + 1;
-    // The picture shown: `p` on a screen of `l` x `h` in `fond`, at (x0, y0),
-    // its transparent pixels in `fond`.
-    const auto montre = [&](int l, int h, int x0, int y0, std::array<unsigned char, 3> fond, bool transparent) {
-        Picture m{l, h, {}};
-        for (int i = 0; i < l * h; ++i)
-            m.bgr.insert(m.bgr.end(), fond.begin(), fond.end());
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x)
-                if (!transparent || !dehors[static_cast<size_t>(y) * 96 + x])
-                    std::copy_n(p.at(x, y), 3, m.at(x0 + x, y0 + y));
-        return m;
+    // The picture's most common colour: its agar.
+    std::map<std::array<unsigned char, 3>, int> nombres;
+    for (size_t i = 0; i < p.bgr.size(); i += 3)
+        ++nombres[{p.bgr[i], p.bgr[i + 1], p.bgr[i + 2]}];
+    const std::array<unsigned char, 3> commune =
+        std::max_element(nombres.begin(), nombres.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    // The surround written with an index of its own, black in the palette.
+    Picture noir = p;
+    for (size_t i = 0; i < dehors.size(); ++i)
+        if (dehors[i])
+            std::fill_n(&noir.bgr[i * 3], 3, 0);
+    const std::array<unsigned char, 3> bleu = {200, 40, 10};
+    const auto forme = [](int l, int h, int x0, int y0) {
+        GifLayout f;
+        f.screen_width = l;
+        f.screen_height = h;
+        f.left = x0;
+        f.top = y0;
+        return f;
     };
-    const std::array<unsigned char, 3> blanc = {255, 255, 255}, bleu = {200, 40, 10};
-    const std::array<unsigned char, 3> premiere = {p.bgr[0], p.bgr[1], p.bgr[2]};
     struct Cas {
         const char* nom;
         GifLayout forme;
-        Picture attendue;
+        const Picture& attendue;
     };
-    const Cas cas[] = {
-        {"transparent surround, background the transparent index", {false, 0, 0, 0, 0, dehors, std::nullopt},
-         montre(96, 96, 0, 0, blanc, true)},
-        {"transparent surround, a background colour", {true, 0, 0, 0, 0, dehors, bleu},
-         montre(96, 96, 0, 0, bleu, true)},
-        {"frame beyond a smaller screen", {false, 64, 64, 16, 8, {}, std::nullopt},
-         montre(112, 104, 16, 8, premiere, false)},
-        {"frame beyond the screen, transparent surround", {false, 100, 60, 20, 0, dehors, std::nullopt},
-         montre(116, 96, 20, 0, blanc, true)},
-        {"frame inside a larger screen, background colour", {false, 120, 100, 10, 4, {}, bleu},
-         montre(120, 100, 10, 4, bleu, false)},
-    };
+    std::vector<Cas> cas;
+    cas.push_back({"the most common colour transparent", forme(0, 0, 0, 0), p});
+    cas.back().forme.transparent_colour = commune;
+    cas.push_back({"the most common colour transparent, a background colour", forme(0, 0, 0, 0), p});
+    cas.back().forme.transparent_colour = commune;
+    cas.back().forme.background = bleu;
+    cas.push_back({"transparent surround of its own index", forme(0, 0, 0, 0), noir});
+    cas.back().forme.transparent = dehors;
+    cas.push_back({"frame beyond a smaller screen", forme(64, 64, 16, 8), p});
+    cas.push_back({"frame at an offset of a larger screen, background colour", forme(140, 130, 20, 15), p});
+    cas.back().forme.background = bleu;
+    cas.push_back({"frame at an offset, the most common colour transparent", forme(140, 130, 20, 15), p});
+    cas.back().forme.transparent_colour = commune;
+    cas.push_back({"interlaced frame at an offset", forme(140, 130, 3, 30), p});
+    cas.back().forme.interlaced = true;
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         ASSERT_TRUE(write_gif(dossier / "plaque.gif", p, c.forme));
@@ -521,7 +535,7 @@ TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
         {"bmp cut at 90 %", tronque(bmp, 0.9)},
         {"gif cut at 70 %", tronque(gif, 0.7)},
         {"gif cut after its palette", Octets(gif.begin(), gif.begin() + static_cast<long>(trame_gif))},
-        {"gif screen declaring 11000 x 11000", taille_gif(gif, 6, 11000, 11000)},
+        {"gif frame declaring 11000 x 11000", taille_gif(gif, trame_gif + 5, 11000, 11000)},
         {"gif frame larger than its screen", taille_gif(gif, trame_gif + 5, 97, 80)},
         {"bmp with a zeroed header", mis_a_zero(bmp, 0, 20)},
         {"baseline jpeg header declaring 11000 x 11000", jpeg_geant(write_jpeg(dossier / "b.jpg", pattern_picture(16, 16), true, 90) ? read_bytes(dossier / "b.jpg") : Octets{}, 0xC0)},
@@ -535,7 +549,9 @@ TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
     }
     for (const auto& [nom, octets] : {std::pair{"the photo", photo}, std::pair{"jpeg", jpeg}, std::pair{"progressive", progressif},
                                       std::pair{"tiff", tiff_jpeg}, std::pair{"png", png},
-                                      std::pair{"gif", gif}}) {
+                                      std::pair{"gif", gif},
+                                      // The picture is the frame: a huge screen around it costs nothing.
+                                      std::pair{"gif on a screen declaring 11000 x 11000", taille_gif(gif, 6, 11000, 11000)}}) {
         SCOPED_TRACE(nom);
         ASSERT_TRUE(write_bytes(dossier / "sain", octets));
         CSimple_image_DIB image;

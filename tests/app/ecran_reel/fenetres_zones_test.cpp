@@ -1,8 +1,8 @@
 // Every window of the inhibition-zone mode as the window manager places it,
 // opened through the menus and buttons a user has: the main window, the
 // dialogs of the menus, the parameter editor from each "Change" button and
-// on every tab at 6 and at 16 discs, maximised and restored, and the Add
-// wizard on every page.
+// on every tab at 6 and at 16 discs (a set of 16 discs too), maximised and
+// restored, and the Add wizard on every page.
 
 #include "tests/app/ecran_reel/programme_a_l_ecran.h"
 
@@ -109,8 +109,21 @@ TEST_F(FenetresZones, TheParameterEditorAtSixAndSixteenDiscs)
         fenetre->showNormal();
         visite(fenetre, QStringLiteral("editeur_zones_%1_restaure").arg(nombre));
     }
-    ASSERT_TRUE(press(*editeur(), IDC_ANNULER_ANTIBIO));
+    // The set saved at 16 discs: the editor opened from each "Change"
+    // button holds the 16 lists from the start, on every tab.
+    ASSERT_TRUE(press(*editeur(), IDC_ENREGISTRER_ANTIBIO));
     traite_evenements();
+    ASSERT_EQ(editeur(), nullptr);
+    for (int bouton : {IDC_CHANGE_ANTIBIOTIQUES, IDC_CHANGE_STANDARD, IDC_CHANGE_MILIEU, IDC_CHANGE_ECLAIRAGE}) {
+        if (!press(*reglages, bouton))
+            continue;
+        ASSERT_NE(editeur(), nullptr) << bouton;
+        QWidget* seize = editeur()->widget()->window();
+        visite(seize, QStringLiteral("editeur_zones_16_change_%1").arg(bouton));
+        visite_onglets(seize, QStringLiteral("editeur_zones_16_change_%1").arg(bouton));
+        ASSERT_TRUE(press(*editeur(), IDC_ANNULER_ANTIBIO));
+        traite_evenements();
+    }
 }
 
 TEST_F(FenetresZones, TheAddWizardOnEveryPageAtSixteenDiscs)

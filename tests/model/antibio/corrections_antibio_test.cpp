@@ -16,6 +16,7 @@ CEchantillon_antibio analyse()
         e.m_disques[i].y = 200;
         e.m_rayons_zones[i] = 10.0f + 0.5f * static_cast<float>(i);
         e.m_codes_antibiotiques[i] = CString::Formatted(u"A%d", i);
+        e.m_noms_antibiotiques[i] = CString::Formatted(u"A%d Antibiotic %d", i, i);
     }
     return e;
 }
@@ -27,11 +28,13 @@ void retire(CEchantillon_antibio& e, OrigineDisques& origine, int k)
     const CDisque_antibiotique d = e.m_disques[k];
     const float rayon = e.m_rayons_zones[k];
     const CString code = e.m_codes_antibiotiques[k];
+    const CString nom = e.m_noms_antibiotiques[k];
     const int o = origine[static_cast<size_t>(k)];
     for (int i = k; i + 1 < e.m_nombre_zones; ++i) {
         e.m_disques[i] = e.m_disques[i + 1];
         e.m_rayons_zones[i] = e.m_rayons_zones[i + 1];
         e.m_codes_antibiotiques[i] = e.m_codes_antibiotiques[i + 1];
+        e.m_noms_antibiotiques[i] = e.m_noms_antibiotiques[i + 1];
         origine[static_cast<size_t>(i)] = origine[static_cast<size_t>(i + 1)];
     }
     const int fin = --e.m_nombre_zones;
@@ -39,6 +42,7 @@ void retire(CEchantillon_antibio& e, OrigineDisques& origine, int k)
     e.m_disques[fin].drapeaux[2] = 1;
     e.m_rayons_zones[fin] = rayon;
     e.m_codes_antibiotiques[fin] = code;
+    e.m_noms_antibiotiques[fin] = nom;
     origine[static_cast<size_t>(fin)] = o;
 }
 
@@ -79,7 +83,7 @@ TEST(CorrectionsAntibio, ReviewsGiveExactlyTheirEntries)
     {
         CEchantillon_antibio l = r;
         l.m_disques[1].x += 7;
-        cas.push_back({"a moved disc", l, identite, {u"Disc/Well/Peni cylinder n°2 A1 moved"}});
+        cas.push_back({"a moved disc", l, identite, {u"Disc/Well/Peni cylinder n°2 A1 Antibiotic 1 moved"}});
     }
     {
         CEchantillon_antibio l = r;
@@ -89,7 +93,7 @@ TEST(CorrectionsAntibio, ReviewsGiveExactlyTheirEntries)
         cas.push_back({"a removal then a ring drag", l, origine,
                        {u"1 disc(s)/well(s)/peni cylinder manually removed",
                         u"Ø1 : 21.0 mm. Ø2 : 22.0 mm. Ø3 : 23.0 mm. Ø4 : 24.5 mm. Ø5 : 25.0 mm. ",
-                        u"Inhibition zone n°4 A4 manually changed. Previous diameter : 24.0 mm. New diameter : 24.5 mm"}});
+                        u"Inhibition zone n°4 A4 Antibiotic 4 manually changed. Previous diameter : 24.0 mm. New diameter : 24.5 mm"}});
     }
     {
         // A disc without a position at analysis never counts as moved.
@@ -99,18 +103,18 @@ TEST(CorrectionsAntibio, ReviewsGiveExactlyTheirEntries)
         CEchantillon_antibio l = a;
         l.m_disques[5].x = 90;
         l.m_disques[5].y = 90;
-        EXPECT_TRUE(messages_corrections(a, l, identite, 7).empty());
+        EXPECT_TRUE(audite_corrections(a, l, identite, 7).empty());
         // A ring dragged from 19.96 to 20.04 mm: both read 20.0.
         CEchantillon_antibio b = r;
         b.m_rayons_zones[3] = 9.98f;
         CEchantillon_antibio c = r;
         c.m_rayons_zones[3] = 10.02f;
-        EXPECT_TRUE(messages_corrections(b, c, identite, 7).empty());
+        EXPECT_TRUE(audite_corrections(b, c, identite, 7).empty());
     }
 
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        EXPECT_EQ(messages_corrections(r, c.l, c.origine, 7), c.attendus);
+        EXPECT_EQ(audite_corrections(r, c.l, c.origine, 7), c.attendus);
     }
 
     // A disc added by hand, then removed as the canvas removes it (its slot
@@ -127,13 +131,13 @@ TEST(CorrectionsAntibio, ReviewsGiveExactlyTheirEntries)
         avec.m_rayons_zones[6] = 8.0f;
         CEchantillon_antibio sans = r;
         sans.m_disques[6].drapeaux[2] = place_retiree ? 1 : 0;
-        EXPECT_EQ(messages_corrections(avec, sans, identite, 7),
+        EXPECT_EQ(audite_corrections(avec, sans, identite, 7),
                   (std::vector<CString>{u"1 disc(s)/well(s)/peni cylinder manually removed",
                                         u"Ø1 : 20.0 mm. Ø2 : 21.0 mm. Ø3 : 22.0 mm. Ø4 : 23.0 mm. Ø5 : 24.0 mm. Ø6 : 25.0 mm. "}));
         // Added into that slot: one added, none removed.
-        EXPECT_EQ(messages_corrections(sans, avec, identite, 7).front(),
+        EXPECT_EQ(audite_corrections(sans, avec, identite, 7).front(),
                   CString(u"1 disc(s)/well(s)/peni cylinder manually added"));
-        EXPECT_EQ(messages_corrections(sans, avec, identite, 7).size(), 2u);
+        EXPECT_EQ(audite_corrections(sans, avec, identite, 7).size(), 2u);
     }
 }
 

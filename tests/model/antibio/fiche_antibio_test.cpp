@@ -3,11 +3,15 @@
 #include "model/antibio/fiche_antibio.h"
 #include "model/antibio/revue_antibio.h"
 
+#include "tests/model/antibio/fiche_quatre_disques.h"
+
 #include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,79 +35,109 @@ TEST(FicheAntibio, RetainedDiameterRoundsToATenthThenHalvesUp)
         EXPECT_EQ(diametre_retenu(c.rayon), c.attendu) << c.rayon;
 }
 
-// A record of sample 12 with six antibiotics (EUCAST) and four discs.
-CEchantillon_antibio fiche()
-{
-    CEchantillon_antibio e;
-    e.m_numero = u"12";
-    e.m_parametre.m_nombre_antibiotiques = 6;
-    e.m_parametre.m_norme = NORME_EUCAST;
-    e.m_nombre_zones = 4;
-    e.m_hauteur_image = 1000;
-    e.m_champ_mm = 100.0f;
-    const char16_t* noms[] = {u"AMP Ampicillin", u"CN Gentamicin", u"NOR Norfloxacin", u"VA Vancomycin"};
-    const char16_t* codes[] = {u"AMP", u"CN", u"NOR", u"VA"};
-    for (int i = 0; i < 4; ++i) {
-        e.m_noms_antibiotiques[i] = noms[i];
-        e.m_codes_antibiotiques[i] = codes[i];
-        e.m_disques[i].x = 200 + 100 * i;
-        e.m_disques[i].y = 300;
-        e.m_disques[i].drapeaux[DISQUE_INTERPRETE] = 1;
-        e.m_rayons_zones[i] = 9.0f + i;
-        e.m_disques[i].rayon_zone = 10.0 * e.m_rayons_zones[i];
-        e.m_seuils_bas[i] = 17, e.m_seuils_haut[i] = 20;
-    }
-    return e;
-}
+CEchantillon_antibio fiche() { return fiche_quatre_disques(); }
 
-// A visit's history: the renumbering first, then each correction made on
-// the copy told when it was made, with the messages the session's canvas
-// writes for the same gesture (the antibiotic's code, diameters).
+// A visit's history, read from the difference between the record and the
+// copy the dialog kept: the renumbering first, then discs added and removed
+// with the list of diameters, moved discs, changed zones, one entry per
+// changed disc or zone however many gestures made the change, each named
+// by its antibiotic's name.
 TEST(FicheAntibio, HistoryOfOneVisit)
 {
     struct Cas {
         const char* quoi;
-        std::function<void(CEchantillon_antibio& e, CEchantillon_antibio& r, std::vector<CString>& corrections)> change;
+        std::function<void(CEchantillon_antibio& e, CEchantillon_antibio& r)> change;
         std::vector<std::u16string> attendu;
     };
-    const auto geste = [](CEchantillon_antibio& e, std::vector<CString>& corrections, const CorrectionRevue& c) {
-        corrige_copie(e, c, nombre_antibiotiques_fiche(e), corrections);
+    const auto geste = [](CEchantillon_antibio& e, const CorrectionRevue& c) {
+        std::vector<CString> textes;
+        return corrige_copie(e, c, nombre_antibiotiques_fiche(e), textes);
     };
-    const auto tire_zone_3 = [](CEchantillon_antibio& e, OrigineDisques&) { return applique_rayon_zone(e, 2, 97.5); };
+    const auto tire_zone_3 = [](double rayon) {
+        return [rayon](CEchantillon_antibio& e, OrigineDisques&) { return applique_rayon_zone(e, 2, rayon); };
+    };
     const auto deplace_disque_2 = [](CEchantillon_antibio& e, OrigineDisques&) {
         return applique_disque_deplace(e, 1, e.m_disques[1].x + 5, e.m_disques[1].y);
     };
+    // The canvas's table after a disc added, or the fourth one removed (its
+    // place left empty, marked removed).
+    const auto ajoute_disque = ajoute_cinquieme_disque;
+    const auto retire_disque_4 = [](CEchantillon_antibio& e, OrigineDisques& origine) {
+        CDisque_antibiotique disques[NOMBRE_ANTIBIOTIQUES_MAX];
+        std::copy(std::begin(e.m_disques), std::end(e.m_disques), disques);
+        disques[3] = CDisque_antibiotique();
+        disques[3].drapeaux[DISQUE_INTERPRETE] = 1;
+        disques[3].drapeaux[DISQUE_SUPPRIME] = 1;
+        origine = origine_disques(e.m_disques, disques, nombre_antibiotiques_fiche(e));
+        applique_disques(e, disques, 1, nullptr);
+        return true;
+    };
     const std::vector<Cas> cas = {
-        {"nothing changed", [](auto&, auto&, auto&) {}, {}},
-        {"a zone dragged",
-         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) { geste(e, c, tire_zone_3); },
-         {u"Inhibition zone n°3 NOR manually changed. Previous diameter : 22.0 mm. New diameter : 19.5 mm"}},
-        {"a zone dragged within the same tenth",
-         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) {
-             geste(e, c, [](CEchantillon_antibio& x, OrigineDisques&) { return applique_rayon_zone(x, 0, 90.04); });
+        {"nothing changed", [](auto&, auto&) {}, {}},
+        {"a ring dragged twice: one entry, from the record's diameter to the last",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&) {
+             EXPECT_TRUE(geste(e, tire_zone_3(102.5)));
+             EXPECT_TRUE(geste(e, tire_zone_3(97.5)));
+         },
+         {u"Inhibition zone n°3 NOR Norfloxacin manually changed. Previous diameter : 22.0 mm. New diameter : 19.5 mm"}},
+        {"a ring dragged within the same tenth: refused, nothing to tell",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio& r) {
+             EXPECT_FALSE(geste(e, [](CEchantillon_antibio& x, OrigineDisques&) {
+                 return applique_rayon_zone(x, 0, 90.04);
+             }));
+             EXPECT_TRUE(e.est_egal(r));
          },
          {}},
-        {"a disc moved, then a zone dragged, each told in turn",
-         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) {
-             geste(e, c, deplace_disque_2);
-             geste(e, c, tire_zone_3);
+        {"a ring dragged and back: nothing to tell",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&) {
+             EXPECT_TRUE(geste(e, tire_zone_3(97.5)));
+             EXPECT_TRUE(geste(e, tire_zone_3(110.0)));
          },
-         {u"Disc/Well/Peni cylinder n°2 CN moved",
-          u"Inhibition zone n°3 NOR manually changed. Previous diameter : 22.0 mm. New diameter : 19.5 mm"}},
+         {}},
+        {"a disc added",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&) { EXPECT_TRUE(geste(e, ajoute_disque)); },
+         {u"1 disc(s)/well(s)/peni cylinder manually added",
+          u"Ø1 : 18.0 mm. Ø2 : 20.0 mm. Ø3 : 22.0 mm. Ø4 : 24.0 mm. Ø5 : 16.0 mm. "}},
+        {"a disc removed",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&) { EXPECT_TRUE(geste(e, retire_disque_4)); },
+         {u"1 disc(s)/well(s)/peni cylinder manually removed", u"Ø1 : 18.0 mm. Ø2 : 20.0 mm. Ø3 : 22.0 mm. "}},
+        {"a disc added, then removed again: it counts as removed",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio& r) {
+             EXPECT_TRUE(geste(e, ajoute_disque));
+             r = e;  // kept: the record now holds it
+             EXPECT_TRUE(geste(e, [](CEchantillon_antibio& x, OrigineDisques& origine) {
+                 CDisque_antibiotique disques[NOMBRE_ANTIBIOTIQUES_MAX];
+                 std::copy(std::begin(x.m_disques), std::end(x.m_disques), disques);
+                 disques[4] = CDisque_antibiotique();
+                 origine = origine_disques(x.m_disques, disques, nombre_antibiotiques_fiche(x));
+                 applique_disques(x, disques, 1, nullptr);
+                 return true;
+             }));
+         },
+         {u"1 disc(s)/well(s)/peni cylinder manually removed",
+          u"Ø1 : 18.0 mm. Ø2 : 20.0 mm. Ø3 : 22.0 mm. Ø4 : 24.0 mm. "}},
+        {"a disc moved, then a ring dragged twice",
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&) {
+             EXPECT_TRUE(geste(e, deplace_disque_2));
+             EXPECT_TRUE(geste(e, tire_zone_3(102.5)));
+             EXPECT_TRUE(geste(e, tire_zone_3(97.5)));
+         },
+         {u"Disc/Well/Peni cylinder n°2 CN Gentamicin moved",
+          u"Inhibition zone n°3 NOR Norfloxacin manually changed. Previous diameter : 22.0 mm. New diameter : 19.5 mm"}},
         {"a renumbering and its justification, before the corrections",
-         [&](CEchantillon_antibio& e, CEchantillon_antibio&, std::vector<CString>& c) {
-             geste(e, c, deplace_disque_2);
+         [&](CEchantillon_antibio& e, CEchantillon_antibio&) {
+             EXPECT_TRUE(geste(e, deplace_disque_2));
              e.m_numero = u"13";
          },
-         {u"Sample number changed from 12 to 13", u"typing error", u"Disc/Well/Peni cylinder n°2 CN moved"}},
+         {u"Sample number changed from 12 to 13", u"typing error", u"Disc/Well/Peni cylinder n°2 CN Gentamicin moved"}},
         {"a deleted reference",
-         [](CEchantillon_antibio&, CEchantillon_antibio& r, std::vector<CString>&) {
+         [](CEchantillon_antibio&, CEchantillon_antibio& r) {
              r.m_numero = u"X12X";
              r.m_supprime = true;
          },
          {}},
         {"a live sample numbered X12",
-         [](CEchantillon_antibio& e, CEchantillon_antibio& r, std::vector<CString>&) {
+         [](CEchantillon_antibio& e, CEchantillon_antibio& r) {
              r.m_numero = u"X12";
              e.m_numero = u"X13";
          },
@@ -113,10 +147,9 @@ TEST(FicheAntibio, HistoryOfOneVisit)
         SCOPED_TRACE(c.quoi);
         CEchantillon_antibio r = fiche();
         CEchantillon_antibio e = fiche();
-        std::vector<CString> corrections;
-        c.change(e, r, corrections);
+        c.change(e, r);
         std::vector<std::u16string> textes;
-        for (const CString& t : modifications_fiche_antibio(e, r, u"typing error", corrections))
+        for (const CString& t : modifications_fiche_antibio(e, r, u"typing error"))
             textes.emplace_back(t.c_str());
         EXPECT_EQ(textes, c.attendu);
     }

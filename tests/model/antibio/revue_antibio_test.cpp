@@ -133,7 +133,7 @@ TEST(RevueAntibio, EachCorrectionIsKeptOnlyWithItsLines)
     } gestes[] = {
         {"disc moved", deplace_disque_2, 1},
         {"ring dragged", tire_zone_1, 1},
-        {"ring moved within a tenth: kept without an entry", effleure_zone_0, 0},
+        {"ring moved within a tenth: refused, as nothing tells it", effleure_zone_0, 0},
         {"disc added", ajoute_disque, 2},
     };
     for (const auto& g : gestes)
@@ -150,13 +150,13 @@ TEST(RevueAntibio, EachCorrectionIsKeptOnlyWithItsLines)
             const IssueModification issue = corrige_revue(liste, revu, g.geste, 5, modele(), audit);
 
             CEchantillon_antibio attendu = avant;
-            // A correction without a text has no line to fail, but still
-            // waits for the trail's lock.
-            const bool gardee = trail == Trail::utilisable || (g.entrees == 0 && trail != Trail::refuse);
+            // A correction without a text is refused whatever the trail:
+            // no line tells it, so nothing of it is kept.
+            const bool gardee = trail == Trail::utilisable && g.entrees > 0;
             if (gardee) {
                 OrigineDisques origine;
                 g.geste(attendu, origine);
-                const std::vector<CString> textes = messages_corrections(avant, attendu, origine, 5);
+                const std::vector<CString> textes = audite_corrections(avant, attendu, origine, 5);
                 ASSERT_EQ(textes.size(), g.entrees);
                 RecordingAudit autre;
                 ASSERT_TRUE(ajoute_entrees_historique(attendu, textes, modele(), autre));

@@ -122,6 +122,10 @@ TEST(SessionAntibio, SessionWithPicturesSurvivesWriteReadWrite)
     const PositionsSessionAntibio p = enregistre_session_antibio(premier, entete(), pointeurs(samples), doc);
     EXPECT_EQ(p.echantillons, 3);
     EXPECT_EQ(p.fin, fs::file_size(dossier / "one.bio"));
+    // A load writes its pictures only as new files: the names are freed
+    // first, so that the second store names them alike.
+    for (const CEchantillon_antibio& e : samples)
+        fs::remove(to_fs_path(e.m_chemin_image));
 
     SessionAntibioLue lu = lit_chemin(premier, doc);
     EXPECT_EQ(lu.positions.nombre, p.nombre);

@@ -150,3 +150,41 @@ TEST(Json, ASecondFileOfTheSameNumberTakesTheNextFreeName)
     dossier.write("A-12_2.json", "{}");
     EXPECT_EQ(nom_fichier_json(d, u"A:12"), from_fs_path(dossier / "A-12_3.json"));
 }
+
+// Sample numbers, set and class names in any script reach the file whole,
+// as UTF-8 that a strict JSON reader decodes (each was written in the ANSI
+// code page: "?" for Cyrillic, Latin-1 bytes no reader takes); the file
+// written under such a number is found again by it.
+TEST(Json, NumbersAndNamesInAnyScriptAreReadBackWhole)
+{
+    struct Cas {
+        const char16_t* numero;
+        const char16_t* jeu;
+        const char16_t* classe;
+    };
+    const Cas cas[] = {
+        {u"Проба-1", u"Агар", u"Красные"},
+        {u"Éch-ü 5", u"Gélose ß", u"Rouge é"},
+        {u"試料-7 \U0001F9EB", u"PCA", u"Ελληνικά"},
+    };
+    TempFolder dossier("zjson");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(CString(c.numero).ToUtf8());
+        CEchantillon_compteur e = echantillon_json();
+        e.m_numero = c.numero;
+        e.m_parametre.m_nom = c.jeu;
+        e.m_parametre.m_classes[2].m_nom = c.classe; // the second mark's class
+        const std::string texte = texte_json_echantillon(e, 900);
+        pt::ptree arbre;
+        ASSERT_NO_THROW(arbre = lit_json(texte));
+        EXPECT_EQ(CString::FromUtf8(arbre.get<std::string>("image_id")), CString(c.numero));
+        EXPECT_EQ(CString::FromUtf8(arbre.get<std::string>("setting")), CString(c.jeu));
+        EXPECT_EQ(CString::FromUtf8(arbre.get_child("automatically_counted_colonies").back().second.get<std::string>(
+                      "label")),
+                  CString(c.classe));
+
+        const CString fichier = nom_fichier_json(from_fs_path(dossier.path()), c.numero);
+        write_file(to_fs_path(fichier), texte);
+        EXPECT_EQ(fichier_json_enregistre(from_fs_path(dossier.path()), c.numero, 1), fichier);
+    }
+}

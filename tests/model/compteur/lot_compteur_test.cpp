@@ -5,6 +5,11 @@
 
 #include "model/compteur/lot_compteur.h"
 
+#include "model/reglages/reglages_modes.h"
+#include "model/compteur/export_resultats.h"
+#include "model/compteur/table_resultats.h"
+#include "platform/core/number_text.h"
+
 #include "analysis/image/import_silencieux.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/compteur/flux_enregistrement.h"
@@ -19,11 +24,17 @@
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/image_files.h"
 #include "tests/support/parametre_plaques.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,15 +185,24 @@ public:
         EXPECT_TRUE(plaque.comptage.compte) << plaque.numero.ToUtf8();
         if (++enregistrements == refus_a)
             return false;
+        // As the document records it: with the session's exclusions.
+        plaque.echantillon.m_exclusions.libere();
+        if (m_etat.exclusions)
+            plaque.echantillon.m_exclusions.copie(*m_etat.exclusions);
         sauve(plaque.echantillon, plaque.numero, commentaire);
         return true;
     }
-    void image_illisible(const CString& chemin) override { illisibles.push_back(chemin); }
+    void trace_import(const CString& chemin) override { imports.push_back(chemin); }
+    void image_illisible(const CString& chemin, const CString& cause) override
+    {
+        illisibles.push_back(chemin);
+        causes.push_back(cause);
+    }
     bool arret_demande() override { return ++tours == arret_apres; }
     void enregistre_session() override { ++sauvegardes; }
 
     std::vector<int> choisis;
-    std::vector<CString> inconnus, illisibles;
+    std::vector<CString> inconnus, illisibles, imports, causes;
     int tours = 0, arret_apres = -1, sauvegardes = 0;
     int enregistrements = 0, refus_a = -1;  // the plate (from 1) whose recording is refused
 
@@ -312,6 +332,12 @@ TEST_F(Lot, RecordsInFileOrderWhatOneCountAndSaveOfEachPlateRecords)
         EXPECT_EQ(pas.tours, 4);  // a stop is asked after each picture
         EXPECT_EQ(pas.recomptes, 0);
         EXPECT_EQ(pas.illisibles, std::vector<CString>{from_fs_path(m_dossier / "c_5.png")});
+        // Every picture's import traced in its turn, the unreadable one too.
+        std::vector<CString> imports;
+        for (const char* nom : {"a_69.png", "c_5.png", "h_9.png", "e_56.jpg"})
+            imports.push_back(from_fs_path(m_dossier / nom));
+        EXPECT_EQ(pas.imports, imports);
+        EXPECT_EQ(pas.causes, std::vector<CString>{load_string(IDS_IMAGE_CAUSE_FORMAT)});
         const std::vector<Fiche> fiches = pas.fiches();
         ASSERT_EQ(fiches.size(), 3u);
         EXPECT_EQ(fiches[0].numero, CString(u"a_69"));
@@ -378,6 +404,116 @@ TEST_F(Lot, AStopEndsTheRunUnsavedAndAnUnknownFolderKeepsTheSet)
     EXPECT_EQ(r.enregistrees, 1);
     EXPECT_EQ(pas.session.nombre(), 1);
     EXPECT_EQ(pas.sauvegardes, 0);
+}
+
+// One area, one value: each batch record's comment, its results-list row
+// and its workbook row give the same area to the digit, and the workbook
+// holds each figure as the list shows it (a record once said "aire :
+// 95.604932%" in its comment where its Area column said 95.604935; the
+// workbook held the float 58000.004 for a CFU/mL shown 5.800E+04).
+TEST_F(Lot, TheBatchCommentTheListAndTheWorkbookAgreeToTheDigit)
+{
+    constexpr int COLONNE_UFC_ML = 5, COLONNE_SURFACE = 7;
+    colonnes_par_defaut(true);
+    // The session holds an exclusion zone.
+    EtatLot etat = m_etat;
+    auto exclusions = std::make_shared<CListe_exclusions>();
+    auto polygone = std::make_unique<CExclusion>();
+    for (const CPoint& p : {CPoint{300, 300}, CPoint{700, 320}, CPoint{650, 600}})
+        polygone->Add(p);
+    polygone->m_fermee = true;
+    exclusions->AddTail(std::move(polygone));
+    etat.exclusions = exclusions;
+    PasFaux pas(etat);
+    LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(m_dossier / "h_9.png"), m_jeux, 1);
+    ASSERT_EQ(pas.session.nombre(), 3);
+    const TableResultats table = construit_table_resultats(pas.session.echantillons(), MODE_DETAILS);
+    const std::vector<int> colonnes = colonnes_exportees(table);
+    const auto rang = [&](int colonne) {
+        return static_cast<size_t>(std::find(colonnes.begin(), colonnes.end(), colonne) - colonnes.begin());
+    };
+    ASSERT_LT(rang(COLONNE_SURFACE), colonnes.size());
+    ASSERT_LT(rang(COLONNE_UFC_ML), colonnes.size());
+    const auto classeur = cellules_tableur_resultats(table, Locale::c());
+    for (int i = 0; i < 3; ++i) {
+        const CEchantillon_compteur& e = *pas.session.echantillons()[static_cast<size_t>(i)];
+        SCOPED_TRACE(e.m_numero.ToUtf8());
+        const int ligne = table.ligne_echantillon(i);
+        ASSERT_GE(ligne, 0);
+        const LigneResultat& l = table.lignes[static_cast<size_t>(ligne)];
+        const std::vector<CelluleTableur>& rangee = classeur[static_cast<size_t>(ligne) + 1];
+        // The comment's area is the list's, and the workbook's.
+        const CString aire = l.texte(COLONNE_SURFACE);
+        ASSERT_FALSE(aire.IsEmpty());
+        EXPECT_GE(e.m_commentaire.Find(u" : aire : " + aire + u"% : "), 0) << e.m_commentaire.ToUtf8() << " / " << aire.ToUtf8();
+        EXPECT_EQ(CString::Formatted(u"%f", rangee[rang(COLONNE_SURFACE)].valeur), aire);
+        // The CFU/mL as the list shows it.
+        const CString concentration = l.texte(COLONNE_UFC_ML);
+        ASSERT_FALSE(concentration.IsEmpty());
+        EXPECT_EQ(CString::Formatted(u"%3.3E", rangee[rang(COLONNE_UFC_ML)].valeur), concentration);
+        EXPECT_EQ(rangee[rang(COLONNE_UFC_ML)].valeur, *read_whole_number(concentration, Locale::c()));
+    }
+}
+
+// plate-A in 256 colours, as a TIFF and as GIFs that converters make of
+// it: its most common colour (the agar) declared transparent, its frame at
+// an offset of a larger screen, its frame reaching beyond a smaller one.
+// The batch counts each GIF like the TIFF (the transparent agar was painted
+// white, the screen's margins moved the counting circle off the plate).
+TEST_F(Lot, GifsOfAPlateAreCountedLikeItsTiff)
+{
+    CSimple_image_DIB a;
+    ASSERT_TRUE(a.importe_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-A.tif")));
+    synthetic::Picture p{a.largeur(), a.hauteur(), {}};
+    for (int y = 0; y < a.hauteur(); ++y)
+        p.bgr.insert(p.bgr.end(), a.ligne(y), a.ligne(y) + static_cast<size_t>(a.largeur()) * 3);
+    p = synthetic::with_256_colours(p);
+    std::map<std::array<unsigned char, 3>, int> nombres;
+    for (size_t i = 0; i < p.bgr.size(); i += 3)
+        ++nombres[{p.bgr[i], p.bgr[i + 1], p.bgr[i + 2]}];
+    const std::array<unsigned char, 3> commune =
+        std::max_element(nombres.begin(), nombres.end(), [](const auto& x, const auto& y) { return x.second < y.second; })
+            ->first;
+
+    const fs::path dossier = m_racine / "Gif" / "Plates";
+    fs::create_directories(dossier);
+    ASSERT_TRUE(synthetic::write_tiff(dossier / "a_0.tif", p, synthetic::TiffForm::rgb));
+    synthetic::GifLayout transparente;
+    transparente.transparent_colour = commune;
+    ASSERT_TRUE(synthetic::write_gif(dossier / "a_1.gif", p, transparente));
+    synthetic::GifLayout decalee;
+    decalee.screen_width = p.width + 400;
+    decalee.screen_height = p.height + 400;
+    decalee.left = 200;
+    decalee.top = 150;
+    decalee.background = std::array<unsigned char, 3>{0, 0, 0};
+    ASSERT_TRUE(synthetic::write_gif(dossier / "a_2.gif", p, decalee));
+    synthetic::GifLayout au_dela;
+    au_dela.screen_width = p.width / 2;
+    au_dela.screen_height = p.height / 2;
+    au_dela.left = 120;
+    au_dela.top = 90;
+    au_dela.transparent_colour = commune;
+    ASSERT_TRUE(synthetic::write_gif(dossier / "a_3.gif", p, au_dela));
+
+    EtatLot etat = m_etat;
+    etat.largeur = p.width;
+    PasFaux pas(etat);
+    const ResultatLotCompteur r =
+        LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(dossier / "a_0.tif"), m_jeux, 1);
+    EXPECT_EQ(r.enregistrees, 4);
+    EXPECT_TRUE(pas.illisibles.empty());
+    const std::vector<Fiche> fiches = pas.fiches();
+    ASSERT_EQ(fiches.size(), 4u);
+    EXPECT_EQ(fiches[0].numero, CString(u"a_0"));
+    EXPECT_GT(fiches[0].ufc, 0);
+    for (size_t i = 1; i < fiches.size(); ++i) {
+        SCOPED_TRACE(fiches[i].numero.ToUtf8());
+        EXPECT_EQ(fiches[i].ufc, fiches[0].ufc);
+        EXPECT_EQ(fiches[i].colonies, fiches[0].colonies);
+        EXPECT_EQ(fiches[i].concentration, fiches[0].concentration);
+        EXPECT_EQ(fiches[i].champ, fiches[0].champ);
+    }
 }
 
 // The lanes: one per core, no more than the free memory holds at what one

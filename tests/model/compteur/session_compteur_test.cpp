@@ -66,6 +66,12 @@ TEST(SessionCompteur, ThreeSamplesWithPicturesSurviveStoreLoadStore)
     CSession_compteur session;
     session_sur_disque(session, dossier.path(), 3);
     const Octets premier = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set B", 0); });
+    // A load writes its pictures only as new files: the names are freed
+    // first, so that the second store names them alike.
+    for (const auto& e : session.echantillons())
+        for (const CImage_echantillon& image : e->m_images)
+            if (!image.chemin.IsEmpty())
+                fs::remove(to_fs_path(image.chemin));
 
     ListeTest sets;
     CSession_compteur relue;
@@ -165,6 +171,7 @@ TEST(SessionCompteur, ExclusionsStoredWithoutImageReadBackAtTheImageWidth)
     auto polygone = std::make_unique<CExclusion>();
     polygone->Add(CPoint{960, 480});
     polygone->Add(CPoint{0, 96});
+    polygone->m_fermee = true;
     session.m_exclusions.AddTail(std::move(polygone));
     const Octets octets = ecrit([&](CArchive& ar) { session.ecrit(ar, u"Set A", 0); });
 

@@ -220,7 +220,8 @@ TEST(TableResultats, TextsOfARow)
 }
 
 // On a desktop writing ',' the list and its clipboard copy show every figure
-// with ','; counts, dilutions and texts stay as they are, and the table (that
+// and the dilution with ',' (the dilution once kept '.' beside figures
+// written with ','); counts and texts stay as they are, and the table (that
 // the exports read) keeps '.'.
 TEST(TableResultats, FiguresShownWithTheDesktopsDecimalSign)
 {
@@ -241,6 +242,7 @@ TEST(TableResultats, FiguresShownWithTheDesktopsDecimalSign)
     } cas[] = {
         {0, u"12.5", u"12.5"},           // the sample number is a text
         {2, u"150", u"150"},             // a count
+        {3, u"0.5", u"0,5"},             // dilution
         {4, u"0.100000", u"0,100000"},   // volume
         {5, u"3.000E+02", u"3,000E+02"}, // CFU/mL
         {7, u"50.000000", u"50,000000"}, // area %
@@ -251,7 +253,7 @@ TEST(TableResultats, FiguresShownWithTheDesktopsDecimalSign)
         EXPECT_EQ(texte_affiche_resultats(t.lignes[0], c.colonne, Locale::c()).ToUtf8(), CString(c.c).ToUtf8());
         EXPECT_EQ(texte_affiche_resultats(t.lignes[0], c.colonne, francais).ToUtf8(), CString(c.fr).ToUtf8());
     }
-    EXPECT_NE(texte_presse_papiers(t, francais).Find(u"\t0,100000\t3,000E+02\t"), -1);
+    EXPECT_NE(texte_presse_papiers(t, francais).Find(u"\t150\t0,5\t0,100000\t3,000E+02\t"), -1);
     EXPECT_NE(texte_presse_papiers(t, Locale::c()).Find(u"\t0.100000\t3.000E+02\t"), -1);
 }
 

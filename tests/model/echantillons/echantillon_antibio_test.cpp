@@ -1,4 +1,5 @@
 #include "model/echantillons/echantillon_antibio.h"
+#include "model/echantillons/images_incluses.h"
 
 #include "archives.h"
 #include "echantillon_antibio_ancien.h"
@@ -92,8 +93,15 @@ TEST(EchantillonAntibio, FullRecordSurvivesWriteReadWriteWithItsPicture)
 
     const Octets premier = ecrit(original, doc);
     const CEchantillon_antibio relu = lit(premier, doc);
-    EXPECT_TRUE(relu.est_egal(original));
-    EXPECT_TRUE(original.est_egal(relu));
+    // No folder to write it into: the picture stays in memory, and the path
+    // the file gave names nothing the record reads.
+    EXPECT_TRUE(relu.m_chemin_image.IsEmpty());
+    ASSERT_TRUE(relu.m_image_en_memoire);
+    EXPECT_EQ(relu.m_image_en_memoire->chemin, original.m_chemin_image);
+    CEchantillon_antibio chemin_compris = relu;
+    chemin_compris.m_chemin_image = original.m_chemin_image;
+    EXPECT_TRUE(chemin_compris.est_egal(original));
+    EXPECT_TRUE(original.est_egal(chemin_compris));
     EXPECT_EQ(relu.m_historique[1].m_utilisateur, CString(u"bob"));
     EXPECT_EQ(relu.m_date_analyse, original.m_date_analyse);
     EXPECT_EQ(ecrit(relu, doc), premier);

@@ -1,10 +1,12 @@
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/images_incluses.h"
 
 #include "archives.h"
 #include "petites_images.h"
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
 
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,10 +123,22 @@ TEST(EchantillonCompteur, FullRecordSurvivesWriteReadWriteWithBothPictures)
     const Octets premier = ecrit(original, doc);
     CEchantillon_compteur relu;
     lit(premier, doc, relu);
-    EXPECT_TRUE(relu.est_egal(original));
-    EXPECT_TRUE(original.est_egal(relu));
-    EXPECT_EQ(relu.m_images[1].chemin, original.m_images[1].chemin);
+    // No folder to write them into: the pictures stay in memory, and the
+    // paths the file gave name nothing the record reads.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(relu.m_images[k].chemin.IsEmpty()) << k;
+        ASSERT_TRUE(relu.m_images[k].en_memoire) << k;
+        EXPECT_EQ(relu.m_images[k].en_memoire->chemin, original.m_images[k].chemin) << k;
+    }
+    EXPECT_EQ(std::string(relu.m_images[1].en_memoire->octets.begin(), relu.m_images[1].en_memoire->octets.end()),
+              bmp.substr(0, 4));
+    CEchantillon_compteur chemins_compris = relu;
+    for (int k = 0; k < 2; ++k)
+        chemins_compris.m_images[k].chemin = original.m_images[k].chemin;
+    EXPECT_TRUE(chemins_compris.est_egal(original));
+    EXPECT_TRUE(original.est_egal(chemins_compris));
     EXPECT_EQ(relu.m_historique[1].m_utilisateur, CString(u"ann"));
+    // Stored again from memory: the same bytes.
     EXPECT_EQ(ecrit(relu, doc), premier);
 
     doc.m_ecrit_images = true;
@@ -207,7 +221,7 @@ TEST(EchantillonCompteur, OutlineIsWrittenWithTheKindItsReaderGivesIt)
     EXPECT_EQ(relu.m_numero, e.m_numero);
 }
 
-TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindAndSharesPolygons)
+TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindWithPolygonsOfItsOwn)
 {
     for (int type : {MIRE_AUCUNE, MIRE_CERCLE, MIRE_SPIRALE_QUADRANTS, MIRE_RECTANGLE, MIRE_SPIRALE_ENTIERE,
                      MIRE_SPIRALE_QUADRANTS_AUTRES}) {
@@ -218,7 +232,7 @@ TEST(EchantillonCompteur, CopyComparesEqualForEveryOutlineKindAndSharesPolygons)
         e.m_mire.m_rectangle = CRect{1, 2, 3, 4};
         CEchantillon_compteur copie(e);
         EXPECT_TRUE(copie.est_egal(e)) << type;
-        EXPECT_EQ((*e.m_exclusions.begin())->references(), 2);
+        EXPECT_NE(*copie.m_exclusions.begin(), *std::as_const(e.m_exclusions).begin());
         copie.m_mire.m_rayon += 1;
         copie.m_mire.m_rectangle.left += 1;
         EXPECT_FALSE(copie.est_egal(e)) << type;

@@ -7,6 +7,8 @@
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
 #include "model/echantillons/empreinte_session.h"
+#include "model/echantillons/fichier_session.h"
+#include "platform/core/file_lock.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +136,38 @@ TEST(EmpreinteSession, AChangeMadeOutsideBetweenTwoAppendsIsStillTold)
     write_file(chemin, changee);
     suite[1]();
     EXPECT_EQ(verifie_empreinte_session(nom), EtatEmpreinte::changee);
+}
+
+// A session with a long sparse tail and a digest in the program's form
+// stating that length: past the bound of what the program writes it is told
+// as changed without a byte hashed; within it, an end of the program asked
+// meanwhile (a signal) stops the hashing at once. Either would otherwise
+// read for minutes: the test would not end.
+TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
+{
+    TempFolder dossier;
+    const fs::path session = session_compteur_deux_echantillons(dossier.path());
+    const CString chemin = from_fs_path(session);
+    const std::string sha = std::string(64, 'a');
+    struct Cas {
+        const char* nom;
+        std::uint64_t longueur;
+        bool fin_demandee;
+    } cas[] = {
+        {"longer than any session the program writes", OCTETS_MAX_SESSION + 1, false},
+        {"within the bound, the program asked to end", OCTETS_MAX_SESSION / 4, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::error_code ec;
+        fs::resize_file(session, c.longueur, ec);
+        if (ec)
+            GTEST_SKIP() << "this file system keeps no sparse file of that length: " << ec.message();
+        write_file(to_fs_path(chemin_empreinte(chemin)),
+                   "ZENT session digest 1\nlength " + std::to_string(c.longueur) + "\nsha256 " + sha + "\n");
+        note_end_requested(c.fin_demandee);
+        const EtatEmpreinte etat = verifie_empreinte_session(chemin);
+        note_end_requested(false);
+        EXPECT_EQ(etat, EtatEmpreinte::changee);
+    }
 }

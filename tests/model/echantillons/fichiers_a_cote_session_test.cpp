@@ -151,8 +151,10 @@ TEST(FichiersACoteSession, ASessionFollowedByZerosOpensWithItsSamplesAndIsTold)
 }
 
 // Links in the data folder named as the opening names the kept pictures it
-// writes back: each link is replaced by the picture, the photos they led to
-// stay as they were, and the pictures are noted as the program's.
+// writes back: each link stays as it is (nothing found at a name is replaced
+// or read), the pictures go to new files of the next free names, the photos
+// the links lead to stay as they were, and the pictures are noted as the
+// program's.
 TEST(FichiersACoteSession, KeptPicturesWrittenBackNeverGoThroughALinkOfTheirName)
 {
     for (const Format& format : FORMATS) {
@@ -172,12 +174,15 @@ TEST(FichiersACoteSession, KeptPicturesWrittenBackNeverGoThroughALinkOfTheirName
             fs::create_symlink(photo, to_fs_path(noms[i]));
         }
         EXPECT_EQ(format.lit(chemin, doc), 2);
+        std::vector<CString> ecrites;
         for (size_t i = 0; i < noms.size(); ++i) {
             EXPECT_EQ(contenu(photos / ("trip_" + std::to_string(i) + ".jpg")), "user's photo " + std::to_string(i));
-            EXPECT_FALSE(fs::is_symlink(to_fs_path(noms[i])));
-            EXPECT_TRUE(fs::is_regular_file(to_fs_path(noms[i])));
+            EXPECT_TRUE(fs::is_symlink(to_fs_path(noms[i])));
+            const int point = noms[i].ReverseFind(u'.');
+            ecrites.push_back(noms[i].Left(point) + u"_2" + noms[i].Mid(point));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(to_fs_path(ecrites.back())))) << ecrites.back().ToUtf8();
         }
-        EXPECT_EQ(images_notees(doc.m_dossier_donnees), noms);
+        EXPECT_EQ(images_notees(doc.m_dossier_donnees), ecrites);
     }
 }
 

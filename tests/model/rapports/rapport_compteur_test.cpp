@@ -108,24 +108,35 @@ TEST(RapportCompteur, AnAutomaticRecordWithThreeClasses)
         EXPECT_EQ(r.texte(absent), nullptr) << utf16_to_utf8(absent);
 }
 
-// A report printed on a desktop writing ',' shows its figures with ',', as
-// the windows do.
+// A report printed on a desktop writing ',' (French, Russian) shows its
+// figures and its dilution with ',', as the windows do (the dilution was
+// shown "0.5" beside figures written with ',').
 TEST(RapportCompteur, FiguresWithTheDesktopsDecimalSign)
 {
-    const DesktopLocale bureau("fr_FR.UTF-8");
-    if (!bureau.available())
-        GTEST_SKIP() << "no French locale";
-    const RapportEchantillon r = remplit_rapport(automatique(), contexte());
-    const std::pair<const char16_t*, const char16_t*> attendus[] = {
-        {u"Surface %", u"50,000000"},
-        {u"Volume", u"1,000000"},
-        {u"Concentration", u"1,510E+04"},
-        {u"Concentr 3", u"5,200E+03 CFU/mL"},
-        {u"Nb UFC", u"151"},
-        {u"Taux Dilution", u"1e-2"},
-    };
-    for (const auto& [nom, texte] : attendus)
-        EXPECT_EQ(champ(r, nom), CString(texte)) << utf16_to_utf8(nom);
+    int bureaux = 0;
+    for (const char* nom : {"fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        SCOPED_TRACE(nom);
+        const DesktopLocale bureau(nom);
+        if (!bureau.available())
+            continue;
+        ++bureaux;
+        CEchantillon_compteur e = automatique();
+        const RapportEchantillon r = remplit_rapport(e, contexte());
+        const std::pair<const char16_t*, const char16_t*> attendus[] = {
+            {u"Surface %", u"50,000000"},
+            {u"Volume", u"1,000000"},
+            {u"Concentration", u"1,510E+04"},
+            {u"Concentr 3", u"5,200E+03 CFU/mL"},
+            {u"Nb UFC", u"151"},
+            {u"Taux Dilution", u"1e-2"},
+        };
+        for (const auto& [cle, texte] : attendus)
+            EXPECT_EQ(champ(r, cle), CString(texte)) << utf16_to_utf8(cle);
+        e.m_taux_dilution = CTauxDilution(u"0.5", true);
+        EXPECT_EQ(champ(remplit_rapport(e, contexte()), u"Taux Dilution"), CString(u"0,5"));
+    }
+    if (bureaux == 0)
+        GTEST_SKIP() << "no French or Russian locale";
 }
 
 TEST(RapportCompteur, AForcedCountShowsNeitherAreaNorSensitivityAndMarksItsClasses)

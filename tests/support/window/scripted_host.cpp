@@ -1,6 +1,7 @@
 #include "tests/support/window/scripted_host.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/modal_guard.h"
 #include "platform/ui/qt_convert.h"
 
 #include <QAbstractButton>
@@ -31,19 +32,6 @@ UiServices* current_services()
 
 std::string box_text(int id, const CString& text) { return "box " + std::to_string(id) + " \"" + text.ToUtf8() + "\""; }
 
-// The answer of a user who dismisses a box they did not expect.
-int cancelling_answer(unsigned style)
-{
-    switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDOK;
-    }
-}
-
 } // namespace
 
 std::string ScriptedHost::Expectation::describe() const
@@ -65,12 +53,16 @@ ScriptedHost::ScriptedHost(Failure fail)
     set_ui_services(this);
     set_modal_host(this);
     set_printer_host(this);
+    // A window opened inside the trail's unit fails the test; the script
+    // then goes on as the user would.
+    set_modal_refusal_handler([this](const std::string& message) { this->fail(message); });
 }
 
 ScriptedHost::~ScriptedHost()
 {
     for (const auto& e : m_queue)
         fail("expected " + e.describe() + " never came");
+    set_modal_refusal_handler({});
     set_ui_services(m_previous_services);
     set_modal_host(m_previous_host == this ? nullptr : m_previous_host);
     set_printer_host(m_previous_printer_host == this ? nullptr : m_previous_printer_host);
@@ -143,6 +135,7 @@ ScriptedHost& ScriptedHost::expect_file(std::vector<CString> paths, std::functio
 int ScriptedHost::message_box(const CString& text, unsigned style, int string_id, const CString& caption)
 {
     boxes.push_back({text, style, string_id, caption});
+    (void)modal_may_open(box_text(string_id, text));
     if (!m_queue.empty() && m_queue.front().kind == Expectation::Kind::box) {
         const Expectation& e = m_queue.front();
         const bool matches = e.by_text ? e.text == text : (e.id == 0 || e.id == string_id);
@@ -172,6 +165,7 @@ ScriptedHost& ScriptedHost::expect_menu(UINT answer)
 UINT ScriptedHost::track_popup_menu(const std::vector<MenuItem>& items, CPoint)
 {
     menus.push_back(items);
+    (void)modal_may_open("popup menu");
     if (m_queue.empty() || m_queue.front().kind != Expectation::Kind::menu) {
         fail("unexpected popup menu" +
              (m_queue.empty() ? std::string() : " while waiting for " + m_queue.front().describe()));
@@ -186,6 +180,7 @@ bool ScriptedHost::choose_file(FileChoice& choice, std::vector<CString>& chosen)
 {
     file_requests.push_back(choice);
     chosen.clear();
+    (void)modal_may_open("file chooser \"" + choice.title.ToUtf8() + "\"");
     if (m_queue.empty() || m_queue.front().kind != Expectation::Kind::file) {
         fail("unexpected file chooser \"" + choice.title.ToUtf8() + "\"" +
              (m_queue.empty() ? std::string() : " while waiting for " + m_queue.front().describe()));
@@ -212,6 +207,7 @@ ScriptedHost& ScriptedHost::expect_printer(const CString& path, bool portrait)
 std::unique_ptr<QPrinter> ScriptedHost::choose_printer(const CString& title)
 {
     printer_requests.push_back(title);
+    (void)modal_may_open("print dialog");
     if (m_queue.empty() || m_queue.front().kind != Expectation::Kind::printer) {
         fail("unexpected print dialog" +
              (m_queue.empty() ? std::string() : " while waiting for " + m_queue.front().describe()));

@@ -74,7 +74,7 @@ inline void check_typed_dilutions(CWnd& window, int id, const std::function<CStr
 inline const std::vector<const char16_t*>& texts_no_rate()
 {
     static const std::vector<const char16_t*> texts = {
-        u"abc#1/2zz", u"0.2.5", u"1//8", u"12x", u"1 000", u"1:10", u"1.5.3", u"1/", u"e-2", u"1e", u"", u"1/0",
+        u"abc#1/2zz", u"0.2.5", u"1//8", u"12x", u"1 000", u"1:10", u"1.5.3", u"1/ 8", u"e-2", u"1e", u"", u"1/0",
     };
     return texts;
 }

@@ -1,0 +1,218 @@
+// Two programs on one machine folder: each started with the store and the
+// settings as they were, and the other changes them meanwhile, in a process
+// of its own. A login, a password check and a rights check answer from the
+// store as it is now; an edit of one account or of one setting keeps the
+// other program's.
+
+#include "accounts/commandes_comptes.h"
+#include "accounts/dialog_affichage_comptes.h"
+#include "accounts/dialog_connexion.h"
+#include "accounts/dialog_gestion_comptes.h"
+#include "accounts/dialog_mot_de_passe.h"
+#include "platform/core/profile.h"
+#include "tests/accounts/machine_comptes.h"
+#include "resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using E = EntreeAudit;
+
+// The other program: started as `travail` in a process of its own, which
+// reads the store and the settings file itself (no Qt there: the store's and
+// the settings' own code, as that program's dialogs call it).
+void autre_programme(const std::function<bool()>& travail)
+{
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0)
+        ::_exit(travail() ? 0 : 1);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+}
+
+// In the other program, `nom`'s password changed as its password dialog
+// changes it: on that program's copy of the store, then saved.
+bool change_mot_de_passe_ailleurs(const CString& chemin, const CString& nom, const CString& mot_de_passe,
+                                  const CString& date)
+{
+    CComptesUtilisateurs store(chemin);
+    if (!store.charge_comptes_utilisateurs())
+        return false;
+    for (CCompte_utilisateur& c : store.m_comptes)
+        if (c.m_nom_utilisateur == nom) {
+            c.m_mot_de_passe = empreinte_mot_de_passe(nom, mot_de_passe);
+            c.m_date_mot_de_passe = date;
+        }
+    return store.enregistre_comptes_utilisateurs();
+}
+
+// A login as bob (a signature has his name filled in already).
+void connecte(CDialog& d, bool signature, const CString& mdp)
+{
+    if (!signature) {
+        EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"bob"));
+    }
+    EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, mdp));
+    EXPECT_TRUE(press(d, IDOK));
+}
+
+struct DeuxProgrammes : ::testing::Test {
+    DeuxProgrammes() { machine.installe_admin_bob_mia(); }
+    MachineComptes machine;
+};
+
+// Both programs at the login box; in the other one bob changes his password.
+// Here the old one is refused at the next OK, at once, and the new one taken;
+// the same for the signature of records and for the current password of the
+// password dialog.
+TEST_F(DeuxProgrammes, APasswordChangedByTheOtherProgramIsTheOnlyOneTakenAtOnce)
+{
+    const struct Cas {
+        const char* quoi;
+        bool signature;
+    } cas[] = {{"login", false}, {"signature", true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        machine.installe_admin_bob_mia();
+        Programme ici(machine);
+        ASSERT_TRUE(ici.store_valide);
+        ici.etat.m_politiques.m_nb_max_tentatives = 0; // 3 attempts
+        if (c.signature) {
+            ici.reglages.definit_nom_utilisateur(u"bob");
+            ici.etat.m_signature = true;
+        }
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+            // The dialog is open here when the other program saves.
+            autre_programme([&] {
+                return change_mot_de_passe_ailleurs(machine.chemin_comptes(), u"bob", u"Bob-newpass-002",
+                                                    date_utc_texte(machine.horloge.now()));
+            });
+            connecte(d, c.signature, u"Bob-pass-00001");
+            EXPECT_FALSE(d.ended());
+            connecte(d, c.signature, u"Bob-newpass-002");
+            EXPECT_TRUE(d.ended());
+        });
+        host.expect_box(IDS_TENTATIVES_RESTANTES, IDOK);
+        CDialogConnexion dlg(ici.ctx);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(host.done());
+        EXPECT_EQ(ici.reglages.nom_utilisateur(), CString(u"bob"));
+        // The failure counted, then cleared by the good login, on the store.
+        EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_nb_tentatives, 0);
+        EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_mot_de_passe,
+                  empreinte_mot_de_passe(u"bob", u"Bob-newpass-002"));
+    }
+
+    // The password dialog's check of the current password.
+    machine.installe_admin_bob_mia();
+    Programme ici(machine);
+    autre_programme([&] {
+        return change_mot_de_passe_ailleurs(machine.chemin_comptes(), u"bob", u"Bob-newpass-002",
+                                            date_utc_texte(machine.horloge.now()));
+    });
+    ScriptedHost host(signale_echec);
+    host.expect_dialog(CDialogChangementMotDePasse::IDD, [](CDialog& d) {
+        for (const char16_t* actuel : {u"Bob-pass-00001", u"Bob-newpass-002"}) {
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"bob"));
+            EXPECT_TRUE(type_into(d, IDC_ACTUEL, actuel));
+            EXPECT_TRUE(type_into(d, IDC_NOUVEAU, u"Bob-third-0003"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION_NOUVEAU, u"Bob-third-0003"));
+            EXPECT_TRUE(press(d, IDOK));
+        }
+    });
+    host.expect_box(IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL, IDOK);
+    host.expect_box(IDS_MOT_DE_PASSE_CHANGE, IDOK);
+    CDialogChangementMotDePasse dlg(ici.ctx);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(host.done());
+    EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_mot_de_passe, empreinte_mot_de_passe(u"bob", u"Bob-third-0003"));
+}
+
+// The other program takes the administrator's level away: the account list
+// is refused here at the next command, without a new login.
+TEST_F(DeuxProgrammes, TheRightToManageAccountsIsTheOneTheStoreGivesNow)
+{
+    Programme ici(machine);
+    ici.reglages.definit_nom_utilisateur(u"admin");
+    ici.etat.m_niveau_acces = NIVEAU_ADMINISTRATEUR;
+    autre_programme([&] {
+        CComptesUtilisateurs store(machine.chemin_comptes());
+        if (!store.charge_comptes_utilisateurs())
+            return false;
+        store.m_comptes[1].m_niveau_acces = NIVEAU_ANALYSTE;
+        return store.enregistre_comptes_utilisateurs();
+    });
+    ScriptedHost host(signale_echec);
+    host.expect_box(IDS_ADMINISTRATEUR_REQUIS, IDOK);
+    gestion_comptes_utilisateurs(ici.ctx);
+    EXPECT_TRUE(host.done());
+}
+
+// Both programs read the store and the settings at their start; each then
+// edits one account and one setting, the other program first. Neither edit
+// is lost, and neither program brings back what the other changed.
+TEST_F(DeuxProgrammes, EditsOfDifferentAccountsAndSettingsAreAllKept)
+{
+    Programme ici(machine);
+    ici.reglages.definit_nom_utilisateur(u"admin");
+    const CString ini = ici.reglages.chemin_ini();
+    autre_programme([&] {
+        // The other program's copy was read before this one's edits, too.
+        CComptesUtilisateurs store(machine.chemin_comptes());
+        if (!store.charge_comptes_utilisateurs())
+            return false;
+        store.m_comptes[3].m_niveau_acces = NIVEAU_APPROBATEUR; // mia
+        return store.enregistre_comptes_utilisateurs() &&
+               ecrit_politique(k_cle_temps_inactivite, 2, ini);
+    });
+
+    // Here: bob's level in the account editor, and the attempts policy in
+    // the account list, on copies read before the other program's edits.
+    ScriptedHost host(signale_echec);
+    host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [](CDialog& d) {
+        EXPECT_TRUE(choisit(d, IDC_COMBO_TITRE, 5)); // Approver
+        EXPECT_TRUE(press(d, IDOK));
+    });
+    CDialogGestionComptesUtilisateurs editeur(ici.ctx, MODE_MODIFICATION, u"bob");
+    ASSERT_EQ(editeur.DoModal(), IDOK);
+    ASSERT_TRUE(ecrit_politique(k_cle_nb_max_tentatives, 1, ini));
+
+    const CComptesUtilisateurs store = machine.relit_comptes();
+    ASSERT_EQ(store.m_nb_comptes, 4);
+    EXPECT_EQ(store.m_comptes[2].m_niveau_acces, NIVEAU_APPROBATEUR); // bob: this program's edit
+    EXPECT_EQ(store.m_comptes[3].m_niveau_acces, NIVEAU_APPROBATEUR); // mia: the other's
+    EXPECT_EQ(store.m_comptes, ici.comptes.m_comptes);                // and this program follows the file
+    const PolitiquesComptes p = lit_politiques(ini);
+    EXPECT_EQ(p.m_temps_inactivite, 2);
+    EXPECT_EQ(p.m_nb_max_tentatives, 1);
+}
+
+// Wrong passwords of one account counted by both programs: each failure is
+// counted on the store as it is (under its lock), none lost to a copy read
+// before the other program's.
+TEST_F(DeuxProgrammes, FailuresCountedByBothProgramsAreAllCounted)
+{
+    Programme ici(machine);
+    ici.etat.m_politiques.m_nb_max_tentatives = 1; // 5 attempts
+    autre_programme([&] {
+        Programme la(machine);
+        la.etat.m_politiques.m_nb_max_tentatives = 1;
+        return compte_echec_mot_de_passe(la.ctx, 2, u"bob").restantes == 4 &&
+               compte_echec_mot_de_passe(la.ctx, 2, u"bob").restantes == 3;
+    });
+    const EchecMotDePasse echec = compte_echec_mot_de_passe(ici.ctx, 2, u"bob");
+    EXPECT_TRUE(echec.compte);
+    EXPECT_EQ(echec.restantes, 2);
+    EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_nb_tentatives, 3);
+}
+
+} // namespace
