@@ -227,6 +227,14 @@ TEST_F(Demarrage, TwoProgramsKeepEachOthersSets)
 {
     auto app = demarre(false, 2);
     const CString dossier_trail = machine.chemin("common/audit");
+    const CString copie_trail = machine.chemin("common/audit_backup.log");
+    {
+        HoteTrail hote;
+        ASSERT_TRUE(CAuditTrail(dossier_trail, copie_trail, hote).cree_audit_trail());
+    }
+    // Each program tells each step done ('1') or failed ('0'); the parent
+    // lets them go on step by step. A program that fails or ends early
+    // ends the exchange at once: nothing waits on it.
     int pret[2], depart[2], tour_a[2], tour_b[2];
     ASSERT_EQ(::pipe(pret), 0);
     ASSERT_EQ(::pipe(depart), 0);
@@ -234,51 +242,54 @@ TEST_F(Demarrage, TwoProgramsKeepEachOthersSets)
     ASSERT_EQ(::pipe(tour_b), 0);
     const auto attend = [](int fd) {
         char c = 0;
-        return ::read(fd, &c, 1) == 1;
+        return ::read(fd, &c, 1) == 1 && c == '1';
     };
-    const auto signale = [](int fd) { return ::write(fd, "x", 1) == 1; };
+    const auto signale = [](int fd, bool ok = true) { return ::write(fd, ok ? "1" : "0", 1) == 1; };
     const struct {
         const char16_t* nom;
         int* tour;
         int sensibilite;
-    } programmes[] = {{u"Set A", tour_a, 61}, {u"Set B", tour_b, 62}};
+        const char* vus;
+    } programmes[] = {{u"Set A", tour_a, 61, "vus_a"}, {u"Set B", tour_b, 62, "vus_b"}};
     std::vector<pid_t> enfants;
     for (const auto& prog : programmes) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            for (int fd : {pret[0], depart[1], tour_a[1], tour_b[1]})
+                ::close(fd);
             HoteTrail hote;
-            CAuditTrail trail(dossier_trail, machine.chemin("common/audit_backup.log"), hote);
+            CAuditTrail trail(dossier_trail, copie_trail, hote);
             Cliste_parametre liste;
             charge_parametres(*app, liste);
             bool ok = signale(pret[1]) && attend(depart[0]);
             ok = ok && change_trace(*app, liste, trail, prog.nom, 50);
-            ok = ok && signale(pret[1]) && attend(prog.tour[0]);
+            ok = signale(pret[1], ok) && ok && attend(prog.tour[0]);
             ok = ok && change_trace(*app, liste, trail, prog.nom, prog.sensibilite);
             // What this program's list shows, for the parent.
             std::string vus;
             for (const auto& p : liste)
                 vus += p->m_nom.ToUtf8() + "\n";
-            machine.ecrit("vus_" + std::string(prog.nom == programmes[0].nom ? "a" : "b"), vus);
-            ok = ok && signale(pret[1]);
+            machine.ecrit(prog.vus, vus);
+            signale(pret[1], ok);
             ::_exit(ok ? 0 : 1);
         }
         enfants.push_back(pid);
     }
-    // Both loaded, then both create at once.
-    EXPECT_TRUE(attend(pret[0]) && attend(pret[0]));
-    EXPECT_TRUE(signale(depart[1]) && signale(depart[1]));
-    EXPECT_TRUE(attend(pret[0]) && attend(pret[0]));
-    // Then A changes its set, then B.
-    EXPECT_TRUE(signale(tour_a[1]) && attend(pret[0]));
-    EXPECT_TRUE(signale(tour_b[1]) && attend(pret[0]));
+    for (int fd : {pret[1], depart[0], tour_a[0], tour_b[0]})
+        ::close(fd);
+    // Both loaded, then both create at once; then A changes its set, then B.
+    const bool echange = attend(pret[0]) && attend(pret[0]) && signale(depart[1]) && signale(depart[1]) &&
+                         attend(pret[0]) && attend(pret[0]) && signale(tour_a[1]) && attend(pret[0]) &&
+                         signale(tour_b[1]) && attend(pret[0]);
+    for (int fd : {pret[0], depart[1], tour_a[1], tour_b[1]})
+        ::close(fd);
     for (pid_t pid : enfants) {
         int etat = 0;
         ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
         EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
     }
-    for (int fd : {pret[0], pret[1], depart[0], depart[1], tour_a[0], tour_a[1], tour_b[0], tour_b[1]})
-        ::close(fd);
+    ASSERT_TRUE(echange);
 
     Cliste_parametre fichier;
     {
