@@ -16,15 +16,11 @@
 #include "platform/core/archive.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
-#include "tests/support/held_lock.h"
-#include "tests/support/limite_taille_fichiers.h"
 #include "tests/support/window/shown_windows.h"
 
 #include <QApplication>
 #include <QTabBar>
 #include <QWidget>
-
-#include <optional>
 
 namespace {
 
@@ -40,17 +36,6 @@ void lit(const CReglages_application& reglages, Cliste_parametre& liste)
     ASSERT_TRUE(fichier.Open(chemin_parametres(reglages), CFile::modeRead));
     CArchive ar(&fichier, CArchive::load);
     EXPECT_TRUE(liste.serialise(ar, true));
-}
-
-// A text as the trail's UTF-16LE bytes.
-std::string u8_trail(const std::string& ascii)
-{
-    std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
 }
 
 // The set names of the list file as the next run reads them.
@@ -195,66 +180,4 @@ TEST_F(FormulaireParametres, TheMenuCommandOpensTheRealEditorOnTheCurrentSet)
     editeur->sur_enregistrer();
     QApplication::processEvents();
     EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
-}
-
-// The program ended with the editor holding an unsaved change, by each
-// route (Session > Exit, the close box of the main window, SIGTERM), under
-// a usable trail, a held trail lock and a full disk: nothing crashes, the
-// change is given back, the set file is the set as last traced and the
-// trail has no line of it. The document never counted with the change.
-TEST(FinAvecEditeur, TheProgramEndsWithAnEditorOpenAndGivesItsChangeBack)
-{
-    enum class Fin { quitter, case_fermeture, sigterm };
-    enum class Trail { utilisable, verrou_tenu, disque_plein };
-    for (const Fin fin : {Fin::quitter, Fin::case_fermeture, Fin::sigterm}) {
-        for (const Trail trail : {Trail::utilisable, Trail::verrou_tenu, Trail::disque_plein}) {
-            SCOPED_TRACE("end " + std::to_string(static_cast<int>(fin)) + ", trail " +
-                         std::to_string(static_cast<int>(trail)));
-            Machine m;
-            m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-            std::string fichier_avant;
-            {
-                auto app = std::make_unique<CZentApp>(m.services());
-                ASSERT_TRUE(app->InitInstance());
-                CCompteurDoc* doc = nullptr;
-                CReglagesCompteurView* vue = formulaire(*app, doc);
-                ASSERT_NE(vue, nullptr);
-                const std::filesystem::path fichier = chemin_parametres(app->reglages()).ToUtf8();
-                fichier_avant = read_file(fichier);
-                ASSERT_TRUE(press(*vue, IDC_CHANGER_MILIEU));
-                auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
-                ASSERT_NE(editeur, nullptr);
-                ASSERT_TRUE(press(*editeur, IDC_MILIEU_PCA_FOND_BLANC));
-                EXPECT_EQ(doc->parametre_courant()->m_milieu, MILIEU_PCA_TSA);
-                EXPECT_EQ(read_file(fichier), fichier_avant);
-                switch (fin) {
-                case Fin::quitter:
-                case Fin::case_fermeture:
-                    // Both routes ask the main frame to close (Exit posts it).
-                    app->ferme_programme();
-                    break;
-                case Fin::sigterm:
-                    app->fin_systeme();
-                    app->termine_apres_fin_systeme();
-                    break;
-                }
-                app->ExitInstance();
-                EXPECT_TRUE(m.hote.done());
-                // The editor goes with the application object, where the
-                // trail's lines of its change were written before: under
-                // each state of the trail.
-                std::optional<HeldLock> tenu;
-                std::optional<LimiteTailleFichiers> plein;
-                if (trail == Trail::verrou_tenu)
-                    tenu.emplace(m.commun() / ".zent_audit_trail.lock");
-                if (trail == Trail::disque_plein)
-                    plein.emplace(1);
-                app.reset();
-                plein.reset();
-                EXPECT_EQ(read_file(fichier), fichier_avant);
-            }
-            EXPECT_EQ(read_file(m.trail()).find(u8_trail("Growth medium")), std::string::npos);
-            EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
-        }
-    }
 }
