@@ -181,3 +181,50 @@ TEST_F(FormulaireParametres, TheMenuCommandOpensTheRealEditorOnTheCurrentSet)
     QApplication::processEvents();
     EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
 }
+
+// Another program on the machine folder added a set to the file since this
+// one read it: a Save here changes only its own set in the file as it is
+// now, the other program's set stays there, and this program's list and
+// its form's preset list follow the file.
+TEST_F(FormulaireParametres, ASaveKeepsTheSetAnotherProgramAddedAndTheFormListsIt)
+{
+    ASSERT_NE(vue, nullptr);
+    CZentApp& app = *application;
+    {
+        // The other program's write, whole, as it writes its file.
+        Cliste_parametre fichier;
+        lit(app.reglages(), fichier);
+        auto autre = std::make_unique<Cparametre>();
+        autre->m_nom = u"Other program's set";
+        autre->m_sensibilite = 71;
+        fichier.ajoute(std::move(autre));
+        CFile f;
+        ASSERT_TRUE(f.Open(chemin_parametres(app.reglages()), CFile::modeCreate | CFile::modeReadWrite));
+        CArchive ar(&f, CArchive::store);
+        fichier.enregistre(ar);
+        ar.Close();
+        f.Close();
+    }
+    CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
+    EXPECT_LT(presets->FindStringExact(-1, u"Other program's set"), 0);
+
+    ASSERT_TRUE(press(*vue, IDC_CHANGER_MILIEU));
+    auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+    ASSERT_NE(editeur, nullptr);
+    ASSERT_TRUE(press(*editeur, IDC_MILIEU_PCA_FOND_BLANC));
+    ASSERT_TRUE(press(*editeur, IDOK));
+    QApplication::processEvents();
+    EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+
+    Cliste_parametre relue;
+    lit(app.reglages(), relue);
+    ASSERT_GE(relue.cherche_nom(u"Other program's set"), 0);
+    EXPECT_EQ(relue.element(relue.cherche_nom(u"Other program's set"))->m_sensibilite, 71);
+    ASSERT_GE(relue.cherche_nom(u"Default parameters"), 0);
+    EXPECT_EQ(relue.element(relue.cherche_nom(u"Default parameters"))->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+    EXPECT_GE(liste_parametres_compteur().cherche_nom(u"Other program's set"), 0);
+    EXPECT_GE(presets->FindStringExact(-1, u"Other program's set"), 0);
+    // The document stays on its own set.
+    EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Default parameters"));
+    EXPECT_EQ(doc->parametre_courant()->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+}
