@@ -58,7 +58,9 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     : m_regles(m_etat_regles.m_regles), m_fichiers_regles(m_etat_regles.m_fichiers_regles),
       m_chemin_regles(m_etat_regles.m_chemin_regles), m_hote(hote),
       m_etat_regles(hote.reglages().dossier_programme(),
-                    [](const CString& chemin) { return Cmd5Hash::digest_file(chemin); })
+                    [](const CString& chemin) { return Cmd5Hash::digest_file(chemin); }),
+      m_regles_edition(hote.reglages().dossier_programme(),
+                       [](const CString& chemin) { return Cmd5Hash::digest_file(chemin); })
 {
     m_numero_document = hote.numero_document_suivant();
     m_dossier_donnees_valide = hote.reglages().dossier_donnees_valide();
@@ -538,6 +540,64 @@ void CAntibioDoc::charge_regles_antibiotiques(int bacterie_plus_un, const CStrin
                                               nom_bacterie, [this] { m_hote.ferme_ecran_accueil(); });
     if (m_parametre)
         m_parametre->m_version_regles = libelle;
+}
+
+namespace {
+
+// The rules file of the editor's set, as the bacteria list reads it.
+class ReglesEdition final : public DocumentRegles {
+public:
+    ReglesEdition(CReglesAntibio& regles, Cparametre_antibio& parametre) : m_regles(regles), m_parametre(parametre) {}
+    void choisit_fichier_regles() override
+    {
+        CString libelle;
+        m_regles.choisit_fichier_regles(m_parametre.m_norme, libelle);
+        m_parametre.m_version_regles = libelle;
+    }
+    int verifie_md5_regles() override { return m_regles.verifie_md5_regles(m_parametre.m_norme); }
+    CString chemin_fichier_regles() const override
+    {
+        return m_regles.m_chemin_regles.IsEmpty() ? m_regles.m_motif_recherche : m_regles.m_chemin_regles;
+    }
+
+private:
+    CReglesAntibio& m_regles;
+    Cparametre_antibio& m_parametre;
+};
+
+} // namespace
+
+bool CAntibioDoc::charge_bacteries_edition(Cparametre_antibio& parametre)
+{
+    // The document's rules folders and recorded digests, its own table apart.
+    m_regles_edition = m_etat_regles;
+    ReglesEdition regles(m_regles_edition, parametre);
+    return ::charge_liste_bacteries(regles, [this] { m_hote.ferme_ecran_accueil(); });
+}
+
+void CAntibioDoc::charge_regles_edition(Cparametre_antibio& parametre, int bacterie_plus_un, const CString& nom)
+{
+    CString libelle;
+    m_regles_edition = m_etat_regles;
+    m_regles_edition.charge_regles_antibiotiques(parametre.m_norme, libelle, bacterie_plus_un, nom,
+                                                 [this] { m_hote.ferme_ecran_accueil(); });
+    parametre.m_version_regles = libelle;
+}
+
+void CAntibioDoc::vide_regles_edition()
+{
+    m_regles_edition.m_regles.clear();
+    liste_bacteries.clear();
+}
+
+void CAntibioDoc::recharge_regles()
+{
+    if (charge_liste_bacteries()) {
+        if (m_parametre)
+            charge_regles_antibiotiques(m_parametre->m_indice_bacterie + 1, m_parametre->m_bacterie);
+    } else {
+        vide_regles_antibiotiques();
+    }
 }
 
 void CAntibioDoc::OnEmpreinteRegles()

@@ -181,6 +181,11 @@ public:
     void charge_regles_antibiotiques(int bacterie_plus_un, const CString& nom_bacterie) override;
     void vide_regles_antibiotiques() override;
     const std::vector<CRegle_antibiotique>& regles_antibiotiques() const override { return m_regles; }
+    bool charge_bacteries_edition(Cparametre_antibio& parametre) override;
+    void charge_regles_edition(Cparametre_antibio& parametre, int bacterie_plus_un, const CString& nom) override;
+    void vide_regles_edition() override;
+    void recharge_regles() override;
+    const std::vector<CRegle_antibiotique>& regles_edition() const override { return m_regles_edition.m_regles; }
     bool image_direct() const override { return m_image_direct; }
     // Its settings view, once the view attaches itself.
     VueReglagesAntibio* vue_reglages_antibio() override { return m_vue_reglages; }
@@ -378,6 +383,8 @@ private:
     VueReglagesAntibio* m_vue_reglages = nullptr;
     HoteAntibio& m_hote;
     CReglesAntibio m_etat_regles;
+    // The parameter-set editor's rules, for the set it edits.
+    CReglesAntibio m_regles_edition;
     ListeEchantillonsAntibio m_echantillons;
     PositionsSessionAntibio m_positions;
     std::set<CString> m_images_propres;

@@ -482,18 +482,22 @@ void CReglagesAntibioView::sur_supprime_parametre()
     // refuses the line, or a file that cannot be written, keeps the set.
     const int indice = doc->indice_parametre();
     CReglages_application& reglages = doc->hote().reglages();
+    const CString nom = p->m_nom;
+    // Only this set leaves the file: what other programs wrote stays.
+    const auto enregistre = [&] {
+        if (NotificationsAntibio* n = notifications_antibio())
+            return n->enregistre_etat(nom);
+        return enregistre_etat_parametre(reglages, *m_liste, nom);
+    };
     const SuppressionParametre<Cliste_parametre_antibio> suppression = supprime_parametre(
         doc->hote().audit(), reglages.nom_utilisateur(), *m_liste, indice,
-        format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom}),
-        [&] { return enregistre_parametres_antibio(reglages, *m_liste); });
+        format_message(load_string(IDS_AUDIT_SUPPRESSION), {nom}), enregistre);
     if (suppression.issue != IssueModification::faite)
         return;
-    if (NotificationsAntibio* n = notifications_antibio()) {
+    if (NotificationsAntibio* n = notifications_antibio())
         n->signale_suppression_parametre(indice + 1);
-    } else {
+    else
         maj_parametres({MAJ_PARAMETRE_SUPPRIME, indice + 1});
-        enregistre_parametres_antibio(doc->hote().reglages(), *m_liste);
-    }
     // The views let go of it above; the working sample keeps its own copy.
 }
 

@@ -387,18 +387,17 @@ void CReglagesCompteurView::sur_suppression_parametre()
     // Nothing is deleted untraced, nor kept in the file: a trail that
     // refuses the line, or a file that cannot be written, keeps the set.
     // Deleted once every view has let go of it.
+    const CString nom = liste.element(indice)->m_nom;
     const SuppressionParametre<Cliste_parametre> suppression = supprime_parametre(
         hote().audit(), hote().reglages().nom_utilisateur(), liste, indice,
-        format_message(load_string(IDS_AUDIT_SUPPRESSION), {liste.element(indice)->m_nom}),
-        [this] { return enregistre_liste_parametres(); });
+        format_message(load_string(IDS_AUDIT_SUPPRESSION), {nom}),
+        [this, &nom] { return enregistre_etat_parametre(nom); });
     if (suppression.issue != IssueModification::faite)
         return;
-    if (NotificationsCompteur* n = notifications_compteur()) {
+    if (NotificationsCompteur* n = notifications_compteur())
         n->signale_suppression_parametre(indice + 1);
-    } else {
+    else
         maj_parametres({MAJ_PARAMETRE_SUPPRIME, indice + 1});
-        enregistre_liste_parametres();
-    }
 }
 
 void CReglagesCompteurView::sur_reinitialisation_parametres()

@@ -198,6 +198,9 @@ private:
     // The set list to its file; false: not written (told, the former file
     // kept).
     bool enregistre_liste_parametres();
+    // Only that set's change (as the list holds it now) into the file as
+    // it is now; false: not written (told, the former file kept).
+    bool enregistre_etat_parametre(const CString& nom);
     // Those of the set list's notifications other than a modification.
     void sur_maj_parametre(NotificationParametre notification);
     // The combo's current item back on the document's set.

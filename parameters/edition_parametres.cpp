@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -28,16 +29,30 @@ bool EditionParametres<Parametre, Liste>::set_liste_parametre(Liste* liste, int 
 {
     if (!liste || indice < 0 || indice >= liste->GetCount())
         return false;
-    lie(liste->element(indice));
     m_liste_parametre = liste;
-    m_index_parametre = indice;
+    prend(indice);
+    apres_liaison(true);
     return true;
+}
+
+template <class Parametre, class Liste>
+void EditionParametres<Parametre, Liste>::prend(int indice)
+{
+    m_index_parametre = indice;
+    m_cible = m_liste_parametre->element(indice);
+    m_travail = std::make_unique<Parametre>(*m_cible);
+    m_travail->m_persistant = m_cible->m_persistant;
+    m_parametre = m_travail.get();
+    m_copie_parametre = std::make_unique<Parametre>(*m_cible);
+    m_etat_edition = ETAT_EDITION_INCHANGE;
 }
 
 template <class Parametre, class Liste>
 void EditionParametres<Parametre, Liste>::lie(Parametre* parametre)
 {
     m_parametre = parametre;
+    m_cible = nullptr;
+    m_travail.reset();
     m_copie_parametre = std::make_unique<Parametre>(*parametre);
     apres_liaison(true);
 }
@@ -48,7 +63,6 @@ void EditionParametres<Parametre, Liste>::change(int nature)
     if (!m_liste_parametre || !m_parametre)
         return;
     debug_output_format(u"OnChangeParametre :code: %d\n", nature);
-    m_liaison.signale_modif_parametre(m_index_parametre, nature);
     if (m_etat_edition != ETAT_EDITION_CREE)
         m_etat_edition = ETAT_EDITION_MODIFIE;
 }
@@ -61,8 +75,9 @@ CString EditionParametres<Parametre, Liste>::renomme(const CString& texte)
     if (!m_liste_parametre || !m_parametre->m_persistant || texte == m_parametre->m_nom)
         return m_parametre->m_nom;
     CString nom = texte;
+    const int propre = m_cible ? m_index_parametre : -1;
     const int trouve = m_liste_parametre->cherche_nom(texte);
-    if (trouve >= 0 && trouve != m_index_parametre) {
+    if (trouve >= 0 && trouve != propre) {
         for (int n = 2;; ++n) {
             nom = CString::Formatted(u"%s %d", texte, n);
             if (m_liste_parametre->cherche_nom(nom) < 0)
@@ -70,48 +85,97 @@ CString EditionParametres<Parametre, Liste>::renomme(const CString& texte)
         }
     }
     m_parametre->m_nom = nom;
-    m_liaison.signale_renommage_parametre(m_index_parametre);
     if (m_etat_edition != ETAT_EDITION_CREE)
         m_etat_edition = ETAT_EDITION_MODIFIE;
     return nom;
 }
 
 template <class Parametre, class Liste>
-bool EditionParametres<Parametre, Liste>::ecrit_audit_en_attente()
+bool EditionParametres<Parametre, Liste>::garde_travail(const CString& nom)
 {
-    if (m_liste_parametre && m_parametre && m_parametre->m_persistant)
-        return ecrit_lignes(m_parametre->m_nom);
-    return true;
-}
-
-template <class Parametre, class Liste>
-bool EditionParametres<Parametre, Liste>::ecrit_lignes(const CString& nom)
-{
-    if (m_etat_edition == ETAT_EDITION_MODIFIE)
-        return ecrit_audit_parametre(nom);
-    if (m_etat_edition == ETAT_EDITION_CREE)
-        return garde({ligne_creation()});
-    return true;
-}
-
-template <class Parametre, class Liste>
-bool EditionParametres<Parametre, Liste>::ecrit_audit_parametre(const CString& nom)
-{
-    // The whole set is compared, not the fields the lines name: a change
-    // no line names (a class's name, the countable surface) still has its
-    // heading, and a set that ends as it was writes nothing.
-    if (m_copie_parametre && memes_valeurs(*m_parametre, *m_copie_parametre))
+    m_fichier_refuse = false;
+    if (!m_liste_parametre || !m_parametre || !m_travail)
         return true;
-    return garde(lignes_modification(nom));
-}
-
-template <class Parametre, class Liste>
-bool EditionParametres<Parametre, Liste>::garde(const std::vector<CString>& lignes)
-{
-    // The file holds the set before its lines are written: a file that
-    // cannot be written keeps the change from the trail too.
-    m_fichier_refuse = !m_liaison.enregistre_liste();
-    return !m_fichier_refuse && m_liaison.ecrit_lignes_audit(lignes);
+    using N = NatureChangementParametre;
+    ModificationFonctions unite;
+    std::vector<AuditLine> lignes;
+    const auto lignes_de = [](const std::vector<CString>& messages) {
+        std::vector<AuditLine> l;
+        for (const CString& m : messages)
+            l.push_back({CString(), m});
+        return l;
+    };
+    // What the unit's steps use lives as long as the unit.
+    CString nom_cree;
+    std::optional<Parametre> avant;
+    if (m_etat_edition == ETAT_EDITION_CREE) {
+        lignes = lignes_de({ligne_creation()});
+        nom_cree = m_parametre->m_nom;
+        unite.fait = [&] {
+            auto nouveau = std::make_unique<Parametre>(*m_travail);
+            nouveau->m_persistant = true;
+            Parametre* ajoute = nouveau.get();
+            // New sets go to the head of the list.
+            m_liste_parametre->ajoute(std::move(nouveau));
+            m_liste_parametre->deplace(m_liste_parametre->GetCount() - 1, 0);
+            if (m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::ajout, {}, ajoute}))
+                return true;
+            m_liste_parametre->retire(m_liste_parametre->indice(ajoute));
+            m_fichier_refuse = true;
+            return false;
+        };
+        unite.defait = [&] {
+            if (const int i = m_liste_parametre->cherche_nom(nom_cree); i >= 0) {
+                m_liste_parametre->retire(i);
+                m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::suppression, nom_cree, nullptr});
+            }
+        };
+    } else if (m_cible) {
+        // (A set left with what its controls show may differ in state 0.)
+        // A set deleted meanwhile keeps nothing of the edit.
+        if (m_liste_parametre->indice(m_cible) < 0)
+            return true;
+        // The lines tell what the list's set was, as it is now traced.
+        *m_copie_parametre = *m_cible;
+        // The whole set is compared, not the fields the lines name: a change
+        // no line names (a class's name, the countable surface) still has
+        // its heading, and a set that ends as it was writes nothing.
+        if (memes_valeurs(*m_parametre, *m_cible))
+            return true;
+        lignes = lignes_de(lignes_modification(nom));
+        avant.emplace(*m_cible);
+        unite.fait = [&] {
+            m_cible->copie(*m_travail);
+            if (m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::modification, avant->m_nom, m_cible}))
+                return true;
+            m_cible->copie(*avant);
+            m_fichier_refuse = true;
+            return false;
+        };
+        unite.defait = [&] {
+            const CString nom_garde = m_cible->m_nom;
+            m_cible->copie(*avant);
+            m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::modification, nom_garde, m_cible});
+        };
+    } else {
+        return true;
+    }
+    unite.donne_lignes = [&] { return lignes; };
+    const IssueModification issue = m_liaison.applique_unite(unite);
+    if (issue != IssueModification::faite)
+        return false;
+    if (m_etat_edition == ETAT_EDITION_CREE) {
+        m_index_parametre = 0;
+        m_cible = m_liste_parametre->element(0);
+        m_liaison.signale_ajout_parametre();
+    } else {
+        m_index_parametre = std::max(0, m_liste_parametre->indice(m_cible));
+        m_liaison.signale_renommage_parametre(m_index_parametre);
+        apres_application(m_index_parametre);
+    }
+    *m_copie_parametre = *m_cible;
+    m_etat_edition = ETAT_EDITION_INCHANGE;
+    return true;
 }
 
 template <class Parametre, class Liste>
@@ -119,24 +183,6 @@ void EditionParametres<Parametre, Liste>::dit_non_garde() const
 {
     message_box(m_fichier_refuse ? IDS_PARAMETRE_NON_ENREGISTRE : IDS_PARAMETRE_NON_GARDE, MB_OK | MB_ICONERROR,
                 {m_etat_edition == ETAT_EDITION_CREE ? m_parametre->m_nom : m_copie_parametre->m_nom});
-}
-
-template <class Parametre, class Liste>
-void EditionParametres<Parametre, Liste>::rejette_modification()
-{
-    dit_non_garde();
-    if (m_etat_edition == ETAT_EDITION_CREE) {
-        const int indice = m_index_parametre;
-        m_retire = m_liste_parametre->retire(indice);
-        m_parametre = nullptr;
-        m_index_parametre = m_liste_parametre->GetCount() > 0 ? 0 : -1;
-        m_liaison.signale_suppression_parametre(indice + 1);
-        return;
-    }
-    m_parametre->copie(*m_copie_parametre);
-    apres_restauration();
-    m_liaison.signale_renommage_parametre(m_index_parametre);
-    m_liaison.signale_modif_parametre(m_index_parametre, nature_restauration());
 }
 
 template <class Parametre, class Liste>
@@ -152,7 +198,10 @@ void EditionParametres<Parametre, Liste>::enregistre(const CString& texte_nom)
     if (!enregistrable())
         return;
     renomme(texte_nom);
-    if (!ecrit_lignes(m_liaison.nom_parametre_courant())) {
+    // The heading names the document's set, under its new name when it is
+    // the edited one.
+    const CString courant = m_liaison.nom_parametre_courant();
+    if (!garde_travail(m_cible && courant == m_cible->m_nom ? m_parametre->m_nom : courant)) {
         // Nothing of the set is kept without its lines: it goes back as
         // Cancel would put it.
         dit_non_garde();
@@ -174,20 +223,25 @@ void EditionParametres<Parametre, Liste>::annule()
         m_liaison.sur_fermeture_parametre(false);
         return;
     }
-    if (m_etat_edition == ETAT_EDITION_CREE) {
-        m_retire = m_liste_parametre->retire(m_index_parametre);
-        m_parametre = nullptr;
-        m_index_parametre = m_liste_parametre->cherche_nom(m_copie_parametre->m_nom);
-        // Nothing selected then: the views and the file still hold the set.
-        if (m_index_parametre < 0)
-            m_liaison.signale_suppression_parametre(0);
+    // The list's set never held the change: only what the editor showed
+    // elsewhere goes back.
+    const bool change = m_etat_edition != ETAT_EDITION_INCHANGE;
+    if (m_cible && m_liste_parametre->indice(m_cible) >= 0) {
+        if (m_travail)
+            m_travail->copie(*m_cible);
     } else {
-        m_parametre->copie(*m_copie_parametre);
-        if (m_etat_edition == ETAT_EDITION_MODIFIE)
-            apres_restauration();
+        m_cible = nullptr;
+        m_index_parametre = m_liste_parametre->cherche_nom(m_copie_parametre->m_nom);
+        if (m_index_parametre >= 0) {
+            m_cible = m_liste_parametre->element(m_index_parametre);
+            if (m_travail)
+                m_travail->copie(*m_cible);
+        }
     }
+    if (change && m_cible)
+        apres_restauration();
     avant_fermeture(false);
-    ferme_avec(m_etat_edition == ETAT_EDITION_INCHANGE ? -1 : m_index_parametre);
+    ferme_avec(-1);
 }
 
 template <class Parametre, class Liste>
@@ -206,23 +260,17 @@ CString EditionParametres<Parametre, Liste>::nouveau_parametre(bool duplique, co
 {
     if (!m_liste_parametre || !m_parametre)
         return texte_nom;
-    std::unique_ptr<Parametre> nouveau;
-    if (duplique) {
-        nouveau = std::make_unique<Parametre>(*m_parametre);
-        m_copie_parametre->m_nom = m_parametre->m_nom;
-        m_parametre->copie(*m_copie_parametre);
-    } else {
-        nouveau = std::make_unique<Parametre>();
-        if (m_parametre->m_persistant)
-            lit_controles();
-        else
-            m_parametre->copie(*m_copie_parametre);
-    }
+    // The new set is the editor's own until Save adds it to the list; the
+    // set it came from keeps what it last traced.
+    std::unique_ptr<Parametre> nouveau =
+        duplique ? std::make_unique<Parametre>(*m_parametre) : std::make_unique<Parametre>();
+    if (m_cible)
+        *m_copie_parametre = *m_cible;
     nouveau->m_persistant = true;
     m_etat_edition = ETAT_EDITION_CREE;
 
     CString nom = texte_nom;
-    if (texte_nom == m_parametre->m_nom) {
+    if (texte_nom == m_parametre->m_nom || m_liste_parametre->cherche_nom(texte_nom) >= 0) {
         const CString base = load_string(IDS_NOUVEAU_PARAMETRE);
         for (int n = 1;; ++n) {
             nom = CString::Formatted(u"%s %d", base, n);
@@ -231,14 +279,10 @@ CString EditionParametres<Parametre, Liste>::nouveau_parametre(bool duplique, co
         }
     }
     nouveau->m_nom = nom;
-    Parametre* ajoute = nouveau.get();
-    // New sets go to the head of the list.
-    m_liste_parametre->ajoute(std::move(nouveau));
-    m_liste_parametre->deplace(m_liste_parametre->GetCount() - 1, 0);
-    m_index_parametre = 0;
-    m_parametre = ajoute;
+    m_travail = std::move(nouveau);
+    m_parametre = m_travail.get();
+    m_cible = nullptr;
     apres_liaison(false);
-    m_liaison.signale_ajout_parametre();
     return nom;
 }
 
@@ -249,38 +293,27 @@ bool EditionParametres<Parametre, Liste>::selectionne_parametre(int indice)
         return false;
     if (m_parametre && m_parametre->m_persistant)
         lit_controles();
-    if (!ecrit_audit_en_attente()) {
-        const int retire = m_etat_edition == ETAT_EDITION_CREE ? m_index_parametre : -1;
-        rejette_modification();
-        // The set created here left the list: the ones after it moved up.
-        if (retire >= 0 && indice > retire)
-            --indice;
-        indice = std::min(indice, m_liste_parametre->GetCount() - 1);
-        if (indice < 0)
-            return false;
-    }
-    if (m_parametre && !m_parametre->m_persistant)
-        m_parametre->copie(*m_copie_parametre);
-    m_index_parametre = indice;
-    m_parametre = m_liste_parametre->element(indice);
+    Parametre* choisi = m_liste_parametre->element(indice);
+    // The left set's change is kept with its lines, or given back (a set
+    // the file does not keep gives it back).
+    const bool persiste = m_cible ? m_cible->m_persistant : m_parametre && m_parametre->m_persistant;
+    if (persiste && !garde_travail(m_parametre->m_nom))
+        dit_non_garde();
+    indice = m_liste_parametre->indice(choisi);
+    if (indice < 0)
+        return false;
+    prend(indice);
     m_mode_creation = false;
-    if (m_copie_parametre)
-        *m_copie_parametre = *m_parametre;
-    else
-        m_copie_parametre = std::make_unique<Parametre>(*m_parametre);
-    m_etat_edition = ETAT_EDITION_INCHANGE;
     apres_liaison(false);
     return true;
 }
 
 template <class Parametre, class Liste>
-void EditionParametres<Parametre, Liste>::quitte_sans_fermer()
+void EditionParametres<Parametre, Liste>::quitte_sans_fermer() noexcept
 {
-    if (m_termine)
-        return;
+    // Nothing of an unkept change ever left the editor: dropping the copy
+    // gives it back, and the file is the set as last traced.
     m_termine = true;
-    if (!ecrit_audit_en_attente())
-        rejette_modification();
 }
 
 template class EditionParametres<Cparametre, Cliste_parametre>;

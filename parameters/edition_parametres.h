@@ -1,10 +1,18 @@
 #pragma once
 // What the parameter-set editors of both modes share, without their windows:
 // which set of the list they edit, the copy kept when they took it, the edit
-// state, the commit of every change, Save, Cancel, the close box, renaming,
-// new and duplicated sets and switching sets. Each mode adds its audit lines
-// and its pages.
+// state, Save, Cancel, the close box, renaming, new and duplicated sets and
+// switching sets. Each mode adds its audit lines and its pages.
+//
+// An editor works on its own copy of the set: the list, the documents and
+// the set file keep the set as last traced until the change is kept (Save,
+// the close box, leaving for another set), which applies the set, writes its
+// file and its lines as one traced unit; then the documents follow. A change
+// not kept (Cancel, the end of the program, another mode taking over) is
+// given back by dropping the copy: nothing of it was ever outside the editor.
 
+#include "model/modification_tracee.h"
+#include "model/reglages/fichiers_parametres.h"
 #include "platform/core/cstring.h"
 
 #include <memory>
@@ -20,9 +28,9 @@ enum ETAT_EDITION_PARAMETRE : int {
     ETAT_EDITION_CREE = 2,      // a set was created in this editor
 };
 
-// What an editor calls elsewhere. The four list notifications also rewrite
-// the parameter-set file; ferme_dialogue_parametre destroys the editor, so
-// it is always the last call.
+// What an editor calls elsewhere. The list notifications tell the documents
+// (they write no file); ferme_dialogue_parametre destroys the editor, so it
+// is always the last call.
 class LiaisonEditeurParametre {
 public:
     virtual ~LiaisonEditeurParametre() = default;
@@ -45,6 +53,25 @@ public:
     // Writes the set list to its file, whole or not at all. False: not
     // written, the former file kept and the user told why.
     virtual bool enregistre_liste() { return true; }
+    // Writes one set's change into the set file as it is now (other
+    // programs' sets stay). False: not written, the user told why.
+    virtual bool enregistre_changement(const ChangementParametre<Cparametre>&) { return enregistre_liste(); }
+    virtual bool enregistre_changement(const ChangementParametre<Cparametre_antibio>&) { return enregistre_liste(); }
+    // The change, its file and its lines as one traced unit: applied, its
+    // lines written as one append, undone when they could not be.
+    virtual IssueModification applique_unite(ModificationTracee& modification)
+    {
+        if (!modification.applique())
+            return IssueModification::refusee;
+        std::vector<CString> messages;
+        for (const AuditLine& ligne : modification.lignes())
+            messages.push_back(ligne.message);
+        if (!messages.empty() && !ecrit_lignes_audit(messages)) {
+            modification.annule();
+            return IssueModification::sans_trace;
+        }
+        return IssueModification::faite;
+    }
     // Name of the active document's current set.
     virtual CString nom_parametre_courant() = 0;
     // The counter's sample use: the editor closes, nothing applied.
@@ -64,12 +91,17 @@ public:
     EditionParametres(const EditionParametres&) = delete;
     EditionParametres& operator=(const EditionParametres&) = delete;
 
-    // Binds the list's own element; an index outside the list is refused
-    // (false) and leaves the editor as it was.
+    // Binds a copy of the list's element; an index outside the list is
+    // refused (false) and leaves the editor as it was.
     bool set_liste_parametre(Liste* liste, int indice);
     void set_index_parametre(int indice) { m_index_parametre = indice; }
 
+    // The set the editor shows and changes: its own copy while it edits a
+    // set of a list (the sample's own set in the sample use).
     Parametre* parametre() const { return m_parametre; }
+    // The list's set the edit is of, as last traced; none for a set created
+    // here and not saved yet, and in the sample use.
+    Parametre* cible() const { return m_cible; }
     const Parametre& copie() const { return *m_copie_parametre; }
     Liste* liste() const { return m_liste_parametre; }
     int indice() const { return m_index_parametre; }
@@ -79,8 +111,8 @@ public:
 
     bool m_mode_creation = false;
 
-    // After every change of the set: tells the views and rewrites the file
-    // (only with a list); the state becomes 1 unless it is 2.
+    // After every change of the editor's copy: the state becomes 1 unless
+    // it is 2. Nothing leaves the editor.
     void change(int nature);
     // The name typed; answers the name the edit must show. Nothing for a
     // set that is not persisted or without a list.
@@ -97,9 +129,9 @@ public:
     // Another set of the list: the left one's lines are written first. An
     // index outside the list is refused (false): nothing changes.
     bool selectionne_parametre(int indice);
-    // The editor goes without Save or Cancel (another mode took over): the
-    // lines Save would have written for the changes already in the file.
-    void quitte_sans_fermer();
+    // The editor goes without Save or Cancel (the program ends, another mode
+    // took over): its change is given back. Never throws.
+    void quitte_sans_fermer() noexcept;
 
 protected:
     // The lines of a changed set, header first (`nom`: the set the header
@@ -109,8 +141,11 @@ protected:
     // The edited set, persisted, takes what its controls show before it is
     // left for another set.
     virtual void lit_controles() {}
-    // Cancel gave a changed set its kept values back; the close follows.
+    // Cancel gave a changed set back; the close follows.
     virtual void apres_restauration() {}
+    // A kept change was applied to the list's set at `indice`: the
+    // documents follow it.
+    virtual void apres_application(int indice) { m_liaison.signale_modif_parametre(indice, nature_restauration()); }
     // The change kind that makes the views take a whole set again.
     virtual int nature_restauration() const { return 0; }
     // Save (`confirme`) or Cancel of a set of the list, just before the close.
@@ -123,36 +158,28 @@ protected:
 
     LiaisonEditeurParametre& m_liaison;
     Parametre* m_parametre = nullptr;
+    // The editor's copy (m_parametre while a list's set is edited).
+    std::unique_ptr<Parametre> m_travail;
+    // The list's set as last traced; none for a created set not saved yet.
+    Parametre* m_cible = nullptr;
     std::unique_ptr<Parametre> m_copie_parametre;
     Liste* m_liste_parametre = nullptr;
     int m_index_parametre = -1;
     int m_etat_edition = ETAT_EDITION_INCHANGE;
     bool m_termine = false;
-    // The set a cancelled creation took out of the list: the views may still
-    // point at it until the close tells them, so it goes with the editor.
-    std::unique_ptr<Parametre> m_retire;
 
 private:
-    // Lines of the pending changes: in state 1 the change lines, in state 2
-    // the creation line; _en_attente only for a set the file keeps, and
-    // under its own name (the document may stand on another set by then).
-    // The file is written with the set first. False: the file or the trail
-    // refused them, no line written.
-    bool ecrit_lignes(const CString& nom);
-    // The audit lines of a changed set (state 1), header first, under `nom`;
-    // none for a set that ends as it was kept.
-    bool ecrit_audit_parametre(const CString& nom);
-    bool ecrit_audit_en_attente();
-    // The trail refused the lines of the edited set: the set is given back
-    // what it held when it was taken (a set created here leaves the list),
-    // the views and the file follow, and the user is told.
-    void rejette_modification();
+    // Keeps the pending change of the edited set (state 1: its change
+    // lines, under `nom`; state 2: the created set and its line): the
+    // list's set takes the copy, the file and the lines are written as one
+    // traced unit, then the documents follow. True when kept or when there
+    // was nothing to keep; false: nothing of it is kept, the user told.
+    bool garde_travail(const CString& nom);
     // Tells the user the edited set's change is not kept, and why.
     void dit_non_garde() const;
-    // The set file, then the trail, take a change: false when either
-    // refused it (m_fichier_refuse says which).
-    bool garde(const std::vector<CString>& lignes);
     bool m_fichier_refuse = false;
+    // Takes a copy of the list's set at `indice` as the edited set.
+    void prend(int indice);
     void ferme_avec(int indice);
 };
 
@@ -173,6 +200,18 @@ public:
         return m_dehors.ecrit_lignes_audit(messages);
     }
     bool enregistre_liste() override { return m_dehors.enregistre_liste(); }
+    bool enregistre_changement(const ChangementParametre<Cparametre>& c) override
+    {
+        return m_dehors.enregistre_changement(c);
+    }
+    bool enregistre_changement(const ChangementParametre<Cparametre_antibio>& c) override
+    {
+        return m_dehors.enregistre_changement(c);
+    }
+    IssueModification applique_unite(ModificationTracee& modification) override
+    {
+        return m_dehors.applique_unite(modification);
+    }
     CString nom_parametre_courant() override { return m_dehors.nom_parametre_courant(); }
     void sur_fermeture_parametre(bool applique) override { m_dehors.sur_fermeture_parametre(applique); }
     DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }

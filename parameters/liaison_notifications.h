@@ -10,6 +10,7 @@
 #include "platform/core/services.h"
 
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,22 @@ public:
         return trace->write(lignes);
     }
     bool enregistre_liste() override { return m_notifications ? m_notifications->enregistre() : true; }
+    bool enregistre_changement(const ChangementParametre<Cparametre>& changement) override
+    {
+        return ecrit_changement(changement);
+    }
+    bool enregistre_changement(const ChangementParametre<Cparametre_antibio>& changement) override
+    {
+        return ecrit_changement(changement);
+    }
+    // The change, its set file and its lines under the trail held once.
+    IssueModification applique_unite(ModificationTracee& modification) override
+    {
+        const CommandLockWait attente_commande;
+        const CString utilisateur = m_sources.utilisateur ? m_sources.utilisateur() : CString();
+        ModificationSignee signee(modification, utilisateur);
+        return applique_modification(m_audit, signee);
+    }
     CString nom_parametre_courant() override
     {
         return m_sources.nom_parametre_courant ? m_sources.nom_parametre_courant() : CString();
@@ -91,6 +108,34 @@ public:
     CCom_Zent* lien_instrument() override { return m_sources.lien_instrument ? m_sources.lien_instrument() : nullptr; }
 
 private:
+    template <class Parametre>
+    bool ecrit_changement(const ChangementParametre<Parametre>& changement)
+    {
+        if constexpr (std::is_same_v<Parametre, std::remove_pointer_t<decltype(std::declval<Liste&>().element(0))>>)
+            return m_notifications ? m_notifications->enregistre_changement(changement) : true;
+        else
+            return true;
+    }
+    // The lines under the user's name.
+    class ModificationSignee final : public ModificationTracee {
+    public:
+        ModificationSignee(ModificationTracee& m, CString utilisateur) : m_m(m), m_utilisateur(std::move(utilisateur)) {}
+        bool applique() override { return m_m.applique(); }
+        std::vector<AuditLine> lignes() const override
+        {
+            std::vector<AuditLine> l = m_m.lignes();
+            for (AuditLine& ligne : l)
+                ligne.user = m_utilisateur;
+            return l;
+        }
+        void annule() override { m_m.annule(); }
+        bool valide() override { return m_m.valide(); }
+
+    private:
+        ModificationTracee& m_m;
+        CString m_utilisateur;
+    };
+
     NotificationsParametres<Liste>* m_notifications;
     AuditSink& m_audit;
     Sources m_sources;

@@ -5,6 +5,7 @@
 // settings view meet here so that each can be built and tested alone.
 
 #include "model/antibio/regles_antibiotiques.h"
+#include "model/parametre_antibio.h"
 #include "model/reglages/liste_bacteries.h"
 #include "model/reglages/notifications_parametres.h"
 
@@ -65,6 +66,25 @@ public:
     virtual bool image_direct() const = 0;
     // Its settings view; none before it exists.
     virtual VueReglagesAntibio* vue_reglages_antibio() = 0;
+
+    // The editor's own rules, for the set it edits (its copy): the table an
+    // analysis uses stays that of the document's set. The same steps as the
+    // four above; the rules' version goes into `parametre`.
+    virtual bool charge_bacteries_edition(Cparametre_antibio& parametre)
+    {
+        (void)parametre;
+        return charge_liste_bacteries();
+    }
+    virtual void charge_regles_edition(Cparametre_antibio& parametre, int bacterie_plus_un, const CString& nom)
+    {
+        (void)parametre;
+        charge_regles_antibiotiques(bacterie_plus_un, nom);
+    }
+    virtual void vide_regles_edition() { vide_regles_antibiotiques(); }
+    virtual const std::vector<CRegle_antibiotique>& regles_edition() const { return regles_antibiotiques(); }
+    // Its own rules and the bacteria list again for its own set (the
+    // editor closes, or its set was saved).
+    virtual void recharge_regles() {}
 };
 
 // The editor as the settings view and the document drive it.

@@ -3,6 +3,7 @@
 #include "model/fichiers/copie_fichier.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
 #include "platform/core/audit_unit_hold.h"
 #include "platform/core/message_box.h"
@@ -113,11 +114,21 @@ void signale_non_ecrit(const CString& texte)
     after_audit_unit([texte = texte.Left(TAILLE_MESSAGE_MAX - 1)] { message_box(texte, MB_OK); });
 }
 
-template <class Liste>
-bool enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin)
+// Every program holds the file's lock from its reading to its writing.
+bool verrouille(const FileLock& verrou, const CString& chemin)
 {
-    if (chemin.IsEmpty())
-        return true;  // a refused data folder, told at the start: nothing is written through it
+    if (verrou.locked())
+        return true;
+    signale_non_ecrit(CString::FromUtf8("\"" + (chemin + u".lock").ToUtf8() + "\": " + verrou.refusal()));
+    return false;
+}
+
+std::string chemin_verrou(const CString& chemin) { return (chemin + u".lock").ToUtf8(); }
+
+// Under the file's lock.
+template <class Liste>
+bool ecrit_mode(const CReglages_application& app, const Liste& liste, const CString& chemin)
+{
     // The file is replaced whole or not at all: a write error, a full disk
     // or a folder that refuses it leaves the former file, and is told.
     try {
@@ -136,6 +147,112 @@ bool enregistre_mode(const CReglages_application& app, const Liste& liste, const
         return false;
     }
     app.autorise_acces_tous(chemin);
+    return true;
+}
+
+// The whole list in its order (a reorder, a set added by the plater): the
+// sets other programs added to the file since, unknown here, stay after it.
+template <class Liste>
+bool enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin,
+                     Chargeur<Liste> charge)
+{
+    if (chemin.IsEmpty())
+        return true;  // a refused data folder, told at the start: nothing is written through it
+    const FileLock verrou(chemin_verrou(chemin));
+    if (!verrouille(verrou, chemin))
+        return false;
+    const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
+    Liste fichier;
+    if (!fichier_existe(chemin) || lit_fichier(chemin, fichier, true, lit))
+        return ecrit_mode(app, liste, chemin);
+    Liste ecrite;
+    for (const auto& set : liste)
+        if (set->m_persistant)
+            ecrite.ajoute(std::make_unique<std::remove_cvref_t<decltype(*set)>>(*set));
+    while (fichier.GetCount() > 0) {
+        auto set = fichier.retire(0);
+        if (liste.cherche_nom(set->m_nom) < 0)
+            ecrite.ajoute(std::move(set));
+    }
+    return ecrit_mode(app, ecrite, chemin);
+}
+
+// The set of that name in the list (the zone list's names are exact).
+template <class Liste>
+int indice_nom(const Liste& liste, const CString& nom)
+{
+    return liste.cherche_nom(nom);
+}
+
+template <class Liste, class Parametre>
+bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, const CString& chemin,
+                                Chargeur<Liste> charge, const ChangementParametre<Parametre>& changement,
+                                int* ajoutes)
+{
+    if (ajoutes)
+        *ajoutes = 0;
+    if (chemin.IsEmpty())
+        return true;
+    // A set merged from the common file is never written to this one.
+    if (changement.valeurs && !changement.valeurs->m_persistant)
+        return true;
+    const FileLock verrou(chemin_verrou(chemin));
+    if (!verrouille(verrou, chemin))
+        return false;
+    const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
+    Liste fichier;
+    if (!fichier_existe(chemin) || lit_fichier(chemin, fichier, true, lit))
+        return ecrit_mode(app, liste, chemin);
+    using N = NatureChangementParametre;
+    const int trouve = changement.nature == N::ajout ? -1 : indice_nom(fichier, changement.nom);
+    if (changement.nature == N::suppression) {
+        if (trouve >= 0)
+            fichier.retire(trouve);
+        // The last set gone: the default set the list took in its place is
+        // the file's too, as a list is never empty.
+        if (fichier.IsEmpty())
+            for (const auto& set : liste)
+                if (set->m_persistant && set->m_nom != changement.nom)
+                    fichier.ajoute(std::make_unique<Parametre>(*set));
+    } else if (changement.valeurs) {
+        auto set = std::make_unique<Parametre>(*changement.valeurs);
+        set->m_persistant = true;
+        if (trouve >= 0) {
+            fichier.element(trouve)->copie(*set);
+            fichier.element(trouve)->m_persistant = true;
+        } else {
+            // A new set, or one another program deleted meanwhile, goes after
+            // the nearest set that stands before it in the list (the head when
+            // none does): a deletion given back keeps its place.
+            int place = 0;
+            for (int j = indice_nom(liste, set->m_nom) - 1; j >= 0; --j) {
+                const int dans_fichier = indice_nom(fichier, liste.element(j)->m_nom);
+                if (dans_fichier >= 0) {
+                    place = dans_fichier + 1;
+                    break;
+                }
+            }
+            fichier.ajoute(std::move(set));
+            fichier.deplace(fichier.GetCount() - 1, place);
+        }
+    }
+    if (!ecrit_mode(app, fichier, chemin))
+        return false;
+    // The list follows the file: the sets others added come at its end.
+    int suivis = 0;
+    for (int i = 0; i < fichier.GetCount(); ++i) {
+        const Parametre* set = fichier.element(i);
+        if (indice_nom(liste, set->m_nom) >= 0)
+            continue;
+        if (changement.nature == N::suppression && set->m_nom == changement.nom)
+            continue;
+        auto copie = std::make_unique<Parametre>(*set);
+        copie->m_persistant = true;
+        liste.ajoute(std::move(copie));
+        ++suivis;
+    }
+    if (ajoutes)
+        *ajoutes = suivis;
     return true;
 }
 
@@ -189,12 +306,58 @@ void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_par
 
 bool enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste)
 {
-    return enregistre_mode(app, liste, chemin_parametres(app));
+    return enregistre_mode<Cliste_parametre>(app, liste, chemin_parametres(app), &charge_compteur);
 }
 
 bool enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste)
 {
-    return enregistre_mode(app, liste, chemin_parametres_antibio(app));
+    return enregistre_mode<Cliste_parametre_antibio>(app, liste, chemin_parametres_antibio(app), &charge_antibio);
+}
+
+bool enregistre_changement(const CReglages_application& app, Cliste_parametre& liste,
+                           const ChangementParametre<Cparametre>& changement, int* ajoutes)
+{
+    return enregistre_changement_mode<Cliste_parametre, Cparametre>(app, liste, chemin_parametres(app),
+                                                                    &charge_compteur, changement, ajoutes);
+}
+
+bool enregistre_changement(const CReglages_application& app, Cliste_parametre_antibio& liste,
+                           const ChangementParametre<Cparametre_antibio>& changement, int* ajoutes)
+{
+    return enregistre_changement_mode<Cliste_parametre_antibio, Cparametre_antibio>(
+        app, liste, chemin_parametres_antibio(app), &charge_antibio, changement, ajoutes);
+}
+
+namespace {
+
+template <class Liste>
+bool enregistre_etat(const CReglages_application& app, Liste& liste, const CString& nom, int* ajoutes)
+{
+    using Parametre = std::remove_pointer_t<decltype(liste.element(0))>;
+    const int i = liste.cherche_nom(nom);
+    ChangementParametre<Parametre> changement;
+    changement.nom = nom;
+    if (i >= 0 && liste.element(i)->m_persistant) {
+        changement.nature = NatureChangementParametre::modification;
+        changement.valeurs = liste.element(i);
+    } else {
+        changement.nature = NatureChangementParametre::suppression;
+    }
+    return enregistre_changement(app, liste, changement, ajoutes);
+}
+
+} // namespace
+
+bool enregistre_etat_parametre(const CReglages_application& app, Cliste_parametre& liste, const CString& nom,
+                               int* ajoutes)
+{
+    return enregistre_etat(app, liste, nom, ajoutes);
+}
+
+bool enregistre_etat_parametre(const CReglages_application& app, Cliste_parametre_antibio& liste,
+                               const CString& nom, int* ajoutes)
+{
+    return enregistre_etat(app, liste, nom, ajoutes);
 }
 
 ReinitialisationParametres reinitialise_parametres_antibio(const CReglages_application& app)

@@ -43,6 +43,37 @@ void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_par
 bool enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste);
 bool enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste);
 
+// One change of one set of this program's list: what the file gets of it.
+enum class NatureChangementParametre { ajout, modification, suppression };
+template <class Parametre>
+struct ChangementParametre {
+    NatureChangementParametre nature = NatureChangementParametre::modification;
+    // The set's name in the file before the change (modification, deletion).
+    CString nom;
+    // Its values after the change (addition, modification).
+    const Parametre* valeurs = nullptr;
+};
+
+// Several programs write one set file: the file is read again under its
+// lock, only this change is made in what it holds and it is written whole
+// or not at all, so what another program wrote stays. Then the list follows
+// the file: a set another program added (unknown here by its name) is
+// appended, and `ajoutes` gets how many. A file that cannot be read whole
+// is written from the list, as before. False: not written (told, the former
+// file kept).
+bool enregistre_changement(const CReglages_application& app, Cliste_parametre& liste,
+                           const ChangementParametre<Cparametre>& changement, int* ajoutes = nullptr);
+bool enregistre_changement(const CReglages_application& app, Cliste_parametre_antibio& liste,
+                           const ChangementParametre<Cparametre_antibio>& changement, int* ajoutes = nullptr);
+
+// The set named `nom` as the list holds it now: written over the file's
+// set of that name, or, when the list no longer holds one, taken out of the
+// file (enregistre_changement).
+bool enregistre_etat_parametre(const CReglages_application& app, Cliste_parametre& liste, const CString& nom,
+                               int* ajoutes = nullptr);
+bool enregistre_etat_parametre(const CReglages_application& app, Cliste_parametre_antibio& liste,
+                               const CString& nom, int* ajoutes = nullptr);
+
 // The inhibition-zone factory reset: the model's shipped file copied whole
 // over the mode's file, then the list loaded again from it.
 enum class ReinitialisationParametres { fichier_usine_absent, echec_copie, faite };

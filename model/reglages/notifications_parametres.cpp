@@ -38,24 +38,46 @@ bool NotificationsParametres<Liste>::enregistre()
 }
 
 template <class Liste>
+template <class Parametre>
+bool NotificationsParametres<Liste>::enregistre_changement(const ChangementParametre<Parametre>& changement)
+{
+    int ajoutes = 0;
+    const bool ecrit = ::enregistre_changement(m_app, m_liste, changement, &ajoutes);
+    // Sets another program added: every list shows them, no document takes them.
+    if (ajoutes > 0)
+        envoie({MAJ_PARAMETRES_REORDONNES});
+    return ecrit;
+}
+
+template <class Liste>
+bool NotificationsParametres<Liste>::enregistre_etat(const CString& nom)
+{
+    int ajoutes = 0;
+    const bool ecrit = enregistre_etat_parametre(m_app, m_liste, nom, &ajoutes);
+    if (ajoutes > 0)
+        envoie({MAJ_PARAMETRES_REORDONNES});
+    return ecrit;
+}
+
+template <class Liste>
 bool NotificationsParametres<Liste>::signale_ajout_parametre()
 {
     envoie({MAJ_PARAMETRE_AJOUTE});
-    return enregistre();
+    return true;
 }
 
 template <class Liste>
 bool NotificationsParametres<Liste>::signale_suppression_parametre(int indice)
 {
     envoie({MAJ_PARAMETRE_SUPPRIME, indice});
-    return enregistre();
+    return true;
 }
 
 template <class Liste>
 bool NotificationsParametres<Liste>::signale_renommage_parametre(int indice)
 {
     envoie({MAJ_PARAMETRE_RENOMME, indice});
-    return enregistre();
+    return true;
 }
 
 template <class Liste>
@@ -63,7 +85,7 @@ bool NotificationsParametres<Liste>::signale_modif_parametre(int indice, int nat
 {
     if (nature != 0)
         envoie({MAJ_PARAMETRE_MODIFIE, indice, nature});
-    return enregistre();
+    return true;
 }
 
 template <class Liste>
@@ -86,10 +108,8 @@ void NotificationsParametres<Liste>::ferme_dialogue_parametre(int indice)
         m_editeur->detruit_fenetre();
         m_editeur.reset();
     }
-    if (indice != -1) {
+    if (indice != -1)
         envoie({MAJ_PARAMETRE_SELECTIONNE, indice});
-        enregistre();
-    }
     m_fenetres.etat_instrument();
 }
 
@@ -138,6 +158,10 @@ void NotificationsParametres<Liste>::propage_colonnes_resultats()
 
 template class NotificationsParametres<Cliste_parametre>;
 template class NotificationsParametres<Cliste_parametre_antibio>;
+template bool NotificationsParametres<Cliste_parametre>::enregistre_changement(
+    const ChangementParametre<Cparametre>&);
+template bool NotificationsParametres<Cliste_parametre_antibio>::enregistre_changement(
+    const ChangementParametre<Cparametre_antibio>&);
 
 void installe_notifications(NotificationsCompteur* compteur, NotificationsAntibio* antibio)
 {

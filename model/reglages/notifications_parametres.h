@@ -99,19 +99,20 @@ class NotificationsParametres {
 public:
     NotificationsParametres(const CReglages_application& app, Liste& liste, FenetresParametres<Liste>& fenetres);
 
-    // Each of these tells the documents, then saves the list: false when
-    // the file could not be written (told, the former file kept).
+    // Each of these tells the documents; the file is written by the change
+    // itself, with its lines (enregistre_changement), never here.
     bool signale_ajout_parametre();
     bool signale_suppression_parametre(int indice);
     bool signale_renommage_parametre(int indice);
-    // Kind 0 sends no hint; the list is saved in every case.
+    // Kind 0 sends no hint.
     bool signale_modif_parametre(int indice, int nature);
     // Only the inactive documents: the active one reordered its own combo.
+    // The list's new order is written to the file.
     bool signale_ordre_parametres();
     // The list was reloaded from the factory file (already on disk): every
     // document selects the set at `indice`.
     void signale_reinitialisation_parametres(int indice);
-    // indice -1: cancelled (no hint, no save).
+    // indice -1: no hint.
     void ferme_dialogue_parametre(int indice);
     void ouvre_dialogue_parametre(unsigned char mode);
     // Every document but the active one re-applies the column layout.
@@ -124,6 +125,13 @@ public:
     // Writes the list to the mode's file; false: not written (told, the
     // former file kept).
     bool enregistre();
+    // Writes one set's change into the file as it is now (see
+    // enregistre_changement); the documents then add the sets the list
+    // found there. False: not written (told, the former file kept).
+    template <class Parametre>
+    bool enregistre_changement(const ChangementParametre<Parametre>& changement);
+    // The set of that name as the list holds it now (enregistre_etat_parametre).
+    bool enregistre_etat(const CString& nom);
 
 private:
     void envoie(NotificationParametre notification, bool inactifs_seulement = false);

@@ -132,7 +132,8 @@ CDialog_parametre_antibio::CDialog_parametre_antibio(LiaisonEditeurAntibio& liai
 
 CDialog_parametre_antibio::~CDialog_parametre_antibio()
 {
-    // Another mode took over: the changes already in the file get their lines.
+    // The program ends or another mode took over: the unkept change is given
+    // back (it never left the editor).
     m_edition.quitte_sans_fermer();
     DestroyWindow();
 }
@@ -366,7 +367,8 @@ void CDialog_parametre_antibio::remplit_antibiotiques()
         return;
     static const std::vector<CRegle_antibiotique> aucune;
     DocumentEditeurAntibio* doc = m_dehors.document_actif();
-    const std::vector<CRegle_antibiotique>& regles = doc ? doc->regles_antibiotiques() : aucune;
+    // The rules of the edited set, not those of the document's set.
+    const std::vector<CRegle_antibiotique>& regles = doc ? doc->regles_edition() : aucune;
     m_edition.borne_antibiotiques(static_cast<int>(regles.size()));
     const Cparametre_antibio& p = *m_edition.parametre();
     for (int pos = 1; pos <= NOMBRE_ANTIBIOTIQUES_MAX; ++pos) {

@@ -40,39 +40,30 @@ VueReglagesAntibio* EditionParametreAntibio::vue()
     return doc ? doc->vue_reglages_antibio() : nullptr;
 }
 
+// The editor's own rules (those of the set it edits); the document's
+// table, which an analysis uses, stays that of its set.
 const std::vector<CRegle_antibiotique>& EditionParametreAntibio::regles()
 {
     static const std::vector<CRegle_antibiotique> aucune;
     DocumentEditeurAntibio* doc = m_liaison_antibio.document_actif();
-    return doc ? doc->regles_antibiotiques() : aucune;
+    return doc ? doc->regles_edition() : aucune;
 }
 
-// The settings view resolves the indexes of its document's current set,
-// which is the edited one; a document still without its view gets the
-// same rules here.
-void EditionParametreAntibio::indexe_bacterie()
-{
-    if (VueReglagesAntibio* v = vue())
-        v->indexe_bacterie();
-    else
-        ::indexe_bacterie(*m_parametre, liste_bacteries);
-}
+// The indexes of the edited set, in the editor's own rules.
+void EditionParametreAntibio::indexe_bacterie() { ::indexe_bacterie(*m_parametre, liste_bacteries); }
 
-void EditionParametreAntibio::indexe_antibiotiques()
-{
-    if (VueReglagesAntibio* v = vue())
-        v->indexe_antibiotiques();
-    else
-        ::indexe_antibiotiques(*m_parametre, regles());
-}
+void EditionParametreAntibio::indexe_antibiotiques() { ::indexe_antibiotiques(*m_parametre, regles()); }
 
 void EditionParametreAntibio::charge_regles_initiales()
 {
     DocumentEditeurAntibio* doc = m_liaison_antibio.document_actif();
-    if (!m_parametre || !doc || !doc->charge_liste_bacteries())
+    if (!m_parametre || !doc || !doc->charge_bacteries_edition(*m_parametre))
         return;
     m_affichage.remplit_bacteries();
-    doc->charge_regles_antibiotiques(m_parametre->m_indice_bacterie + 1, m_parametre->m_bacterie);
+    doc->charge_regles_edition(*m_parametre, m_parametre->m_indice_bacterie + 1, m_parametre->m_bacterie);
+    // The set's bacterium and antibiotics as rows of the editor's own rules.
+    indexe_bacterie();
+    indexe_antibiotiques();
     m_affichage.remplit_antibiotiques();
 }
 
@@ -88,12 +79,41 @@ void EditionParametreAntibio::lit_controles()
         m_parametre->m_diametre_disque = *c.diametre;
 }
 
+// The bacteria list the editor showed goes back to the document's set.
 void EditionParametreAntibio::apres_restauration()
 {
     if (DocumentEditeurAntibio* doc = m_liaison_antibio.document_actif())
-        doc->charge_regles_antibiotiques(m_parametre->m_indice_bacterie + 1, m_parametre->m_bacterie);
-    for (int nature : {MODIF_ANTIBIOTIQUES, MODIF_BACTERIE, MODIF_DISPOSITION})
-        change(nature);
+        doc->recharge_regles();
+}
+
+// The documents take the saved set: the document's rules first (its
+// standard or bacterium may have changed), then each kind of change made.
+void EditionParametreAntibio::apres_application(int indice)
+{
+    if (DocumentEditeurAntibio* doc = m_liaison_antibio.document_actif())
+        doc->recharge_regles();
+    const Cparametre_antibio& avant = *m_copie_parametre;
+    const Cparametre_antibio& apres = *m_cible;
+    std::vector<int> natures;
+    if (avant.m_norme != apres.m_norme)
+        natures.push_back(MODIF_NORME);
+    if (avant.m_gelose != apres.m_gelose)
+        natures.push_back(MODIF_GELOSE);
+    if (avant.m_nombre_antibiotiques != apres.m_nombre_antibiotiques || avant.m_type_disque != apres.m_type_disque)
+        natures.push_back(MODIF_DISPOSITION);
+    if (avant.m_diametre_disque != apres.m_diametre_disque)
+        natures.push_back(MODIF_DIAMETRE_DISQUE);
+    if (avant.m_indice_bacterie != apres.m_indice_bacterie || avant.m_bacterie != apres.m_bacterie)
+        natures.push_back(MODIF_BACTERIE);
+    natures.push_back(MODIF_ANTIBIOTIQUES);
+    for (int nature : natures)
+        m_liaison.signale_modif_parametre(indice, nature);
+    if (VueReglagesAntibio* v = vue()) {
+        v->affiche_standard();
+        v->affiche_milieu();
+        v->affiche_disposition();
+        v->affiche_eclairage();
+    }
 }
 
 void EditionParametreAntibio::avant_fermeture(bool confirme)
@@ -111,16 +131,16 @@ void EditionParametreAntibio::choisit_norme(int norme)
     // Every choice, the same standard too, reloads the rules: the file may
     // have changed since.
     DocumentEditeurAntibio* doc = m_liaison_antibio.document_actif();
-    const bool lisible = doc && doc->charge_liste_bacteries();
+    const bool lisible = doc && doc->charge_bacteries_edition(p);
     if (doc && !lisible)
-        doc->vide_regles_antibiotiques();
+        doc->vide_regles_edition();
     m_affichage.remplit_bacteries();
     indexe_bacterie();
     if (lisible) {
         const int i = p.m_indice_bacterie;
         p.m_bacterie = i > 0 && i <= static_cast<int>(liste_bacteries.size()) ? liste_bacteries[size_t(i - 1)]
                                                                                : CString();
-        doc->charge_regles_antibiotiques(i + 1, p.m_bacterie);
+        doc->charge_regles_edition(p, i + 1, p.m_bacterie);
     }
     indexe_antibiotiques();
     m_affichage.remplit_antibiotiques();
@@ -176,7 +196,7 @@ void EditionParametreAntibio::choisit_bacterie(int item)
     p.m_bacterie = item > 0 && item <= static_cast<int>(liste_bacteries.size()) ? liste_bacteries[size_t(item - 1)]
                                                                                  : CString();
     if (DocumentEditeurAntibio* doc = m_liaison_antibio.document_actif())
-        doc->charge_regles_antibiotiques(item + 1, p.m_bacterie);
+        doc->charge_regles_edition(p, item + 1, p.m_bacterie);
     indexe_antibiotiques();
     indexe_bacterie();
     m_affichage.remplit_antibiotiques();

@@ -88,6 +88,7 @@ private:
     CString ligne_creation() override;
     void lit_controles() override;
     void apres_restauration() override;
+    void apres_application(int indice) override;
     void avant_fermeture(bool confirme) override;
 
     void choisit_fond(int fond);

@@ -143,7 +143,8 @@ CDialog_parametre::CDialog_parametre(LiaisonEditeurParametre& liaison, const CSt
 
 CDialog_parametre::~CDialog_parametre()
 {
-    // Another mode took over: the changes already in the file get their lines.
+    // The program ends or another mode took over: the unkept change is given
+    // back (it never left the editor).
     m_edition.quitte_sans_fermer();
     m_choix_couleur.reset();
     m_choix_ferme.reset();

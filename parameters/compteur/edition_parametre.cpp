@@ -158,6 +158,14 @@ std::vector<CString> EditionParametre::lignes_modification(const CString& nom)
     return lignes_audit_parametre(*m_parametre, *m_copie_parametre, nom);
 }
 
+// The documents on the saved set take it: the counting area, the medium
+// and lighting, the display and the limits, each once.
+void EditionParametre::apres_application(int indice)
+{
+    for (int nature : {MODIF_ENSEMENCEMENT, MODIF_MILIEU, MODIF_COULEURS, MODIF_MARQUAGE, MODIF_LIMITES})
+        m_liaison.signale_modif_parametre(indice, nature);
+}
+
 CString EditionParametre::ligne_creation()
 {
     return ligne_creation_parametre(*m_parametre);

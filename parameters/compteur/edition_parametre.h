@@ -127,6 +127,7 @@ private:
     CString ligne_creation() override;
     void apres_liaison(bool premiere) override;
     int nature_restauration() const override { return MODIF_ENSEMENCEMENT; }
+    void apres_application(int indice) override;
     void applique_eclairage_defaut(int genre_colonies);
 
     CString m_modele;

@@ -83,13 +83,16 @@ TEST_F(FormulaireParametres, ChangeOpensTheRealEditorWhoseMediumReachesTheFormAn
     EXPECT_EQ(editeur->page_courante(), PAGE_MILIEU);
     EXPECT_FALSE(editeur->mode_creation());
 
-    // PCA on a white background, then Save.
+    // PCA on a white background: the editor's own until Save; the
+    // document counts with the set as last saved.
     ASSERT_TRUE(press(*editeur, IDC_MILIEU_PCA_FOND_BLANC));
-    EXPECT_EQ(doc->parametre_courant()->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
-    EXPECT_EQ(vue->image_affichee(IDC_IMAGE_MILIEU), 2410);
+    EXPECT_EQ(doc->parametre_courant()->m_milieu, MILIEU_PCA_TSA);
+    EXPECT_EQ(vue->image_affichee(IDC_IMAGE_MILIEU), 2409);
     editeur->sur_enregistrer();
     QApplication::processEvents();
     EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+    EXPECT_EQ(doc->parametre_courant()->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+    EXPECT_EQ(vue->image_affichee(IDC_IMAGE_MILIEU), 2410);
     EXPECT_EQ(doc->echantillon().m_parametre.m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
     // The next run reads the medium from the list file.
     Cliste_parametre relue;
@@ -143,14 +146,9 @@ TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
     auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
     ASSERT_NE(editeur, nullptr);
     EXPECT_TRUE(editeur->mode_creation());
-    ASSERT_EQ(liste_parametres_compteur().GetCount(), avant + 1);
-    const CString nom = liste_parametres_compteur().element(0)->m_nom;
-    // The new set heads the combo and is the document's set.
-    CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
-    EXPECT_EQ(presets->GetLBText(1), nom);
-    EXPECT_EQ(presets->GetCurSel(), 1);
-    EXPECT_EQ(doc->indice_parametre(), 0);
-    EXPECT_EQ(doc->parametre_courant(), liste_parametres_compteur().element(0));
+    // The new set is the editor's own until Save.
+    ASSERT_EQ(liste_parametres_compteur().GetCount(), avant);
+    const CString nom = editeur->edition().parametre()->m_nom;
 
     // In creation the button walks the pages ("Next"), the last one saves.
     for (int page = 0; page < 8 && editeur_compteur_ouvert(); ++page) {
@@ -158,6 +156,14 @@ TEST_F(FormulaireParametres, AddCreatesASetTheFormListsAndSelects)
         QApplication::processEvents();
     }
     EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+    ASSERT_EQ(liste_parametres_compteur().GetCount(), avant + 1);
+    EXPECT_EQ(liste_parametres_compteur().element(0)->m_nom, nom);
+    // The saved set heads the combo and is the document's set.
+    CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
+    EXPECT_EQ(presets->GetLBText(1), nom);
+    EXPECT_EQ(presets->GetCurSel(), 1);
+    EXPECT_EQ(doc->indice_parametre(), 0);
+    EXPECT_EQ(doc->parametre_courant(), liste_parametres_compteur().element(0));
     const std::vector<CString> noms = noms_fichier(app.reglages());
     ASSERT_EQ(static_cast<int>(noms.size()), avant + 1);
     EXPECT_EQ(noms.front(), nom);
@@ -174,4 +180,51 @@ TEST_F(FormulaireParametres, TheMenuCommandOpensTheRealEditorOnTheCurrentSet)
     editeur->sur_enregistrer();
     QApplication::processEvents();
     EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+}
+
+// Another program on the machine folder added a set to the file since this
+// one read it: a Save here changes only its own set in the file as it is
+// now, the other program's set stays there, and this program's list and
+// its form's preset list follow the file.
+TEST_F(FormulaireParametres, ASaveKeepsTheSetAnotherProgramAddedAndTheFormListsIt)
+{
+    ASSERT_NE(vue, nullptr);
+    CZentApp& app = *application;
+    {
+        // The other program's write, whole, as it writes its file.
+        Cliste_parametre fichier;
+        lit(app.reglages(), fichier);
+        auto autre = std::make_unique<Cparametre>();
+        autre->m_nom = u"Other program's set";
+        autre->m_sensibilite = 71;
+        fichier.ajoute(std::move(autre));
+        CFile f;
+        ASSERT_TRUE(f.Open(chemin_parametres(app.reglages()), CFile::modeCreate | CFile::modeReadWrite));
+        CArchive ar(&f, CArchive::store);
+        fichier.enregistre(ar);
+        ar.Close();
+        f.Close();
+    }
+    CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
+    EXPECT_LT(presets->FindStringExact(-1, u"Other program's set"), 0);
+
+    ASSERT_TRUE(press(*vue, IDC_CHANGER_MILIEU));
+    auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+    ASSERT_NE(editeur, nullptr);
+    ASSERT_TRUE(press(*editeur, IDC_MILIEU_PCA_FOND_BLANC));
+    ASSERT_TRUE(press(*editeur, IDOK));
+    QApplication::processEvents();
+    EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+
+    Cliste_parametre relue;
+    lit(app.reglages(), relue);
+    ASSERT_GE(relue.cherche_nom(u"Other program's set"), 0);
+    EXPECT_EQ(relue.element(relue.cherche_nom(u"Other program's set"))->m_sensibilite, 71);
+    ASSERT_GE(relue.cherche_nom(u"Default parameters"), 0);
+    EXPECT_EQ(relue.element(relue.cherche_nom(u"Default parameters"))->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
+    EXPECT_GE(liste_parametres_compteur().cherche_nom(u"Other program's set"), 0);
+    EXPECT_GE(presets->FindStringExact(-1, u"Other program's set"), 0);
+    // The document stays on its own set.
+    EXPECT_EQ(doc->parametre_courant()->m_nom, CString(u"Default parameters"));
+    EXPECT_EQ(doc->parametre_courant()->m_milieu, MILIEU_PCA_TSA_FOND_BLANC);
 }

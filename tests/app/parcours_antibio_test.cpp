@@ -442,7 +442,9 @@ TEST_F(ZonesAnalysees, CancelInTheEditorAfterAMediumChangeLeavesTheSampleAndTheT
     auto* editeur = dynamic_cast<CDialog*>(editeur_antibio());
     ASSERT_NE(editeur, nullptr);
     ASSERT_TRUE(press(*editeur, IDC_GELOSE_SANG));
-    EXPECT_EQ(p.doc->parametre()->m_gelose, 2);
+    // The change is the editor's own until Save: the document keeps the set
+    // as last traced.
+    EXPECT_EQ(p.doc->parametre()->m_gelose, 1);
     ASSERT_TRUE(press(*editeur, IDC_ANNULER_ANTIBIO));
     traite_evenements();
     EXPECT_EQ(editeur_antibio(), nullptr);

@@ -2,15 +2,21 @@
 // object runs the settings steps in, as different users.
 
 #include "model/fichiers/images_notees.h"
+#include "model/modification_tracee.h"
+#include "model/reglages/audit_parametres.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "model/reglages/reglages_modes.h"
 #include "platform/core/archive.h"
+#include "security/audit/audit_trail.h"
 #include "tests/model/reglages/machine_temporaire.h"
 #include "tests/support/files.h"
 #include "tests/support/resource_root.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -163,6 +169,151 @@ TEST_F(Demarrage, AFileThatCannotBeWrittenIsReported)
     enregistre_parametres(*app, liste_parametres_compteur());
     EXPECT_EQ(machine.ui.boxes.size(), 1u);
     EXPECT_EQ(machine.lit("home/.local/share/ZentK5"), "not a folder");
+}
+
+namespace {
+
+struct HoteTrail final : AuditTrailHost {
+    bool fenetre_principale_existe() const override { return false; }
+    void demande_fermeture() override {}
+    void ferme_ecran_accueil() override {}
+};
+
+// The trail's UTF-16LE bytes of an ASCII text.
+std::string utf16(const std::string& ascii)
+{
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// One program's set change, as the editor's Save makes it: the list, the
+// set file and the line as one traced unit.
+bool change_trace(const CReglages_application& app, Cliste_parametre& liste, AuditSink& trail,
+                  const CString& nom, int sensibilite)
+{
+    const bool creation = liste.cherche_nom(nom) < 0;
+    ModificationFonctions unite;
+    unite.fait = [&] {
+        if (creation) {
+            auto p = std::make_unique<Cparametre>();
+            p->m_nom = nom;
+            liste.ajoute(std::move(p));
+            liste.deplace(liste.GetCount() - 1, 0);
+        }
+        Cparametre* p = liste.element(liste.cherche_nom(nom));
+        p->m_sensibilite = sensibilite;
+        using N = NatureChangementParametre;
+        return enregistre_changement(app, liste,
+                                     ChangementParametre<Cparametre>{creation ? N::ajout : N::modification, nom, p});
+    };
+    unite.donne_lignes = [&] {
+        return std::vector<AuditLine>{
+            {u"anna", creation ? ligne_audit_creation(nom) : CString(u"Change settings \"") + nom + u"\""}};
+    };
+    return applique_modification(trail, unite) == IssueModification::faite;
+}
+
+} // namespace
+
+// Two programs on one machine folder: both load the sets, both create one
+// at once, then each changes its own in turn. No set is lost: the file holds
+// both as last changed, each program's list holds both, and the trail has
+// the four lines.
+TEST_F(Demarrage, TwoProgramsKeepEachOthersSets)
+{
+    auto app = demarre(false, 2);
+    const CString dossier_trail = machine.chemin("common/audit");
+    const CString copie_trail = machine.chemin("common/audit_backup.log");
+    {
+        HoteTrail hote;
+        ASSERT_TRUE(CAuditTrail(dossier_trail, copie_trail, hote).cree_audit_trail());
+    }
+    // Each program tells each step done ('1') or failed ('0'); the parent
+    // lets them go on step by step. A program that fails or ends early
+    // ends the exchange at once: nothing waits on it.
+    int pret[2], depart[2], tour_a[2], tour_b[2];
+    ASSERT_EQ(::pipe(pret), 0);
+    ASSERT_EQ(::pipe(depart), 0);
+    ASSERT_EQ(::pipe(tour_a), 0);
+    ASSERT_EQ(::pipe(tour_b), 0);
+    const auto attend = [](int fd) {
+        char c = 0;
+        return ::read(fd, &c, 1) == 1 && c == '1';
+    };
+    const auto signale = [](int fd, bool ok = true) { return ::write(fd, ok ? "1" : "0", 1) == 1; };
+    const struct {
+        const char16_t* nom;
+        int* tour;
+        int sensibilite;
+        const char* vus;
+    } programmes[] = {{u"Set A", tour_a, 61, "vus_a"}, {u"Set B", tour_b, 62, "vus_b"}};
+    std::vector<pid_t> enfants;
+    for (const auto& prog : programmes) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int fd : {pret[0], depart[1], tour_a[1], tour_b[1]})
+                ::close(fd);
+            HoteTrail hote;
+            CAuditTrail trail(dossier_trail, copie_trail, hote);
+            Cliste_parametre liste;
+            charge_parametres(*app, liste);
+            bool ok = signale(pret[1]) && attend(depart[0]);
+            ok = ok && change_trace(*app, liste, trail, prog.nom, 50);
+            ok = signale(pret[1], ok) && ok && attend(prog.tour[0]);
+            ok = ok && change_trace(*app, liste, trail, prog.nom, prog.sensibilite);
+            // What this program's list shows, for the parent.
+            std::string vus;
+            for (const auto& p : liste)
+                vus += p->m_nom.ToUtf8() + "\n";
+            machine.ecrit(prog.vus, vus);
+            signale(pret[1], ok);
+            ::_exit(ok ? 0 : 1);
+        }
+        enfants.push_back(pid);
+    }
+    for (int fd : {pret[1], depart[0], tour_a[0], tour_b[0]})
+        ::close(fd);
+    // Both loaded, then both create at once; then A changes its set, then B.
+    const bool echange = attend(pret[0]) && attend(pret[0]) && signale(depart[1]) && signale(depart[1]) &&
+                         attend(pret[0]) && attend(pret[0]) && signale(tour_a[1]) && attend(pret[0]) &&
+                         signale(tour_b[1]) && attend(pret[0]);
+    for (int fd : {pret[0], depart[1], tour_a[1], tour_b[1]})
+        ::close(fd);
+    for (pid_t pid : enfants) {
+        int etat = 0;
+        ASSERT_EQ(::waitpid(pid, &etat, 0), pid);
+        EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    }
+    ASSERT_TRUE(echange);
+
+    Cliste_parametre fichier;
+    {
+        CFile f(machine.chemin("common/Zent_Velmorantics/parameters_V6.dat"), CFile::modeRead);
+        CArchive ar(&f, CArchive::load);
+        ASSERT_TRUE(fichier.serialise(ar, true));
+    }
+    ASSERT_GE(fichier.cherche_nom(u"Set A"), 0);
+    ASSERT_GE(fichier.cherche_nom(u"Set B"), 0);
+    EXPECT_EQ(fichier.element(fichier.cherche_nom(u"Set A"))->m_sensibilite, 61);
+    EXPECT_EQ(fichier.element(fichier.cherche_nom(u"Set B"))->m_sensibilite, 62);
+    EXPECT_GE(fichier.cherche_nom(u"Default parameters"), 0);
+    for (const char* vus : {"vus_a", "vus_b"}) {
+        const std::string l = machine.lit(vus);
+        EXPECT_NE(l.find("Set A\n"), std::string::npos) << vus;
+        EXPECT_NE(l.find("Set B\n"), std::string::npos) << vus;
+    }
+    // The trail tells each set's creation and change, as the file holds them.
+    std::string lignes;
+    for (const auto& f : fs::directory_iterator(machine.racine / "common/audit"))
+        lignes += read_file(f.path());
+    for (const char* l : {"Create new settings: \"Set A\"", "Create new settings: \"Set B\"",
+                          "Change settings \"Set A\"", "Change settings \"Set B\""})
+        EXPECT_NE(lignes.find(utf16(l)), std::string::npos) << l;
 }
 
 // The shipped factory files hold the default sets. With

@@ -88,11 +88,12 @@ struct Notifications : ::testing::Test {
     NotificationsCompteur n{app, liste, fenetres};
 };
 
-TEST_F(Notifications, HintsReachTheDocumentsAndTheListIsSaved)
+// A hint never writes the set file: only a Save writes it, with its lines.
+TEST_F(Notifications, HintsReachTheDocumentsAndLeaveTheFileAlone)
 {
     using H = std::vector<NotificationParametre>;
     n.signale_modif_parametre(3, 0);
-    EXPECT_TRUE(fichier_ecrit());
+    EXPECT_FALSE(fichier_ecrit());
     EXPECT_TRUE(fenetres.docs[0].hints.empty());
 
     n.signale_ajout_parametre();
@@ -147,7 +148,7 @@ TEST_F(Notifications, EditorOpensCentredOnceAndCloses)
     n.ouvre_dialogue_parametre(0);
     n.ferme_dialogue_parametre(0);
     EXPECT_EQ(fenetres.docs[2].hints, (std::vector<NotificationParametre>{{MAJ_PARAMETRE_SELECTIONNE, 0}}));
-    EXPECT_TRUE(fichier_ecrit());
+    EXPECT_FALSE(fichier_ecrit()); // closing writes nothing: Save did, with its lines
 }
 
 TEST_F(Notifications, EditorKeptOnScreenAndNotMadeWhenItsWindowFails)

@@ -225,8 +225,9 @@ TEST_F(FenetreAntibio, CreationModeWalksThePagesThenWritesTheCreationLine)
     CDialog_parametre_antibio& d = ouvre(1, true);
     d.nouveau_parametre(false);
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE_ANTIBIO).ToUtf8(), "New setting 1");
-    EXPECT_EQ(liste.GetCount(), 4);
-    EXPECT_EQ(hints.front(), (NotificationParametre{MAJ_PARAMETRE_AJOUTE, 0}));
+    // The new set is the editor's own until Save.
+    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_TRUE(hints.empty());
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(d.page_courante(), p);
@@ -253,17 +254,16 @@ TEST_F(FenetreAntibio, CreationModeWalksThePagesThenWritesTheCreationLine)
     EXPECT_EQ(audit(), (Lignes{"bob|Create new settings: \"New setting 1\""}));
     EXPECT_TRUE(fichier_contient(u"New setting 1"));
     EXPECT_EQ(liste.element(0)->m_norme, 2);
-    EXPECT_EQ(modifs(), (Hints{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_ANTIBIOTIQUES},
-                               {MAJ_PARAMETRE_MODIFIE, 0, MODIF_BACTERIE},
-                               {MAJ_PARAMETRE_MODIFIE, 0, MODIF_NORME}}));
+    ASSERT_FALSE(hints.empty());
+    EXPECT_EQ(hints.front(), (NotificationParametre{MAJ_PARAMETRE_AJOUTE, 0}));
 }
 
 TEST_F(FenetreAntibio, ATypedNameNamesTheNewSetAndACopyTakesTheChanges)
 {
     CDialog_parametre_antibio& d = ouvre(0, true);
-    ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE_ANTIBIO, u"Blood"));  // not yet committed
+    ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE_ANTIBIO, u"Sputum"));  // not yet committed
     d.nouveau_parametre(false);
-    EXPECT_EQ(liste.element(0)->m_nom, CString(u"Blood"));
+    EXPECT_EQ(d.edition().parametre()->m_nom, CString(u"Sputum"));
     notifications.ferme_dialogue_parametre(-1);
     hote.entrees.clear();
 
@@ -271,8 +271,8 @@ TEST_F(FenetreAntibio, ATypedNameNamesTheNewSetAndACopyTakesTheChanges)
     page(e, PAGE_GELOSE);
     ASSERT_TRUE(press(e, IDC_IMAGE_GELOSE_SANG));
     e.nouveau_parametre(true);
-    EXPECT_EQ(liste.element(0)->m_gelose, 2);
-    EXPECT_EQ(liste.element(2)->m_gelose, 1);
+    EXPECT_EQ(e.edition().parametre()->m_gelose, 2);
+    EXPECT_EQ(liste.element(1)->m_gelose, 1);  // "Urine" as last traced
     EXPECT_EQ(e.GetDlgItemText(IDC_NOM_PARAMETRE_ANTIBIO).ToUtf8(), "New setting 1");
 }
 
@@ -299,12 +299,12 @@ TEST_F(FenetreAntibio, SaveOfAPersistedSetWritesItsLinesInOrder)
     // The cylinder radios give the codes the analysis reads: 2 cylinders in
     // place, 3 removed.
     ASSERT_TRUE(press(d, IDC_AVEC_CYLINDRE));
-    EXPECT_EQ(liste.element(1)->m_type_disque, DISQUE_CYLINDRE_PENI);
+    EXPECT_EQ(d.edition().parametre()->m_type_disque, DISQUE_CYLINDRE_PENI);
     ASSERT_TRUE(press(d, IDC_SANS_CYLINDRE));
-    EXPECT_EQ(liste.element(1)->m_type_disque, DISQUE_SANS_CYLINDRE_PENI);
+    EXPECT_EQ(d.edition().parametre()->m_type_disque, DISQUE_SANS_CYLINDRE_PENI);
     ASSERT_TRUE(press(d, IDC_DISQUE_PUITS));
     EXPECT_FALSE(d.GetDlgItem(IDC_DIAMETRE_DISQUE)->IsWindowEnabled());
-    EXPECT_EQ(liste.element(1)->m_diametre_disque, DIAMETRE_DISQUE_6_MM);
+    EXPECT_EQ(d.edition().parametre()->m_diametre_disque, DIAMETRE_DISQUE_6_MM);
     EXPECT_EQ(items(d, IDC_BACTERIE), (Lignes{"Select bacteria (microbe)", "Bacterium B", "Bacterium C"}));
     ASSERT_TRUE(choisit(d, IDC_BACTERIE, 2));
     // "/": no rule of the file for that bacterium.
@@ -332,7 +332,10 @@ TEST_F(FenetreAntibio, SaveOfAPersistedSetWritesItsLinesInOrder)
                            "bob|Antibiotic 12: TZP (Was before: )",
                        }));
     EXPECT_TRUE(fichier_contient(u"Blood 2"));
-    EXPECT_EQ(hints.back().nature, MAJ_PARAMETRE_RENOMME);
+    // At Save the documents learn of the new name and of each change.
+    EXPECT_NE(std::find_if(hints.begin(), hints.end(),
+                           [](const NotificationParametre& h) { return h.nature == MAJ_PARAMETRE_RENOMME; }),
+              hints.end());
 }
 
 TEST_F(FenetreAntibio, RenamingAloneGivesTheHeaderWithTheNewName)
@@ -361,10 +364,11 @@ TEST_F(FenetreAntibio, RenamingAloneGivesTheHeaderWithTheNewName)
 TEST_F(FenetreAntibio, CancelOfAChangedSetRestoresReloadsAndSelects)
 {
     CDialog_parametre_antibio& d = ouvre(0, false);  // "Urine", Bacterium A
-    EXPECT_EQ(doc->regles_antibiotiques().size(), 3u);
+    EXPECT_EQ(doc->regles_edition().size(), 3u);
     page(d, PAGE_ECHANTILLON);
     ASSERT_TRUE(choisit(d, IDC_BACTERIE, 2));
-    EXPECT_EQ(liste.element(0)->m_bacterie, CString(u"Bacterium B"));
+    EXPECT_EQ(d.edition().parametre()->m_bacterie, CString(u"Bacterium B"));
+    EXPECT_EQ(liste.element(0)->m_bacterie, CString(u"Bacterium A"));
     ASSERT_TRUE(press(d, IDC_NOMBRE_7));
     hints.clear();
     ASSERT_TRUE(press(d, IDC_ANNULER_ANTIBIO));
@@ -375,10 +379,8 @@ TEST_F(FenetreAntibio, CancelOfAChangedSetRestoresReloadsAndSelects)
     // The rules of the restored bacterium: CIP has a rule for A, none for B.
     EXPECT_EQ(doc->regles_antibiotiques()[1].m_code, CString(u"CIP"));
     EXPECT_EQ(doc->regles_antibiotiques()[1].m_seuil_s, 25);
-    EXPECT_EQ(hints, (Hints{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_ANTIBIOTIQUES},
-                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_BACTERIE},
-                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_DISPOSITION},
-                            {MAJ_PARAMETRE_SELECTIONNE, 0}}));
+    for (const NotificationParametre& h : hints)
+        EXPECT_NE(h.nature, MAJ_PARAMETRE_MODIFIE);  // the documents never saw the change
     EXPECT_TRUE(audit().empty());
 }
 
@@ -389,18 +391,17 @@ TEST_F(FenetreAntibio, CancelAfterACreationRemovesTheNewSet)
         hints.clear();
         CDialog_parametre_antibio& d = ouvre(1, true);
         d.nouveau_parametre(false);
-        EXPECT_EQ(liste.GetCount(), 4);
+        EXPECT_EQ(liste.GetCount(), 3);  // the new set is the editor's own until Save
         if (renomme)
-            liste.element(2)->m_nom = u"Blood renamed";  // the earlier set
+            liste.element(1)->m_nom = u"Blood renamed";  // the earlier set
         ASSERT_TRUE(press(d, IDC_ANNULER_ANTIBIO));
         termine();
         EXPECT_EQ(liste.GetCount(), 3);
         EXPECT_FALSE(fichier_contient(u"New setting 1"));
-        // No set carries the kept name any more: the views drop the one they added.
-        const NotificationParametre dernier = renomme ? NotificationParametre{MAJ_PARAMETRE_SUPPRIME, 0}
-                                                      : NotificationParametre{MAJ_PARAMETRE_SELECTIONNE, 1};
-        EXPECT_EQ(hints.back(), dernier);
-        EXPECT_EQ(doc->parametre(), liste.element(renomme ? 0 : 1));
+        // The views never saw the new set: they keep the earlier one.
+        for (const NotificationParametre& h : hints)
+            EXPECT_NE(h.nature, MAJ_PARAMETRE_AJOUTE);
+        EXPECT_EQ(doc->parametre(), liste.element(1));
     }
     EXPECT_TRUE(audit().empty());
 }
@@ -472,7 +473,7 @@ TEST_F(FenetreAntibio, StandardChoiceResolvesAgainstTheNewRules)
     page(d, PAGE_NORME);
     hints.clear();
     ASSERT_TRUE(press(d, IDC_NORME_EUCAST));
-    const Cparametre_antibio& p = *liste.element(0);
+    const Cparametre_antibio& p = *d.edition().parametre();
     EXPECT_EQ(p.m_indice_bacterie, 0);
     EXPECT_TRUE(p.m_bacterie.IsEmpty());
     EXPECT_EQ(std::vector<int>(p.m_codes_antibiotiques, p.m_codes_antibiotiques + 3), (std::vector<int>{1, 0, 0}));
@@ -481,9 +482,7 @@ TEST_F(FenetreAntibio, StandardChoiceResolvesAgainstTheNewRules)
     EXPECT_EQ(d.item<CComboBox>(IDC_ANTIBIOTIQUE_2)->GetLBText(d.item<CComboBox>(IDC_ANTIBIOTIQUE_2)->GetCurSel()).ToUtf8(),
               "Select antibiotic");
     EXPECT_EQ(d.item<CComboBox>(IDC_ANTIBIOTIQUE_7)->GetCurSel(), -1);
-    EXPECT_EQ(hints, (Hints{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_ANTIBIOTIQUES},
-                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_BACTERIE},
-                            {MAJ_PARAMETRE_MODIFIE, 0, MODIF_NORME}}));
+    EXPECT_TRUE(hints.empty());  // the documents learn of it at Save
     EXPECT_NE(std::find(vue_appels.begin(), vue_appels.end(), "vue affiche_standard"), vue_appels.end());
 }
 
@@ -501,7 +500,7 @@ TEST_F(FenetreAntibio, ChangedRulesFileEmptiesTheListsAndKeepsTheNames)
     EXPECT_TRUE(liste_bacteries.empty());
     EXPECT_EQ(items(d, IDC_BACTERIE), (Lignes{"Select bacteria (microbe)"}));
     EXPECT_EQ(items(d, IDC_ANTIBIOTIQUE_1), (Lignes{"Select antibiotic"}));
-    const Cparametre_antibio& p = *liste.element(0);
+    const Cparametre_antibio& p = *d.edition().parametre();
     EXPECT_EQ(p.m_bacterie, CString(u"Bacterium A"));
     EXPECT_EQ(p.m_indice_bacterie, 0);
     EXPECT_EQ(p.m_antibiotiques[0], CString(u"AMX"));
@@ -547,13 +546,13 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     const std::string avant = fichier();
     hints.clear();
     ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
-    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 0);
+    EXPECT_EQ(d.edition().parametre()->m_eclairage_haut, 0);
     EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_HAUT), IMAGE_HAUT_ETEINT_K40);
-    EXPECT_TRUE(hints.empty());  // kind 0: no view hint, the file only
-    EXPECT_NE(fichier(), avant);
+    EXPECT_TRUE(hints.empty());
+    EXPECT_EQ(fichier(), avant);  // nothing written before Save
     EXPECT_EQ(vue_appels.back(), "vue affiche_eclairage");
     ASSERT_TRUE(press(d, IDC_SANS_FOND));
-    EXPECT_EQ(liste.element(0)->m_fond, 0);
+    EXPECT_EQ(d.edition().parametre()->m_fond, 0);
     EXPECT_EQ(d.image_affichee(IDC_IMAGE_ECLAIRAGE_BAS), IMAGE_BAS_ALLUME_K40);
     notifications.ferme_dialogue_parametre(-1);
     hote.entrees.clear();
@@ -562,18 +561,23 @@ TEST_F(FenetreAntibio, LightingPageWithoutAndWithTheInstrument)
     hote.r.installe_lien_instrument(std::make_unique<LienEnregistre>());
     auto& usb = static_cast<LienEnregistre&>(*hote.r.lien_instrument());
     usb.haute = false;
+    // The closed editor kept nothing: the set's top light is off as a start.
+    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
+    liste.element(0)->m_eclairage_haut = 0;
+    liste.element(0)->m_fond = 0;
     CDialog_parametre_antibio& e = ouvre(0, false);
     EXPECT_EQ(e.GetDlgItemText(IDC_TEXTE_ECLAIRAGE_ANTIBIO).ToUtf8(),
               "This tab aims at recalling light and background settings.");
     page(e, PAGE_ECLAIRAGE_ANTIBIO);
     ASSERT_TRUE(press(e, IDC_ECLAIRAGE_HAUT));  // ticked: on asked
-    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
+    EXPECT_EQ(e.edition().parametre()->m_eclairage_haut, 1);
     EXPECT_EQ(e.IsDlgButtonChecked(IDC_ECLAIRAGE_HAUT), BST_UNCHECKED);
     EXPECT_EQ(usb.commandes, (Lignes{"allume haute"}));
     usb.haute = true;  // the instrument reports; the application redisplays
     e.affiche_eclairage();
     EXPECT_EQ(e.IsDlgButtonChecked(IDC_ECLAIRAGE_HAUT), BST_CHECKED);
     ASSERT_TRUE(press(e, IDC_FOND_BLANC));
+    ASSERT_FALSE(usb.commandes.empty());
     EXPECT_EQ(usb.commandes.back(), "fond blanc");
     for (int id : {IDC_ECLAIRAGE_HAUT, IDC_ECLAIRAGE_BAS, IDC_FOND_BLANC, IDC_SANS_FOND})
         EXPECT_FALSE(e.GetDlgItem(id)->IsWindowEnabled()) << id;

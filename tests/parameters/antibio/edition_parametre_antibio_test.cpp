@@ -33,36 +33,22 @@ struct EditeurAntibio : testing::Test, LiaisonEditeurAntibio, AffichageParametre
         vue.parametre = &set();
     }
     ~EditeurAntibio() override { liste_bacteries.clear(); }
+    // The list's set, as last traced: what the documents use.
     Cparametre_antibio& set() { return *liste.element(1); }
+    // The editor's own copy, which its fields change.
+    Cparametre_antibio& copie() { return *ed.parametre(); }
 
     // LiaisonEditeurAntibio
-    // Each notification rewrites the file, as the run's do.
+    // The notifications tell the documents; only a kept change writes the
+    // file (enregistre_liste, through enregistre_changement).
     void signale_modif_parametre(int i, int n) override
     {
         appels.push_back("modif " + std::to_string(i) + " " + std::to_string(n));
-        enregistre_liste();
     }
-    void signale_ajout_parametre() override
-    {
-        appels.push_back("ajout");
-        enregistre_liste();
-    }
-    void signale_renommage_parametre(int i) override
-    {
-        appels.push_back("renomme " + std::to_string(i));
-        enregistre_liste();
-    }
-    void signale_suppression_parametre(int i) override
-    {
-        appels.push_back("supprime " + std::to_string(i));
-        enregistre_liste();
-    }
-    void ferme_dialogue_parametre(int i) override
-    {
-        appels.push_back("ferme " + std::to_string(i));
-        if (i != -1)
-            enregistre_liste();
-    }
+    void signale_ajout_parametre() override { appels.push_back("ajout"); }
+    void signale_renommage_parametre(int i) override { appels.push_back("renomme " + std::to_string(i)); }
+    void signale_suppression_parametre(int i) override { appels.push_back("supprime " + std::to_string(i)); }
+    void ferme_dialogue_parametre(int i) override { appels.push_back("ferme " + std::to_string(i)); }
     void ajoute_audit_trail(const CString& m) override { audit.push_back(m.ToUtf8()); }
     // The trail takes a change's lines as one append, or refuses them all.
     bool ecrit_lignes_audit(const std::vector<CString>& messages) override
@@ -127,6 +113,7 @@ struct EditeurAntibio : testing::Test, LiaisonEditeurAntibio, AffichageParametre
         liste_bacteries.clear();
     }
     const std::vector<CRegle_antibiotique>& regles_antibiotiques() const override { return regles; }
+    void recharge_regles() override { appels.push_back("recharge_regles"); }
     bool image_direct() const override { return true; }
     VueReglagesAntibio* vue_reglages_antibio() override { return &vue; }
 
@@ -147,50 +134,48 @@ struct EditeurAntibio : testing::Test, LiaisonEditeurAntibio, AffichageParametre
 
 TEST_F(EditeurAntibio, SameStandardReloadsEverythingInOrder)
 {
-    set().m_bacterie = u"Bacterium B";
-    set().m_nombre_antibiotiques = 7;
-    set().m_antibiotiques[0] = u"GEN";
-    set().m_antibiotiques[6] = u"CIP";
-    set().m_codes_antibiotiques[6] = 5;
+    copie().m_bacterie = u"Bacterium B";
+    copie().m_nombre_antibiotiques = 7;
+    copie().m_antibiotiques[0] = u"GEN";
+    copie().m_antibiotiques[6] = u"CIP";
+    copie().m_codes_antibiotiques[6] = 5;
     ed.choisit_norme(1);
-    EXPECT_EQ(appels, (Appels{"charge_liste_bacteries", "remplit_bacteries", "vue indexe_bacterie",
-                              "charge_regles 3 Bacterium B", "vue indexe_antibiotiques", "remplit_antibiotiques",
-                              "modif 1 7", "modif 1 8", "modif 1 10"}));
-    EXPECT_EQ(set().m_indice_bacterie, 2);
-    EXPECT_EQ(set().m_codes_antibiotiques[0], 2);
-    EXPECT_EQ(set().m_codes_antibiotiques[6], 0);
-    EXPECT_EQ(set().m_antibiotiques[6], CString(u"CIP"));
+    EXPECT_EQ(appels, (Appels{"charge_liste_bacteries", "remplit_bacteries", "charge_regles 3 Bacterium B",
+                              "remplit_antibiotiques"}));
+    EXPECT_EQ(copie().m_indice_bacterie, 2);
+    EXPECT_EQ(copie().m_codes_antibiotiques[0], 2);
+    EXPECT_EQ(copie().m_codes_antibiotiques[6], 0);
+    EXPECT_EQ(copie().m_antibiotiques[6], CString(u"CIP"));
     EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
 }
 
 TEST_F(EditeurAntibio, AnotherStandardWithoutTheBacteriumEmptiesItsName)
 {
-    set().m_bacterie = u"Bacterium Z";
-    set().m_indice_bacterie = 2;
+    copie().m_bacterie = u"Bacterium Z";
+    copie().m_indice_bacterie = 2;
     ed.choisit_norme(2);
     EXPECT_EQ(appels.front(), "vue affiche_standard");
-    EXPECT_EQ(set().m_norme, 2);
-    EXPECT_EQ(set().m_indice_bacterie, 0);
-    EXPECT_TRUE(set().m_bacterie.IsEmpty());
+    EXPECT_EQ(copie().m_norme, 2);
+    EXPECT_EQ(copie().m_indice_bacterie, 0);
+    EXPECT_TRUE(copie().m_bacterie.IsEmpty());
     EXPECT_NE(std::find(appels.begin(), appels.end(), "charge_regles 1 "), appels.end());
 }
 
 TEST_F(EditeurAntibio, RefusedRulesFileEmptiesTheRulesAndKeepsTheNames)
 {
-    set().m_bacterie = u"Bacterium A";
-    set().m_indice_bacterie = 1;
-    set().m_antibiotiques[0] = u"AMX";
-    set().m_codes_antibiotiques[0] = 1;
+    copie().m_bacterie = u"Bacterium A";
+    copie().m_indice_bacterie = 1;
+    copie().m_antibiotiques[0] = u"AMX";
+    copie().m_codes_antibiotiques[0] = 1;
     fichier_lisible = false;
     ed.choisit_norme(2);
     EXPECT_EQ(appels, (Appels{"vue affiche_standard", "charge_liste_bacteries", "vide_regles", "remplit_bacteries",
-                              "vue indexe_bacterie", "vue indexe_antibiotiques", "remplit_antibiotiques",
-                              "modif 1 7", "modif 1 8", "modif 1 10"}));
+                              "remplit_antibiotiques"}));
     EXPECT_TRUE(regles.empty());
-    EXPECT_EQ(set().m_indice_bacterie, 0);
-    EXPECT_EQ(set().m_bacterie, CString(u"Bacterium A"));
-    EXPECT_EQ(set().m_codes_antibiotiques[0], 0);
-    EXPECT_EQ(set().m_antibiotiques[0], CString(u"AMX"));
+    EXPECT_EQ(copie().m_indice_bacterie, 0);
+    EXPECT_EQ(copie().m_bacterie, CString(u"Bacterium A"));
+    EXPECT_EQ(copie().m_codes_antibiotiques[0], 0);
+    EXPECT_EQ(copie().m_antibiotiques[0], CString(u"AMX"));
 }
 
 TEST_F(EditeurAntibio, SampleFieldsAndTheirKinds)
@@ -202,6 +187,7 @@ TEST_F(EditeurAntibio, SampleFieldsAndTheirKinds)
     ed.choisit_antibiotique(3, -1);
     EXPECT_TRUE(appels.empty());
     EXPECT_EQ(ed.etat(), ETAT_EDITION_INCHANGE);
+    const std::vector<std::uint8_t> trace = forme_stockee(set());
     ed.choisit_nombre(12);
     ed.choisit_type_disque(2);
     ed.choisit_diametre(3);
@@ -210,44 +196,45 @@ TEST_F(EditeurAntibio, SampleFieldsAndTheirKinds)
     ed.choisit_gelose(2);
     ed.choisit_gelose(2);  // the same medium still counts as a change
     // A new count redraws the form's layout and medium (dish) pictures.
-    EXPECT_EQ(appels, (Appels{"affiche_echantillon", "modif 1 9", "vue affiche_disposition", "vue affiche_milieu",
-                              "affiche_echantillon",
-                              "modif 1 9", "modif 1 11", "modif 1 7", "modif 1 7", "vue affiche_milieu",
-                              "modif 1 12", "modif 1 12"}));
-    EXPECT_EQ(set().m_antibiotiques[11], CString(u"GEN"));
-    EXPECT_EQ(set().m_codes_antibiotiques[11], 2);
-    EXPECT_TRUE(set().m_antibiotiques[0].IsEmpty());
+    EXPECT_EQ(appels, (Appels{"affiche_echantillon", "vue affiche_disposition", "vue affiche_milieu",
+                              "affiche_echantillon", "vue affiche_milieu"}));
+    EXPECT_EQ(copie().m_antibiotiques[11], CString(u"GEN"));
+    EXPECT_EQ(copie().m_codes_antibiotiques[11], 2);
+    EXPECT_TRUE(copie().m_antibiotiques[0].IsEmpty());
+    // The list's set, which the documents count with, is as last traced.
+    EXPECT_EQ(forme_stockee(set()), trace);
     appels.clear();
     ed.choisit_bacterie(2);
-    EXPECT_EQ(appels, (Appels{"charge_regles 3 Bacterium B", "vue indexe_antibiotiques", "vue indexe_bacterie",
-                              "remplit_antibiotiques", "modif 1 7", "modif 1 8"}));
-    EXPECT_EQ(set().m_bacterie, CString(u"Bacterium B"));
+    EXPECT_EQ(appels, (Appels{"charge_regles 3 Bacterium B", "remplit_antibiotiques"}));
+    EXPECT_EQ(copie().m_bacterie, CString(u"Bacterium B"));
 }
 
 TEST_F(EditeurAntibio, StoredIndexesBeyondTheListsAreResetOnRefill)
 {
-    set().m_nombre_antibiotiques = 7;
-    set().m_codes_antibiotiques[0] = 3;
-    set().m_codes_antibiotiques[1] = -1;
-    set().m_codes_antibiotiques[2] = 2;
-    set().m_codes_antibiotiques[10] = 9;  // not a counted position
-    set().m_indice_bacterie = 3;
+    copie().m_nombre_antibiotiques = 7;
+    copie().m_codes_antibiotiques[0] = 3;
+    copie().m_codes_antibiotiques[1] = -1;
+    copie().m_codes_antibiotiques[2] = 2;
+    copie().m_codes_antibiotiques[10] = 9;  // not a counted position
+    copie().m_indice_bacterie = 3;
     remplit_antibiotiques();
     EXPECT_EQ(ed.borne_bacterie(2), 0);
-    EXPECT_EQ(std::vector<int>(set().m_codes_antibiotiques, set().m_codes_antibiotiques + 3), (std::vector<int>{0, 0, 2}));
-    EXPECT_EQ(set().m_codes_antibiotiques[10], 9);
+    EXPECT_EQ(std::vector<int>(copie().m_codes_antibiotiques, copie().m_codes_antibiotiques + 3), (std::vector<int>{0, 0, 2}));
+    EXPECT_EQ(copie().m_codes_antibiotiques[10], 9);
 }
 
-TEST_F(EditeurAntibio, CancelOfAChangedSetReloadsItsRulesAndTellsTheViews)
+TEST_F(EditeurAntibio, CancelOfAChangedSetGivesTheDocumentItsOwnRulesBack)
 {
     set().m_bacterie = u"Bacterium A";
     set().m_indice_bacterie = 1;
     ASSERT_TRUE(ed.set_liste_parametre(&liste, 1));
     ed.choisit_bacterie(2);
+    EXPECT_EQ(set().m_bacterie, CString(u"Bacterium A"));
     appels.clear();
     ed.annule();
     EXPECT_EQ(set().m_bacterie, CString(u"Bacterium A"));
-    EXPECT_EQ(appels, (Appels{"charge_regles 2 Bacterium A", "modif 1 7", "modif 1 8", "modif 1 9", "ferme 1"}));
+    EXPECT_EQ(copie().m_bacterie, CString(u"Bacterium A"));
+    EXPECT_EQ(appels, (Appels{"recharge_regles", "ferme -1"}));
     EXPECT_TRUE(audit.empty());
 }
 
@@ -256,10 +243,10 @@ TEST_F(EditeurAntibio, LightingWithoutALinkOnlyStores)
     ed.lumiere_haute(false);
     ed.fond_blanc();
     ed.fond_blanc();  // already white
-    EXPECT_EQ(appels, (Appels{"modif 1 0", "affiche_eclairage", "vue affiche_eclairage", "modif 1 0",
-                              "affiche_eclairage", "vue affiche_eclairage"}));
-    EXPECT_EQ(set().m_eclairage_haut, 0);
-    EXPECT_EQ(set().m_fond, 1);
+    EXPECT_EQ(appels, (Appels{"affiche_eclairage", "vue affiche_eclairage", "affiche_eclairage",
+                              "vue affiche_eclairage"}));
+    EXPECT_EQ(copie().m_eclairage_haut, 0);
+    EXPECT_EQ(copie().m_fond, 1);
 }
 
 TEST_F(EditeurAntibio, LightingWithAUsbLinkCommandsTheInstrument)
@@ -271,14 +258,13 @@ TEST_F(EditeurAntibio, LightingWithAUsbLinkCommandsTheInstrument)
     ed.lumiere_basse(true);   // already on: a redraw
     ed.fond_blanc();
     ed.fond_noir();
-    EXPECT_EQ(appels, (Appels{"modif 1 0", "coche haute 0", "vue affiche_eclairage", "modif 1 0", "affiche_eclairage",
-                              "vue affiche_eclairage", "modif 1 0", "attend fond 1", "vue affiche_eclairage",
-                              "modif 1 0", "attend fond 0", "vue affiche_eclairage"}));
+    EXPECT_EQ(appels, (Appels{"coche haute 0", "vue affiche_eclairage", "affiche_eclairage", "vue affiche_eclairage",
+                              "attend fond 1", "vue affiche_eclairage", "attend fond 0", "vue affiche_eclairage"}));
     EXPECT_EQ(lien.commandes, (Appels{"allume haute", "fond blanc", "fond noir"}));
     appels.clear();
     lien.type = 2;  // another kind of link: the set only
     ed.lumiere_basse(false);
-    EXPECT_EQ(appels, (Appels{"modif 1 0", "affiche_eclairage", "vue affiche_eclairage"}));
+    EXPECT_EQ(appels, (Appels{"affiche_eclairage", "vue affiche_eclairage"}));
     EXPECT_EQ(lien.commandes.size(), 3u);
 }
 
@@ -293,52 +279,61 @@ TEST_F(EditeurAntibio, LeavingAPersistedSetCommitsItsSampleControls)
     EXPECT_FALSE(ed.selectionne_parametre(-1));
     EXPECT_EQ(ed.indice(), 0);
     EXPECT_FALSE(ed.set_liste_parametre(&liste, 5));
-    EXPECT_EQ(ed.parametre(), liste.element(0));
+    EXPECT_EQ(ed.cible(), liste.element(0));
+    EXPECT_EQ(forme_stockee(*ed.parametre()), forme_stockee(*liste.element(0)));
 }
 
 TEST_F(EditeurAntibio, SaveOfASetNotPersistedStillWritesItsLines)
 {
     set().m_persistant = false;
+    ASSERT_TRUE(ed.set_liste_parametre(&liste, 1));
     ed.choisit_gelose(3);
     ed.enregistre(u"ignored");
     EXPECT_EQ(audit, (Appels{"Change settings \"Beta\"", "Agar: Chocolate agar (was before: Mueller-Hinton agar)"}));
+    EXPECT_EQ(set().m_gelose, 3);
     EXPECT_EQ(appels.back(), "ferme -1");
     EXPECT_EQ(set().m_nom, CString(u"Beta"));
 }
 
-// Every field of the zone editor, and the set's name, changed then saved
-// (or the editor left for another mode) under a trail that takes the
-// lines, one that refuses them, and a set file that cannot be written: the
-// set and its file keep the change exactly when its lines are in the trail,
+// Every field of the zone editor, and the set's name, changed, then the
+// edit ended by each route (Save, the close box, leaving for another set,
+// Cancel, the editor going with the program or with a mode switch) under a
+// trail that takes the lines, one that refuses them, and a set file that
+// cannot be written. While the editor is open the list's set (what a count,
+// an analysis or a record uses) and the file are as last traced; after, the
+// set and its file hold the change exactly when its lines are in the trail,
 // headed by the set's name, and a refusal is told and gives the set back.
 TEST_F(EditeurAntibio, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTrail)
 {
+    using Change = std::function<void(EditeurAntibio&, EditionParametreAntibio&)>;
     const struct {
         const char* nom;
-        std::function<void(EditeurAntibio&, EditionParametreAntibio&)> change;
+        Change change;
     } champs[] = {
-        {"standard", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_norme(t.set().m_norme == 2 ? 1 : 2); }},
-        {"medium", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_gelose(3); }},
-        {"antibiotic count", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_nombre(12); }},
-        {"disc type", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_type_disque(2); }},
-        {"disc diameter", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_diametre(3); }},
-        {"antibiotic", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_antibiotique(1, 2); }},
-        {"bacterium", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.choisit_bacterie(2); }},
-        {"top light", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.lumiere_haute(t.set().m_eclairage_haut == 0); }},
-        {"bottom light", [](EditeurAntibio& t, EditionParametreAntibio& e) { (void)t; e.lumiere_basse(t.set().m_eclairage_bas == 0); }},
-        {"background", [](EditeurAntibio& t, EditionParametreAntibio& e) { t.set().m_fond ? e.fond_noir() : e.fond_blanc(); }},
+        {"standard", [](EditeurAntibio&, EditionParametreAntibio& e) { e.choisit_norme(e.parametre()->m_norme == 2 ? 1 : 2); }},
+        {"medium", [](EditeurAntibio&, EditionParametreAntibio& e) { e.choisit_gelose(3); }},
+        {"antibiotic count", [](EditeurAntibio&, EditionParametreAntibio& e) { e.choisit_nombre(12); }},
+        {"disc type", [](EditeurAntibio&, EditionParametreAntibio& e) { e.choisit_type_disque(2); }},
+        {"disc diameter", [](EditeurAntibio&, EditionParametreAntibio& e) { e.choisit_diametre(3); }},
+        {"antibiotic", [](EditeurAntibio&, EditionParametreAntibio& e) { e.choisit_antibiotique(1, 2); }},
+        {"bacterium", [](EditeurAntibio&, EditionParametreAntibio& e) { e.choisit_bacterie(2); }},
+        {"top light", [](EditeurAntibio&, EditionParametreAntibio& e) { e.lumiere_haute(e.parametre()->m_eclairage_haut == 0); }},
+        {"bottom light", [](EditeurAntibio&, EditionParametreAntibio& e) { e.lumiere_basse(e.parametre()->m_eclairage_bas == 0); }},
+        {"background", [](EditeurAntibio&, EditionParametreAntibio& e) { e.parametre()->m_fond ? e.fond_noir() : e.fond_blanc(); }},
         {"name", nullptr},
     };
+    enum class Sortie { enregistre, ferme, autre_jeu, annule, quitte };
     enum class Refus { aucun, trail, fichier };
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     const Cparametre_antibio depart = set();
     for (const auto& c : champs) {
-        for (const bool enregistre : {true, false}) {
+        for (const Sortie sortie : {Sortie::enregistre, Sortie::ferme, Sortie::autre_jeu, Sortie::annule, Sortie::quitte}) {
             for (const Refus refus : {Refus::aucun, Refus::trail, Refus::fichier}) {
-                SCOPED_TRACE(std::string(c.nom) + (enregistre ? " saved" : " left") +
+                SCOPED_TRACE(std::string(c.nom) + " route " + std::to_string(static_cast<int>(sortie)) +
                              (refus == Refus::aucun ? "" : refus == Refus::trail ? ", trail refused" : ", file refused"));
-                if (!c.change && !enregistre)
-                    continue;  // a name is kept by Save only
+                // A name is kept by Save and the close box only.
+                if (!c.change && sortie != Sortie::enregistre && sortie != Sortie::ferme)
+                    continue;
                 // Each row starts from the same set, in a new editor.
                 set().copie(depart);
                 set().m_nom = u"Beta";
@@ -353,15 +348,25 @@ TEST_F(EditeurAntibio, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTrail)
                 fichier_refuse = refus == Refus::fichier;
                 if (c.change)
                     c.change(*this, e);
-                trail_refuse = refus == Refus::trail;
-                if (refus != Refus::aucun)
-                    ui.expect_box(refus == Refus::trail ? IDS_PARAMETRE_NON_GARDE : IDS_PARAMETRE_NON_ENREGISTRE, IDOK);
-                if (enregistre)
-                    e.enregistre(c.change ? u"Beta" : u"Gamma");
                 else
-                    e.quitte_sans_fermer();
+                    e.renomme(u"Gamma");
+                // An analysis made now measures with the traced set only.
+                EXPECT_EQ(forme_stockee(set()), avant);
+                EXPECT_EQ(fichier, fichier_avant);
+                EXPECT_TRUE(audit.empty());
+                trail_refuse = refus == Refus::trail;
+                const bool garde_possible = sortie != Sortie::annule && sortie != Sortie::quitte;
+                if (refus != Refus::aucun && garde_possible)
+                    ui.expect_box(refus == Refus::trail ? IDS_PARAMETRE_NON_GARDE : IDS_PARAMETRE_NON_ENREGISTRE, IDOK);
+                switch (sortie) {
+                case Sortie::enregistre: e.enregistre(c.change ? u"Beta" : u"Gamma"); break;
+                case Sortie::ferme: e.ferme(c.change ? u"Beta" : u"Gamma"); break;
+                case Sortie::autre_jeu: ASSERT_TRUE(e.selectionne_parametre(0)); break;
+                case Sortie::annule: e.annule(); break;
+                case Sortie::quitte: e.quitte_sans_fermer(); break;
+                }
                 ASSERT_TRUE(ui.done());
-                const bool garde = refus == Refus::aucun;
+                const bool garde = refus == Refus::aucun && garde_possible;
                 EXPECT_EQ(!audit.empty(), garde);
                 EXPECT_EQ(forme_stockee(set()) != avant, garde);
                 if (garde) {
@@ -373,6 +378,25 @@ TEST_F(EditeurAntibio, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTrail)
             }
         }
     }
+}
+
+// The case: position 2 changed from CIP to GEN with the sample
+// page's "Change", no Save: what an analysis takes (the document's set and
+// rules) still says CIP; Cancel leaves it so, and nothing is traced.
+TEST_F(EditeurAntibio, AnAntibioticChangedButNotSavedNeverReachesTheDocument)
+{
+    regles = {regle_test(u"CIP", u"Ciprofloxacin"), regle_test(u"GEN", u"Gentamicin")};
+    set().m_nombre_antibiotiques = 6;
+    set().m_antibiotiques[1] = u"CIP";
+    set().m_codes_antibiotiques[1] = 1;
+    ASSERT_TRUE(ed.set_liste_parametre(&liste, 1));
+    ed.choisit_antibiotique(2, 2);
+    EXPECT_EQ(copie().m_antibiotiques[1], CString(u"GEN"));
+    EXPECT_EQ(set().m_antibiotiques[1], CString(u"CIP"));
+    EXPECT_EQ(set().m_codes_antibiotiques[1], 1);
+    ed.annule();
+    EXPECT_EQ(set().m_antibiotiques[1], CString(u"CIP"));
+    EXPECT_TRUE(audit.empty());
 }
 
 } // namespace

@@ -121,13 +121,13 @@ TEST_F(PageCouleur, PickedColoursFillTheFirstFreeEntry)
     CDialog_parametre& d = ouvre_couleur(0);
     const std::string avant = fichier();
     choisit(d, RGB(240, 240, 240));
-    const Cparametre& p = *liste.element(0);
+    const Cparametre& p = *d.edition().parametre();
     EXPECT_TRUE(p.m_couleur_exclue);
     EXPECT_TRUE(p.m_classes[7].m_nom.IsEmpty());
     EXPECT_EQ(p.m_classes[7].m_couleur, RGB(240, 240, 240));
     EXPECT_EQ(plage_montree(), nullptr);
-    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
-    EXPECT_NE(fichier(), avant);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 0);
+    EXPECT_EQ(fichier(), avant); // nothing written before Save
     // Full: the box names the limit and the set does not change.
     const std::string plein = fichier();
     host.expect_box_text(u"You can not define more than 8 colors.", IDOK);
@@ -135,7 +135,7 @@ TEST_F(PageCouleur, PickedColoursFillTheFirstFreeEntry)
     EXPECT_TRUE(host.done());
     EXPECT_EQ(plage_montree(), nullptr);
     EXPECT_EQ(fichier(), plein);
-    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 0);
 }
 
 TEST_F(PageCouleur, PetrifilmEcTakesTwoClassesTheBlueOneFirst)
@@ -144,7 +144,7 @@ TEST_F(PageCouleur, PetrifilmEcTakesTwoClassesTheBlueOneFirst)
     CDialog_parametre& d = ouvre_couleur(0);
     choisit(d, k_rouge_vif);
     choisit(d, k_bleu);
-    const Cparametre& p = *liste.element(0);
+    const Cparametre& p = *d.edition().parametre();
     EXPECT_EQ(p.m_classes[0].m_couleur, k_bleu);
     EXPECT_EQ(p.m_classes[1].m_couleur, k_rouge_vif);
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_1).ToUtf8(), "Bright red");
@@ -169,7 +169,7 @@ TEST_F(PageCouleur, TheSameColonyTwiceGetsANumberedName)
     choisit(d, k_rouge_vif);
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_0).ToUtf8(), "Bright red");
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_CLASSE_1).ToUtf8(), "Bright red 2");
-    EXPECT_EQ(liste.element(0)->m_nombre_classes_definies, 2);
+    EXPECT_EQ(d.edition().parametre()->m_nombre_classes_definies, 2);
     EXPECT_EQ(d.plan().m_liste_couleurs.size(), 2u);
 }
 
@@ -188,7 +188,7 @@ TEST_F(PageCouleur, AddOpensTheRangeDialogBesideTheSwatch)
     ASSERT_TRUE(press(plage, IDCANCEL));
     QApplication::processEvents();
     EXPECT_EQ(plage_montree(), nullptr);
-    EXPECT_FALSE(liste.element(0)->m_classes[2].m_presente);
+    EXPECT_FALSE(d.edition().parametre()->m_classes[2].m_presente);
     EXPECT_FALSE(d.cadre(2).IsWindowEnabled());
     EXPECT_EQ(fichier(), avant);
     EXPECT_TRUE(doc.hints.empty());
@@ -202,7 +202,7 @@ TEST_F(PageCouleur, AddOpensTheRangeDialogBesideTheSwatch)
     capture(d, "parametre_couleur_ajout");
     ASSERT_TRUE(press(ajout, IDOK));
     QApplication::processEvents();
-    EXPECT_EQ(liste.element(0)->m_classes[2].m_couleur, k_bleu);
+    EXPECT_EQ(d.edition().parametre()->m_classes[2].m_couleur, k_bleu);
     EXPECT_TRUE(d.cadre(2).IsWindowEnabled());
     EXPECT_TRUE(d.GetDlgItem(IDC_NOM_CLASSE_2)->IsWindowEnabled());
     EXPECT_TRUE(d.image(IDC_RETRAIT_CLASSE_2)->IsWindowEnabled());
@@ -212,7 +212,7 @@ TEST_F(PageCouleur, AddOpensTheRangeDialogBesideTheSwatch)
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->selectedText(), edit->text());
     EXPECT_FALSE(edit->text().isEmpty());
-    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 1);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 0);
 }
 
 // An undefined entry's name reads whole, even with the editor at its
@@ -243,7 +243,7 @@ TEST_F(PageCouleur, RemoveRenameAndSaveWriteTheColourLines)
     definit(*liste.element(1), {0, 1, 2, 3});
     CDialog_parametre& d = ouvre_couleur(1);
     ASSERT_TRUE(press(d, IDC_RETRAIT_CLASSE_2));
-    const Cparametre& p = *liste.element(1);
+    const Cparametre& p = *d.edition().parametre();
     EXPECT_EQ(p.m_nombre_classes_definies, 3);
     EXPECT_EQ(indices(p), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(d.cadre(2).donne_couleur(), RGB(205, 205, 205));
@@ -252,7 +252,7 @@ TEST_F(PageCouleur, RemoveRenameAndSaveWriteTheColourLines)
     d.SetDlgItemText(IDC_NOM_CLASSE_1, u"Yeasts");
     d.sur_modif_nom_classe(1);
     EXPECT_EQ(p.m_classes[1].m_nom.ToUtf8(), "Yeasts");
-    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 2);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 0);
     ASSERT_TRUE(press(d, IDOK));
     termine();
     EXPECT_EQ(audit.lignes, (std::vector<std::string>{"Change settings \"Beta\"",
@@ -276,16 +276,16 @@ TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)
         QApplication::processEvents();
     };
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u""));
-    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 50);
+    EXPECT_EQ(d.edition().parametre()->m_sensibilite_couleur, 50);
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u"0"));
-    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 1);
+    EXPECT_EQ(d.edition().parametre()->m_sensibilite_couleur, 1);
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "0");
     EXPECT_EQ(curseur->GetPos(), 1);
     EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(1));
     quitte();
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "1");
     ASSERT_TRUE(type_into(d, IDC_SENSIBILITE_COULEUR, u"300"));
-    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 100);
+    EXPECT_EQ(d.edition().parametre()->m_sensibilite_couleur, 100);
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "300");
     quitte();
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "100");
@@ -293,11 +293,11 @@ TEST_F(PageCouleur, SensitivityEditTrackbarAndPlane)
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "99");
     EXPECT_EQ(curseur->GetPos(), 99);
     curseur->SetPos(31);
-    EXPECT_EQ(liste.element(0)->m_sensibilite_couleur, 31);
+    EXPECT_EQ(d.edition().parametre()->m_sensibilite_couleur, 31);
     EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), "31");
     EXPECT_DOUBLE_EQ(d.plan().m_rayon_tolerance, rayon_tolerance_sensibilite(31));
     // One commit per keystroke: "0", "3", "30", "300", then minus and the trackbar.
-    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 6);
+    EXPECT_EQ(hints_de_nature(doc, MODIF_COULEURS), 0);
     ASSERT_NE(animation(d), nullptr);
     EXPECT_EQ(animation(d)->state(), QMovie::Running);
 }
@@ -313,7 +313,7 @@ TEST_F(PageCouleur, InertOnTheK3)
     d.supprime_classe(0);
     d.sur_couleur_image(k_bleu);
     EXPECT_EQ(plage_montree(), nullptr);
-    EXPECT_EQ(liste.element(0)->m_nombre_classes_definies, 1);
+    EXPECT_EQ(d.edition().parametre()->m_nombre_classes_definies, 1);
     ASSERT_NE(animation(d), nullptr);
     EXPECT_NE(animation(d)->state(), QMovie::Running);
     EXPECT_TRUE(doc.hints.empty());
@@ -367,7 +367,7 @@ TEST_F(PageCouleur, TheRangeDialogGoesWithTheEditor)
     ASSERT_TRUE(press(d, IDCANCEL));
     termine();
     EXPECT_EQ(notifications.editeur(), nullptr);
-    EXPECT_FALSE(liste.element(0)->m_classes[0].m_presente);
+    EXPECT_FALSE(d.edition().parametre()->m_classes[0].m_presente);
     // Another mode deletes the editor directly, dialog open.
     CDialog_parametre& e = ouvre_couleur(1);
     e.sur_couleur_image(k_bleu);
@@ -423,7 +423,7 @@ TEST_F(FenetreParametre, MarkerStyleRenamesTheColourButtons)
     capture(d, "parametre_affichage_aplat");
     ASSERT_TRUE(press(d, IDC_STYLE_CARRE));
     EXPECT_EQ(noms(), (std::vector<std::string>{"BLROCA", "JABLCA", "ORVECA", "VIVECA", "VEROCA"}));
-    EXPECT_EQ(liste.element(0)->m_type_marquage, 2);
+    EXPECT_EQ(d.edition().parametre()->m_type_marquage, 2);
     capture(d, "parametre_affichage_cadre");
     ASSERT_TRUE(press(d, IDC_STYLE_ENTOURAGE));
     EXPECT_EQ(noms()[0], "BLROEN");
@@ -432,14 +432,14 @@ TEST_F(FenetreParametre, MarkerStyleRenamesTheColourButtons)
     ASSERT_TRUE(press(d, IDC_STYLE_APLAT));
     EXPECT_EQ(noms(), (std::vector<std::string>{"BLRO", "JABL", "ORVE", "VIVE", "VERO"}));
     ASSERT_TRUE(press(d, IDC_MARQUEUR_JABL));
-    EXPECT_EQ(liste.element(0)->m_couleur_marquage, MARQUAGE_BLEU_JAUNE);
+    EXPECT_EQ(d.edition().parametre()->m_couleur_marquage, MARQUAGE_BLEU_JAUNE);
     EXPECT_TRUE(d.image(IDC_MARQUEUR_JABL)->IsChecked());
     EXPECT_FALSE(d.image(IDC_MARQUEUR_VERO)->IsChecked());
     EXPECT_TRUE(d.image(IDC_STYLE_APLAT)->IsChecked());
     EXPECT_FALSE(d.image(IDC_STYLE_CARRE)->IsChecked());
     ASSERT_TRUE(press(d, IDC_MARQUEUR_JABL));  // the chosen one again: nothing
-    EXPECT_EQ(hints_de_nature(doc, MODIF_MARQUAGE), 4);
-    EXPECT_EQ(doc.hints.size(), 4u);
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(doc.hints.empty());
 }
 
 struct PageEclairage : FenetreParametre {
@@ -473,14 +473,14 @@ TEST_F(PageEclairage, WithoutALinkTheSetAndThePictureChangeAtOnce)
         const int vues = compteur.vue.eclairages;
         const std::string avant = fichier();
         ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
-        EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_eclairage_haut, 1);
+        EXPECT_EQ(d.edition().parametre()->m_eclairage_haut, 1);
         EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_HAUT), k40 ? IMAGE_HAUT_ALLUME_K40 : IMAGE_HAUT_ALLUME);
         EXPECT_TRUE(coche(d, IDC_ECLAIRAGE_HAUT));
-        EXPECT_NE(fichier(), avant);
+        EXPECT_EQ(fichier(), avant);  // nothing written before Save
         EXPECT_TRUE(doc.hints.empty());
         EXPECT_GT(compteur.vue.eclairages, vues);
         ASSERT_TRUE(press(d, IDC_FOND_BLANC));
-        EXPECT_EQ(liste.element(k40 ? 1 : 0)->m_fond, 1);
+        EXPECT_EQ(d.edition().parametre()->m_fond, 1);
         EXPECT_EQ(image_montree(d, IDC_IMAGE_ECLAIRAGE_BAS), k40 ? IMAGE_BAS_ALLUME_FOND_K40 : IMAGE_BAS_ALLUME_FOND);
         notifications.ferme_dialogue_parametre(-1);
     }
@@ -494,7 +494,7 @@ TEST_F(PageEclairage, SetToDefaultRestoresTheMediumsLighting)
     ASSERT_TRUE(press(d, IDC_MILIEU_PCA));
     d.selectionne_onglet(PAGE_ECLAIRAGE);
     d.affiche_parametre();
-    const Cparametre& p = *liste.element(0);
+    const Cparametre& p = *d.edition().parametre();
     ASSERT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{0, 1, 0}));
     ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
     EXPECT_EQ(p.m_eclairage_haut, 1);
@@ -515,7 +515,7 @@ TEST_F(PageEclairage, AUsbLinkTakesTheCommandsAndTheBoxFollowsItsReport)
               "This tab aims at recalling light and background settings.");
     EXPECT_EQ(actifs(d), std::vector<bool>(5, true));
     ASSERT_TRUE(press(d, IDC_ECLAIRAGE_HAUT));
-    EXPECT_EQ(liste.element(0)->m_eclairage_haut, 1);
+    EXPECT_EQ(d.edition().parametre()->m_eclairage_haut, 1);
     EXPECT_FALSE(coche(d, IDC_ECLAIRAGE_HAUT));  // back to the instrument's state
     EXPECT_EQ(lien->commandes, std::vector<std::string>{"allume haut"});
     lien->haut = true;
@@ -572,11 +572,14 @@ TEST_F(EditeurDuRun, SaveAndDestructionGoThroughItsOwnLink)
 {
     CDialog_parametre& d = ouvre(0, false);
     ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
-    notifications.oublie_editeur();  // another mode took over: the lines are written first
-    EXPECT_EQ(audit.lignes.size(), 2u);
-    EXPECT_EQ(hints_de_nature(doc, MODIF_ENSEMENCEMENT), 1);
+    // Another mode took over: the unsaved change is dropped, nothing written.
+    notifications.oublie_editeur();
+    EXPECT_TRUE(audit.lignes.empty());
+    EXPECT_EQ(hints_de_nature(doc, MODIF_ENSEMENCEMENT), 0);
+    EXPECT_EQ(liste.element(0)->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
     CDialog_parametre& e = ouvre(1, false);
     ASSERT_TRUE(press(e, IDC_TYPE_MANUEL));  // already even plating: nothing
+    ASSERT_TRUE(press(e, IDC_TYPE_SPIRALE));
     ASSERT_TRUE(press(e, IDOK));
     termine();
     EXPECT_EQ(notifications.editeur(), nullptr);

@@ -49,9 +49,8 @@ TEST_F(FenetreParametre, CreationModeWalksThePagesThenWritesTheCreationLine)
     ASSERT_FALSE(doc.hints.empty());
     EXPECT_EQ(doc.hints.front().nature, MAJ_PARAMETRE_AJOUTE);
     const std::vector<NotificationParametre> modifs(doc.hints.begin() + 1, doc.hints.end());
-    EXPECT_EQ(modifs, (std::vector<NotificationParametre>{{MAJ_PARAMETRE_MODIFIE, 0, MODIF_VOLUME},
-                                                          {MAJ_PARAMETRE_MODIFIE, 0, MODIF_ENSEMENCEMENT},
-                                                          {MAJ_PARAMETRE_MODIFIE, 0, MODIF_MILIEU}}));
+    // The new set reaches the documents whole, when saved: no change of it before.
+    EXPECT_TRUE(modifs.empty());
 }
 
 TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
@@ -59,7 +58,9 @@ TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
     CDialog_parametre& d = ouvre(1, false);
     capture(d, "parametre_ensemencement");
     ASSERT_TRUE(press(d, IDC_TYPE_COMPACT_DRY));
-    const Cparametre& p = *liste.element(1);
+    // The editor's copy; the list's set is as last traced until Save.
+    const Cparametre& p = *d.edition().parametre();
+    EXPECT_EQ(liste.element(1)->m_milieu, 2);
     EXPECT_EQ(p.m_milieu, 16);
     EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 0, 1}));
     d.selectionne_onglet(PAGE_MILIEU);
@@ -102,9 +103,9 @@ TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
 }
 
 // The list file refused (its name a folder, as a folder the user may not
-// write): each write the editor's changes make is told, and Save keeps
-// nothing: the set goes back, the file keeps its bytes, no line is written
-// and the user is told the change is not kept.
+// write): the editor's changes write nothing, and Save keeps nothing: the
+// set stays as it was, the file keeps its bytes, no line is written and the
+// user is told the change is not kept.
 TEST_F(FenetreParametre, SaveWithAFileThatCannotBeWrittenKeepsNothing)
 {
     enregistre_parametres(app, liste);
@@ -115,15 +116,13 @@ TEST_F(FenetreParametre, SaveWithAFileThatCannotBeWrittenKeepsNothing)
     std::filesystem::rename(chemin, cache);
     std::filesystem::create_directory(chemin);
     CDialog_parametre& d = ouvre(1, false);
-    // The diameter and the volumes it recomputes: each write told, in the
-    // system's words.
-    host.expect_box(0, IDOK).expect_box(0, IDOK);
+    // The diameter and the volumes it recomputes stay in the editor.
     ASSERT_TRUE(type_into(d, IDC_DIAMETRE_BOITE, u"140"));
-    EXPECT_EQ(liste.element(1)->m_diametre_boite, 140.0f);
+    EXPECT_EQ(d.edition().parametre()->m_diametre_boite, 140.0f);
+    EXPECT_TRUE(liste.element(1)->est_egal(garde));
     EXPECT_TRUE(host.done());
-    host.expect_box(0, IDOK);  // Save's write
+    host.expect_box(0, IDOK);  // Save's write, refused in the system's words
     host.expect_box(IDS_PARAMETRE_NON_ENREGISTRE, IDOK);
-    host.expect_box(0, IDOK);  // the set given back, written again
     ASSERT_TRUE(press(d, IDOK));
     termine();
     EXPECT_TRUE(host.done());
@@ -139,7 +138,7 @@ TEST_F(FenetreParametre, PictureButtonsChooseAsTheirRadios)
 {
     CDialog_parametre& d = ouvre(0, false);
     ASSERT_TRUE(press(d, IDC_IMAGE_TYPE_PETRIFILM));
-    EXPECT_EQ(liste.element(0)->m_milieu, 7);
+    EXPECT_EQ(d.edition().parametre()->m_milieu, 7);
     EXPECT_EQ(d.IsDlgButtonChecked(IDC_TYPE_PETRIFILM), BST_CHECKED);
     CBitmapButtonXP* image = d.image(IDC_IMAGE_TYPE_PETRIFILM);
     ASSERT_NE(image, nullptr);
@@ -148,7 +147,7 @@ TEST_F(FenetreParametre, PictureButtonsChooseAsTheirRadios)
     d.selectionne_onglet(PAGE_MILIEU);
     d.affiche_parametre();
     ASSERT_TRUE(press(d, IDC_IMAGE_MILIEU_PETRIFILM_CC));
-    EXPECT_EQ(liste.element(0)->m_milieu, 9);
+    EXPECT_EQ(d.edition().parametre()->m_milieu, 9);
     EXPECT_EQ(d.IsDlgButtonChecked(IDC_MILIEU_PETRIFILM_CC), BST_CHECKED);
     EXPECT_FALSE(d.control(IDC_IMAGE_MILIEU_PCA)->isVisibleTo(d.widget()));
 }
@@ -160,7 +159,7 @@ TEST_F(FenetreParametre, CancelGivesTheFileItsBytesBack)
     CDialog_parametre& d = ouvre(0, false);
     ASSERT_TRUE(press(d, IDC_TYPE_SPIRALE));
     ASSERT_TRUE(type_into(d, IDC_DIAMETRE_BOITE, u"140"));
-    EXPECT_NE(fichier(), avant);
+    EXPECT_EQ(fichier(), avant);  // nothing written before Save
     ASSERT_TRUE(press(d, IDCANCEL));
     termine();
     EXPECT_EQ(fichier(), avant);
@@ -171,11 +170,12 @@ TEST_F(FenetreParametre, CancelAfterCreationRemovesTheNewSet)
 {
     CDialog_parametre& d = ouvre(1, true);
     d.nouveau_parametre(true);
-    EXPECT_EQ(liste.GetCount(), 4);
+    EXPECT_EQ(liste.GetCount(), 3);  // the new set is the editor's own until Save
     ASSERT_TRUE(press(d, IDCANCEL));
     termine();
     EXPECT_EQ(liste.GetCount(), 3);
-    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_SELECTIONNE, 1}));
+    for (const NotificationParametre& h : doc.hints)
+        EXPECT_NE(h.nature, MAJ_PARAMETRE_AJOUTE);  // the documents never saw the new set
 }
 
 TEST_F(FenetreParametre, CancelAfterCreationWithTheEarlierSetGoneLeavesNoTrace)
@@ -187,7 +187,8 @@ TEST_F(FenetreParametre, CancelAfterCreationWithTheEarlierSetGoneLeavesNoTrace)
     termine();
     EXPECT_EQ(liste.GetCount(), 3);
     EXPECT_FALSE(fichier_contient(u"New setting 1"));
-    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_SUPPRIME, 0}));
+    for (const NotificationParametre& h : doc.hints)
+        EXPECT_NE(h.nature, MAJ_PARAMETRE_AJOUTE);  // the documents never saw the new set
 }
 
 TEST_F(FenetreParametre, SpiralVolumesThroughTheDialog)
@@ -202,8 +203,8 @@ TEST_F(FenetreParametre, SpiralVolumesThroughTheDialog)
         press(s, IDOK);
     });
     ASSERT_TRUE(press(d, IDC_VOLUMES_SPIRALE));
-    EXPECT_EQ(liste.element(0)->m_volume_spirale, 100.0f);
-    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_MODIFIE, 0, MODIF_VOLUME}));
+    EXPECT_EQ(d.edition().parametre()->m_volume_spirale, 100.0f);
+    EXPECT_TRUE(doc.hints.empty());  // the documents learn of it at Save
     ASSERT_TRUE(press(d, IDOK));
     termine();
     ASSERT_GE(audit.lignes.size(), 3u);
@@ -217,7 +218,7 @@ TEST_F(FenetreParametre, RenamingGivesAFreeName)
     ASSERT_TRUE(type_into(d, IDC_NOM_PARAMETRE, u"BETA"));
     d.sur_modif_nom();
     EXPECT_EQ(d.GetDlgItemText(IDC_NOM_PARAMETRE).ToUtf8(), "BETA 2");
-    EXPECT_EQ(doc.hints.back().nature, MAJ_PARAMETRE_RENOMME);
+    EXPECT_TRUE(doc.hints.empty());  // the documents learn of it at Save
 }
 
 TEST_F(FenetreParametre, SetNotPersistedReachesTheViewsNotTheFile)
@@ -225,7 +226,7 @@ TEST_F(FenetreParametre, SetNotPersistedReachesTheViewsNotTheFile)
     CDialog_parametre& d = ouvre(2, false);
     EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
     ASSERT_TRUE(type_into(d, IDC_VOLUME_INOCULE, u"3"));
-    EXPECT_EQ(doc.hints.back(), (NotificationParametre{MAJ_PARAMETRE_MODIFIE, 2, MODIF_VOLUME}));
+    EXPECT_EQ(d.edition().parametre()->m_volume_inocule, 3.0f);
     EXPECT_FALSE(fichier_contient(u"Common"));
     close_window(d);
     termine();

@@ -47,16 +47,18 @@ struct Editeur : testing::Test {
     EditionParametre ed{liaison, u"K5"};
 };
 
-TEST_F(Editeur, ChangesCommitAtOnceAndCancelRestores)
+TEST_F(Editeur, ChangesStayInTheEditorUntilSavedAndCancelDropsThem)
 {
     ed.set_liste_parametre(&liste, 1);
     EXPECT_EQ(ed.etat(), ETAT_EDITION_INCHANGE);
     ed.modif_volume(u"2.5");
-    EXPECT_EQ(set(1).m_volume_inocule, 2.5f);
+    EXPECT_EQ(ed.parametre()->m_volume_inocule, 2.5f);
+    // The list's set, which the documents use, is as last traced.
+    EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
     EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
     ed.annule();
     EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 1 2", "ferme 1"}));
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ferme -1"}));
     EXPECT_TRUE(liaison.audit.empty());
 }
 
@@ -98,41 +100,47 @@ TEST_F(Editeur, NewSetInCreationModeWritesOnlyTheCreationLine)
     ed.set_liste_parametre(&liste, 2);
     ed.m_mode_creation = true;
     EXPECT_EQ(ed.nouveau_parametre(false, u"Gamma").ToUtf8(), "New setting 1");
-    EXPECT_EQ(liste.GetCount(), 4);
-    EXPECT_EQ(ed.indice(), 0);
-    EXPECT_EQ(ed.parametre(), &set(0));
+    // The new set is the editor's own until Save.
+    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_EQ(ed.cible(), nullptr);
     EXPECT_EQ(ed.etat(), ETAT_EDITION_CREE);
     ed.modif_volume(u"3");
     EXPECT_EQ(ed.etat(), ETAT_EDITION_CREE);
     ed.enregistre(u"New setting 1");
     EXPECT_EQ(liaison.audit, (std::vector<std::string>{"Create new settings: \"New setting 1\""}));
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ajout", "modif 0 2", "ferme -1"}));
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ajout", "ferme -1"}));
+    ASSERT_EQ(liste.GetCount(), 4);
+    EXPECT_EQ(set(0).m_nom.ToUtf8(), "New setting 1");
+    EXPECT_EQ(set(0).m_volume_inocule, 3.0f);
+    EXPECT_EQ(ed.indice(), 0);
 
-    // A second new set takes the next free number; a typed name is kept as it stands.
+    // A second new set takes the next free number; a free typed name is kept
+    // as it stands. The file keeps sets by name: a name the list holds is not
+    // given twice (the list's own rule on case).
     Liaison autre;
     EditionParametre ed2{autre};
     ed2.set_liste_parametre(&liste, 0);
     EXPECT_EQ(ed2.nouveau_parametre(false, u"New setting 1").ToUtf8(), "New setting 2");
-    EXPECT_EQ(ed2.nouveau_parametre(false, u"alpha").ToUtf8(), "alpha");
+    EXPECT_EQ(ed2.nouveau_parametre(false, u"Delta").ToUtf8(), "Delta");
+    EXPECT_EQ(ed2.nouveau_parametre(false, u"Beta").ToUtf8(), "New setting 2");
 }
 
-TEST_F(Editeur, CancelAfterCreationRemovesItAndReselectsByName)
+TEST_F(Editeur, CancelAfterCreationLeavesTheListAsItWas)
 {
     ed.set_liste_parametre(&liste, 1);
     ed.nouveau_parametre(false, u"Beta");
     ed.annule();
     EXPECT_EQ(liste.GetCount(), 3);
-    EXPECT_EQ(liaison.appels.back(), "ferme 1");
+    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"ferme -1"}));
 
-    // The earlier set is gone by then: no set is selected.
+    // The earlier set renamed meanwhile: nothing to tell either.
     Liaison l2;
     EditionParametre ed2{l2};
     ed2.set_liste_parametre(&liste, 2);
     set(2).m_nom = u"Renamed elsewhere";
     ed2.nouveau_parametre(false, u"x");
     ed2.annule();
-    // The views and the file lose the cancelled set all the same.
-    EXPECT_EQ(l2.appels, (std::vector<std::string>{"ajout", "supprime 0", "ferme -1"}));
+    EXPECT_EQ(l2.appels, (std::vector<std::string>{"ferme -1"}));
     EXPECT_EQ(liste.GetCount(), 3);
 }
 
@@ -142,10 +150,14 @@ TEST_F(Editeur, DuplicateCarriesTheChangesToTheCopy)
     ed.modif_volume(u"4");
     ed.renomme(u"Beta changed");
     ed.nouveau_parametre(true, u"Beta changed");
+    ed.enregistre(u"New setting 1");
+    ASSERT_EQ(liste.GetCount(), 4);
     EXPECT_EQ(set(0).m_volume_inocule, 4.0f);
     EXPECT_TRUE(set(0).m_persistant);
+    EXPECT_EQ(set(0).m_nom.ToUtf8(), "New setting 1");
+    // The set it came from keeps what it last traced.
     EXPECT_EQ(set(2).m_volume_inocule, 1.0f);
-    EXPECT_EQ(set(2).m_nom.ToUtf8(), "Beta changed");
+    EXPECT_EQ(set(2).m_nom.ToUtf8(), "Beta");
 }
 
 TEST_F(Editeur, RenamingKeepsNamesUnique)
@@ -155,7 +167,9 @@ TEST_F(Editeur, RenamingKeepsNamesUnique)
     EXPECT_EQ(ed.renomme(u"BETA").ToUtf8(), "BETA 3");
     EXPECT_EQ(ed.renomme(u"beta 3").ToUtf8(), "beta 3");  // its own name in another case
     EXPECT_EQ(ed.renomme(u"").ToUtf8(), "");
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"renomme 0", "renomme 0", "renomme 0"}));
+    // The documents learn the name at Save.
+    EXPECT_TRUE(liaison.appels.empty());
+    EXPECT_EQ(set(0).m_nom.ToUtf8(), "Alpha");
     EXPECT_EQ(ed.etat(), ETAT_EDITION_MODIFIE);
 }
 
@@ -187,7 +201,7 @@ TEST_F(Editeur, SetNotPersistedIsShownButNeverKept)
     ed.set_liste_parametre(&liste, 1);
     EXPECT_FALSE(ed.enregistrable());
     ed.modif_volume(u"7");
-    EXPECT_EQ(liaison.appels.front(), "modif 1 2");
+    EXPECT_TRUE(liaison.appels.empty());
     EXPECT_EQ(ed.renomme(u"Other").ToUtf8(), "Beta");
     ed.selectionne_parametre(0);
     EXPECT_EQ(set(1).m_volume_inocule, 1.0f);
@@ -230,7 +244,7 @@ TEST_F(Editeur, SampleUseChangesInMemoryAndRestores)
 TEST_F(Editeur, PlatingTypesSetTheirMediumAndLighting)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     p.m_type_milieu_personnalise = 0;
     ed.choisit_type(ENSEMENCEMENT_COMPACT_DRY);
     EXPECT_EQ(p.m_milieu, 16);
@@ -248,28 +262,32 @@ TEST_F(Editeur, PlatingTypesSetTheirMediumAndLighting)
     const size_t avant = liaison.appels.size();
     ed.choisit_type(ENSEMENCEMENT_MEMBRANES);  // already: nothing
     EXPECT_EQ(liaison.appels.size(), avant);
-    EXPECT_EQ(liaison.appels.back(), "modif 0 9");
+    // The documents keep the traced set until Save.
+    EXPECT_TRUE(liaison.appels.empty());
+    EXPECT_EQ(set(0).m_milieu, 2);
+    EXPECT_EQ(set(0).m_type_ensemencement, ENSEMENCEMENT_MANUEL);
 }
 
 TEST_F(Editeur, DiameterAndVolumeTyping)
 {
     ed.set_liste_parametre(&liste, 0);
     EXPECT_FALSE(ed.modif_diametre(u"2"));
-    EXPECT_EQ(set(0).m_diametre_boite, 86.0f);
+    EXPECT_EQ((*ed.parametre()).m_diametre_boite, 86.0f);
     EXPECT_FALSE(ed.modif_diametre(u"25"));
-    EXPECT_EQ(set(0).m_diametre_boite, 25.0f);
+    EXPECT_EQ((*ed.parametre()).m_diametre_boite, 25.0f);
     EXPECT_EQ(ed.modif_diametre(u"200")->ToUtf8(), "160");
-    EXPECT_EQ(set(0).m_diametre_boite, 160.0f);
+    EXPECT_EQ((*ed.parametre()).m_diametre_boite, 160.0f);
     ed.modif_volume(u"0");
     ed.modif_volume(u"abc");
-    EXPECT_EQ(set(0).m_volume_inocule, 1.0f);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 7", "modif 0 7"}));
+    EXPECT_EQ((*ed.parametre()).m_volume_inocule, 1.0f);
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, MediaRestrictOrPresetClasses)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     for (int i = 0; i < 5; ++i)
         p.m_classes[i] = {true, RGB(i, i, i), u"c"};
     reconstruit_classes(p);
@@ -300,8 +318,9 @@ TEST_F(Editeur, CustomisedMediaDifferByColonyKind)
     ed.choisit_milieu(1, 1);
     ed.choisit_milieu(1, 1);
     ed.choisit_milieu(1, 0);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 10", "modif 0 10"}));
-    EXPECT_EQ(set(0).m_type_milieu_personnalise, 0);
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
+    EXPECT_EQ((*ed.parametre()).m_type_milieu_personnalise, 0);
 }
 
 TEST(EclairageDefaut, ByMediumAndModel)
@@ -350,13 +369,14 @@ TEST_F(Editeur, SpiralDialogResultGivesTheChangeKind)
 {
     set(0).m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     ed.set_liste_parametre(&liste, 0);
-    Cparametre avant(set(0));
+    Cparametre avant((*ed.parametre()));
     ed.apres_volumes(avant);  // unchanged: nothing
-    set(0).m_volume_spirale = 100.0f;
+    (*ed.parametre()).m_volume_spirale = 100.0f;
     ed.apres_volumes(avant);
-    set(0).m_ensemenceur = 3;
+    (*ed.parametre()).m_ensemenceur = 3;
     ed.apres_volumes(avant);
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 2", "modif 0 9"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 }  // namespace
@@ -432,7 +452,7 @@ TEST(ClassesCouleur, ToleranceRadiusOfTheSensitivity)
 TEST_F(Editeur, AcceptedColoursDefineNameOrExcludeAndSendKind4)
 {
     ed.set_liste_parametre(&liste, 1);
-    Cparametre& p = set(1);
+    Cparametre& p = (*ed.parametre());
     definit(p, {0, 1, 2, 3, 4, 5, 6});
     const auto r = ed.accepte_couleur(7, RGB(250, 250, 250));
     EXPECT_TRUE(r.change && r.nouvelle);
@@ -443,13 +463,14 @@ TEST_F(Editeur, AcceptedColoursDefineNameOrExcludeAndSendKind4)
     EXPECT_FALSE(ed.accepte_couleur(7, RGB(250, 250, 250)).change);
     EXPECT_TRUE(ed.accepte_couleur(0, k_bleu).change);
     EXPECT_EQ(p.m_classes[0].m_nom.ToUtf8(), "Class 0");
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 1 4", "modif 1 4"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, PetrifilmEcSwapsTheNewBlueClassToTheFront)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     p.m_milieu = MILIEU_PETRIFILM_EC_CC;
     ASSERT_EQ(ed.accepte_couleur(0, k_rouge_vif).classe, 0);
     const auto r = ed.accepte_couleur(1, k_bleu);
@@ -461,7 +482,7 @@ TEST_F(Editeur, PetrifilmEcSwapsTheNewBlueClassToTheFront)
 TEST_F(Editeur, RemovingAClassKeepsItsColourAndRebuildsTheIndexes)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     definit(p, {0, 1, 2, 3});
     EXPECT_TRUE(ed.supprime_classe(2));
     EXPECT_EQ(p.m_nombre_classes_definies, 3);
@@ -470,13 +491,14 @@ TEST_F(Editeur, RemovingAClassKeepsItsColourAndRebuildsTheIndexes)
     EXPECT_FALSE(ed.supprime_classe(2));
     EXPECT_TRUE(ed.renomme_classe(1, u""));  // names may be empty
     EXPECT_FALSE(ed.renomme_classe(2, u"unused entry"));
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 4", "modif 0 4"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, SensitivityFromButtonsTrackbarAndEdit)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     struct Cas {
         const char16_t* texte;
         int valeur;
@@ -495,13 +517,14 @@ TEST_F(Editeur, SensitivityFromButtonsTrackbarAndEdit)
     EXPECT_TRUE(ed.pas_sensibilite(+1));
     EXPECT_EQ(p.m_sensibilite_couleur, 2);
     EXPECT_FALSE(ed.change_sensibilite(2));
-    EXPECT_EQ(liaison.appels, (std::vector<std::string>{"modif 0 4", "modif 0 4", "modif 0 4", "modif 0 4"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }
 
 TEST_F(Editeur, MarkersSendKind3AndLightingKind0)
 {
     ed.set_liste_parametre(&liste, 0);
-    Cparametre& p = set(0);
+    Cparametre& p = (*ed.parametre());
     EXPECT_FALSE(ed.choisit_couleur_marqueur(p.m_couleur_marquage));
     EXPECT_TRUE(ed.choisit_couleur_marqueur(MARQUAGE_BLEU_JAUNE));
     EXPECT_TRUE(ed.choisit_style_marqueur(2));
@@ -511,6 +534,6 @@ TEST_F(Editeur, MarkersSendKind3AndLightingKind0)
     EXPECT_FALSE(ed.met_fond(0));
     EXPECT_TRUE(ed.met_fond(1));
     EXPECT_EQ((Eclairage{p.m_eclairage_haut, p.m_eclairage_bas, p.m_fond}), (Eclairage{1, 0, 1}));
-    EXPECT_EQ(liaison.appels,
-              (std::vector<std::string>{"modif 0 3", "modif 0 3", "modif 0 0", "modif 0 0", "modif 0 0"}));
+    // The documents learn of it at Save, not before.
+    EXPECT_TRUE(liaison.appels.empty());
 }

@@ -1,8 +1,8 @@
 // A parameter set changed in the colony-counter editor is kept exactly with
-// its lines: every field, changed then saved (or left for another set)
-// under a trail that takes the lines, under one that refuses them, and with
-// a set file that cannot be written. The file is what the list
-// notifications write (each of them rewrites it).
+// its lines: every field, changed then the edit ended by each route, under a
+// trail that takes the lines, under one that refuses them, and with a set
+// file that cannot be written. The file is written only by a kept change
+// (the list notifications tell the documents, never write it).
 
 #include "parameters/compteur/edition_parametre.h"
 
@@ -46,15 +46,11 @@ struct LiaisonFichier final : LiaisonEditeurParametre {
         ecrit();
         return !fichier_refuse;
     }
-    void signale_modif_parametre(int, int) override { ecrit(); }
-    void signale_ajout_parametre() override { ecrit(); }
-    void signale_renommage_parametre(int) override { ecrit(); }
-    void signale_suppression_parametre(int) override { ecrit(); }
-    void ferme_dialogue_parametre(int indice) override
-    {
-        if (indice != -1)
-            ecrit();
-    }
+    void signale_modif_parametre(int, int) override {}
+    void signale_ajout_parametre() override {}
+    void signale_renommage_parametre(int) override {}
+    void signale_suppression_parametre(int) override {}
+    void ferme_dialogue_parametre(int) override {}
     void ajoute_audit_trail(const CString& m) override { audit.push_back(m.ToUtf8()); }
     bool ecrit_lignes_audit(const std::vector<CString>& messages) override
     {
@@ -138,7 +134,10 @@ struct Montage {
     std::vector<std::uint8_t> avant;
 };
 
-enum class Sortie { enregistre, autre_jeu, quitte };
+// Save, the close box, leaving for another set, Cancel, and the editor
+// going without either (the program ends: Exit, the close box, SIGTERM; or
+// a mode switch).
+enum class Sortie { enregistre, ferme, autre_jeu, annule, quitte };
 
 // Who refuses the change: nobody, the trail, or the set file (which then
 // refuses every write, as a read-only folder does).
@@ -148,9 +147,8 @@ TEST(EditionParametreTracee, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTra
 {
     ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
     for (const Champ& c : champs()) {
-        for (const Sortie sortie : {Sortie::enregistre, Sortie::autre_jeu, Sortie::quitte}) {
+        for (const Sortie sortie : {Sortie::enregistre, Sortie::ferme, Sortie::autre_jeu, Sortie::annule, Sortie::quitte}) {
             for (const Refus refus : {Refus::aucun, Refus::trail, Refus::fichier}) {
-                const bool refuse = refus != Refus::aucun;
                 SCOPED_TRACE(std::string(c.nom) +
                              (refus == Refus::aucun ? " written" : refus == Refus::trail ? " trail refused"
                                                                                            : " file refused") +
@@ -160,19 +158,27 @@ TEST(EditionParametreTracee, EveryFieldIsInTheFileExactlyWhenItsLinesAreInTheTra
                 EditionParametre ed{m.liaison};
                 ASSERT_TRUE(ed.set_liste_parametre(&m.liste, 0));
                 c.change(ed);
-                ASSERT_NE(octets(*m.liste.element(0)), m.avant) << "the case changes nothing";
+                ASSERT_NE(octets(*ed.parametre()), m.avant) << "the case changes nothing";
+                // A count made now uses the set as last traced, and the file
+                // holds it.
+                EXPECT_EQ(octets(*m.liste.element(0)), m.avant);
+                EXPECT_EQ(m.liaison.fichier, m.avant);
                 m.liaison.refuse = refus == Refus::trail;
+                const bool garde_possible = sortie != Sortie::annule && sortie != Sortie::quitte;
+                const bool refuse = refus != Refus::aucun && garde_possible;
                 if (refuse)
                     ui.expect_box(refus == Refus::trail ? IDS_PARAMETRE_NON_GARDE : IDS_PARAMETRE_NON_ENREGISTRE,
                                   IDOK);
                 switch (sortie) {
                 case Sortie::enregistre: ed.enregistre(u"Alpha"); break;
+                case Sortie::ferme: ed.ferme(u"Alpha"); break;
                 case Sortie::autre_jeu: ASSERT_TRUE(ed.selectionne_parametre(1)); break;
+                case Sortie::annule: ed.annule(); break;
                 case Sortie::quitte: ed.quitte_sans_fermer(); break;
                 }
                 ASSERT_TRUE(ui.done());
                 const bool lignes = !m.liaison.audit.empty();
-                EXPECT_EQ(lignes, !refuse);
+                EXPECT_EQ(lignes, garde_possible && !refuse);
                 EXPECT_EQ(m.liaison.fichier != m.avant, lignes);
                 EXPECT_EQ(octets(*m.liste.element(0)) != m.avant, lignes);
                 if (lignes) {
@@ -215,7 +221,8 @@ TEST(EditionParametreTracee, CreationRenamingAndNoChange)
         EditionParametre cree{n.liaison};
         ASSERT_TRUE(cree.set_liste_parametre(&n.liste, 1));
         cree.nouveau_parametre(false, u"Beta");
-        ASSERT_EQ(n.liste.GetCount(), 3);
+        // The new set is the editor's own until Save.
+        ASSERT_EQ(n.liste.GetCount(), 2);
         n.liaison.refuse = refus == Refus::trail;
         if (refuse)
             ui.expect_box(boite, IDOK);

@@ -440,7 +440,9 @@ TEST_F(FenetreParametre, WholeNumbersTypedIntoTheColourSensitivityOnEveryDesktop
             }
             EXPECT_EQ(d.GetDlgItemText(IDC_SENSIBILITE_COULEUR).ToUtf8(), entier ? "12" : "50");
             EXPECT_EQ(d.item<CSliderCtrl>(IDC_SENSIBILITE_CURSEUR)->GetPos(), entier ? 12 : 50);
-            EXPECT_EQ(p.m_sensibilite_couleur, entier ? 12 : 50);
+            // The editor's copy takes it; the list's set waits for Save.
+            EXPECT_EQ(d.edition().parametre()->m_sensibilite_couleur, entier ? 12 : 50);
+            EXPECT_EQ(p.m_sensibilite_couleur, 50);
             ASSERT_TRUE(press(d, IDOK));
             termine();
             Cparametre attendu(avant);
