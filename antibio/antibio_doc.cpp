@@ -33,6 +33,7 @@
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/event_wait.h"
 #include "platform/ui/file_chooser.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
@@ -134,7 +135,7 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
         return false;
     }
     release_unread_file(path);
-    signale_session_changee(path);
+    signale_session_changee(path, wait_handling_events_until_done);
     if (lu.entete.a_nom_parametre) {
         const int index = liste_parametres_antibio().cherche_nom(lu.entete.nom_parametre);
         m_index_parametre = index >= 0 ? index : 0;

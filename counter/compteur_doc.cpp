@@ -28,6 +28,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/event_wait.h"
 #include "resource_ids.h"
 
 #include <QWidget>
@@ -250,7 +251,7 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
         return false;
     }
     release_unread_file(chemin);
-    signale_session_changee(chemin);
+    signale_session_changee(chemin, wait_handling_events_until_done);
     SetModifiedFlag(false);
     if (m_hote.numerotation_automatique() && m_session.nombre() > 0) {
         m_numero_echantillon.suit(m_session.echantillons().back()->m_numero);

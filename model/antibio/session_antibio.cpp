@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
 
+#include <array>
 #include <set>
 
 namespace {
@@ -79,7 +80,9 @@ SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echant
         auto echantillon = std::make_unique<CEchantillon_antibio>();
         doc.m_nombre_echantillons = static_cast<int>(lu.echantillons.size());
         echantillon->serialise(ar, &doc);
-        verifie_chiffres_lus(*echantillon, ar.GetFile()->GetFilePath(), static_cast<int>(lu.echantillons.size()) + 1);
+        if (!chiffres_plausibles(*echantillon, doc.m_version))
+            throw CEchantillonInvraisemblable(ar.GetFile()->GetFilePath(), echantillon->m_numero,
+                                              static_cast<int>(lu.echantillons.size()) + 1);
         lu.echantillons.push_back(std::move(echantillon));
     }
     lu.positions.fin = position(ar);
@@ -145,6 +148,7 @@ PositionsSessionAntibio ecrit_session_antibio(CArchive& ar, const EnteteSessionA
                                               const std::vector<const CEchantillon_antibio*>& echantillons,
                                               CDocument_echantillons& doc)
 {
+    verifie_chiffres_a_ecrire(echantillons, ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
     PositionsSessionAntibio p;
     ar << MAGIQUE + CString::Formatted(u"%d", static_cast<int>(VERSION_SESSION_ANTIBIO));
     doc.m_version = VERSION_SESSION_ANTIBIO;
@@ -237,6 +241,7 @@ void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibi
                                 CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                 const OuvreFichier& ouvre)
 {
+    verifie_chiffres_a_ecrire(std::array{&echantillon}, chemin);
     std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeReadWrite | CFile::shareExclusive);
     PositionsSessionAntibio p = positions;
     // The record after the last counted one, over anything an interrupted
@@ -265,6 +270,7 @@ void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantill
                                          CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                          const OuvreFichier& ouvre)
 {
+    verifie_chiffres_a_ecrire(std::array{&echantillon}, chemin);
     std::unique_ptr<CFile> nouveau = ouvre(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     try {
         PositionsSessionAntibio p = positions;

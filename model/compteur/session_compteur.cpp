@@ -49,6 +49,7 @@ std::optional<int> CSession_compteur::version_entete(const CString& entete)
 
 void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int echelle)
 {
+    verifie_chiffres_a_ecrire(m_echantillons.m_elements, ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
     CString entete(MAGIE);
     entete += CString::Formatted(u"%d", VERSION_FICHIER);
     ar << entete;
@@ -223,7 +224,9 @@ bool CSession_compteur::ajoute_dernier_echantillon(const CString& chemin)
 
 bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
 {
-    if (m_echantillons.m_elements.empty() || m_longueur_fichier == 0 || m_position_nombre + 4 > m_longueur_fichier)
+    // A record the readers would refuse is not appended (a whole save says why).
+    if (m_echantillons.m_elements.empty() || m_longueur_fichier == 0 || m_position_nombre + 4 > m_longueur_fichier ||
+        !chiffres_plausibles(*m_echantillons.m_elements.back()))
         return false;
     std::uint64_t longueur = 0;
     std::uint8_t ancien[4] = {};

@@ -6,6 +6,7 @@
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/echelle.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -40,14 +41,21 @@ long long cote_image(int hauteur, int largeur)
 // A concentration, or the mark of one that could not be computed.
 bool concentration(float c) { return mesure(c) || c == concentration_non_calculable; }
 
-// A number is typed, scanned or sent by a LIMS: never a control character,
-// half of a surrogate pair or a non-character.
-bool numero_lisible(const CString& numero)
+// A text the program writes: no control character but, in a text of
+// several lines (a comment, a history entry), its tabs and line breaks, and
+// in a name (a set's, a standard's, a person's) its tabs; no half of a
+// surrogate pair, no non-character. A sample number is typed, scanned or
+// sent by a LIMS: no control character at all.
+enum class Blancs { aucun, tabulations, lignes };
+
+bool texte_lisible(const CString& texte, Blancs blancs)
 {
-    const std::u16string_view t = numero.view();
+    const std::u16string_view t = texte.view();
     for (size_t i = 0; i < t.size(); ++i) {
         const char16_t c = t[i];
-        if (c < 0x20 || c == 0x7F || c == 0xFFFE || c == 0xFFFF)
+        const bool saut = (blancs != Blancs::aucun && c == u'\t') ||
+                          (blancs == Blancs::lignes && (c == u'\n' || c == u'\r'));
+        if ((c < 0x20 && !saut) || c == 0x7F || c == 0xFFFE || c == 0xFFFF)
             return false;
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 >= t.size() || t[i + 1] < 0xDC00 || t[i + 1] > 0xDFFF)
@@ -59,6 +67,14 @@ bool numero_lisible(const CString& numero)
     }
     return true;
 }
+
+bool numero_lisible(const CString& numero) { return texte_lisible(numero, Blancs::aucun); }
+bool ligne(const CString& texte) { return texte_lisible(texte, Blancs::tabulations); }
+bool lignes(const CString& texte) { return texte_lisible(texte, Blancs::lignes); }
+
+// A field in mm: none (0), or a float of full precision. What a calibration
+// or a camera gives is never a subnormal float, the mark of a changed byte.
+bool champ(float mm) { return mm == 0.0f || std::isnormal(mm); }
 
 // The picture's size as recorded: none (0) or what an import accepts.
 bool taille_image(int hauteur, int largeur)
@@ -198,6 +214,15 @@ constexpr float ANGLE_MAX = 4.0f * 3.14159265f;
 // A person acted on a day: both recorded.
 bool signee(const CString& personne, const CString& date) { return !personne.IsEmpty() && !date.IsEmpty(); }
 
+bool entrees_lisibles(const std::vector<CEntree_historique>& historique)
+{
+    for (const CEntree_historique& entree : historique)
+        if (!date_plausible(entree.m_date) || !heure_plausible(entree.m_heure) || !ligne(entree.m_utilisateur) ||
+            !lignes(entree.m_texte))
+            return false;
+    return true;
+}
+
 bool revision_coherente(const CEchantillon_compteur& e)
 {
     switch (e.m_statut_revision) {
@@ -207,6 +232,34 @@ bool revision_coherente(const CEchantillon_compteur& e)
     case STATUT_REJETE: return signee(e.m_approbateur, e.m_date_approbation);
     default: return true;
     }
+}
+
+// The counted volume is the part of the plated volume the count took (all
+// of it for a count not prorated). A spiral plate's is that of its rings.
+bool volume_compte_coherent(const CEchantillon_compteur& e)
+{
+    const Cparametre& p = e.m_parametre;
+    if (p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE)
+        return true;
+    // Within the rounding of a volume an older file derived from its
+    // concentration.
+    return e.m_volume <= p.m_volume_inocule * (1.0 + 1e-4);
+}
+
+// Counts stand in the record's classes (0: colonies in no class), the
+// excluded colour's after them, or in a category of its set: none beyond.
+bool classes_coherentes(const CEchantillon_compteur& e)
+{
+    if (e.m_nombre_classes < 0 || e.m_nombre_classes > NOMBRE_CLASSES_MAX)
+        return false;
+    const int derniere = std::max(e.m_nombre_classes + (e.m_parametre.m_couleur_exclue ? 1 : 0),
+                                  e.m_parametre.nombre_categories() - 1);
+    for (int c = derniere + 1; c < NOMBRE_CATEGORIES_MAX; ++c)
+        if (e.m_ufc_classe[c] != 0)
+            return false;
+    // Colonies in no class are counted ones; a count without classes keeps
+    // its engine's figure there when its total is forced.
+    return e.m_nombre_classes < 1 || e.m_ufc_classe[0] <= e.m_nombre_ufc;
 }
 
 } // namespace
@@ -230,21 +283,24 @@ bool parametre_plausible(const Cparametre& p)
     for (const int limite : {p.m_ufc_min, p.m_ufc_max, p.m_ufc_caracteristiques_min, p.m_ufc_caracteristiques_max})
         if (limite < 0)
             return false;
-    return true;
+    // A pair of limits whose minimum is above its maximum is not held: a set
+    // keeps such a pair as typed, and a count made with the set copies it.
+    return ligne(p.m_nom);
 }
 
 bool parametre_plausible(const Cparametre_antibio& p)
 {
     return dans(p.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX) &&
            dans(p.m_type_disque, DISQUE_PAPIER, NOMBRE_TYPES_DISQUE - 1) &&
-           dans(p.m_diametre_disque, DIAMETRE_DISQUE_INDEFINI, DIAMETRE_DISQUE_15_MM) && dans(p.m_norme, 0, 5);
+           dans(p.m_diametre_disque, DIAMETRE_DISQUE_INDEFINI, DIAMETRE_DISQUE_15_MM) && dans(p.m_norme, 0, 5) &&
+           ligne(p.m_nom) && ligne(p.m_bacterie);
 }
 
 bool textes_session_plausibles(const CString& date, const CString& heure, const CString& utilisateur,
                                const CString& commentaire)
 {
     return date_plausible(date) && heure_plausible(heure) && sans_nul(date) && sans_nul(heure) &&
-           sans_nul(utilisateur) && sans_nul(commentaire);
+           ligne(utilisateur) && lignes(commentaire);
 }
 
 bool seuil_plausible(int seuil_mm) { return seuil_mm >= -MESURE_MAX_MM && seuil_mm <= MESURE_MAX_MM; }
@@ -303,6 +359,10 @@ bool dilution_plausible(const CTauxDilution& taux)
 {
     if (taux.m_type < DILUTION_FRACTION || taux.m_type > DILUTION_PUISSANCE)
         return false;
+    // A typed number or mantissa is 0 or a float of full precision: a
+    // subnormal one (1.4e-45) is a changed byte, not a dilution.
+    if (taux.m_type != DILUTION_FRACTION && taux.nombre() != 0.0f && !std::isnormal(taux.nombre()))
+        return false;
     const long double valeur = taux.applique(1.0f);
     return std::isfinite(valeur) && valeur >= 0;
 }
@@ -340,8 +400,9 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
     // The codes a review and the limits set.
     if (e.m_statut_revision < STATUT_NON_REVISE || e.m_statut_revision > STATUT_REJETE || !revision_coherente(e))
         return false;
-    // What the classes leave of the count.
-    if (e.m_nombre_classes >= 1 && e.m_ufc_classe[0] > e.m_nombre_ufc)
+    if (!champ(e.m_champ_mm) || !volume_compte_coherent(e) || !classes_coherentes(e))
+        return false;
+    if (!lignes(e.m_commentaire) || !ligne(e.m_reviseur) || !ligne(e.m_approbateur))
         return false;
     if (!parametre_plausible(e.m_parametre))
         return false;
@@ -354,9 +415,8 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
     for (const CString* heure : {&e.m_heure_comptage, &e.m_heure_revision, &e.m_heure_approbation})
         if (!heure_plausible(*heure))
             return false;
-    for (const CEntree_historique& entree : e.m_historique)
-        if (!date_plausible(entree.m_date) || !heure_plausible(entree.m_heure))
-            return false;
+    if (!entrees_lisibles(e.m_historique))
+        return false;
     // Marks and the dish outline lie on the picture: within twice its side,
     // as pictures of the first cameras were cut to a square after they
     // were counted (the marks keep their places).
@@ -380,8 +440,42 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
     return true;
 }
 
+bool zones_mm_coherentes(const CEchantillon_antibio& e)
+{
+    // Without a picture height or a field no length converts: the radius
+    // in mm is then what the record was given.
+    if (e.m_hauteur_image <= 0 || !(e.m_champ_mm > 0))
+        return true;
+    const int n = std::clamp(e.m_parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+    for (int i = 0; i < n; ++i) {
+        const double attendu = pixels_en_mm(e.m_disques[i].rayon_zone, e.m_champ_mm, e.m_hauteur_image);
+        // Computed in single or double precision.
+        if (std::fabs(e.m_rayons_zones[i] - attendu) > 1e-4 * std::max(1.0, std::fabs(attendu)))
+            return false;
+    }
+    return true;
+}
+
 bool chiffres_plausibles(const CEchantillon_antibio& e)
 {
+    return chiffres_plausibles(e, CEchantillon_antibio::VERSION_ARCHIVE);
+}
+
+bool chiffres_plausibles(const CEchantillon_antibio& e, int version)
+{
+    if (!champ(e.m_champ_mm) || !lignes(e.m_commentaire) || !ligne(e.m_norme) || !ligne(e.m_libelle_regles) ||
+        !entrees_lisibles(e.m_historique))
+        return false;
+    // Radii stored in whole pixels (before layout 336) were rounded after
+    // their millimetres were computed.
+    if (version >= 336 && !zones_mm_coherentes(e))
+        return false;
+    const int n = std::clamp(e.m_parametre.m_nombre_antibiotiques, 0, NOMBRE_ANTIBIOTIQUES_MAX);
+    for (int i = 0; i < n; ++i)
+        if (!ligne(e.m_noms_antibiotiques[i]) || !ligne(e.m_codes_antibiotiques[i]) || !ligne(e.m_interpretations[i]) ||
+            !lignes(e.m_remarques[i]) || !lignes(e.m_notes_regles[i]))
+            return false;
+
     if (!numero_lisible(e.m_numero) || !taille_image(e.m_hauteur_image, e.m_largeur_image) || e.m_taille_image < 0 ||
         !longueur(e.m_champ_mm) || e.m_nombre_zones < 0 || e.m_nombre_zones > NOMBRE_ANTIBIOTIQUES_MAX ||
         !parametre_plausible(e.m_parametre))
@@ -407,15 +501,15 @@ bool chiffres_plausibles(const CEchantillon_antibio& e)
         if (!seuil_plausible(e.m_seuils_bas[i]) || !seuil_plausible(e.m_seuils_haut[i]) ||
             !seuil_plausible(e.m_seuils_bas_2[i]) || !seuil_plausible(e.m_seuils_haut_2[i]))
             return false;
-    if (!date_plausible(e.m_date_analyse) || !heure_plausible(e.m_heure_analyse))
-        return false;
-    for (const CEntree_historique& entree : e.m_historique)
-        if (!date_plausible(entree.m_date) || !heure_plausible(entree.m_heure))
-            return false;
-    return true;
+    return date_plausible(e.m_date_analyse) && heure_plausible(e.m_heure_analyse);
 }
 
 CString CEchantillonInvraisemblable::GetErrorMessage() const
 {
     return format_message(load_string(IDS_ECHANTILLON_INVRAISEMBLABLE), {m_strFileName, m_numero, m_rang});
+}
+
+CString CEchantillonNonEnregistrable::GetErrorMessage() const
+{
+    return format_message(load_string(IDS_ECHANTILLON_NON_ENREGISTRABLE), {m_strFileName, m_numero});
 }

@@ -40,6 +40,12 @@ long long compte_max(int hauteur, int largeur);
 // most a metre, a disc radius within the picture's side, a field of at most
 // a metre, picture size and number.
 bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
+// The same for a record read in the layout `version` of its file: radii
+// stored in whole pixels (before 336) are not held to their millimetres.
+bool chiffres_plausibles(const CEchantillon_antibio& echantillon, int version);
+// Each zone's radius in mm is its ring's radius in pixels at the record's
+// field and picture height (when both are known).
+bool zones_mm_coherentes(const CEchantillon_antibio& echantillon);
 
 // What the fields of a record can hold, beside the figures above. Every
 // record a session reader takes is held to this table:
@@ -62,7 +68,21 @@ bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
 //   within two turns either way;
 // - the total concentration: the one the count, the volume and the dilution
 //   give (concentration_coherente), and each colour class's the same way
-//   (concentrations_classes_coherentes).
+//   (concentrations_classes_coherentes);
+// - texts without control characters (tabs and, in a comment, a history
+//   entry, a remark or a rule's note, line breaks aside): comments, history
+//   entries, set, standard, rules, antibiotic and person names;
+// - a field of 0 or a float of full precision, a dilution's number or
+//   mantissa the same;
+// - the counted volume at most the plated volume (but on a spiral plate);
+// - colour classes: at most seven, counts only in the record's classes
+//   (the excluded colour's and the set's categories among them), colonies
+//   in no class not beyond the count of a count with classes;
+// - each zone's millimetres those of its ring's pixels at the picture's
+//   field and height (zones_mm_coherentes). A disc radius of 0 beside
+//   discs found is not refused: sessions the program wrote hold it.
+// The session writers refuse a record this table refuses, before a byte
+// is written (verifie_chiffres_a_ecrire); the readers refuse the file.
 bool date_plausible(const CString& texte);
 bool heure_plausible(const CString& texte);
 // A breakpoint in mm, within a metre either way: the one bound of the
@@ -120,4 +140,28 @@ void verifie_chiffres_lus(const Echantillon& echantillon, const CString& fichier
 {
     if (!chiffres_plausibles(echantillon))
         throw CEchantillonInvraisemblable(fichier, echantillon.m_numero, rang);
+}
+
+// The refusal of a session write holding a record the readers would refuse:
+// names the sample; nothing of the file was written.
+class CEchantillonNonEnregistrable : public CArchiveException {
+public:
+    CEchantillonNonEnregistrable(const CString& fichier, const CString& numero)
+        : CArchiveException(genericException, fichier), m_numero(numero)
+    {
+    }
+    CString GetErrorMessage() const override;
+
+    CString m_numero;
+};
+
+// Before a session writer writes anything: throws
+// CEchantillonNonEnregistrable for the first record of `echantillons`
+// (pointers or owning pointers) the table refuses.
+template <class Liste>
+void verifie_chiffres_a_ecrire(const Liste& echantillons, const CString& fichier)
+{
+    for (const auto& echantillon : echantillons)
+        if (!chiffres_plausibles(*echantillon))
+            throw CEchantillonNonEnregistrable(fichier, echantillon->m_numero);
 }

@@ -164,6 +164,27 @@ bool hache_fichier(int fd, std::uint64_t debut, std::uint64_t fin, std::optional
     return true;
 }
 
+// The longest hole of the open file of `longueur` bytes, as the file system
+// tells it (0 where it keeps no holes or cannot say).
+std::uint64_t plus_long_trou(int fd, std::uint64_t longueur)
+{
+    std::uint64_t plus_long = 0;
+    off_t ici = 0;
+    while (static_cast<std::uint64_t>(ici) < longueur) {
+        const off_t trou = ::lseek(fd, ici, SEEK_HOLE);
+        if (trou < 0 || static_cast<std::uint64_t>(trou) >= longueur)
+            break;
+        const off_t donnees = ::lseek(fd, trou, SEEK_DATA);
+        const std::uint64_t fin =
+            donnees < 0 ? longueur : std::min<std::uint64_t>(static_cast<std::uint64_t>(donnees), longueur);
+        plus_long = std::max(plus_long, fin - static_cast<std::uint64_t>(trou));
+        if (donnees < 0)
+            break;
+        ici = donnees;
+    }
+    return plus_long;
+}
+
 // What stands at the digest file's name.
 enum class Presence { aucune, programme, autre };
 
@@ -267,6 +288,18 @@ void retire_empreinte(const CString& chemin)
 
 CString chemin_empreinte(const CString& session) { return session + u".digest"; }
 
+bool session_creuse(const CString& session)
+{
+    const int fd = open_regular(session.ToUtf8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool creuse = ::fstat(fd, &st) == 0 &&
+                        plus_long_trou(fd, static_cast<std::uint64_t>(st.st_size)) > OCTETS_ZEROS_MAX_SESSION;
+    ::close(fd);
+    return creuse;
+}
+
 EtatEmpreinte verifie_empreinte_session(const CString& session)
 {
     Presence presence = Presence::aucune;
@@ -284,6 +317,13 @@ EtatEmpreinte verifie_empreinte_session(const CString& session)
     const int fd = open_regular(session.ToUtf8(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return EtatEmpreinte::changee;
+    // A run of zeros no session of the program's holds (a sparse tail
+    // added to it) is told at once: hashing it would hold the window for
+    // minutes.
+    if (plus_long_trou(fd, *longueur) > OCTETS_ZEROS_MAX_SESSION) {
+        ::close(fd);
+        return EtatEmpreinte::changee;
+    }
     std::uint8_t compte[OCTETS_COMPTE] = {};
     Sha256Progressif sha;
     const bool lu = (!e->position_compte || ::pread(fd, compte, OCTETS_COMPTE, static_cast<off_t>(*e->position_compte)) ==

@@ -39,7 +39,21 @@ enum class EtatEmpreinte {
 // The digest file of a session file.
 CString chemin_empreinte(const CString& session);
 
-// Compares the session file with its digest file.
+// The longest run of zeros a session the program writes can hold: the
+// bytes of two kept pictures (each of a size an int states) beside a
+// record's few zero fields. A hole of the file system longer than this is
+// no part of such a session.
+constexpr std::uint64_t OCTETS_ZEROS_MAX_SESSION = std::uint64_t{8} << 30;  // 8 GiB
+
+// True when the session file holds a hole longer than
+// OCTETS_ZEROS_MAX_SESSION (a sparse tail added to it): its digest is then
+// told as changed without hashing it.
+bool session_creuse(const CString& session);
+
+// Compares the session file with its digest file. A file longer than any
+// session the program writes, or holding a hole no session holds, is
+// changed without being hashed; an end of the program asked meanwhile stops
+// the hashing (changed).
 EtatEmpreinte verifie_empreinte_session(const CString& session);
 // The same for a session's bytes and the content of its digest file (what a
 // checking tool or a test holds in memory).

@@ -2,17 +2,24 @@
 #include "platform/core/audit_unit_hold.h"
 
 #include "model/echantillons/empreinte_session.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/message_box.h"
 #include "platform/core/regular_file.h"
 #include "resource_ids.h"
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
 
 namespace {
+
+// What hashes in a blink is hashed on the caller's thread: a session of
+// pictures kept is far below this.
+constexpr std::uintmax_t OCTETS_HACHES_SUR_PLACE = std::uintmax_t{64} << 20;
 
 // The files told as changed in this run, by their resolved path.
 std::string cle(const CString& chemin)
@@ -70,14 +77,27 @@ void note_octets_apres_session(const CString& chemin, bool en_trop)
         avec_octets_en_trop().erase(cle(chemin));
 }
 
-bool signale_session_changee(const CString& chemin)
+bool signale_session_changee(const CString& chemin, const AttenteVerification& attend)
 {
     bool en_trop = false;
     {
         std::lock_guard<std::mutex> l(verrou_changees());
         en_trop = avec_octets_en_trop().count(cle(chemin)) != 0;
     }
-    const EtatEmpreinte etat = verifie_empreinte_session(chemin);
+    EtatEmpreinte etat = EtatEmpreinte::absente;
+    std::error_code erreur;
+    const std::uintmax_t longueur = std::filesystem::file_size(std::filesystem::path(chemin.ToUtf8()), erreur);
+    if (attend && !erreur && longueur > OCTETS_HACHES_SUR_PLACE) {
+        // Off the caller's thread: a long file never holds the window.
+        std::future<EtatEmpreinte> verification =
+            std::async(std::launch::async, [chemin] { return verifie_empreinte_session(chemin); });
+        attend([&] {
+            return end_requested() || verification.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        etat = verification.get();  // an end asked stops the hashing at once
+    } else {
+        etat = verifie_empreinte_session(chemin);
+    }
     if (!en_trop && etat != EtatEmpreinte::changee && etat != EtatEmpreinte::etrangere) {
         std::lock_guard<std::mutex> l(verrou_changees());
         changees().erase(cle(chemin));

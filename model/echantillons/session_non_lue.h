@@ -9,14 +9,21 @@
 #include "platform/core/cstring.h"
 
 #include <cstdint>
+#include <functional>
 
 // True, after telling the user, when `chemin` is such a file.
 bool refuse_enregistrement_session_non_lue(const CString& chemin);
 
+// How a window waits for a check run on another thread: it serves its
+// events (a signal's end among them) until `fini` holds.
+using AttenteVerification = std::function<void(const std::function<bool()>& fini)>;
+
 // After a session file was read whole: when it has changed outside the
 // program since its last save (empreinte_session), tells the user and keeps
-// it from being written over for the run. True when told.
-bool signale_session_changee(const CString& chemin);
+// it from being written over for the run. True when told. With `attend`,
+// the file is hashed on another thread while the caller waits through it;
+// an end of the program asked meanwhile stops the hashing at once.
+bool signale_session_changee(const CString& chemin, const AttenteVerification& attend = {});
 
 // A session reader found bytes after the records the file counts (`en_trop`)
 // or none: the next signale_session_changee tells the file as changed

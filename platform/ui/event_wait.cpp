@@ -63,6 +63,13 @@ bool wait_handling_events_until(const std::function<bool()>& done, int ms)
     }
 }
 
+void wait_handling_events_until_done(const std::function<bool()>& done)
+{
+    // Another thread's end posts no event: short rounds.
+    while (!wait_handling_events_until(done, 20)) {
+    }
+}
+
 namespace {
 
 // While it lives, the user's input reaches only the menus (the bar and the

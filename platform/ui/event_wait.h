@@ -18,6 +18,11 @@ void wait_handling_events(int ms);
 // first; `done` is looked at after each batch of events. True when it held.
 bool wait_handling_events_until(const std::function<bool()>& done, int ms);
 
+// The same with no bound but `done` (which the caller makes hold when the
+// program is to end): for work running on another thread, looked at every
+// few milliseconds.
+void wait_handling_events_until_done(const std::function<bool()>& done);
+
 // The same until `done` holds or `deadline` passes, with a box on the screen
 // that says `text` (asked again as the wait goes on) over a busy bar (objectName "busy_box") while it waits:
 // the window is painted and its timers run, and the user sees what the

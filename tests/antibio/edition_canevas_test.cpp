@@ -271,6 +271,9 @@ protected:
         e->m_nombre_zones = 2;
         e->m_disques[0].x = 300, e->m_disques[0].y = 300, e->m_disques[0].rayon_zone = 80;
         e->m_disques[1].x = 600, e->m_disques[1].y = 600, e->m_disques[1].rayon_zone = 90;
+        // Each zone in mm as its ring's pixels give it at the field.
+        e->m_rayons_zones[0] = static_cast<float>(80.0 * 88.9f / 960);
+        e->m_rayons_zones[1] = static_cast<float>(90.0 * 88.9f / 960);
         e->m_numero = u"S7";
         doc->ajoute_echantillon(std::move(e));
         doc->echantillon_travail().m_champ_mm = 88.9f;

@@ -13,6 +13,8 @@
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
 #include "model/fichiers/images_notees.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
 #include "model/recuperation/recuperation.h"
 #include "platform/core/profile.h"
 #include "platform/ui/cmd_target.h"
@@ -242,6 +244,24 @@ fs::path image_gardee(const fs::path& dossier)
     return chemin;
 }
 
+// A session of either mode laid out as its writer lays it out, records the
+// writer would refuse included: what a damaged or forged file holds.
+void ecrit_sans_table(const fs::path& chemin, const CString& entete,
+                      const std::function<void(CArchive&, CDocument_echantillons&)>& echantillons,
+                      CDocument_echantillons& doc, int nombre, bool exclusions)
+{
+    CFile fichier(from_fs_path(chemin), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&fichier, CArchive::store);
+    ar << entete << CString(u"Default parameters");
+    if (exclusions)
+        CListe_exclusions().serialise(ar, 0);
+    ar << static_cast<std::int32_t>(nombre);
+    ar << CString() << CString() << CString() << CString();
+    echantillons(ar, doc);
+    ar.Close();
+    fichier.Close();
+}
+
 // Three samples S1..S3, the second changed by `cas`, stored as a session of
 // its mode.
 fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblable& cas)
@@ -252,19 +272,33 @@ fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblab
     const int cote = cas.image ? COTE_MAX_IMAGE : 0;
     if (cas.compteur) {
         const fs::path chemin = dossier / "plates.sca";
-        enregistre_trois_echantillons(
-            chemin,
-            [&](CEchantillon_compteur& e) {
-                e.m_images[0] = {image, taille};
-                e.m_hauteur_image = e.m_largeur_image = cote;
-                cas.compteur(e);
+        std::vector<std::unique_ptr<CEchantillon_compteur>> echantillons;
+        for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
+            auto e = std::make_unique<CEchantillon_compteur>();
+            e->m_numero = numero;
+            e->m_nombre_ufc = 42;
+            e->m_volume = 0.1f;
+            if (e->m_numero == u"S2") {
+                e->m_images[0] = {image, taille};
+                e->m_hauteur_image = e->m_largeur_image = cote;
+                cas.compteur(*e);
+            }
+            echantillons.push_back(std::move(e));
+        }
+        CDocument_echantillons doc;
+        doc.m_version = CSession_compteur::VERSION_FICHIER;
+        doc.m_images_incluses = cas.image;
+        ecrit_sans_table(
+            chemin, CString(CSession_compteur::MAGIE) + CString::Formatted(u"%d", CSession_compteur::VERSION_FICHIER),
+            [&](CArchive& ar, CDocument_echantillons& d) {
+                for (const auto& e : echantillons)
+                    e->serialise(ar, &d);
             },
-            cas.image);
+            doc, 3, true);
         return chemin;
     }
     const fs::path chemin = dossier / "plates.bio";
     std::vector<std::unique_ptr<CEchantillon_antibio>> echantillons;
-    std::vector<const CEchantillon_antibio*> liste;
     for (const char16_t* numero : {u"S1", u"S2", u"S3"}) {
         auto e = std::make_unique<CEchantillon_antibio>();
         e->m_numero = numero;
@@ -274,12 +308,18 @@ fs::path session_invraisemblable(const fs::path& dossier, const CasInvraisemblab
             e->m_hauteur_image = e->m_largeur_image = cote;
             cas.antibio(*e);
         }
-        liste.push_back(e.get());
         echantillons.push_back(std::move(e));
     }
     CDocument_echantillons doc;
+    doc.m_version = VERSION_SESSION_ANTIBIO;
     doc.m_images_incluses = cas.image;
-    enregistre_session_antibio(from_fs_path(chemin), EnteteSessionAntibio(), liste, doc);
+    ecrit_sans_table(
+        chemin, CString(u"\x0019\tTOLVERAN__ V") + CString::Formatted(u"%d", static_cast<int>(VERSION_SESSION_ANTIBIO)),
+        [&](CArchive& ar, CDocument_echantillons& d) {
+            for (const auto& e : echantillons)
+                e->serialise(ar, &d);
+        },
+        doc, 3, false);
     return chemin;
 }
 

@@ -402,6 +402,7 @@ TEST_F(VueRapport, DoubleClickWithTheDialog)
         CEchantillon_compteur& r = rapport.echantillon(rapport.doc.echantillons().indice(&e));
         r.m_numero = u"B7";
         r.m_nombre_ufc = 99;
+        r.m_concentration = static_cast<float>(99 / r.m_taux_dilution.applique(1.0f));
     };
     double_click_row(rapport.arbre(), 1);
     EXPECT_EQ(etat.charges, 1);

@@ -26,6 +26,7 @@ inline std::unique_ptr<CEchantillon_antibio> echantillon_antibio_test(const CStr
     e->m_largeur_image = 1000;
     e->m_champ_mm = 100.0f;
     e->m_nombre_zones = antibiotiques;
+    e->m_rayon_disques = 30;
     e->m_date_analyse = u"01/02/2026";
     e->m_heure_analyse = u"10:11:12";
     e->m_nombre_modifications = 1;

@@ -26,6 +26,7 @@ CEchantillon_antibio echantillon(const CString& numero, int zones = 6, const CSt
     e.m_parametre.m_nom = u"Set A";
     e.m_parametre.m_nombre_antibiotiques = 6;
     e.m_nombre_zones = zones;
+    e.m_rayon_disques = zones > 0 ? 20 : 0;
     e.m_chemin_image = image;
     e.m_taille_image = taille;
     // A kept picture was analysed at its size.

@@ -1,8 +1,8 @@
 // Every byte of a two-sample session, outside its kept pictures, changed
 // five ways (0x00, 0xFF, +1, -1, bit 7), each copy read by the program's own
 // readers: no copy opens with a figure the record table refuses (the
-// records' own parameter sets, disc fields and the session's texts among
-// them), and every
+// records' own parameter sets, disc fields, texts and the relations between
+// fields among them) or that the writer refuses to write again, and every
 // copy whose figures differ from the original's is refused or told as
 // changed outside the program (its digest file, written when the program
 // saved it, no longer matches). Without a digest file the table alone
@@ -86,6 +86,9 @@ Lecture lit_compteur(const Octets& octets)
         l.plausible = l.plausible && chiffres_plausibles(*e);
     try {
         l.figures = forme_ecrite([&](CArchive& ar) { session.ecrit(ar, u"set", 0); });
+    } catch (const CEchantillonNonEnregistrable&) {
+        l.plausible = false;  // opened with a record the writer refuses
+        l.figures = {0xEE};
     } catch (const std::exception&) {
         l.figures = {0xEE};  // not written again: certainly not the original's
     }
@@ -115,6 +118,9 @@ Lecture lit_antibio(const Octets& octets)
     try {
         CDocument_echantillons doc;
         l.figures = forme_ecrite([&](CArchive& ar) { ecrit_session_antibio(ar, lu.entete, liste, doc); });
+    } catch (const CEchantillonNonEnregistrable&) {
+        l.plausible = false;
+        l.figures = {0xEE};
     } catch (const std::exception&) {
         l.figures = {0xEE};
     }

@@ -3,6 +3,8 @@
 
 #include "model/echantillons/chiffres_plausibles.h"
 
+#include "tests/model/echantillons/sessions_deux_echantillons.h"
+
 #include "analysis/comptage/etapes_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/echantillons/echantillon_antibio.h"
@@ -55,8 +57,18 @@ const CasCompteur CAS_COMPTEUR[] = {
          e.m_ufc_classe[0] = 480 * 640 + 1;
      },
      false},
-    {"a litre", [](CEchantillon_compteur& e) { e.m_volume = 1000.0f; }, true},
-    {"above a litre", [](CEchantillon_compteur& e) { e.m_volume = 1000.1f; }, false},
+    {"a litre",
+     [](CEchantillon_compteur& e) {
+         e.m_parametre.m_volume_inocule = 1000.0f;
+         e.m_volume = 1000.0f;
+     },
+     true},
+    {"above a litre",
+     [](CEchantillon_compteur& e) {
+         e.m_parametre.m_volume_inocule = 1000.0f;
+         e.m_volume = 1000.1f;
+     },
+     false},
     {"a field of a metre", [](CEchantillon_compteur& e) { e.m_champ_mm = 1000.0f; }, true},
     {"a field above a metre", [](CEchantillon_compteur& e) { e.m_champ_mm = 1000.1f; }, false},
 };
@@ -76,6 +88,7 @@ const CasAntibio CAS_ANTIBIO[] = {
          e.m_hauteur_image = 3096;
          e.m_largeur_image = 4128;
          e.m_rayon_disques = 4128;
+         e.m_rayons_zones[0] = 0.0f;  // no ring measured
      },
      true},
     {"disc radius beyond a 1000-pixel picture",
@@ -310,6 +323,72 @@ const CasCompteur CAS_CHAMPS_COMPTEUR[] = {
          e.m_concentration_classe[2] = 1234.0f;
      },
      true},
+    // Relations between fields, and texts.
+    {"counted volume above the plated volume (an area of 400 %)",
+     [](CEchantillon_compteur& e) { e.m_parametre.m_volume_inocule = 0.025f; }, false},
+    {"counted volume: all of the plated volume",
+     [](CEchantillon_compteur& e) { e.m_parametre.m_volume_inocule = 0.1f; }, true},
+    {"a spiral plate's counted volume is its rings'",
+     [](CEchantillon_compteur& e) {
+         e.m_parametre.m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+         e.m_parametre.m_volume_inocule = 0.025f;
+     },
+     true},
+    {"a subnormal dilution mantissa (1.4e-45e-1)",
+     [](CEchantillon_compteur& e) {
+         e.m_taux_dilution = CTauxDilution(u"1e-1", true);
+         e.m_taux_dilution.m_valeur = 1;  // the float 1.4e-45
+         e.m_concentration = concentration_non_calculable;
+     },
+     false},
+    {"a dilution mantissa of 2.5", [](CEchantillon_compteur& e) {
+         e.m_taux_dilution = CTauxDilution(u"2.5e-1", true);
+         e.m_concentration = concentration_non_calculable;
+     }, true},
+    {"a field of 2.8e-39 mm", [](CEchantillon_compteur& e) { e.m_champ_mm = 2.8e-39f; }, false},
+    {"no field", [](CEchantillon_compteur& e) { e.m_champ_mm = 0.0f; }, true},
+    // A total forced on a count without classes leaves its engine's figure.
+    {"a total of 0 forced on 255 colonies, no classes",
+     [](CEchantillon_compteur& e) {
+         e.m_nombre_ufc = 0;
+         e.m_concentration = 0;
+         e.m_ufc_classe[0] = 255;
+     },
+     true},
+    {"colonies in a class the record does not have",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_ufc_classe[5] = 4;
+     },
+     false},
+    {"the excluded colour's colonies after the classes",
+     [](CEchantillon_compteur& e) {
+         en_classes(e);
+         e.m_parametre.m_couleur_exclue = true;
+         e.m_ufc_classe[3] = 4;
+     },
+     true},
+    {"eight colour classes", [](CEchantillon_compteur& e) { e.m_nombre_classes = 8; }, false},
+    // A set keeps a pair of limits as typed, and a count copies it.
+    {"minimum above the maximum, as a set keeps it",
+     [](CEchantillon_compteur& e) {
+         e.m_parametre.m_ufc_min = 300;
+         e.m_parametre.m_ufc_max = 30;
+     },
+     true},
+    {"a comment of two lines", [](CEchantillon_compteur& e) { e.m_commentaire = u"plate read\r\nagain"; }, true},
+    {"a control character in the comment", [](CEchantillon_compteur& e) { e.m_commentaire = u"plate\x01read"; },
+     false},
+    {"a control character in a history entry",
+     [](CEchantillon_compteur& e) {
+         CEntree_historique h;
+         h.m_texte = u"colony\x1b added";
+         e.m_historique.push_back(h);
+     },
+     false},
+    {"a line break in the set's name", [](CEchantillon_compteur& e) { e.m_parametre.m_nom = u"PCA\n2"; }, false},
+    {"a control character in the reviewer's name", [](CEchantillon_compteur& e) { e.m_reviseur = u"a\x7fn"; },
+     false},
     {"cleared count", [](CEchantillon_compteur& e) {
          e.m_nombre_ufc = 0;
          e.m_concentration = 0;
@@ -350,7 +429,8 @@ CEchantillon_antibio zones_lues()
     e.m_disques[0] = {75, 75, 0.5f, 40.0, 2, {}};
     e.m_seuils_bas[0] = 14;
     e.m_seuils_haut[0] = 17;
-    e.m_rayons_zones[0] = 12.5f;
+    // 40 pixels at 88.9 mm over 150.
+    e.m_rayons_zones[0] = static_cast<float>(40.0 * 88.9f / 150);
     return e;
 }
 
@@ -385,6 +465,30 @@ const CasAntibio CAS_CHAMPS_ANTIBIO[] = {
     {"disc diameter code 5", [](CEchantillon_antibio& e) { e.m_parametre.m_diametre_disque = 5; }, false},
     {"standard 6", [](CEchantillon_antibio& e) { e.m_parametre.m_norme = 6; }, false},
     {"standard CLSI", [](CEchantillon_antibio& e) { e.m_parametre.m_norme = 5; }, true},
+    // Relations between fields, and texts.
+    {"discs found with a radius", [](CEchantillon_antibio& e) {
+         e.m_nombre_zones = 1;
+         e.m_rayon_disques = 20;
+     }, true},
+    // As sessions the program wrote hold it.
+    {"discs found with a radius of 0", [](CEchantillon_antibio& e) { e.m_nombre_zones = 1; }, true},
+    {"a zone's millimetres not its pixels'", [](CEchantillon_antibio& e) { e.m_rayons_zones[0] = 12.5f; }, false},
+    {"a zone's millimetres in single precision",
+     [](CEchantillon_antibio& e) { e.m_rayons_zones[0] = 40.0f * 88.9f / 150.0f; }, true},
+    {"a zone radius dragged to 41 pixels",
+     [](CEchantillon_antibio& e) {
+         e.m_disques[0].rayon_zone = 41.0;
+         e.m_rayons_zones[0] = static_cast<float>(41.0 * 88.9f / 150);
+     },
+     true},
+    {"a field of 2.8e-39 mm", [](CEchantillon_antibio& e) { e.m_champ_mm = 2.8e-39f; }, false},
+    {"a control character in the comment", [](CEchantillon_antibio& e) { e.m_commentaire = u"ok\x02"; }, false},
+    {"a control character in the standard's name", [](CEchantillon_antibio& e) { e.m_norme = u"EU\x01" u"CAST"; },
+     false},
+    {"a control character in an antibiotic's name",
+     [](CEchantillon_antibio& e) { e.m_noms_antibiotiques[0] = u"Amox\x03"; }, false},
+    {"a remark of two lines", [](CEchantillon_antibio& e) { e.m_remarques[0] = u"halo\nread twice"; }, true},
+    {"a line break in the set's name", [](CEchantillon_antibio& e) { e.m_parametre.m_nom = u"Set\nAB"; }, false},
 };
 
 // The session's own texts, as the readers of both formats take them.
@@ -435,4 +539,63 @@ TEST(ChiffresPlausibles, TheSessionsOwnTextsAreHeldToWhatTheProgramWrites)
     }
     EXPECT_FALSE(textes_session_plausibles(u"", u"", u"", CString(std::u16string(u"x\0", 2))));
     EXPECT_TRUE(textes_session_plausibles(u"", u"", u"", u"two lines\nof comment"));
+}
+
+namespace {
+
+std::string octets(const std::filesystem::path& chemin) { return read_file(chemin); }
+
+} // namespace
+
+// What the table refuses, a writer refuses before a byte is written: a whole
+// save and an append of either mode leave the file as it was, and say which
+// sample. (Before, each of these records was written, and the session then
+// opened with it.)
+TEST(ChiffresPlausibles, TheWritersRefuseWhatTheTableRefusesAndWriteNothing)
+{
+    TempFolder dossier;
+    const std::filesystem::path sca = session_compteur_deux_echantillons(dossier.path());
+    const std::filesystem::path bio = session_antibio_deux_echantillons(dossier.path());
+    const std::string avant_sca = octets(sca), avant_bio = octets(bio);
+    const CasCompteur compteur[] = {
+        {"a field of 2.8e-39 mm", [](CEchantillon_compteur& e) { e.m_champ_mm = 2.8e-39f; }, false},
+        {"an area of 900 %", [](CEchantillon_compteur& e) { e.m_parametre.m_volume_inocule = 0.01f; }, false},
+        {"a control character in the comment", [](CEchantillon_compteur& e) { e.m_commentaire = u"read\x01"; }, false},
+        {"colonies in a class the record does not have", [](CEchantillon_compteur& e) { e.m_ufc_classe[6] = 1; },
+         false},
+    };
+    for (const CasCompteur& cas : compteur) {
+        SCOPED_TRACE(cas.nom);
+        CSession_compteur session;
+        session.m_vignettes = false;
+        session.m_images_incorporees = true;
+        auto e = echantillon_compteur_balayage(dossier.path(), 1);
+        cas.change(*e);
+        ASSERT_FALSE(chiffres_plausibles(*e));
+        session.ajoute_a_la_liste(std::move(e));
+        try {
+            session.enregistre(from_fs_path(sca), u"set", 0);
+            ADD_FAILURE() << "written";
+        } catch (const CEchantillonNonEnregistrable& refus) {
+            EXPECT_EQ(refus.m_numero, CString(u"S1"));
+        }
+        EXPECT_EQ(octets(sca), avant_sca);
+    }
+    const CasAntibio antibio[] = {
+        {"a zone's millimetres not its pixels'", [](CEchantillon_antibio& e) { e.m_rayons_zones[1] = 30.0f; }, false},
+        {"a control character in the standard's name", [](CEchantillon_antibio& e) { e.m_norme = u"EU\x02"; }, false},
+    };
+    for (const CasAntibio& cas : antibio) {
+        SCOPED_TRACE(cas.nom);
+        auto e = echantillon_antibio_test(u"B3", 3);
+        cas.change(*e);
+        ASSERT_FALSE(chiffres_plausibles(*e));
+        CDocument_echantillons doc;
+        doc.m_images_incluses = true;
+        EnteteSessionAntibio entete;
+        EXPECT_THROW(enregistre_session_antibio(from_fs_path(bio), entete, {e.get()}, doc), CEchantillonNonEnregistrable);
+        PositionsSessionAntibio positions;
+        EXPECT_THROW(ajoute_echantillon_session(from_fs_path(bio), *e, doc, positions), CEchantillonNonEnregistrable);
+        EXPECT_EQ(octets(bio), avant_bio);
+    }
 }

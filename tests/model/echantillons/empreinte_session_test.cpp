@@ -8,13 +8,18 @@
 #include "model/compteur/session_compteur.h"
 #include "model/echantillons/empreinte_session.h"
 #include "model/echantillons/fichier_session.h"
+#include "model/echantillons/session_non_lue.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/regular_file.h"
+#include "resource_ids.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -139,10 +144,11 @@ TEST(EmpreinteSession, AChangeMadeOutsideBetweenTwoAppendsIsStillTold)
 }
 
 // A session with a long sparse tail and a digest in the program's form
-// stating that length: past the bound of what the program writes it is told
-// as changed without a byte hashed; within it, an end of the program asked
-// meanwhile (a signal) stops the hashing at once. Either would otherwise
-// read for minutes: the test would not end.
+// stating that length: past the bound of what the program writes, or with a
+// hole longer than any run of zeros a session holds (40 GB), it is told as
+// changed without a byte hashed; a shorter tail is hashed, and an end of the
+// program asked meanwhile (a signal) stops the hashing at once. Each would
+// otherwise read for minutes.
 TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
 {
     TempFolder dossier;
@@ -153,16 +159,23 @@ TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
         const char* nom;
         std::uint64_t longueur;
         bool fin_demandee;
+        bool creuse;  // a hole longer than any run of zeros a session holds
     } cas[] = {
-        {"longer than any session the program writes", OCTETS_MAX_SESSION + 1, false},
-        {"within the bound, the program asked to end", OCTETS_MAX_SESSION / 4, true},
+        {"longer than any session the program writes", OCTETS_MAX_SESSION + 1, false, true},
+        {"a 40 GB sparse tail, within the length bound", 40'000'000'000ULL, false, true},
+        {"a 1 GiB sparse tail, the program asked to end", (std::uint64_t{1} << 30), true, false},
     };
+    EXPECT_FALSE(session_creuse(chemin));
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         std::error_code ec;
         fs::resize_file(session, c.longueur, ec);
         if (ec)
             GTEST_SKIP() << "this file system keeps no sparse file of that length: " << ec.message();
+        // Told without hashing: what the file system says of its holes.
+        if (c.creuse && !session_creuse(chemin))
+            GTEST_SKIP() << "this file system tells no holes";
+        EXPECT_EQ(session_creuse(chemin), c.creuse);
         write_file(to_fs_path(chemin_empreinte(chemin)),
                    "ZENT session digest 1\nlength " + std::to_string(c.longueur) + "\nsha256 " + sha + "\n");
         note_end_requested(c.fin_demandee);
@@ -170,4 +183,38 @@ TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
         note_end_requested(false);
         EXPECT_EQ(etat, EtatEmpreinte::changee);
     }
+}
+
+// A long session opened by the window: its digest is checked on another
+// thread while the window serves its events; a signal's end asked
+// meanwhile is answered (the wait returns, the hashing stops), and the file
+// is told as changed and kept from being written over.
+TEST(EmpreinteSession, ALongSessionIsCheckedOffTheWindowsThreadAndAnEndIsAnswered)
+{
+    TempFolder dossier;
+    const fs::path session = session_compteur_deux_echantillons(dossier.path());
+    const CString chemin = from_fs_path(session);
+    // Hashed, not told at once: a 1 GiB tail, shorter than any hole told.
+    const std::uint64_t longueur = std::uint64_t{1} << 30;
+    std::error_code ec;
+    fs::resize_file(session, longueur, ec);
+    if (ec)
+        GTEST_SKIP() << "this file system keeps no sparse file of that length: " << ec.message();
+    write_file(to_fs_path(chemin_empreinte(chemin)),
+               "ZENT session digest 1\nlength " + std::to_string(longueur) + "\nsha256 " + std::string(64, 'a') + "\n");
+    RecordingUi ui;
+    const std::thread::id fenetre = std::this_thread::get_id();
+    bool attendu = false;
+    const bool dite = signale_session_changee(chemin, [&](const std::function<bool()>& fini) {
+        attendu = std::this_thread::get_id() == fenetre;
+        // The system ends the program while the window waits.
+        note_end_requested(true);
+        while (!fini())
+            std::this_thread::yield();
+    });
+    note_end_requested(false);
+    release_unread_file(chemin);
+    EXPECT_TRUE(attendu);
+    EXPECT_TRUE(dite);
+    EXPECT_EQ(ui.ids(), std::vector<int>{IDS_SESSION_CHANGEE});
 }
