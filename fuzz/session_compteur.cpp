@@ -77,6 +77,8 @@ ZENT_FUZZ_SEEDS()
         auto e = std::make_unique<CEchantillon_compteur>();
         e->m_numero = i == 0 ? u"S-001" : u"S-002";
         e->m_nombre_ufc = 42 + i;
+        // A count is held to the picture it was made on.
+        e->m_largeur_image = e->m_hauteur_image = 10000;
         e->m_mire.m_type = MIRE_CERCLE;
         e->m_mire.m_centre = {5000, 5000};
         e->m_mire.m_rayon = 4500;
