@@ -74,8 +74,11 @@ int CZentApp::ExitInstance()
     }
     debug_output(u"Fin de l'appli\n");
     if (!m_echec_initialisation) {
-        // The exit's settings go to the file in one write.
+        // The exit's settings go to the file in one write, and only those
+        // this program changed: another program's change of a key this one
+        // only read stays.
         const ProfileBatch reglages;
+        m_reglages.ecrit_seuls_changements(true);
         WriteProfileInt(SECTION, u"Record image option", m_enregistre_images ? 1 : 0);
         WriteProfileInt(SECTION, u"Automatic numbering option", m_numerotation_automatique ? 1 : 0);
         WriteProfileInt(SECTION, u"Concentration option", m_concentration_surface ? 1 : 0);
@@ -87,6 +90,7 @@ int CZentApp::ExitInstance()
         else
             enregistre_reglages_antibio(m_reglages);
         signale_reglages_non_ecrits(flush_profile_writes());
+        m_reglages.ecrit_seuls_changements(false);
     }
     // The quit entry and the backup copy, also after a failed start-up.
     if (m_audit) {

@@ -79,27 +79,93 @@ void CReglages_application::chemin_fichier_ini()
 }
 
 
+CReglages_application::CleProfil CReglages_application::cle_profil(const char16_t* section, const char16_t* cle) const
+{
+    return {m_chemin_ini.str(), fold_case(section ? section : u""), fold_case(cle ? cle : u"")};
+}
+
+void CReglages_application::retient_valeur(const char16_t* section, const char16_t* cle, const CString& valeur,
+                                           bool lue) const
+{
+    const std::lock_guard<std::mutex> verrou(m_mutex_valeurs);
+    // A later read may see another program's value, which this program's
+    // own never took: only the first read, or this program's write, counts.
+    if (lue)
+        m_valeurs_connues.try_emplace(cle_profil(section, cle), valeur);
+    else
+        m_valeurs_connues[cle_profil(section, cle)] = valeur;
+}
+
+bool CReglages_application::valeur_connue(const char16_t* section, const char16_t* cle, const CString& valeur) const
+{
+    const std::lock_guard<std::mutex> verrou(m_mutex_valeurs);
+    const auto trouvee = m_valeurs_connues.find(cle_profil(section, cle));
+    return trouvee != m_valeurs_connues.end() && trouvee->second == valeur;
+}
+
 bool CReglages_application::WriteProfileInt(const char16_t* section, const char16_t* cle, int valeur)
 {
     CString texte;
     texte.Format(u"%d", valeur);
-    return WritePrivateProfileString(section, cle, texte, m_chemin_ini);
+    return WriteProfileString(section, cle, texte);
 }
 
 bool CReglages_application::WriteProfileString(const char16_t* section, const char16_t* cle, const char16_t* valeur)
 {
-    return WritePrivateProfileString(section, cle, valeur, m_chemin_ini);
+    if (!valeur || !section || !cle) {
+        // A key or a section deleted: what was known of it no longer stands.
+        {
+            const std::lock_guard<std::mutex> verrou(m_mutex_valeurs);
+            if (!section) {
+                m_valeurs_connues.clear();
+            } else {
+                const CleProfil cle_oubliee = cle_profil(section, cle ? cle : u"");
+                std::erase_if(m_valeurs_connues, [&](const auto& connue) {
+                    return std::get<0>(connue.first) == std::get<0>(cle_oubliee) &&
+                           std::get<1>(connue.first) == std::get<1>(cle_oubliee) &&
+                           (!cle || std::get<2>(connue.first) == std::get<2>(cle_oubliee));
+                });
+            }
+        }
+        return WritePrivateProfileString(section, cle, valeur, m_chemin_ini);
+    }
+    const CString texte(valeur);
+    if (m_seuls_changements && valeur_connue(section, cle, texte))
+        return true;
+    if (!WritePrivateProfileString(section, cle, valeur, m_chemin_ini))
+        return false;
+    retient_valeur(section, cle, texte, false);
+    return true;
 }
+
+namespace {
+
+// What no settings file holds: tells a key the file does not have.
+constexpr const char16_t* CLE_ABSENTE = u"\x01";
+
+} // namespace
 
 int CReglages_application::GetProfileInt(const char16_t* section, const char16_t* cle, int defaut) const
 {
-    return GetPrivateProfileInt(section, cle, defaut, m_chemin_ini);
+    const int valeur = GetPrivateProfileInt(section, cle, defaut, m_chemin_ini);
+    CString texte;
+    texte.Format(u"%d", valeur);
+    retient_valeur(section, cle, GetPrivateProfileString(section, cle, CLE_ABSENTE, m_chemin_ini) == CLE_ABSENTE
+                                     ? CString(CLE_ABSENTE)
+                                     : texte,
+                   true);
+    return valeur;
 }
 
 CString CReglages_application::GetProfileString(const char16_t* section, const char16_t* cle,
                                                 const char16_t* defaut) const
 {
-    return GetPrivateProfileString(section, cle, defaut, m_chemin_ini);
+    const CString valeur = GetPrivateProfileString(section, cle, defaut, m_chemin_ini);
+    retient_valeur(section, cle,
+                   GetPrivateProfileString(section, cle, CLE_ABSENTE, m_chemin_ini) == CLE_ABSENTE ? CString(CLE_ABSENTE)
+                                                                                                   : valeur,
+                   true);
+    return valeur;
 }
 
 void CReglages_application::lit_configuration()

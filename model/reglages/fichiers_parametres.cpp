@@ -150,6 +150,23 @@ bool ecrit_mode(const CReglages_application& app, const Liste& liste, const CStr
     return true;
 }
 
+// Takes the file's lock and reads the file as it is now, then hands it to
+// `change`, which writes it while the lock is held. A file missing or
+// unreadable is written whole from the list.
+template <class Liste, class Change>
+bool relit_sous_verrou(const CReglages_application& app, const Liste& liste, const CString& chemin,
+                       Chargeur<Liste> charge, Change&& change)
+{
+    const FileLock verrou(chemin_verrou(chemin));
+    if (!verrouille(verrou, chemin))
+        return false;
+    const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
+    Liste fichier;
+    if (!fichier_existe(chemin) || lit_fichier(chemin, fichier, true, lit))
+        return ecrit_mode(app, liste, chemin);
+    return change(fichier);
+}
+
 // The whole list in its order (a reorder, a set added by the plater): the
 // sets other programs added to the file since, unknown here, stay after it.
 template <class Liste>
@@ -158,23 +175,18 @@ bool enregistre_mode(const CReglages_application& app, const Liste& liste, const
 {
     if (chemin.IsEmpty())
         return true;  // a refused data folder, told at the start: nothing is written through it
-    const FileLock verrou(chemin_verrou(chemin));
-    if (!verrouille(verrou, chemin))
-        return false;
-    const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
-    Liste fichier;
-    if (!fichier_existe(chemin) || lit_fichier(chemin, fichier, true, lit))
-        return ecrit_mode(app, liste, chemin);
-    Liste ecrite;
-    for (const auto& set : liste)
-        if (set->m_persistant)
-            ecrite.ajoute(std::make_unique<std::remove_cvref_t<decltype(*set)>>(*set));
-    while (fichier.GetCount() > 0) {
-        auto set = fichier.retire(0);
-        if (liste.cherche_nom(set->m_nom) < 0)
-            ecrite.ajoute(std::move(set));
-    }
-    return ecrit_mode(app, ecrite, chemin);
+    return relit_sous_verrou(app, liste, chemin, charge, [&](Liste& fichier) {
+        Liste ecrite;
+        for (const auto& set : liste)
+            if (set->m_persistant)
+                ecrite.ajoute(std::make_unique<std::remove_cvref_t<decltype(*set)>>(*set));
+        while (fichier.GetCount() > 0) {
+            auto set = fichier.retire(0);
+            if (liste.cherche_nom(set->m_nom) < 0)
+                ecrite.ajoute(std::move(set));
+        }
+        return ecrit_mode(app, ecrite, chemin);
+    });
 }
 
 // The set of that name in the list (the zone list's names are exact).
@@ -196,64 +208,59 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
     // A set merged from the common file is never written to this one.
     if (changement.valeurs && !changement.valeurs->m_persistant)
         return true;
-    const FileLock verrou(chemin_verrou(chemin));
-    if (!verrouille(verrou, chemin))
-        return false;
-    const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
-    Liste fichier;
-    if (!fichier_existe(chemin) || lit_fichier(chemin, fichier, true, lit))
-        return ecrit_mode(app, liste, chemin);
-    using N = NatureChangementParametre;
-    const int trouve = changement.nature == N::ajout ? -1 : indice_nom(fichier, changement.nom);
-    if (changement.nature == N::suppression) {
-        if (trouve >= 0)
-            fichier.retire(trouve);
-        // The last set gone: the default set the list took in its place is
-        // the file's too, as a list is never empty.
-        if (fichier.IsEmpty())
-            for (const auto& set : liste)
-                if (set->m_persistant && set->m_nom != changement.nom)
-                    fichier.ajoute(std::make_unique<Parametre>(*set));
-    } else if (changement.valeurs) {
-        auto set = std::make_unique<Parametre>(*changement.valeurs);
-        set->m_persistant = true;
-        if (trouve >= 0) {
-            fichier.element(trouve)->copie(*set);
-            fichier.element(trouve)->m_persistant = true;
-        } else {
-            // A new set, or one another program deleted meanwhile, goes after
-            // the nearest set that stands before it in the list (the head when
-            // none does): a deletion given back keeps its place.
-            int place = 0;
-            for (int j = indice_nom(liste, set->m_nom) - 1; j >= 0; --j) {
-                const int dans_fichier = indice_nom(fichier, liste.element(j)->m_nom);
-                if (dans_fichier >= 0) {
-                    place = dans_fichier + 1;
-                    break;
+    return relit_sous_verrou(app, liste, chemin, charge, [&](Liste& fichier) {
+        using N = NatureChangementParametre;
+        const int trouve = changement.nature == N::ajout ? -1 : indice_nom(fichier, changement.nom);
+        if (changement.nature == N::suppression) {
+            if (trouve >= 0)
+                fichier.retire(trouve);
+            // The last set gone: the default set the list took in its place is
+            // the file's too, as a list is never empty.
+            if (fichier.IsEmpty())
+                for (const auto& set : liste)
+                    if (set->m_persistant && set->m_nom != changement.nom)
+                        fichier.ajoute(std::make_unique<Parametre>(*set));
+        } else if (changement.valeurs) {
+            auto set = std::make_unique<Parametre>(*changement.valeurs);
+            set->m_persistant = true;
+            if (trouve >= 0) {
+                fichier.element(trouve)->copie(*set);
+                fichier.element(trouve)->m_persistant = true;
+            } else {
+                // A new set, or one another program deleted meanwhile, goes after
+                // the nearest set that stands before it in the list (the head when
+                // none does): a deletion given back keeps its place.
+                int place = 0;
+                for (int j = indice_nom(liste, set->m_nom) - 1; j >= 0; --j) {
+                    const int dans_fichier = indice_nom(fichier, liste.element(j)->m_nom);
+                    if (dans_fichier >= 0) {
+                        place = dans_fichier + 1;
+                        break;
+                    }
                 }
+                fichier.ajoute(std::move(set));
+                fichier.deplace(fichier.GetCount() - 1, place);
             }
-            fichier.ajoute(std::move(set));
-            fichier.deplace(fichier.GetCount() - 1, place);
         }
-    }
-    if (!ecrit_mode(app, fichier, chemin))
-        return false;
-    // The list follows the file: the sets others added come at its end.
-    int suivis = 0;
-    for (int i = 0; i < fichier.GetCount(); ++i) {
-        const Parametre* set = fichier.element(i);
-        if (indice_nom(liste, set->m_nom) >= 0)
-            continue;
-        if (changement.nature == N::suppression && set->m_nom == changement.nom)
-            continue;
-        auto copie = std::make_unique<Parametre>(*set);
-        copie->m_persistant = true;
-        liste.ajoute(std::move(copie));
-        ++suivis;
-    }
-    if (ajoutes)
-        *ajoutes = suivis;
-    return true;
+        if (!ecrit_mode(app, fichier, chemin))
+            return false;
+        // The list follows the file: the sets others added come at its end.
+        int suivis = 0;
+        for (int i = 0; i < fichier.GetCount(); ++i) {
+            const Parametre* set = fichier.element(i);
+            if (indice_nom(liste, set->m_nom) >= 0)
+                continue;
+            if (changement.nature == N::suppression && set->m_nom == changement.nom)
+                continue;
+            auto copie = std::make_unique<Parametre>(*set);
+            copie->m_persistant = true;
+            liste.ajoute(std::move(copie));
+            ++suivis;
+        }
+        if (ajoutes)
+            *ajoutes = suivis;
+        return true;
+    });
 }
 
 } // namespace

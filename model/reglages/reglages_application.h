@@ -29,9 +29,12 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 // The account dialog of the settings import: fills the user name and the
@@ -95,6 +98,11 @@ public:
     bool WriteProfileString(const char16_t* section, const char16_t* cle, const char16_t* valeur);
     int GetProfileInt(const char16_t* section, const char16_t* cle, int defaut) const;
     CString GetProfileString(const char16_t* section, const char16_t* cle, const char16_t* defaut = u"") const;
+    // While set (the exit's settings), a key whose value is what this
+    // program last read or wrote there is not written: the file keeps what
+    // another program may have put there since, and only what this program
+    // changed goes over the file as it stands.
+    void ecrit_seuls_changements(bool actif) { m_seuls_changements = actif; }
 
     // --- start-up configuration ---
     void lit_configuration();
@@ -225,6 +233,16 @@ public:
 private:
     // Settings file (and its place)
     CString m_chemin_ini;
+    // The value of each key as this program last read or wrote it, by
+    // file, section and key (cases folded); a key the file did not hold is
+    // never taken as known, so the exit still writes it.
+    using CleProfil = std::tuple<std::u16string, std::u16string, std::u16string>;
+    CleProfil cle_profil(const char16_t* section, const char16_t* cle) const;
+    void retient_valeur(const char16_t* section, const char16_t* cle, const CString& valeur, bool lue) const;
+    bool valeur_connue(const char16_t* section, const char16_t* cle, const CString& valeur) const;
+    mutable std::mutex m_mutex_valeurs;
+    mutable std::map<CleProfil, CString> m_valeurs_connues;
+    bool m_seuls_changements = false;
     bool m_sauvegarde_automatique = false;
     ReglagesRecuperation m_recuperation;
 

@@ -101,6 +101,34 @@ TEST(Application, FirstStartShowsTheCounterModeAndQuitsWithItsEntries)
     EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Record image option", -1, ini), 1);
 }
 
+// The exit writes back only the settings this program changed: keys
+// another program of the machine folder changed meanwhile keep that
+// program's values; the option this one changed gets this one's.
+TEST(Application, TheExitWritesBackOnlyTheSettingsThisProgramChanged)
+{
+    Machine m;
+    fs::create_directories(m.ini().parent_path());
+    write_file(m.ini(), "[ColonyCounter]\nRecord image option=1\nExcel warning=1\n");
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    const CString ini = from_fs_path(m.ini());
+    {
+        CZentApp app(m.services());
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_EQ(app.reglages().chemin_ini(), ini);
+        // The other program's writes.
+        ASSERT_TRUE(WritePrivateProfileString(u"ColonyCounter", u"Excel warning", u"0", ini));
+        // This one's: pictures no longer recorded.
+        execute_command(*app.cadre_principal(), ID_OPTION_IMAGES);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_TRUE(app.ferme_programme());
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Excel warning", -1, ini), 0);
+    EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Record image option", -1, ini), 0);
+    // A key the file did not hold is written as before.
+    EXPECT_EQ(GetPrivateProfileInt(u"ColonyCounter", u"Counter session", -1, ini), 1);
+}
+
 TEST(Application, TamperedTrailIsArchivedAndReplaced)
 {
     Machine m;

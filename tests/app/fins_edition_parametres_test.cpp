@@ -169,7 +169,11 @@ TEST(FinsEditionParametres, EveryRouteEndsTheEditWithTheFileAsTheTrailHoldsIt)
 
                 // A COUNT (then the sample's record) or an ANALYSE while the
                 // editor holds the change records the set as last traced.
-                if (photos && etat.etat == EtatTrail::utilisable && route.fin == Fin::enregistrer) {
+                // The documents may be gone after the route (the mode switch
+                // closes them): whether a sample waits is known beforehand.
+                const bool echantillon_compte =
+                    photos && etat.etat == EtatTrail::utilisable && route.fin == Fin::enregistrer;
+                if (echantillon_compte) {
                     if (ed.mode == Mode::compteur) {
                         m.hote.expect_file({from_fs_path(k_plaque)});
                         ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
@@ -232,7 +236,7 @@ TEST(FinsEditionParametres, EveryRouteEndsTheEditWithTheFileAsTheTrailHoldsIt)
                     }
                     trail.retablit();
                     // The sample counted meanwhile is not kept.
-                    if (!(ed.mode == Mode::compteur ? compteur->echantillons().empty() : zones->echantillons().empty()))
+                    if (echantillon_compte)
                         m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
                     app->ferme_programme();
                 }
