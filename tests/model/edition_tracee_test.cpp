@@ -17,6 +17,7 @@
 #include "model/compteur/session_compteur.h"
 #include "model/echantillons/drapeaux_disque.h"
 #include "platform/core/resources.h"
+#include "tests/model/compteur/session_un_echantillon.h"
 #include "tests/support/fake_services.h"
 #include "resource_ids.h"
 
@@ -216,12 +217,7 @@ TEST(EditionTracee, EveryTypedEditOfBothModesKeepsItsRecordEntriesAndLinesTogeth
         for (const EditionCompteur& c : compteur) {
             SCOPED_TRACE(std::string("counter: ") + c.nom + (trace ? "" : ", trail refused"));
             CSession_compteur session;
-            session.m_vignettes = false;
-            session.ajoute_a_la_liste(std::make_unique<CEchantillon_compteur>(compteur_enregistre()));
-            if (c.supprime_avant) {
-                RecordingAudit libre;
-                ASSERT_TRUE(supprime_echantillon(session, 0, k_auteur, libre));
-            }
+            ASSERT_TRUE(prepare_session_un_echantillon(session, compteur_enregistre(), c.supprime_avant, k_auteur));
             const CEchantillon_compteur& e = *session.echantillons()[0];
             const CEchantillon_compteur avant = e;
             RecordingAudit audit;

@@ -12,6 +12,7 @@
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/paths.h"
+#include "tests/model/compteur/session_un_echantillon.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "resource_ids.h"
@@ -104,12 +105,7 @@ TEST(ModificationTracee, ARecordChangesOnlyWithItsLine)
             if (c.compteur) {
                 RecordingAudit audit = audit_dans(etat.etat);
                 CSession_compteur session;
-                session.m_vignettes = false;
-                session.ajoute_a_la_liste(std::make_unique<CEchantillon_compteur>(compteur_enregistre()));
-                if (c.supprime_avant) {
-                    RecordingAudit libre;
-                    ASSERT_TRUE(supprime_echantillon(session, 0, k_auteur, libre));
-                }
+                ASSERT_TRUE(prepare_session_un_echantillon(session, compteur_enregistre(), c.supprime_avant, k_auteur));
                 const CEchantillon_compteur& e = *session.echantillons()[0];
                 const CEchantillon_compteur avant = e;
                 const bool fait = c.compteur(session, audit);
