@@ -1,6 +1,7 @@
 #include "model/compteur/estampille_echantillon.h"
 
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/regles_reglages_compteur.h"
 #include "model/compteur/session_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/parametre.h"
@@ -37,10 +38,9 @@ void estampille_echantillon(CEchantillon_compteur& e, CSession_compteur& session
 
     Cparametre& copie = e.m_parametre;
     if (const Cparametre* courant = s.courant) {
-        copie.m_ufc_min = courant->m_ufc_min;
-        copie.m_ufc_max = courant->m_ufc_max;
-        copie.m_ufc_caracteristiques_min = courant->m_ufc_caracteristiques_min;
-        copie.m_ufc_caracteristiques_max = courant->m_ufc_caracteristiques_max;
+        prend_paire_limites(copie.m_ufc_min, copie.m_ufc_max, courant->m_ufc_min, courant->m_ufc_max);
+        prend_paire_limites(copie.m_ufc_caracteristiques_min, copie.m_ufc_caracteristiques_max,
+                            courant->m_ufc_caracteristiques_min, courant->m_ufc_caracteristiques_max);
         copie.m_limites = courant->m_limites;
         copie.m_diametre_debris = courant->m_diametre_debris;
         copie.m_sensibilite = courant->m_sensibilite;

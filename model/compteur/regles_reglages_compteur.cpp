@@ -144,6 +144,17 @@ std::optional<DebrisTape> lit_debris(const CString& texte)
 
 bool limites_coherentes(int minimum, int maximum) { return maximum == 0 || maximum >= minimum; }
 
+void prend_paire_limites(int& minimum, int& maximum, int minimum_parametre, int maximum_parametre)
+{
+    if (limites_coherentes(minimum_parametre, maximum_parametre)) {
+        minimum = minimum_parametre;
+        maximum = maximum_parametre;
+    } else if (!limites_coherentes(minimum, maximum)) {
+        minimum = minimum_parametre;
+        maximum = 0;
+    }
+}
+
 char16_t separateur_decimal()
 {
     return current_locale().decimal_char();

@@ -78,3 +78,9 @@ std::optional<DebrisTape> lit_debris(const CString& texte);
 
 // A limit pair applies when its maximum is 0 (none) or not below its minimum.
 bool limites_coherentes(int minimum, int maximum);
+// A record's copy of a limit pair (`minimum`, `maximum`) takes the set's
+// pair when it applies. A set keeps a pair that does not (a minimum typed
+// above its maximum) until it is corrected, and no record takes it: the copy
+// keeps its own pair, or, when that one does not apply either, the set's
+// minimum with no maximum (0), as the limits switch clears it.
+void prend_paire_limites(int& minimum, int& maximum, int minimum_parametre, int maximum_parametre);

@@ -2,11 +2,14 @@
 
 #include "analysis/comptage/etapes_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/taille_entete.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/images_incluses.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echelle.h"
+#include "platform/core/file.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -262,7 +265,67 @@ bool classes_coherentes(const CEchantillon_compteur& e)
     return e.m_nombre_classes < 1 || e.m_ufc_classe[0] <= e.m_nombre_ufc;
 }
 
+// The size the header of a record's kept picture gives: its bytes kept in
+// memory, or the first bytes of the file the program wrote for it (a file
+// that no longer opens gives none).
+TailleEntete entete_image_gardee(const CString& chemin, const std::shared_ptr<const ImageEnMemoire>& memoire)
+{
+    if (chemin.IsEmpty()) {
+        if (!memoire)
+            return {};
+        return taille_entete_image(memoire->octets.data(), memoire->octets.size());
+    }
+    CFile fichier;
+    if (!fichier.Open(chemin, CFile::modeRead | CFile::shareDenyWrite))
+        return {};
+    unsigned char octets[OCTETS_ENTETE_IMAGE] = {};
+    UINT lus = 0;
+    try {
+        lus = fichier.Read(octets, sizeof octets);
+    } catch (const CException&) {
+        return {};
+    }
+    return taille_entete_image(octets, lus);
+}
+
+// A kept picture (`taille` bytes) has the size the record gives for it: a
+// PNG or bitmap header that does not read, or that gives another size, is
+// not the picture the record was made on. A picture of another format is
+// not read here.
+bool image_de_sa_taille(int taille, const CString& chemin, const std::shared_ptr<const ImageEnMemoire>& memoire,
+                        int hauteur, int largeur, bool recadrage_640)
+{
+    if (taille <= 0)
+        return true;
+    const TailleEntete t = entete_image_gardee(chemin, memoire);
+    if (t.format != FormatFichierImage::png && t.format != FormatFichierImage::bmp)
+        return true;
+    if (!t.lisible)
+        return false;
+    if (t.hauteur == hauteur && t.largeur == largeur)
+        return true;
+    // A picture of the first 640-wide cameras, shown cut to its middle
+    // square: the earlier program recorded the square's width and kept the
+    // whole picture.
+    return recadrage_640 && t.largeur == 640 && largeur == hauteur && t.hauteur == hauteur;
+}
+
 } // namespace
+
+bool image_gardee_coherente(const CEchantillon_compteur& e)
+{
+    for (const CImage_echantillon& image : e.m_images)
+        if (!image_de_sa_taille(image.taille, image.chemin, image.en_memoire, e.m_hauteur_image, e.m_largeur_image,
+                                true))
+            return false;
+    return true;
+}
+
+bool image_gardee_coherente(const CEchantillon_antibio& e)
+{
+    return image_de_sa_taille(e.m_taille_image, e.m_chemin_image, e.m_image_en_memoire, e.m_hauteur_image,
+                              e.m_largeur_image, false);
+}
 
 bool parametre_plausible(const Cparametre& p)
 {
@@ -397,6 +460,8 @@ bool chiffres_plausibles(const CEchantillon_compteur& e)
         // A picture kept has the size it was counted at.
         if (image.taille < 0 || (image.taille > 0 && (e.m_hauteur_image <= 0 || e.m_largeur_image <= 0)))
             return false;
+    if (!image_gardee_coherente(e))
+        return false;
     // The codes a review and the limits set.
     if (e.m_statut_revision < STATUT_NON_REVISE || e.m_statut_revision > STATUT_REJETE || !revision_coherente(e))
         return false;
@@ -481,6 +546,8 @@ bool chiffres_plausibles(const CEchantillon_antibio& e, int version)
         !parametre_plausible(e.m_parametre))
         return false;
     if (e.m_taille_image > 0 && (e.m_hauteur_image <= 0 || e.m_largeur_image <= 0))
+        return false;
+    if (!image_gardee_coherente(e))
         return false;
     // The discs lie on the picture they were found on.
     const long long cote = cote_image(e.m_hauteur_image, e.m_largeur_image);

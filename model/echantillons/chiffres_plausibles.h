@@ -43,6 +43,12 @@ bool chiffres_plausibles(const CEchantillon_antibio& echantillon);
 // The same for a record read in the layout `version` of its file: radii
 // stored in whole pixels (before 336) are not held to their millimetres.
 bool chiffres_plausibles(const CEchantillon_antibio& echantillon, int version);
+// The picture a record keeps (its bytes in memory, or the file the program
+// wrote for it) has the recorded size by its PNG or bitmap header. A picture
+// of the first 640-wide cameras recorded with the width of its middle square
+// (as the earlier program left it once shown) is its picture too.
+bool image_gardee_coherente(const CEchantillon_compteur& echantillon);
+bool image_gardee_coherente(const CEchantillon_antibio& echantillon);
 // Each zone's radius in mm is its ring's radius in pixels at the record's
 // field and picture height (when both are known).
 bool zones_mm_coherentes(const CEchantillon_antibio& echantillon);
@@ -56,7 +62,8 @@ bool zones_mm_coherentes(const CEchantillon_antibio& echantillon);
 // - the review status and the limit statuses: one of their defined codes;
 // - colony diameters: within the dish's field (twice it at most, a metre at
 //   most), the mean between the extremes; colony marks and the dish outline
-//   on the picture; a picture kept with its recorded size;
+//   on the picture; a picture kept with its recorded size, by the size its
+//   header gives (image_gardee_coherente);
 // - disc positions and zone radii on the picture; breakpoints, zone
 //   diameters in mm, within a metre;
 // - a review status given by a person on a day: reviewed (signed or not)

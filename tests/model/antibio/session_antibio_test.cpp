@@ -116,7 +116,7 @@ TEST(SessionAntibio, SessionWithPicturesSurvivesWriteReadWrite)
         const CString numero = CString::Formatted(u"S%d", i + 1);
         const fs::path image = dossier / ("ea_bob_3_" + numero.ToUtf8() + "_" + std::to_string(i + 1) + ".png");
         // A real picture, whole: a session carries only pictures that decode.
-        const std::string octets = ecrit_petite_image(image);
+        const std::string octets = ecrit_petite_image(image, 1000, 1000);  // the record's size
         samples.push_back(echantillon(numero, 6, from_fs_path(image), static_cast<int>(octets.size())));
     }
     const CString premier = from_fs_path(dossier / "one.bio"), second = from_fs_path(dossier / "two.bio");

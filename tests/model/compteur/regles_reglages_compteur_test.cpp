@@ -4,6 +4,11 @@
 
 #include "model/compteur/regles_reglages_compteur.h"
 
+#include "model/compteur/estampille_echantillon.h"
+#include "model/compteur/session_compteur.h"
+#include "model/echantillons/echantillon_compteur.h"
+#include "model/parametre.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -124,6 +129,41 @@ TEST(ReglesReglagesCompteur, BoundsOfTheFormsParameters)
     EXPECT_TRUE(limites_coherentes(30, 300));
     EXPECT_TRUE(limites_coherentes(400, 0));
     EXPECT_FALSE(limites_coherentes(400, 300));
+}
+
+// A recorded sample takes the current set's limit pairs as they apply: a
+// pair the set keeps with its minimum above its maximum (typed, not yet
+// corrected) is never the record's; it keeps the pair it was evaluated
+// with, or has no maximum when that one does not apply either.
+TEST(ReglesReglagesCompteur, ARecordNeverTakesALimitPairWithItsMinimumAboveItsMaximum)
+{
+    struct Cas {
+        int travail_min, travail_max, set_min, set_max, min, max;
+    };
+    const Cas cas[] = {
+        {30, 300, 50, 500, 50, 500},   // the set's pair applies
+        {30, 300, 400, 0, 400, 0},     // no maximum
+        {30, 300, 400, 300, 30, 300},  // the set's does not: the sample's own
+        {400, 300, 500, 200, 500, 0},  // neither: the set's minimum, no maximum
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.set_min << "/" << c.set_max);
+        CSession_compteur session;
+        CEchantillon_compteur e;
+        e.m_parametre.m_ufc_min = e.m_parametre.m_ufc_caracteristiques_min = c.travail_min;
+        e.m_parametre.m_ufc_max = e.m_parametre.m_ufc_caracteristiques_max = c.travail_max;
+        Cparametre courant;
+        courant.m_ufc_min = courant.m_ufc_caracteristiques_min = c.set_min;
+        courant.m_ufc_max = courant.m_ufc_caracteristiques_max = c.set_max;
+        EstampilleEchantillon estampille;
+        estampille.utilisateur = u"lab";
+        estampille.courant = &courant;
+        estampille_echantillon(e, session, estampille);
+        EXPECT_EQ(e.m_parametre.m_ufc_min, c.min);
+        EXPECT_EQ(e.m_parametre.m_ufc_max, c.max);
+        EXPECT_EQ(e.m_parametre.m_ufc_caracteristiques_min, c.min);
+        EXPECT_EQ(e.m_parametre.m_ufc_caracteristiques_max, c.max);
+    }
 }
 
 } // namespace

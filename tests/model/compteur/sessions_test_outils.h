@@ -53,13 +53,15 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_test(int rang, const s
     e->m_commentaire = u"plate ok";
     e->m_date_comptage = u"03/07/2024";
     e->m_heure_comptage = u"14:05:09";
-    e->m_hauteur_image = 10000;
-    e->m_largeur_image = 10000;
+    // The size of the pictures below: polygons in thousandths come back
+    // exactly.
+    e->m_hauteur_image = 1000;
+    e->m_largeur_image = 1000;
     e->m_parametre.m_nom = u"Set B";
     auto polygone = std::make_unique<CExclusion>();
     polygone->Add(CPoint{100, 200});
     polygone->Add(CPoint{900, 200});
-    polygone->Add(CPoint{900, 700 + rang});
+    polygone->Add(CPoint{900, 700 + 10 * rang});
     polygone->m_fermee = true;
     e->m_exclusions.AddTail(std::move(polygone));
     e->m_nombre_modifications = 1;
@@ -69,11 +71,12 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_test(int rang, const s
     const auto image = [](const std::filesystem::path& chemin, int cote) -> CImage_echantillon {
         if (chemin.empty())
             return {};
-        synthetic::write_png(chemin, synthetic::pattern_picture(cote, cote), synthetic::PngForm::rgb);
+        // Of the recorded size, in two colours: small files.
+        synthetic::write_png(chemin, synthetic::pattern_picture(cote, cote, false, 2), synthetic::PngForm::palette);
         return {from_fs_path(chemin), static_cast<int>(std::filesystem::file_size(chemin))};
     };
-    e->m_images[0] = image(image_a, 12 + rang);
-    e->m_images[1] = image(image_b, 8);
+    e->m_images[0] = image(image_a, e->m_hauteur_image);
+    e->m_images[1] = image(image_b, e->m_hauteur_image);
     return e;
 }
 

@@ -1,8 +1,10 @@
-// Every byte of a two-sample session, outside its kept pictures, changed
-// five ways (0x00, 0xFF, +1, -1, bit 7), each copy read by the program's own
-// readers: no copy opens with a figure the record table refuses (the
-// records' own parameter sets, disc fields, texts and the relations between
-// fields among them) or that the writer refuses to write again, and every
+// Every byte of a two-sample session, outside its kept pictures' pixels
+// (their headers are swept), changed five ways (0x00, 0xFF, +1, -1, bit 7),
+// each copy read by the program's own readers: no copy opens with a figure
+// the record table refuses (the records' own parameter sets, disc fields,
+// texts and the relations between fields among them, the kept pictures'
+// sizes) or that the writer refuses to write again; a changed side of a kept
+// picture is refused by the table alone; and every
 // copy whose figures differ from the original's is refused or told as
 // changed outside the program (its digest file, written when the program
 // saved it, no longer matches). Without a digest file the table alone
@@ -14,6 +16,8 @@
 #include "model/compteur/session_compteur.h"
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/empreinte_session.h"
+#include "model/echantillons/images_incluses.h"
+#include "analysis/image/taille_entete.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "tests/support/files.h"
@@ -50,8 +54,8 @@ struct Lecture {
     bool plausible = true;
 };
 
-// The re-written form of a session, pictures left out (they are outside
-// the sweep); their paths and sizes as read are added.
+// The re-written form of a session, pictures left out; their paths, sizes
+// and headers as read are added.
 template <class Ecrit>
 Octets forme_ecrite(Ecrit&& ecrit)
 {
@@ -64,10 +68,14 @@ Octets forme_ecrite(Ecrit&& ecrit)
     return memoire.Detach();
 }
 
-void ajoute(Octets& o, const CString& texte, int taille)
+void ajoute(Octets& o, const CString& texte, int taille, const std::shared_ptr<const ImageEnMemoire>& memoire = nullptr)
 {
     const std::string t = texte.ToUtf8() + "|" + std::to_string(taille) + "|";
     o.insert(o.end(), t.begin(), t.end());
+    if (memoire)
+        o.insert(o.end(), memoire->octets.begin(),
+                 memoire->octets.begin() + static_cast<std::ptrdiff_t>(
+                                               std::min(memoire->octets.size(), OCTETS_ENTETE_IMAGE)));
 }
 
 Lecture lit_compteur(const Octets& octets)
@@ -94,7 +102,7 @@ Lecture lit_compteur(const Octets& octets)
     }
     for (const auto& e : session.echantillons())
         for (const CImage_echantillon& image : e->m_images)
-            ajoute(l.figures, image.chemin, image.taille);
+            ajoute(l.figures, image.chemin, image.taille, image.en_memoire);
     return l;
 }
 
@@ -127,17 +135,20 @@ Lecture lit_antibio(const Octets& octets)
     // The header's own fields: a version read differently is a change.
     ajoute(l.figures, lu.entete.nom_parametre, lu.entete.version);
     for (const auto& e : lu.echantillons)
-        ajoute(l.figures, e->m_chemin_image, e->m_taille_image);
+        ajoute(l.figures, e->m_chemin_image, e->m_taille_image, e->m_image_en_memoire);
     return l;
 }
 
-// Where the kept pictures' bytes stand in the file.
+// Where the kept pictures' bytes stand in the file, in the order of the
+// records (two pictures may hold the same bytes).
 std::vector<std::pair<size_t, size_t>> places_images(const Octets& fichier, const std::vector<fs::path>& images)
 {
     std::vector<std::pair<size_t, size_t>> places;
+    auto depuis = fichier.begin();
     for (const fs::path& image : images) {
         const Octets motif = octets_de(image);
-        const auto it = std::search(fichier.begin(), fichier.end(), motif.begin(), motif.end());
+        const auto it = std::search(depuis, fichier.end(), motif.begin(), motif.end());
+        depuis = it == fichier.end() ? depuis : it + static_cast<std::ptrdiff_t>(motif.size());
         EXPECT_NE(it, fichier.end()) << image;
         if (it != fichier.end())
             places.emplace_back(static_cast<size_t>(it - fichier.begin()),
@@ -155,6 +166,8 @@ struct Tableau {
     int sans_empreinte_inchangees = 0;
     int invraisemblables = 0;       // opened with a figure the table refuses
     int changees_non_dites = 0;     // opened with changed figures, not told
+    int cotes_changes = 0;          // a side in a kept picture's header changed
+    int cotes_ouverts = 0;          // of which opened
 };
 
 Tableau balaie(const Octets& original, const std::vector<std::pair<size_t, size_t>>& images,
@@ -176,8 +189,13 @@ Tableau balaie(const Octets& original, const std::vector<std::pair<size_t, size_
     Tableau t;
     Octets copie = original;
     for (size_t i = 0; i < original.size(); ++i) {
-        if (std::any_of(images.begin(), images.end(), [&](const auto& p) { return i >= p.first && i < p.second; }))
+        // A picture's pixels are not read by the table; its header is.
+        if (std::any_of(images.begin(), images.end(),
+                        [&](const auto& p) { return i >= p.first + OCTETS_ENTETE_IMAGE && i < p.second; }))
             continue;
+        // A PNG's width and height in its IHDR chunk.
+        const bool cote = std::any_of(images.begin(), images.end(),
+                                      [&](const auto& p) { return i >= p.first + 16 && i < p.first + 24; });
         for (const auto& maniere : manieres) {
             const std::uint8_t change = maniere(original[i]);
             if (change == original[i])
@@ -185,6 +203,11 @@ Tableau balaie(const Octets& original, const std::vector<std::pair<size_t, size_
             copie[i] = change;
             ++t.copies;
             const Lecture l = lit(copie);
+            t.cotes_changes += cote ? 1 : 0;
+            if (cote && !l.refusee) {
+                ++t.cotes_ouverts;
+                ADD_FAILURE() << "byte " << i << " -> " << int(change) << ": a picture of another size opened";
+            }
             if (l.refusee) {
                 ++t.refusees;
             } else {
@@ -215,7 +238,8 @@ void montre(const char* nom, const Tableau& t)
               << " (of which same figures " << t.dites_memes_chiffres << "), opened unchanged untold "
               << (t.copies - t.refusees - t.dites) << "; without digest file: opened with changed figures "
               << t.sans_empreinte_changees << ", opened with the same figures " << t.sans_empreinte_inchangees
-              << "; impossible figures opened " << t.invraisemblables << "\n";
+              << "; impossible figures opened " << t.invraisemblables << "; picture sides changed "
+              << t.cotes_changes << ", of which opened " << t.cotes_ouverts << "\n";
 }
 
 } // namespace
@@ -232,6 +256,8 @@ TEST(BalayageOctets, CounterSessionEveryChangedByteIsRefusedOrTold)
     EXPECT_GT(t.copies, 1000);
     EXPECT_EQ(t.invraisemblables, 0);
     EXPECT_EQ(t.changees_non_dites, 0);
+    EXPECT_GT(t.cotes_changes, 60);
+    EXPECT_EQ(t.cotes_ouverts, 0);
 }
 
 TEST(BalayageOctets, ZoneSessionEveryChangedByteIsRefusedOrTold)
@@ -246,4 +272,6 @@ TEST(BalayageOctets, ZoneSessionEveryChangedByteIsRefusedOrTold)
     EXPECT_GT(t.copies, 1000);
     EXPECT_EQ(t.invraisemblables, 0);
     EXPECT_EQ(t.changees_non_dites, 0);
+    EXPECT_GT(t.cotes_changes, 60);
+    EXPECT_EQ(t.cotes_ouverts, 0);
 }

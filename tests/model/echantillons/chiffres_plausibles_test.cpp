@@ -9,6 +9,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/images_incluses.h"
 
 #include <gtest/gtest.h>
 
@@ -541,6 +542,78 @@ TEST(ChiffresPlausibles, TheSessionsOwnTextsAreHeldToWhatTheProgramWrites)
     EXPECT_TRUE(textes_session_plausibles(u"", u"", u"", u"two lines\nof comment"));
 }
 
+
+// The picture a record keeps has the size it records, by its header: a file
+// the program wrote or the bytes a session gave, PNG or bitmap. Pictures of
+// the first 640-wide cameras, which the earlier program recorded with the
+// width of the square it showed, stay readable. A header that does not read
+// is refused; a picture of another format, or a file gone, is not read.
+TEST(ChiffresPlausibles, AKeptPictureHasTheRecordedSizeByItsHeader)
+{
+    TempFolder dossier;
+    const auto fichier = [&](const char* nom, int largeur, int hauteur) {
+        const std::filesystem::path chemin = dossier / nom;
+        return std::pair{from_fs_path(chemin), ecrit_petite_image(chemin, largeur, hauteur)};
+    };
+    const auto memoire = [](const std::string& octets) {
+        return std::make_shared<const ImageEnMemoire>(
+            ImageEnMemoire{u"e_ann_1_S1_1_A.png", std::vector<std::uint8_t>(octets.begin(), octets.end())});
+    };
+    const std::string png_200 = fichier("m.png", 200, 200).second;
+    std::string ihdr_abime = png_200;
+    ihdr_abime[12] = 'X';  // "XHDR"
+    struct Cas {
+        const char* nom;
+        CString chemin;       // a file, or
+        std::string octets;   // bytes in memory
+        int hauteur, largeur; // recorded
+        bool plausible;
+    };
+    const auto [png, octets_png] = fichier("a.png", 200, 200);
+    const auto [bmp, octets_bmp] = fichier("a.bmp", 200, 200);
+    const auto [png_201, octets_201] = fichier("b.png", 200, 201);
+    const auto [camera, octets_camera] = fichier("c.png", 640, 480);
+    const Cas cas[] = {
+        {"a PNG of the recorded size", png, {}, 200, 200, true},
+        {"a bitmap of the recorded size", bmp, {}, 200, 200, true},
+        {"a PNG one row higher", png_201, {}, 200, 200, false},
+        {"a bitmap recorded one row lower", bmp, {}, 199, 200, false},
+        {"a PNG recorded wider", png, {}, 200, 300, false},
+        {"bytes of the recorded size", {}, png_200, 200, 200, true},
+        {"bytes of another size", {}, octets_201, 200, 200, false},
+        {"bytes whose header does not read", {}, ihdr_abime, 200, 200, false},
+        {"bytes of no format the table reads", {}, std::string("\xFF\xD8\xFF\xE0 a JPEG", 12), 200, 200, true},
+        {"a file gone", from_fs_path(dossier / "gone.png"), {}, 200, 200, true},
+        {"a 640-wide camera picture", camera, {}, 480, 640, true},
+        {"the same, recorded as its middle square", camera, {}, 480, 480, true},
+        {"the same, recorded as another square", camera, {}, 400, 400, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        CEchantillon_compteur compteur;
+        image(compteur, c.hauteur, c.largeur);
+        CEchantillon_antibio antibio;
+        antibio.m_hauteur_image = c.hauteur;
+        antibio.m_largeur_image = c.largeur;
+        const int taille = c.chemin.IsEmpty() ? static_cast<int>(c.octets.size()) : 100;
+        if (c.chemin.IsEmpty()) {
+            compteur.m_images[1] = {CString(), taille};
+            compteur.m_images[1].en_memoire = memoire(c.octets);
+            antibio.m_image_en_memoire = memoire(c.octets);
+        } else {
+            compteur.m_images[1] = {c.chemin, taille};
+            antibio.m_chemin_image = c.chemin;
+        }
+        antibio.m_taille_image = taille;
+        EXPECT_EQ(image_gardee_coherente(compteur), c.plausible);
+        EXPECT_EQ(chiffres_plausibles(compteur), c.plausible);
+        // The crop was the counter's only.
+        const bool recadree = c.largeur == 480 && c.hauteur == 480;
+        EXPECT_EQ(image_gardee_coherente(antibio), c.plausible && !recadree);
+        EXPECT_EQ(chiffres_plausibles(antibio), c.plausible && !recadree);
+    }
+}
+
 namespace {
 
 std::string octets(const std::filesystem::path& chemin) { return read_file(chemin); }
@@ -563,6 +636,7 @@ TEST(ChiffresPlausibles, TheWritersRefuseWhatTheTableRefusesAndWriteNothing)
         {"a control character in the comment", [](CEchantillon_compteur& e) { e.m_commentaire = u"read\x01"; }, false},
         {"colonies in a class the record does not have", [](CEchantillon_compteur& e) { e.m_ufc_classe[6] = 1; },
          false},
+        {"a kept picture of another height", [](CEchantillon_compteur& e) { e.m_hauteur_image = 201; }, false},
     };
     for (const CasCompteur& cas : compteur) {
         SCOPED_TRACE(cas.nom);
@@ -584,6 +658,14 @@ TEST(ChiffresPlausibles, TheWritersRefuseWhatTheTableRefusesAndWriteNothing)
     const CasAntibio antibio[] = {
         {"a zone's millimetres not its pixels'", [](CEchantillon_antibio& e) { e.m_rayons_zones[1] = 30.0f; }, false},
         {"a control character in the standard's name", [](CEchantillon_antibio& e) { e.m_norme = u"EU\x02"; }, false},
+        {"a kept picture of another width",
+         [&](CEchantillon_antibio& e) {
+             const std::filesystem::path image = dossier / "wide.png";
+             ecrit_petite_image(image, e.m_largeur_image + 1, e.m_hauteur_image);
+             e.m_chemin_image = from_fs_path(image);
+             e.m_taille_image = static_cast<int>(std::filesystem::file_size(image));
+         },
+         false},
     };
     for (const CasAntibio& cas : antibio) {
         SCOPED_TRACE(cas.nom);

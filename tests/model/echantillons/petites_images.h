@@ -8,13 +8,15 @@
 #include <filesystem>
 #include <string>
 
-// Writes a 3 x 2 picture, PNG for a ".png" name and BMP otherwise; returns
-// the file's bytes.
-inline std::string ecrit_petite_image(const std::filesystem::path& chemin)
+// Writes a 3 x 2 picture (or one of the size a record gives), PNG for a
+// ".png" name and BMP otherwise; returns the file's bytes. A larger one is
+// of two colours, so that it stays small.
+inline std::string ecrit_petite_image(const std::filesystem::path& chemin, int largeur = 3, int hauteur = 2)
 {
-    const synthetic::Picture image = synthetic::pattern_picture(3, 2);
+    const bool grande = largeur * hauteur > 6;
+    const synthetic::Picture image = synthetic::pattern_picture(largeur, hauteur, false, grande ? 2 : 0);
     if (chemin.extension() == ".png")
-        synthetic::write_png(chemin, image, synthetic::PngForm::rgb);
+        synthetic::write_png(chemin, image, grande ? synthetic::PngForm::palette : synthetic::PngForm::rgb);
     else
         synthetic::write_bytes(chemin, synthetic::bmp_bytes(image, synthetic::BmpForm::bgr24_bottom_up));
     return read_file(chemin);

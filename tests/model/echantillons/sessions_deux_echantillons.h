@@ -4,7 +4,8 @@
 // them: figures that hold together (9 CFU in 0.1 mL at 1/1 are 90 CFU/mL,
 // and so for each colour class),
 // dates, times, review codes, colony marks and discs on the picture.
-// Small pictures, so that every byte outside them can be changed fast.
+// Pictures of the recorded size in two colours, small in bytes, so that
+// every byte outside their pixels can be changed fast.
 
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
@@ -19,11 +20,12 @@
 #include <string>
 #include <vector>
 
-// The picture kept by sample `rang` of a session: a 3 x 2 PNG.
-inline std::filesystem::path image_echantillon(const std::filesystem::path& dossier, int rang)
+// The picture kept by sample `rang` of a session: a PNG of the size its
+// record gives, of two colours.
+inline std::filesystem::path image_echantillon(const std::filesystem::path& dossier, int rang, int cote)
 {
     const std::filesystem::path chemin = dossier / ("plate" + std::to_string(rang) + ".png");
-    ecrit_petite_image(chemin);
+    ecrit_petite_image(chemin, cote, cote);
     return chemin;
 }
 
@@ -70,7 +72,7 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_compteur_balayage(cons
     h.m_texte = u"colony added";
     e->m_historique.push_back(h);
     e->m_nombre_modifications = 1;
-    const std::filesystem::path image = image_echantillon(dossier, rang);
+    const std::filesystem::path image = image_echantillon(dossier, rang, e->m_hauteur_image);
     e->m_images[0] = {from_fs_path(image), static_cast<int>(std::filesystem::file_size(image))};
     return e;
 }
@@ -99,7 +101,7 @@ inline std::filesystem::path session_antibio_deux_echantillons(const std::filesy
     std::vector<const CEchantillon_antibio*> liste;
     for (int rang = 1; rang <= 2; ++rang) {
         auto e = echantillon_antibio_test(CString::Formatted(u"B%d", rang), 3);
-        const std::filesystem::path image = image_echantillon(dossier, 10 + rang);
+        const std::filesystem::path image = image_echantillon(dossier, 10 + rang, e->m_hauteur_image);
         e->m_chemin_image = from_fs_path(image);
         e->m_taille_image = static_cast<int>(std::filesystem::file_size(image));
         liste.push_back(e.get());
