@@ -698,6 +698,35 @@ TEST_F(Formulaire, DilutionListPersistsAndShortListsAreCompleted)
     EXPECT_EQ(doc.echantillon().m_taux_dilution.texte().ToUtf8(), "1/30");
 }
 
+// A minimum typed above its maximum is kept in the set until corrected, and
+// the sample SAVE records keeps the pair it was evaluated with: no record
+// holds a minimum above its maximum. Corrected, the next one takes the set's.
+TEST_F(Formulaire, ASampleRecordedWhileTheSetsLimitPairIsInconsistentKeepsItsOwn)
+{
+    courant().m_limites = 1;
+    demarre();
+    importe_plaque();
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MIN, u"400"));
+    quitte();
+    ASSERT_EQ(courant().m_ufc_min, 400);
+    ASSERT_EQ(courant().m_ufc_max, 300);
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_EQ(doc.nombre_echantillons(), 1);
+    const Cparametre& premier = doc.echantillons().back()->m_parametre;
+    EXPECT_EQ(premier.m_ufc_min, 30);
+    EXPECT_EQ(premier.m_ufc_max, 300);
+
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"500"));
+    quitte();
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_EQ(doc.nombre_echantillons(), 2);
+    const Cparametre& second = doc.echantillons().back()->m_parametre;
+    EXPECT_EQ(second.m_ufc_min, 400);
+    EXPECT_EQ(second.m_ufc_max, 500);
+}
+
 // Rates typed key by key into the dilution list, then Tab: the rate's own
 // text is shown, listed once and selected, and the working sample takes it;
 // the sample recorded keeps it.
