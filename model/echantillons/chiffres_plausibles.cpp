@@ -347,7 +347,9 @@ bool parametre_plausible(const Cparametre& p)
         if (limite < 0)
             return false;
     // A pair of limits whose minimum is above its maximum is not held: a set
-    // keeps such a pair as typed, and a count made with the set copies it.
+    // keeps such a pair as typed until it is corrected, and records made
+    // before a recording stopped taking it (the earlier program's among
+    // them) hold it; refused, their sessions would no longer open or save.
     return ligne(p.m_nom);
 }
 
