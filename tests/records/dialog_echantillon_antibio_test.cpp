@@ -25,6 +25,7 @@
 #include "tests/antibio/regles_personnelles.h"
 #include "tests/model/archive_outils.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/results_list.h"
 
 #include "tests/support/fiche_antibio_preparee.h"
@@ -182,6 +183,7 @@ struct Analyses {
             echantillons.push_back(*e);
             const fs::path copie = racine / "copies" / to_fs_path(e->m_chemin_image).filename();
             fs::copy_file(to_fs_path(e->m_chemin_image), copie);
+            note_image_du_programme(copie);
             echantillons.back().m_chemin_image = from_fs_path(copie);
         }
         doc.RemoveView(&reglages);
@@ -217,6 +219,7 @@ protected:
             e->m_parametre.m_bacterie = u"E. coli";
             const fs::path copie = racine / "data" / (std::to_string(n++) + ".png");
             fs::copy_file(to_fs_path(modele.m_chemin_image), copie);
+            note_image_du_programme(copie);
             e->m_chemin_image = from_fs_path(copie);
             doc->ajoute_echantillon(std::move(e));
         }
@@ -657,6 +660,7 @@ protected:
         auto c = std::make_unique<CEchantillon_antibio>(A());
         const fs::path copie = racine / "data" / "2.png";
         fs::copy_file(to_fs_path(A().m_chemin_image), copie);
+        note_image_du_programme(copie);
         c->m_chemin_image = from_fs_path(copie);
         doc->ajoute_echantillon(std::move(c));
         const char16_t* numeros[] = {u"ZA-one", u"ZB-two", u"ZC-three"};

@@ -7,6 +7,7 @@
 #include "model/compteur/session_compteur.h"
 #include "platform/core/paths.h"
 #include "tests/support/files.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/image_files.h"
 
 #include <filesystem>
@@ -70,6 +71,7 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_test(int rang, const s
         if (chemin.empty())
             return {};
         synthetic::write_png(chemin, synthetic::pattern_picture(cote, cote), synthetic::PngForm::rgb);
+        note_image_du_programme(chemin);
         return {from_fs_path(chemin), static_cast<int>(std::filesystem::file_size(chemin))};
     };
     e->m_images[0] = image(image_a, 12 + rang);

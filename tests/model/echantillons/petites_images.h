@@ -3,13 +3,15 @@
 // picture that decodes in the format its path announces.
 
 #include "tests/support/files.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/image_files.h"
 
 #include <filesystem>
 #include <string>
 
-// Writes a 3 x 2 picture, PNG for a ".png" name and BMP otherwise; returns
-// the file's bytes.
+// Writes a 3 x 2 picture, PNG for a ".png" name and BMP otherwise, as the
+// program writes a sample's working picture (noted as its own); returns the
+// file's bytes.
 inline std::string ecrit_petite_image(const std::filesystem::path& chemin)
 {
     const synthetic::Picture image = synthetic::pattern_picture(3, 2);
@@ -17,5 +19,6 @@ inline std::string ecrit_petite_image(const std::filesystem::path& chemin)
         synthetic::write_png(chemin, image, synthetic::PngForm::rgb);
     else
         synthetic::write_bytes(chemin, synthetic::bmp_bytes(image, synthetic::BmpForm::bgr24_bottom_up));
+    note_image_du_programme(chemin);
     return read_file(chemin);
 }
