@@ -36,6 +36,10 @@ class CString;
 // The whole picture file (at most OCTETS_MAX_FICHIER_IMAGE bytes), or false
 // with the system's reason in `erreur`.
 bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erreur);
+// The same for a sample's picture: only from the file this program wrote
+// at `chemin` in this run (written_files.h), never another put there
+// since; `erreur` names the path and gives the system's reason.
+bool lit_image_ecrite(const CString& chemin, OctetsBruts& octets, CString& erreur);
 
 // Decodes in the format the content announces; a refusal always leaves its
 // cause in image.cause.

@@ -8,8 +8,10 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
 #include "resource_ids.h"
+#include "platform/core/error_report.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
+#include "platform/core/written_files.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -40,6 +42,8 @@ bool ecrit_fichier(const CString& chemin, const std::vector<unsigned char>& octe
         // A picture the program makes: a link of its name (a photo of the
         // user's reached by it) is replaced itself, never written through.
         atomic_write(chemin, std::span<const std::uint8_t>(octets.data(), octets.size()), CFile::modeNoFollow);
+        // Read back later only as the file written here.
+        (void)note_written_file(chemin.ToUtf8(), octets.size());
         return true;
     } catch (const CFileException& e) {
         // The caller tells the system's reason.
@@ -106,6 +110,18 @@ bool lit_fichier_image(const CString& chemin, OctetsBruts& octets, CString& erre
     }
 }
 
+bool lit_image_ecrite(const CString& chemin, OctetsBruts& octets, CString& erreur)
+{
+    std::vector<std::uint8_t> lus;
+    int os_error = 0;
+    if (!read_written_file(chemin.ToUtf8(), lus, os_error, static_cast<std::size_t>(OCTETS_MAX_FICHIER_IMAGE))) {
+        erreur = chemin + u"\n" + system_error_text(os_error);
+        return false;
+    }
+    octets.resize(lus.size());
+    std::copy(lus.begin(), lus.end(), octets.begin());
+    return true;
+}
 
 bool CSimple_image_DIB::importe_image(const CString& chemin, bool avise_recadrage)
 {
@@ -160,8 +176,8 @@ bool CSimple_image_DIB::lit_bmp(const CString& chemin)
 {
     OctetsBruts o;
     CString erreur;
-    if (!lit_fichier_image(chemin, o, erreur)) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, erreur.IsEmpty() ? chemin : erreur);
+    if (!lit_image_ecrite(chemin, o, erreur)) {
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, erreur);
         return false;
     }
     // Headers that cannot describe a picture of ours are refused before any
@@ -211,8 +227,12 @@ bool CSimple_image_DIB::lit_png(const CString& chemin)
     OctetsBruts octets;
     CString erreur;
     ImageDecodee image;
-    if (!lit_fichier_image(chemin, octets, erreur) || !decode_png(octets.data(), octets.size(), image)) {
-        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME);
+    if (!lit_image_ecrite(chemin, octets, erreur)) {
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, erreur);
+        return false;
+    }
+    if (!decode_png(octets.data(), octets.size(), image)) {
+        signale(IDS_ECHEC_OUVERTURE_IMAGE, IDS_ERREUR_SYSTEME, chemin);
         return false;
     }
     if (est_vide() || bits() != 24 || image.largeur != largeur() || image.hauteur != hauteur()) {

@@ -4,6 +4,7 @@
 #include "model/fichiers/images_notees.h"
 #include "platform/core/archive.h"
 #include "platform/core/paths.h"
+#include "platform/core/written_files.h"
 
 #include "platform/core/file.h"
 
@@ -23,12 +24,8 @@ constexpr UINT TAILLE_BLOC = 64 * 1024;
 // A loaded record keeps the picture path its file gave, which may name any
 // file: only a picture of the format the record expects (PNG for a ".png"
 // path, BMP otherwise) is carried into a session.
-bool est_image_attendue(const CString& chemin)
+bool est_image_attendue(const CString& chemin, const OctetsBruts& octets)
 {
-    OctetsBruts octets;
-    CString erreur;
-    if (!lit_fichier_image(chemin, octets, erreur))
-        return false;
     ImageDecodee image;
     return type_image(chemin) == 1 ? decode_png(octets.data(), octets.size(), image)
                                    : decode_bmp(octets.data(), octets.size(), image);
@@ -87,7 +84,6 @@ void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse,
 {
     m_chemin = CString();
     m_taille = 0;
-    m_fichier.reset();
     m_memoire.reset();
     if (incluse && taille > 0 && chemin.IsEmpty() && memoire && !memoire->octets.empty()) {
         m_taille = static_cast<int>(std::min<std::size_t>(memoire->octets.size(), static_cast<std::size_t>(taille)));
@@ -95,48 +91,27 @@ void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse,
         m_memoire = memoire;
         return;
     }
-    if (!incluse || taille <= 0 || !est_image_attendue(chemin))
+    if (!incluse || taille <= 0)
         return;
-    auto fichier = std::make_unique<CFile>();
-    if (!fichier->Open(chemin, CFile::modeRead | CFile::shareDenyWrite))
+    // Only the file this program wrote there: another put at its name since
+    // is never carried into a session.
+    OctetsBruts octets;
+    CString erreur;
+    if (!lit_image_ecrite(chemin, octets, erreur) || !est_image_attendue(chemin, octets))
         return;
-    std::uint64_t longueur = 0;
-    try {
-        longueur = fichier->GetLength();
-    } catch (const CException&) {
-        return;
-    }
-    m_taille = static_cast<int>(std::min<std::uint64_t>(longueur, static_cast<std::uint64_t>(taille)));
+    m_taille = static_cast<int>(std::min<std::size_t>(octets.size(), static_cast<std::size_t>(taille)));
     if (m_taille == 0)
         return;
     m_chemin = chemin;
-    m_fichier = std::move(fichier);
+    m_memoire = std::make_shared<const ImageEnMemoire>(
+        ImageEnMemoire{chemin, std::vector<std::uint8_t>(octets.begin(), octets.begin() + m_taille)});
 }
 
 void CImage_sortante::ecrit_octets(CArchive& ar)
 {
-    if (m_memoire) {
+    if (m_memoire && m_taille > 0)
         ar.Write(m_memoire->octets.data(), static_cast<UINT>(m_taille));
-        m_memoire.reset();
-        return;
-    }
-    std::vector<std::uint8_t> bloc(std::min<UINT>(TAILLE_BLOC, static_cast<UINT>(m_taille)));
-    UINT reste = static_cast<UINT>(m_taille);
-    while (reste > 0) {
-        const UINT n = std::min<UINT>(reste, static_cast<UINT>(bloc.size()));
-        UINT lus = 0;
-        if (m_fichier) {
-            try {
-                lus = m_fichier->Read(bloc.data(), n);
-            } catch (const CException&) {
-                lus = 0;
-            }
-        }
-        std::fill(bloc.begin() + lus, bloc.begin() + n, std::uint8_t{0});
-        ar.Write(bloc.data(), n);
-        reste -= n;
-    }
-    m_fichier.reset();
+    m_memoire.reset();
 }
 
 namespace {
@@ -177,6 +152,7 @@ CString ecrit_image_nouvelle(const CString& destination, const std::vector<std::
                           nomme.st_ino == ecrit.st_ino && S_ISREG(nomme.st_mode) &&
                           static_cast<std::uint64_t>(nomme.st_size) == octets.size();
         if (entier && meme) {
+            note_written_file(nom, nomme);
             note_image_ecrite(chemin);
             return chemin;
         }

@@ -49,9 +49,10 @@ struct ImageEnMemoire {
 // that many bytes.
 class CImage_sortante {
 public:
-    // Without `incluse`, or when the size is 0, the file cannot be opened or
-    // is not a picture of the format its path announces (PNG for ".png",
-    // else BMP), the entry is an empty path and size 0. A file shorter than the recorded
+    // Without `incluse`, or when the size is 0, the file is not the one this
+    // program wrote at the path in this run (lit_image_ecrite) or is not a
+    // picture of the format its path announces (PNG for ".png", else BMP),
+    // the entry is an empty path and size 0. A file shorter than the recorded
     // size is stored with the size it has, so the archive holds only real
     // bytes and stays readable; a longer one gives only the recorded size.
     // Without a path, a picture kept in memory (`memoire`) is stored from
@@ -60,14 +61,12 @@ public:
                  const std::shared_ptr<const ImageEnMemoire>& memoire = nullptr);
     const CString& chemin() const { return m_chemin; }
     int taille() const { return m_taille; }
-    // Writes the entry's bytes (zeros in place of any that vanished since
-    // prepare, so the archive keeps its layout).
+    // Writes the entry's bytes, as read by prepare.
     void ecrit_octets(CArchive& ar);
 
 private:
     CString m_chemin;
     int m_taille = 0;
-    std::unique_ptr<CFile> m_fichier;
     std::shared_ptr<const ImageEnMemoire> m_memoire;
 };
 

@@ -97,7 +97,7 @@ bool decode_vignette(const CString& chemin, ImageDecodee& image)
 {
     OctetsBruts octets;
     CString erreur;
-    return lit_fichier_image(chemin, octets, erreur) && decode_png(octets.data(), octets.size(), image);
+    return lit_image_ecrite(chemin, octets, erreur) && decode_png(octets.data(), octets.size(), image);
 }
 
 } // namespace

@@ -14,8 +14,9 @@ using CVignette = std::experimental::propagate_const<std::unique_ptr<CSimple_ima
 // Decodes the PNG file at `chemin` and shrinks it to cote x cote pixels by
 // averaging the source pixels each thumbnail pixel covers (fractions of a
 // pixel counted by their share). A picture narrower or lower than `cote`
-// keeps its own size. No thumbnail when the file cannot be read or decoded,
-// or when `cote` is not positive.
+// keeps its own size. No thumbnail when the file is not the one this
+// program wrote there in this run (lit_image_ecrite), cannot be decoded, or
+// when `cote` is not positive.
 CVignette cree_vignette(const CString& chemin, int cote);
 // Both thumbnails of a sample picture (as two cree_vignette calls, but the
 // file is decoded once).

@@ -19,6 +19,7 @@
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 #include "tests/support/files.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/recorded_samples.h"
 #include "tests/support/results_list.h"
 #include "tests/reports/outils_rapport.h"
@@ -440,6 +441,7 @@ TEST_F(VueRapport, IconGrid)
     photo.fill(QColor(200, 30, 30));
     const fs::path chemin_photo = racine.path() / "rouge.png";
     ASSERT_TRUE(photo.save(QString::fromStdString(chemin_photo.string())));
+    note_image_du_programme(chemin_photo);
     const std::pair<const char16_t*, const char16_t*> echantillons[] = {
         {u"S1", u"1e-1"}, {u"S1", u"1e-2"}, {u"S2", nullptr}, {u"S3", u"1"}};
     for (const auto& [numero, dilution] : echantillons) {
@@ -546,6 +548,7 @@ TEST_F(VueRapport, ThumbnailRowsAreAsTallAsTheirPicturesAfterEveryRefill)
     photo.fill(QColor(30, 120, 30));
     const fs::path chemin_photo = racine.path() / "vert.png";
     ASSERT_TRUE(photo.save(QString::fromStdString(chemin_photo.string())));
+    note_image_du_programme(chemin_photo);
     const auto ajoute = [&](const char16_t* numero, bool avec_photo) {
         auto e = echantillon(numero, u"1", 40);
         if (avec_photo) {
@@ -904,6 +907,7 @@ void echantillons_sur_photo(Rapport& rapport, const fs::path& dossier, std::init
     photo.fill(Qt::darkGray);
     const fs::path chemin_photo = dossier / "plaque.png";
     ASSERT_TRUE(photo.save(QString::fromStdString(chemin_photo.string())));
+    note_image_du_programme(chemin_photo);
     for (const char16_t* n : numeros) {
         auto e = echantillon(n, u"1", 10);
         e->m_images[0].chemin = from_fs_path(chemin_photo);

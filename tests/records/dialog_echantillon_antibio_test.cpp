@@ -9,12 +9,16 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
+#include "analysis/image/regles_fichiers_image.h"
+#include "analysis/image/simple_image_dib.h"
 #include "model/antibio/corrections_antibio.h"
 #include "model/antibio/fiche_antibio.h"
 #include "model/antibio/modifications_antibio.h"
 #include "model/echantillons/document_echantillons.h"
 #include "model/reglages/reglages_modes.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "platform/core/error_report.h"
+#include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "tests/support/window/scripted_host.h"
@@ -25,6 +29,7 @@
 #include "tests/antibio/regles_personnelles.h"
 #include "tests/model/archive_outils.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/results_list.h"
 
 #include "tests/support/fiche_antibio_preparee.h"
@@ -182,6 +187,7 @@ struct Analyses {
             echantillons.push_back(*e);
             const fs::path copie = racine / "copies" / to_fs_path(e->m_chemin_image).filename();
             fs::copy_file(to_fs_path(e->m_chemin_image), copie);
+            note_image_du_programme(copie);
             echantillons.back().m_chemin_image = from_fs_path(copie);
         }
         doc.RemoveView(&reglages);
@@ -217,6 +223,7 @@ protected:
             e->m_parametre.m_bacterie = u"E. coli";
             const fs::path copie = racine / "data" / (std::to_string(n++) + ".png");
             fs::copy_file(to_fs_path(modele.m_chemin_image), copie);
+            note_image_du_programme(copie);
             e->m_chemin_image = from_fs_path(copie);
             doc->ajoute_echantillon(std::move(e));
         }
@@ -574,6 +581,26 @@ TEST_F(FicheAntibio, NoDiscAndAbsentDiscRows)
     });
 }
 
+// Another plate put at a record's picture name after the program wrote it
+// (renamed over it, of the same size): the record is never shown on those
+// bytes; the box gives the system's reason, and the record keeps its path.
+TEST_F(FicheAntibio, AnotherPictureAtARecordsPictureNameIsNeverShown)
+{
+    const CEchantillon_antibio& a = A();
+    const CString chemin = a.m_chemin_image;
+    CSimple_image_DIB autre(a.m_largeur_image, a.m_hauteur_image, 24);
+    autre.remplit(9);
+    const fs::path ailleurs = racine / "autre.png";
+    ASSERT_GT(autre.enregistre_image(from_fs_path(ailleurs), FORMAT_IMAGE_PNG), 0);
+    fs::rename(ailleurs, to_fs_path(chemin));
+    CDialog_echantillon_antibio dialogue(liste, *doc);
+    ui.expect_box_text(
+        format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {chemin + u"\n" + system_error_text(ESTALE)}), IDOK);
+    EXPECT_FALSE(dialogue.charge_echantillon(a));
+    EXPECT_EQ(dialogue.image(), nullptr);
+    EXPECT_EQ(a.m_chemin_image, chemin);
+}
+
 TEST_F(FicheAntibio, RecordsWithoutAReadablePicture)
 {
     const CEchantillon_antibio& b = B();
@@ -657,6 +684,7 @@ protected:
         auto c = std::make_unique<CEchantillon_antibio>(A());
         const fs::path copie = racine / "data" / "2.png";
         fs::copy_file(to_fs_path(A().m_chemin_image), copie);
+        note_image_du_programme(copie);
         c->m_chemin_image = from_fs_path(copie);
         doc->ajoute_echantillon(std::move(c));
         const char16_t* numeros[] = {u"ZA-one", u"ZB-two", u"ZC-three"};

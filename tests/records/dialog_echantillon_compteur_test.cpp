@@ -13,6 +13,7 @@
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
+#include "platform/core/error_report.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
 #include "platform/core/number_text.h"
@@ -1049,6 +1050,23 @@ TEST_F(EchantillonCompteur, RestoringADeletedRecord)
         close_window(dlg);
     });
     EXPECT_TRUE(hote.trace(u"Sample N° 12. Record restored"));
+}
+
+// Another plate put at a record's picture name after the program wrote it
+// (renamed over it): the record never opens on those bytes; the box gives
+// the system's reason, and the record keeps its picture's path.
+TEST_F(EchantillonCompteur, AnotherPictureAtARecordsPictureNameIsNeverShown)
+{
+    quatre_plaques();
+    const CString image = echantillon(1).m_images[0].chemin;
+    const fs::path autre = racine / "autre.png";
+    fs::copy_file(to_fs_path(echantillon(2).m_images[0].chemin), autre);
+    fs::rename(autre, to_fs_path(image));
+    ui.expect_box_text(
+        format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {image + u"\n" + system_error_text(ESTALE)}), IDOK);
+    double_click_row(*vue->resultats().arbre(), vue->resultats().table().ligne_echantillon(1));
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(echantillon(1).m_images[0].chemin, image);
 }
 
 TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)

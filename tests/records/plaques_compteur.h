@@ -9,6 +9,7 @@
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/parametre.h"
 #include "platform/core/paths.h"
+#include "tests/support/image_ecrite.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ inline std::filesystem::path plaque(const std::filesystem::path& dossier, const 
     QImage q(QString::fromStdString(brut.string()));
     q = q.scaled(cote, cote, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
     EXPECT_TRUE(q.save(QString::fromStdString(sortie.string())));
+    note_image_du_programme(sortie);
     return sortie;
 }
 

@@ -14,6 +14,7 @@
 #include "resource_ids.h"
 #include "tests/counter/hote_test.h"
 #include "tests/support/files.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/recorded_samples.h"
 #include "tests/support/image_files.h"
 #include "tests/support/document_writers.h"
@@ -50,6 +51,7 @@ protected:
     {
         const std::filesystem::path image = racine / "data" / "plaque.png";
         synthetic::write_png(image, synthetic::smooth_picture(64, 64), synthetic::PngForm::rgb);
+        note_image_du_programme(image);
         for (const char16_t* numero : numeros) {
             auto e = std::make_unique<CEchantillon_compteur>();
             e->m_numero = numero;

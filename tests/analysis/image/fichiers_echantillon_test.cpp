@@ -2,14 +2,17 @@
 // PNG and JPEG writer.
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
+#include "platform/core/error_report.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace synthetic;
@@ -134,6 +137,7 @@ TEST_F(FichiersEchantillon, BitmapReaderRefusesWhatDoesNotFit)
         SCOPED_TRACE(c.nom);
         const auto fichier = dossier / "cas.bmp";
         ASSERT_TRUE(write_bytes(fichier, c.contenu));
+        note_image_du_programme(fichier);
         ui.boxes.clear();
         CSimple_image_DIB cible(16, 16, 24);
         cible.remplit(3);
@@ -153,7 +157,7 @@ TEST_F(FichiersEchantillon, BitmapReaderRefusesWhatDoesNotFit)
     ASSERT_EQ(1u, ui.boxes.size());
     EXPECT_EQ(IDS_ECHEC_OUVERTURE_IMAGE, ui.boxes[0].string_id);
     EXPECT_NE(-1, ui.boxes[0].text.Find(u"Failed to open sample image file\n"));
-    EXPECT_NE(-1, ui.boxes[0].text.Find(u"not found")) << ui.boxes[0].text.ToUtf8();
+    EXPECT_NE(-1, ui.boxes[0].text.Find(system_error_text(ENOENT))) << ui.boxes[0].text.ToUtf8();
 }
 
 TEST_F(FichiersEchantillon, BitmapReaderTurnsBottomUpFilesOver)
@@ -162,6 +166,7 @@ TEST_F(FichiersEchantillon, BitmapReaderTurnsBottomUpFilesOver)
     Picture image_bas{16, 16, std::vector<unsigned char>(image.pixels(), image.pixels() + image.taille_octets())};
     const auto fichier = dossier / "bas.bmp";
     ASSERT_TRUE(write_bytes(fichier, bmp_bytes(image_bas, BmpForm::bgr24_bottom_up)));
+    note_image_du_programme(fichier);
     CSimple_image_DIB relue(16, 16, 24);
     ASSERT_TRUE(relue.lit_bmp(chemin(fichier)));
     EXPECT_TRUE(memes_pixels(image, relue));
@@ -223,7 +228,8 @@ TEST_F(FichiersEchantillon, PngReaderRefusals)
         ASSERT_EQ(1u, ui.boxes.size());
         EXPECT_EQ(c.message, ui.boxes[0].string_id);
         if (c.message == IDS_ECHEC_OUVERTURE_IMAGE) {
-            EXPECT_EQ(CString(u"Failed to open sample image file\n"), ui.boxes[0].text);
+            EXPECT_EQ(ui.boxes[0].text.Find(CString(u"Failed to open sample image file\n") + c.fichier), 0)
+                << ui.boxes[0].text.ToUtf8();
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/image_files.h"
 
 #include "tests/model/echantillons/image_numerotee.h"
@@ -144,6 +145,7 @@ TEST(CreeVignette, ShrinksByCoveredAreas)
         SCOPED_TRACE(c.largeur * 100 + c.cote);
         const synthetic::Picture p = synthetic::pattern_picture(c.largeur, c.hauteur);
         ASSERT_TRUE(synthetic::write_png(dossier / "p.png", p, synthetic::PngForm::rgb));
+        note_image_du_programme(dossier / "p.png");
         const CVignette v = CEchantillon_compteur::cree_vignette(from_fs_path(dossier / "p.png"), c.cote);
         ASSERT_TRUE(v);
         ASSERT_EQ(v->largeur(), c.cote);
@@ -160,6 +162,7 @@ TEST(CreeVignette, SmallPictureKeepsItsSizeAndUnreadableGivesNone)
     TempFolder dossier;
     const synthetic::Picture p = synthetic::pattern_picture(12, 9);
     ASSERT_TRUE(synthetic::write_png(dossier / "petite.png", p, synthetic::PngForm::rgb));
+    note_image_du_programme(dossier / "petite.png");
     const CVignette v = CEchantillon_antibio::cree_vignette(from_fs_path(dossier / "petite.png"), 10);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->largeur(), 12);
@@ -169,6 +172,8 @@ TEST(CreeVignette, SmallPictureKeepsItsSizeAndUnreadableGivesNone)
     // Thumbnails are made from PNG files only.
     ASSERT_TRUE(synthetic::write_bytes(dossier / "p.bmp", synthetic::bmp_bytes(p, synthetic::BmpForm::bgr24_top_down)));
     write_file(dossier / "abime.png", std::string("\x89PNG\r\n\x1a\n", 8) + "short");
+    note_image_du_programme(dossier / "p.bmp");
+    note_image_du_programme(dossier / "abime.png");
     for (const char* nom : {"p.bmp", "abime.png", "absent.png"})
         EXPECT_FALSE(CEchantillon_antibio::cree_vignette(from_fs_path(dossier / nom), 4)) << nom;
     EXPECT_FALSE(CEchantillon_compteur::cree_vignette(from_fs_path(dossier / "petite.png"), 0));
@@ -178,6 +183,7 @@ TEST(CreeVignette, ThumbnailsStayWithTheirRecord)
 {
     TempFolder dossier;
     ASSERT_TRUE(synthetic::write_png(dossier / "p.png", synthetic::pattern_picture(8, 8), synthetic::PngForm::rgb));
+    note_image_du_programme(dossier / "p.png");
     CEchantillon_compteur e;
     e.m_vignettes[0] = CEchantillon_compteur::cree_vignette(from_fs_path(dossier / "p.png"), 4);
     ASSERT_TRUE(e.m_vignettes[0]);
