@@ -9,14 +9,16 @@
 #include "model/antibio/interpretation_antibio.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echelle.h"
-#include "platform/core/file.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
+#include "platform/core/written_files.h"
 #include "resource_ids.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -275,16 +277,21 @@ TailleEntete entete_image_gardee(const CString& chemin, const std::shared_ptr<co
             return {};
         return taille_entete_image(memoire->octets.data(), memoire->octets.size());
     }
-    CFile fichier;
-    if (!fichier.Open(chemin, CFile::modeRead | CFile::shareDenyWrite))
+    // Only the file this program wrote there, as every read of a picture.
+    const int fd = open_written_file(chemin.ToUtf8());
+    if (fd < 0)
         return {};
     unsigned char octets[OCTETS_ENTETE_IMAGE] = {};
-    UINT lus = 0;
-    try {
-        lus = fichier.Read(octets, sizeof octets);
-    } catch (const CException&) {
-        return {};
+    std::size_t lus = 0;
+    while (lus < sizeof octets) {
+        const ssize_t n = ::read(fd, octets + lus, sizeof octets - lus);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        lus += static_cast<std::size_t>(n);
     }
+    ::close(fd);
     return taille_entete_image(octets, lus);
 }
 

@@ -72,13 +72,9 @@ inline std::unique_ptr<CEchantillon_compteur> echantillon_test(int rang, const s
     const auto image = [](const std::filesystem::path& chemin, int cote) -> CImage_echantillon {
         if (chemin.empty())
             return {};
-<<<<<<< HEAD
         // Of the recorded size, in two colours: small files.
         synthetic::write_png(chemin, synthetic::pattern_picture(cote, cote, false, 2), synthetic::PngForm::palette);
-=======
-        synthetic::write_png(chemin, synthetic::pattern_picture(cote, cote), synthetic::PngForm::rgb);
         note_image_du_programme(chemin);
->>>>>>> h130b
         return {from_fs_path(chemin), static_cast<int>(std::filesystem::file_size(chemin))};
     };
     e->m_images[0] = image(image_a, e->m_hauteur_image);
