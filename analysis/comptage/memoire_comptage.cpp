@@ -31,6 +31,13 @@ std::size_t octets_image(const std::unique_ptr<CSimple_image_DIB>& image)
 
 }  // namespace
 
+bool carte_liberee(const CParametres_comptage& parametres)
+{
+    CReglages_detection r;
+    return reglages_detection(parametres.m_milieu, parametres.m_type_ensemencement, r) &&
+           !teste_bulles_milieu(parametres.m_milieu);
+}
+
 std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres)
 {
     if (largeur <= 0 || hauteur <= 0)
@@ -57,8 +64,10 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         }
         // The squares' integral images go before the labels and the result
         // picture come, except on the medium whose halo search makes them
-        // again from the second picture: the peak is the larger stage.
-        const std::size_t liberes = parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : carres;
+        // again from the second picture, and so does the score map of the
+        // polarity the count does not detect: the peak is the larger stage.
+        const std::size_t liberes = (parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : carres) +
+                                    (carte_liberee(parametres) ? n * sizeof(score_carte) : 0);
         octets += std::max(detecteur, detecteur - liberes + fin);
     } else {
         octets += fin;

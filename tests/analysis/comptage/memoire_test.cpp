@@ -5,6 +5,7 @@
 // short.
 
 #include "analysis/comptage/memoire_comptage.h"
+#include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/detecteur/integrale_carres.h"
 #include "tests/analysis/comptage/plaque_test.h"
 
@@ -47,8 +48,12 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
     const std::size_t gardes = t.moteur.octets_tampons();
     const std::size_t etiquettes = t.moteur.analyse().m_etiquettes.capacity() * sizeof(int);
     ASSERT_GT(etiquettes, 0u);
-    const std::size_t tenus =
-        std::max(gardes - etiquettes + carres, gardes + static_cast<std::size_t>(t.resultat.taille_octets()));
+    // The score map a count releases after its sweep comes back with the
+    // next sweep.
+    const std::size_t carte =
+        carte_liberee(t.parametres) ? static_cast<std::size_t>(c.taille) * c.taille * sizeof(score_carte) : 0;
+    const std::size_t tenus = std::max(gardes - etiquettes + carres + carte,
+                                       gardes + static_cast<std::size_t>(t.resultat.taille_octets()));
     const std::size_t estimes = octets_comptage(c.taille, c.taille, t.parametres);
     EXPECT_GE(estimes, tenus);
     EXPECT_LE(static_cast<double>(estimes), 1.1 * static_cast<double>(tenus));
