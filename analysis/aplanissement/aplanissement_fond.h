@@ -14,12 +14,13 @@
 
 class CSimple_image_DIB;
 
-// The working buffers of a flattening (the padded picture, its spectra and
-// the filtered background), kept by an owner that flattens picture after
-// picture; each flattening writes them whole before reading them. The
-// background's storage serves the texture search first.
+// The working buffers of a flattening (four planes of floats of the
+// transform's size, and one channel's spectrum), kept by an owner that
+// flattens picture after picture; each flattening writes them before it
+// reads them. The planes hold in turn the padded picture's channels, their
+// backgrounds and mean power, and each channel's ratio to its background;
+// the spectrum's storage serves the texture search too.
 struct CTampons_aplanissement {
-    MappedVector<float> image;
     LargeVector<float> fond;
     CTampons_fourier fourier;
 };

@@ -5,6 +5,7 @@
 
 #include "analysis/aplanissement/aplanissement_fond.h"
 #include "analysis/comptage/masques.h"
+#include "analysis/comptage/memoire_comptage.h"
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/image/chrono_etape.h"
 #include "analysis/image/simple_image_dib.h"
@@ -67,6 +68,11 @@ CSchema_detecteurs schema_detecteurs(int milieu, int hauteur)
         break;
     }
     return s;
+}
+
+bool teste_bulles_milieu(int milieu)
+{
+    return milieu == MILIEU_PETRIFILM_ENTERO || milieu == MILIEU_PETRIFILM_CC || milieu == MILIEU_PETRIFILM_EC_CC;
 }
 
 bool fond_aplani(int type)
@@ -268,6 +274,11 @@ void CComptage_colonies::prepare()
                                     m_masque_mire.data());
         m_detecteur->calcule_cartes(s.taille_min, s.taille_max);
     }
+    // The count detects one polarity; only the bubble test reads the bright
+    // maps besides: the other polarity's score map goes before the count's
+    // peak.
+    if (carte_liberee(m_parametre))
+        m_detecteur->garde_polarite(reglages.polarite);
     m_grille = false;
 }
 

@@ -101,6 +101,9 @@ struct CSchema_detecteurs {
 CSchema_detecteurs schema_detecteurs(int milieu, int hauteur);
 // True for the plating types whose background is flattened before detection.
 bool fond_aplani(int type_ensemencement);
+// True for the media whose classing tests the colonies for bubbles, which
+// reads the detector's bright maps whatever the detection's polarity.
+bool teste_bulles_milieu(int milieu);
 // False for the media counted without a detector.
 bool reglages_detection(int milieu, int type_ensemencement, CReglages_detection& reglages);
 // True where a count reads the smoothed picture: the flattening, the

@@ -31,6 +31,13 @@ std::size_t octets_image(const std::unique_ptr<CSimple_image_DIB>& image)
 
 }  // namespace
 
+bool carte_liberee(const CParametres_comptage& parametres)
+{
+    CReglages_detection r;
+    return reglages_detection(parametres.m_milieu, parametres.m_type_ensemencement, r) &&
+           !teste_bulles_milieu(parametres.m_milieu);
+}
+
 std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres)
 {
     if (largeur <= 0 || hauteur <= 0)
@@ -57,17 +64,19 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         }
         // The squares' integral images go before the labels and the result
         // picture come, except on the medium whose halo search makes them
-        // again from the second picture: the peak is the larger stage.
-        const std::size_t liberes = parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : carres;
+        // again from the second picture, and so does the score map of the
+        // polarity the count does not detect: the peak is the larger stage.
+        const std::size_t liberes = (parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : carres) +
+                                    (carte_liberee(parametres) ? n * sizeof(score_carte) : 0);
         octets += std::max(detecteur, detecteur - liberes + fin);
     } else {
         octets += fin;
     }
     if (s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement)) {
-        // The flattened picture, and the flattening's square transform: the
-        // picture and its background as floats, three complex spectra.
+        // The flattened picture, and the flattening's square transform: four
+        // planes of floats and one channel's complex spectrum.
         const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
-        octets += 3 * n + N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double));
+        octets += 3 * n + N * N * (4 * sizeof(float) + 2 * sizeof(double));
     }
     return octets;
 }
@@ -103,5 +112,5 @@ std::size_t CComptage_colonies::octets_tampons() const
     if (m_detecteur != nullptr)
         octets += m_detecteur->octets();
     const CTampons_aplanissement& a = *m_tampons_aplanissement;
-    return octets + octets_de(a.image) + octets_de(a.fond) + a.fourier.octets();
+    return octets + octets_de(a.fond) + a.fourier.octets();
 }

@@ -13,6 +13,10 @@
 // the result picture once the detector's squares are released).
 std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres);
 
+// True where a count with the set `parametres` releases, once its sweep is
+// done, the score map of the polarity it does not detect.
+bool carte_liberee(const CParametres_comptage& parametres);
+
 // Lanes a batch takes on a machine that has measured none (see
 // ReleveVoies): four lanes of two threads count about as fast as eight of
 // one on some 8-core machines, where each further lane only holds another

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/core/vector_width.h"
@@ -87,6 +89,7 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
 {
     m_taille_min = taille_min;
     m_taille_max = taille_max;
+    m_polarite_gardee = -1;
     const std::size_t n = nombre_pixels();
     // Sized once per picture size; each row is cleared by the thread that
     // sweeps it.
@@ -175,4 +178,24 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
             }
         }
     }
+}
+
+void CDetecteur_colonies::garde_polarite(int polarite)
+{
+    if (polarite != 0 && polarite != 1)
+        throw std::invalid_argument("colony detector: the polarity is 0 or 1");
+    if (m_polarite_gardee == polarite)
+        return;
+    if (m_polarite_gardee >= 0 || m_taille_claire.empty())
+        throw std::logic_error("colony detector: no whole maps to keep one polarity of");
+    LargeVector<score_carte>& autre = polarite == 0 ? m_carte_sombre : m_carte_claire;
+    LargeVector<taille_fenetre>& tailles = polarite == 0 ? m_taille_sombre : m_taille_claire;
+    // A side that never passes the check's size test: sides stay below 4,104.
+    constexpr taille_fenetre jamais = std::numeric_limits<taille_fenetre>::max();
+    const std::size_t n = autre.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(autre[i] > 70))
+            tailles[i] = jamais;
+    LargeVector<score_carte>().swap(autre);
+    m_polarite_gardee = polarite;
 }

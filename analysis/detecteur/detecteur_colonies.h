@@ -121,6 +121,16 @@ public:
 
     // Multi-scale sweep: fills the score and size maps.
     void calcule_cartes(int taille_min, int taille_max);
+    // After the sweep, for a caller whose detections are all of one polarity
+    // (0 bright, 1 dark) and that reads no other map of the other polarity:
+    // that polarity's score map goes, and its size map keeps a side only
+    // where the score passed what the opposite-polarity check asks (the
+    // check reads nothing else of it). Detections of that polarity give what
+    // they gave before; one of the other throws std::logic_error. Until the
+    // next sweep.
+    void garde_polarite(int polarite);
+    // The polarity garde_polarite kept, or -1 while both maps are whole.
+    int polarite_gardee() const { return m_polarite_gardee; }
 
     // Grows colonies from the seeds of one polarity (0 bright, 1 dark) and
     // writes 1 on every colony pixel of masque_sortie (width x height bytes),
@@ -183,6 +193,7 @@ public:
     IntegraleMasque m_integrale_masque; // empty without a mask
     int m_mode_plans;
     int m_mode_polarite = 0;
+    int m_polarite_gardee = -1;
     int m_taille_max = 0, m_taille_min = 0;
     double m_seuil_germe = 0.0;
     double m_seuil_validation = 0.0;

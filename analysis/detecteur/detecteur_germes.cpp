@@ -120,7 +120,8 @@ bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int c
         polarite == 0 ? m_taille_sombre.data() : m_taille_claire.data();
     const int indice = y * m_largeur + x;
     const int q = autre_taille[indice];
-    if (!(autre[indice] > 70) || !(cote / 1.75 > q))
+    // Once the other score map is gone, its sizes say where it passed.
+    if ((m_polarite_gardee < 0 && !(autre[indice] > 70)) || !(cote / 1.75 > q))
         return false;
     int gx = x, gy = y;
     double meilleur = -1;
@@ -162,8 +163,10 @@ void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int pol
 {
     if (masque_sortie == nullptr)
         throw std::invalid_argument("colony detection: no output mask");
-    if (m_carte_claire.empty())
+    if (m_taille_claire.empty())
         throw std::logic_error("colony detection: the contrast maps are not computed");
+    if (m_polarite_gardee >= 0 && polarite != m_polarite_gardee)
+        throw std::logic_error("colony detection: the maps of that polarity were released");
     const std::size_t n = nombre_pixels();
     m_mode_polarite = polarite;
     m_seuil_germe = sensibilite * 256 / 100;

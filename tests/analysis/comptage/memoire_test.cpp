@@ -5,6 +5,7 @@
 // short.
 
 #include "analysis/comptage/memoire_comptage.h"
+#include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/detecteur/integrale_carres.h"
 #include "tests/analysis/comptage/plaque_test.h"
 
@@ -18,6 +19,7 @@ struct Cas {
     const char* nom;
     int taille;
     int milieu;
+    int ensemencement = ENSEMENCEMENT_MANUEL;
 };
 
 class Memoire : public ::testing::TestWithParam<Cas> {};
@@ -33,19 +35,25 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
     spec.random.max_radius = 10;
     comptage_test::Comptage t(spec);
     t.parametres.m_milieu = c.milieu;
+    t.parametres.m_type_ensemencement = c.ensemencement;
     t.compte();
     // What the engine keeps after a count, at the next count's two stages:
     // the detector whole (the squares' integral images made again, a little
     // over 4 bytes a pixel per plane; the last labels already gone), then the
-    // labels and the result picture once the squares are released.
+    // labels and the result picture once the squares are released. The
+    // flattened media keep the flattening's planes and spectrum beside them.
     IntegraleCarres plan;
     plan.dimensionne(c.taille, c.taille);
-    const std::size_t carres = 3 * plan.octets();
+    const std::size_t carres = schema_detecteurs(c.milieu, c.taille).nombre > 0 ? 3 * plan.octets() : 0;
     const std::size_t gardes = t.moteur.octets_tampons();
     const std::size_t etiquettes = t.moteur.analyse().m_etiquettes.capacity() * sizeof(int);
     ASSERT_GT(etiquettes, 0u);
-    const std::size_t tenus =
-        std::max(gardes - etiquettes + carres, gardes + static_cast<std::size_t>(t.resultat.taille_octets()));
+    // The score map a count releases after its sweep comes back with the
+    // next sweep.
+    const std::size_t carte =
+        carte_liberee(t.parametres) ? static_cast<std::size_t>(c.taille) * c.taille * sizeof(score_carte) : 0;
+    const std::size_t tenus = std::max(gardes - etiquettes + carres + carte,
+                                       gardes + static_cast<std::size_t>(t.resultat.taille_octets()));
     const std::size_t estimes = octets_comptage(c.taille, c.taille, t.parametres);
     EXPECT_GE(estimes, tenus);
     EXPECT_LE(static_cast<double>(estimes), 1.1 * static_cast<double>(tenus));
@@ -54,7 +62,10 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
 INSTANTIATE_TEST_SUITE_P(Milieux, Memoire,
                          ::testing::Values(Cas{"deux_detecteurs", 1024, MILIEU_PCA_TSA_FOND_BLANC},
                                            Cas{"deux_detecteurs_petite", 640, MILIEU_PCA_TSA},
-                                           Cas{"un_detecteur", 704, MILIEU_MRS}),
+                                           Cas{"un_detecteur", 704, MILIEU_MRS},
+                                           Cas{"aplani_detecteur", 768, MILIEU_PETRIFILM_AC, ENSEMENCEMENT_PETRIFILM},
+                                           Cas{"aplani_seuil", 1024, MILIEU_PERSONNALISE},
+                                           Cas{"aplani_multiresolution", 640, MILIEU_YM}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(Memoire, LanesFollowTheCoresUpToFourUntilMemoryRunsShort)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -150,6 +151,40 @@ TEST_F(Detection, ResultDoesNotDependOnTheNumberOfThreads)
             quatre = detecte(polarite, true, boite->contour());
         }
         EXPECT_TRUE(un == quatre) << "polarity " << polarite;
+    }
+}
+
+// A count that detects one polarity releases the other's score map after the
+// sweep: its detections stay the same to the pixel, the other polarity can no
+// longer be detected until the next sweep, which makes both maps again.
+TEST(DetectionUnePolarite, KeepingOnePolarityLeavesItsDetectionAsItWas)
+{
+    const Boite boite(boite_mixte());
+    const std::size_t n = std::size_t(boite.n) * boite.n;
+    for (int polarite : {0, 1}) {
+        SCOPED_TRACE(polarite);
+        CDetecteur_colonies d(boite.plaque.image, 1, const_cast<unsigned char*>(boite.masque.data()));
+        d.calcule_cartes(3, 64);
+        auto detecte = [&](int p) {
+            std::vector<unsigned char> sortie(n, 7);
+            d.detecte_colonies(sortie.data(), p, 55, p == 0 ? 50.0 : 20.0, true, boite.contour());
+            return sortie;
+        };
+        const std::vector<unsigned char> avant = detecte(polarite);
+        ASSERT_GT(std::count(avant.begin(), avant.end(), 1), 0);
+        const std::size_t octets = d.octets();
+        EXPECT_EQ(-1, d.polarite_gardee());
+        d.garde_polarite(polarite);
+        EXPECT_EQ(polarite, d.polarite_gardee());
+        EXPECT_EQ(octets - n * sizeof(score_carte), d.octets());
+        EXPECT_TRUE(avant == detecte(polarite));
+        EXPECT_THROW(detecte(1 - polarite), std::logic_error);
+        EXPECT_THROW(d.garde_polarite(1 - polarite), std::logic_error);
+        d.calcule_cartes(3, 64);
+        EXPECT_EQ(-1, d.polarite_gardee());
+        EXPECT_EQ(n, d.m_carte_claire.size());
+        EXPECT_EQ(n, d.m_carte_sombre.size());
+        EXPECT_TRUE(avant == detecte(polarite));
     }
 }
 
