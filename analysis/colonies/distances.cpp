@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 CAnalyse_colonies::CAnalyse_colonies() = default;
@@ -27,9 +28,19 @@ void CAnalyse_colonies::transformee_distance(const BYTE* masque)
     m_relief.assign(static_cast<size_t>(W) * H, 0);
     int* d = m_relief.data();
 
+    // Background pixels keep their 0: runs of eight are passed at once.
+    const auto fond_8 = [masque](int p) {
+        std::uint64_t v;
+        std::memcpy(&v, masque + p, 8);
+        return v == 0;
+    };
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;
+            if (x + 8 <= W - 1 && fond_8(p)) {
+                x += 7;
+                continue;
+            }
             if (masque[p] == 0)
                 continue;
             int v = d[p - 1] + 41;
@@ -50,6 +61,10 @@ void CAnalyse_colonies::transformee_distance(const BYTE* masque)
     for (int y = H - 2; y >= 1; --y) {
         for (int x = W - 2; x >= 1; --x) {
             const int p = y * W + x;
+            if (x - 7 >= 1 && fond_8(p - 7)) {
+                x -= 7;
+                continue;
+            }
             if (masque[p] == 0)
                 continue;
             int v = d[p];

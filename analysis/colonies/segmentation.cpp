@@ -58,10 +58,17 @@ int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
     zones.assign(static_cast<size_t>(W) * H, 0);
     int* z = zones.data();
 
+    // Most of the picture is background (height 0, zone 0): runs of four are
+    // passed at once.
+    const auto nuls_4 = [](const int* v) { return (v[0] | v[1] | v[2] | v[3]) == 0; };
     int suivante = 1;
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;
+            if (x + 4 <= W - 1 && nuls_4(h + p)) {
+                x += 3;
+                continue;
+            }
             if (h[p] == 0)
                 continue;
             int e = z[p - W - 1];
@@ -82,6 +89,10 @@ int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;
+            if (x + 4 <= W - 1 && nuls_4(z + p)) {
+                x += 3;
+                continue;
+            }
             const int f = z[p];
             if (f == 0)
                 continue;
@@ -95,6 +106,8 @@ int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
                 table.fusionne(f, z[p - 1]);
         }
     }
+    // The table is only read: rows are independent.
+#pragma omp parallel for schedule(static) if (static_cast<long long>(W) * H >= 16384)
     for (int y = 1; y <= H - 2; ++y)
         for (int x = 1; x <= W - 2; ++x) {
             int& e = z[y * W + x];
@@ -136,6 +149,11 @@ std::vector<int> CAnalyse_colonies::monte_sommets(const MappedVector<int>& zones
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int depart = y * W + x;
+            // Runs of background (height 0) at once.
+            if (x + 4 <= W - 1 && (h[depart] | h[depart + 1] | h[depart + 2] | h[depart + 3]) == 0) {
+                x += 3;
+                continue;
+            }
             if (e[depart] != 0 || zones[depart] == 0 || h[depart] == 0)
                 continue;
             int d = 0;
@@ -350,11 +368,16 @@ void CAnalyse_colonies::renumerote(const std::vector<int>& maxima, const CTable_
     }
     for (int k = 1; k <= nb_maxima; ++k)
         numero[k] = numero[table.representant(k)];
-    for (int& e : m_etiquettes) {
+    // Each label is rewritten on its own: the pixels are shared among threads.
+    int* etiquettes = m_etiquettes.data();
+    const long long taille = static_cast<long long>(m_etiquettes.size());
+#pragma omp parallel for schedule(static) if (taille >= 16384)
+    for (long long i = 0; i < taille; ++i) {
+        int& e = etiquettes[i];
         if (e > 0)
-            e = numero[e];
+            e = numero[static_cast<size_t>(e)];
         else if (e < 0)
-            e = -numero[-e];
+            e = -numero[static_cast<size_t>(-e)];
     }
     m_nb_colonies = static_cast<int>(m_centres.size());
 }
