@@ -3,6 +3,7 @@
 
 #include "analysis/colonies/analyse_colonies.h"
 
+#include "analysis/parallelisme/remplissage.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void CAnalyse_colonies::transformee_distance(const BYTE* masque)
     const int H = m_hauteur;
     if (W <= 0 || H <= 0 || masque == nullptr)
         throw std::invalid_argument("transformee_distance: empty image or mask");
-    m_relief.assign(static_cast<size_t>(W) * H, 0);
+    remplit_en_parallele(m_relief, static_cast<size_t>(W) * H, 0);
     int* d = m_relief.data();
 
     // Background pixels keep their 0: runs of eight are passed at once.

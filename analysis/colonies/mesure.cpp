@@ -3,6 +3,7 @@
 
 #include "analysis/colonies/analyse_colonies.h"
 
+#include "analysis/parallelisme/remplissage.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void CAnalyse_colonies::marque_contours()
     const size_t taille = static_cast<size_t>(W) * H;
     if (m_etiquettes.size() != taille)
         throw std::logic_error("marque_contours: no label image");
-    m_relief.assign(taille, 0);
+    remplit_en_parallele(m_relief, taille, 0);
     int* marque = m_relief.data();
     const int* e = m_etiquettes.data();
 

@@ -4,6 +4,7 @@
 
 #include "analysis/colonies/analyse_colonies.h"
 #include "analysis/colonies/table_equivalences.h"
+#include "analysis/parallelisme/remplissage.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,12 +51,12 @@ void CAnalyse_colonies::segmente(const BYTE* pixels, COLORREF reference, BYTE* m
     separe_colonies(fusion, reponse, auxiliaire);
 }
 
-int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
+int CAnalyse_colonies::etiquette_zones(LargeVector<int>& zones) const
 {
     const int W = m_largeur;
     const int H = m_hauteur;
     const int* h = m_relief.data();
-    zones.assign(static_cast<size_t>(W) * H, 0);
+    remplit_en_parallele(zones, static_cast<size_t>(W) * H, 0);
     int* z = zones.data();
 
     // Most of the picture is background (height 0, zone 0): runs of four are
@@ -117,7 +118,7 @@ int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
     return suivante;
 }
 
-std::vector<int> CAnalyse_colonies::monte_sommets(const MappedVector<int>& zones)
+std::vector<int> CAnalyse_colonies::monte_sommets(const LargeVector<int>& zones)
 {
     const int W = m_largeur;
     const int H = m_hauteur;
@@ -204,7 +205,7 @@ void CAnalyse_colonies::separe_colonies(bool fusion, const float* reponse, const
     const size_t taille = static_cast<size_t>(W) * H;
     if (W <= 0 || H <= 0 || m_relief.size() != taille)
         throw std::invalid_argument("separe_colonies: no height map of the image size");
-    m_etiquettes.assign(taille, 0);
+    remplit_en_parallele(m_etiquettes, taille, 0);
     m_centres.clear();
     m_nb_colonies = 0;
     int* h = m_relief.data();
@@ -220,7 +221,7 @@ void CAnalyse_colonies::separe_colonies(bool fusion, const float* reponse, const
         h[y * W + W - 1] = 0;
     }
 
-    MappedVector<int>& zones = m_tampons.zones;
+    LargeVector<int>& zones = m_tampons.zones;
     int nb_zones = etiquette_zones(zones);
     if (W <= 960 && H <= 960 && m_mode_forme != 0)
         filtre_zones_allongees(zones, nb_zones, reponse, auxiliaire);

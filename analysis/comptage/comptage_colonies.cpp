@@ -8,6 +8,7 @@
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/image/chrono_etape.h"
 #include "analysis/image/simple_image_dib.h"
+#include "analysis/parallelisme/remplissage.h"
 #include "platform/core/trace.h"
 
 #include <algorithm>
@@ -384,7 +385,7 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     // The last count's labels are replaced by this one's, made once the
     // squares' integral images are released: their storage goes now rather
     // than sit beside the detector's at the count's peak.
-    MappedVector<int>().swap(m_analyse.m_etiquettes);
+    LargeVector<int>().swap(m_analyse.m_etiquettes);
     if (m_mire == nullptr)
         throw std::logic_error("compte: no dish outline");
     if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER && seconde == nullptr)
@@ -418,7 +419,7 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
         if (relief)
             image.applique_relief(resultat);
         else
-            std::memcpy(resultat.pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
+            copie_en_parallele(image.pixels(), resultat.pixels(), static_cast<std::size_t>(W) * H * 3);
     }
     {
         const ChronoEtape chrono(duree(&CDurees_comptage::mesure));
