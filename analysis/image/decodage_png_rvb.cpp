@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -315,20 +316,19 @@ ResultatPngRvb decode_png_rvb(const unsigned char* octets, size_t taille, ImageD
     std::atomic<size_t> produits{0};
     bool bon = true;
     const int h = static_cast<int>(hauteur);
-#ifdef _OPENMP
-    // One thread inflates, the other unfilters behind it.
-#pragma omp parallel num_threads(2)
-    {
-        // A team of one (all threads taken) does both in turn.
-        if (omp_get_thread_num() == 0)
-            inflate_idat(idat, brut.data(), brut.size() - 1, produits);
-        if (omp_get_thread_num() == 1 || omp_get_num_threads() == 1)
-            bon = defiltre_lignes(brut.data(), par_ligne, h, image.bgr.data(), produits);
+    // One thread inflates, another unfilters behind it. A thread of its
+    // own rather than an OpenMP team: a process that forks after its first
+    // team leaves the child's teams waiting for threads it does not have,
+    // and a picture is often read before a fork.
+    std::thread inflation;
+    try {
+        inflation = std::thread([&] { inflate_idat(idat, brut.data(), brut.size() - 1, produits); });
+    } catch (const std::system_error&) {
+        inflate_idat(idat, brut.data(), brut.size() - 1, produits);  // no thread to be had: in turn
     }
-#else
-    inflate_idat(idat, brut.data(), brut.size() - 1, produits);
     bon = defiltre_lignes(brut.data(), par_ligne, h, image.bgr.data(), produits);
-#endif
+    if (inflation.joinable())
+        inflation.join();
     return bon && produits.load(std::memory_order_acquire) == brut.size() - 1 ? ResultatPngRvb::decodee
                                                                             : ResultatPngRvb::laisse_a_libpng;
 }
