@@ -109,12 +109,14 @@ public:
     // Height map (empty when absent): distance to the background, then the
     // contour marks once they are marked. Whole-picture buffers are in huge
     // pages: their 4 KiB page faults would cost more than the segmentation.
-    MappedVector<int> m_relief;
+    // A resize leaves new elements unset: they are filled whole (assign,
+    // remplit_en_parallele) before anything reads them.
+    LargeVector<int> m_relief;
     bool m_distance_ponderee = false;
     int m_nb_colonies = 0;
     // Label image (empty when absent): 0 background, +k / -k colony k, -k
     // only at the centre pixel of colony k.
-    MappedVector<int> m_etiquettes;
+    LargeVector<int> m_etiquettes;
     std::vector<int> m_centres;
     std::vector<COLORREF> m_couleurs;
     std::vector<int> m_rayons;
@@ -144,7 +146,7 @@ public:
 
     // Elongated-zone filter on the zone-label image (W * H) whose next free
     // label is n: removes zones and renumbers the others, n follows.
-    void filtre_zones_allongees(MappedVector<int>& zones, int& n, const float* reponse,
+    void filtre_zones_allongees(LargeVector<int>& zones, int& n, const float* reponse,
                                 const std::int16_t* auxiliaire);
 
 private:
@@ -155,7 +157,7 @@ private:
         // Neighbour differences: at most 442 (the rounded distance of black to
         // white in R, G, B), so 16 bits hold them.
         LargeVector<std::uint16_t> droite, bas, bas_gauche, bas_droite;
-        MappedVector<int> zones;                               // zone labels
+        LargeVector<int> zones;                                // zone labels
         std::vector<int> plages, debuts;  // runs of the weighted distance's inner pixels
         Tampons() = default;
         Tampons(const Tampons&) {}
@@ -165,8 +167,8 @@ private:
     };
     Tampons m_tampons;
 
-    int etiquette_zones(MappedVector<int>& zones) const;
-    std::vector<int> monte_sommets(const MappedVector<int>& zones);
+    int etiquette_zones(LargeVector<int>& zones) const;
+    std::vector<int> monte_sommets(const LargeVector<int>& zones);
     void renumerote(const std::vector<int>& maxima, const CTable_equivalences& table);
 };
 

@@ -40,11 +40,14 @@ void verifie_palette(const CAnalyse_colonies& a, const BYTE* image,
 void CAnalyse_colonies::dessine_colonies(BYTE* image, const std::vector<COLORREF>& palette) const
 {
     verifie_palette(*this, image, palette);
-    const size_t n = m_etiquettes.size();
-    for (size_t p = 0; p < n; ++p) {
-        const int e = m_etiquettes[p];
+    // Each pixel is painted on its own: the pixels are shared among threads.
+    const long long n = static_cast<long long>(m_etiquettes.size());
+    const int* etiquettes = m_etiquettes.data();
+#pragma omp parallel for schedule(static) if (n >= 16384)
+    for (long long p = 0; p < n; ++p) {
+        const int e = etiquettes[p];
         if (e != 0)
-            peint(image, p, palette[static_cast<size_t>(m_classes[colonie(e) - 1])]);
+            peint(image, static_cast<size_t>(p), palette[static_cast<size_t>(m_classes[static_cast<size_t>(colonie(e) - 1)])]);
     }
 }
 

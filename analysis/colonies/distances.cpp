@@ -3,12 +3,14 @@
 
 #include "analysis/colonies/analyse_colonies.h"
 
+#include "analysis/parallelisme/remplissage.h"
 #include "platform/core/numeric.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 CAnalyse_colonies::CAnalyse_colonies() = default;
@@ -24,12 +26,22 @@ void CAnalyse_colonies::transformee_distance(const BYTE* masque)
     const int H = m_hauteur;
     if (W <= 0 || H <= 0 || masque == nullptr)
         throw std::invalid_argument("transformee_distance: empty image or mask");
-    m_relief.assign(static_cast<size_t>(W) * H, 0);
+    remplit_en_parallele(m_relief, static_cast<size_t>(W) * H, 0);
     int* d = m_relief.data();
 
+    // Background pixels keep their 0: runs of eight are passed at once.
+    const auto fond_8 = [masque](int p) {
+        std::uint64_t v;
+        std::memcpy(&v, masque + p, 8);
+        return v == 0;
+    };
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;
+            if (x + 8 <= W - 1 && fond_8(p)) {
+                x += 7;
+                continue;
+            }
             if (masque[p] == 0)
                 continue;
             int v = d[p - 1] + 41;
@@ -50,6 +62,10 @@ void CAnalyse_colonies::transformee_distance(const BYTE* masque)
     for (int y = H - 2; y >= 1; --y) {
         for (int x = W - 2; x >= 1; --x) {
             const int p = y * W + x;
+            if (x - 7 >= 1 && fond_8(p - 7)) {
+                x -= 7;
+                continue;
+            }
             if (masque[p] == 0)
                 continue;
             int v = d[p];

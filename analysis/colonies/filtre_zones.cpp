@@ -34,7 +34,7 @@ double reduit_tour(double angle)
 
 }  // namespace
 
-void CAnalyse_colonies::filtre_zones_allongees(MappedVector<int>& zones, int& n, const float* reponse,
+void CAnalyse_colonies::filtre_zones_allongees(LargeVector<int>& zones, int& n, const float* reponse,
                                                const std::int16_t* auxiliaire)
 {
     const int W = m_largeur;

@@ -4,6 +4,7 @@
 
 #include "analysis/colonies/analyse_colonies.h"
 #include "analysis/colonies/table_equivalences.h"
+#include "analysis/parallelisme/remplissage.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,18 +51,25 @@ void CAnalyse_colonies::segmente(const BYTE* pixels, COLORREF reference, BYTE* m
     separe_colonies(fusion, reponse, auxiliaire);
 }
 
-int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
+int CAnalyse_colonies::etiquette_zones(LargeVector<int>& zones) const
 {
     const int W = m_largeur;
     const int H = m_hauteur;
     const int* h = m_relief.data();
-    zones.assign(static_cast<size_t>(W) * H, 0);
+    remplit_en_parallele(zones, static_cast<size_t>(W) * H, 0);
     int* z = zones.data();
 
+    // Most of the picture is background (height 0, zone 0): runs of four are
+    // passed at once.
+    const auto nuls_4 = [](const int* v) { return (v[0] | v[1] | v[2] | v[3]) == 0; };
     int suivante = 1;
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;
+            if (x + 4 <= W - 1 && nuls_4(h + p)) {
+                x += 3;
+                continue;
+            }
             if (h[p] == 0)
                 continue;
             int e = z[p - W - 1];
@@ -82,6 +90,10 @@ int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;
+            if (x + 4 <= W - 1 && nuls_4(z + p)) {
+                x += 3;
+                continue;
+            }
             const int f = z[p];
             if (f == 0)
                 continue;
@@ -95,6 +107,8 @@ int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
                 table.fusionne(f, z[p - 1]);
         }
     }
+    // The table is only read: rows are independent.
+#pragma omp parallel for schedule(static) if (static_cast<long long>(W) * H >= 16384)
     for (int y = 1; y <= H - 2; ++y)
         for (int x = 1; x <= W - 2; ++x) {
             int& e = z[y * W + x];
@@ -104,7 +118,7 @@ int CAnalyse_colonies::etiquette_zones(MappedVector<int>& zones) const
     return suivante;
 }
 
-std::vector<int> CAnalyse_colonies::monte_sommets(const MappedVector<int>& zones)
+std::vector<int> CAnalyse_colonies::monte_sommets(const LargeVector<int>& zones)
 {
     const int W = m_largeur;
     const int H = m_hauteur;
@@ -136,6 +150,11 @@ std::vector<int> CAnalyse_colonies::monte_sommets(const MappedVector<int>& zones
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int depart = y * W + x;
+            // Runs of background (height 0) at once.
+            if (x + 4 <= W - 1 && (h[depart] | h[depart + 1] | h[depart + 2] | h[depart + 3]) == 0) {
+                x += 3;
+                continue;
+            }
             if (e[depart] != 0 || zones[depart] == 0 || h[depart] == 0)
                 continue;
             int d = 0;
@@ -186,7 +205,7 @@ void CAnalyse_colonies::separe_colonies(bool fusion, const float* reponse, const
     const size_t taille = static_cast<size_t>(W) * H;
     if (W <= 0 || H <= 0 || m_relief.size() != taille)
         throw std::invalid_argument("separe_colonies: no height map of the image size");
-    m_etiquettes.assign(taille, 0);
+    remplit_en_parallele(m_etiquettes, taille, 0);
     m_centres.clear();
     m_nb_colonies = 0;
     int* h = m_relief.data();
@@ -202,7 +221,7 @@ void CAnalyse_colonies::separe_colonies(bool fusion, const float* reponse, const
         h[y * W + W - 1] = 0;
     }
 
-    MappedVector<int>& zones = m_tampons.zones;
+    LargeVector<int>& zones = m_tampons.zones;
     int nb_zones = etiquette_zones(zones);
     if (W <= 960 && H <= 960 && m_mode_forme != 0)
         filtre_zones_allongees(zones, nb_zones, reponse, auxiliaire);
@@ -350,11 +369,16 @@ void CAnalyse_colonies::renumerote(const std::vector<int>& maxima, const CTable_
     }
     for (int k = 1; k <= nb_maxima; ++k)
         numero[k] = numero[table.representant(k)];
-    for (int& e : m_etiquettes) {
+    // Each label is rewritten on its own: the pixels are shared among threads.
+    int* etiquettes = m_etiquettes.data();
+    const long long taille = static_cast<long long>(m_etiquettes.size());
+#pragma omp parallel for schedule(static) if (taille >= 16384)
+    for (long long i = 0; i < taille; ++i) {
+        int& e = etiquettes[i];
         if (e > 0)
-            e = numero[e];
+            e = numero[static_cast<size_t>(e)];
         else if (e < 0)
-            e = -numero[-e];
+            e = -numero[static_cast<size_t>(-e)];
     }
     m_nb_colonies = static_cast<int>(m_centres.size());
 }

@@ -9,6 +9,7 @@
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/image/chrono_etape.h"
 #include "analysis/image/simple_image_dib.h"
+#include "analysis/parallelisme/remplissage.h"
 #include "platform/core/trace.h"
 
 #include <algorithm>
@@ -284,14 +285,9 @@ void CComptage_colonies::prepare()
 
 namespace {
 
-// A fingerprint of a picture's pixels: a count reuses what it prepared only
-// for the very same pixels.
-std::uint64_t empreinte_pixels(const CSimple_image_DIB* image)
+// A fingerprint of bytes.
+std::uint64_t empreinte_octets(const BYTE* p, std::size_t n)
 {
-    if (image == nullptr || image->est_vide())
-        return 0;
-    const BYTE* p = image->pixels();
-    const std::size_t n = image->taille_octets();
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -303,6 +299,26 @@ std::uint64_t empreinte_pixels(const CSimple_image_DIB* image)
     for (; i < n; ++i)
         h = (h ^ p[i]) * 0x100000001B3ull;
     return h;
+}
+
+// A fingerprint of a picture's pixels: a count reuses what it prepared only
+// for the very same pixels. The fingerprints of blocks, taken by all
+// threads, fingerprinted in their order.
+std::uint64_t empreinte_pixels(const CSimple_image_DIB* image)
+{
+    if (image == nullptr || image->est_vide())
+        return 0;
+    const BYTE* p = image->pixels();
+    const std::size_t n = image->taille_octets();
+    constexpr std::size_t bloc = std::size_t(1) << 18;
+    const long long nb_blocs = static_cast<long long>((n + bloc - 1) / bloc);
+    std::vector<std::uint64_t> blocs(static_cast<std::size_t>(nb_blocs));
+#pragma omp parallel for schedule(static) if (nb_blocs >= 4)
+    for (long long b = 0; b < nb_blocs; ++b) {
+        const std::size_t debut = static_cast<std::size_t>(b) * bloc;
+        blocs[static_cast<std::size_t>(b)] = empreinte_octets(p + debut, std::min(bloc, n - debut));
+    }
+    return empreinte_octets(reinterpret_cast<const BYTE*>(blocs.data()), blocs.size() * sizeof(std::uint64_t));
 }
 
 bool meme_contour(const CContour_comptage& a, const CContour_comptage& b)
@@ -380,7 +396,7 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     // The last count's labels are replaced by this one's, made once the
     // squares' integral images are released: their storage goes now rather
     // than sit beside the detector's at the count's peak.
-    MappedVector<int>().swap(m_analyse.m_etiquettes);
+    LargeVector<int>().swap(m_analyse.m_etiquettes);
     if (m_mire == nullptr)
         throw std::logic_error("compte: no dish outline");
     if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER && seconde == nullptr)
@@ -414,7 +430,7 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
         if (relief)
             image.applique_relief(resultat);
         else
-            std::memcpy(resultat.pixels(), image.pixels(), static_cast<std::size_t>(W) * H * 3);
+            copie_en_parallele(image.pixels(), resultat.pixels(), static_cast<std::size_t>(W) * H * 3);
     }
     {
         const ChronoEtape chrono(duree(&CDurees_comptage::mesure));

@@ -223,6 +223,8 @@ void dilate_masque(BYTE* masque, int largeur, int hauteur)
 void ajoute_masque_double(const BYTE* demi, BYTE* plein, int largeur, int hauteur)
 {
     const int w = largeur / 2, h = hauteur / 2;
+    // A half row writes its own two rows: the rows are shared among threads.
+#pragma omp parallel for schedule(static) if (static_cast<long long>(w) * h >= 16384)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const BYTE v = demi[static_cast<std::size_t>(y) * w + x];

@@ -50,6 +50,8 @@ void CSimple_image_DIB::reduit_moitie(CSimple_image_DIB& dest) const
     const int n = octets_par_pixel();
     const int w2 = largeur() / 2;
     const int h2 = hauteur() / 2;
+    // The rows of the half picture are shared among threads.
+#pragma omp parallel for schedule(static) if (static_cast<long long>(w2) * h2 >= 16384)
     for (int y = 0; y < h2; ++y) {
         const unsigned char* haut = ligne(2 * y);
         const unsigned char* bas = ligne(2 * y + 1);

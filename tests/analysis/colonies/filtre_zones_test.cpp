@@ -14,7 +14,7 @@ namespace {
 constexpr int cote = 400;  // outer part: mean distance above 0.39 * 400 = 156
 
 struct Zones {
-    MappedVector<int> z = MappedVector<int>(cote * cote, 0);
+    LargeVector<int> z = LargeVector<int>(cote * cote, 0);
     int suivante = 1;
 
     // Pixels within `demi_largeur` of the segment between two points.

@@ -29,7 +29,7 @@ inline void ajoute_disque(std::vector<BYTE>& masque, int W, int cx, int cy, int 
 }
 
 // A whole-picture buffer of the analysis as a plain vector, to compare.
-inline std::vector<int> en_vecteur(const MappedVector<int>& v)
+inline std::vector<int> en_vecteur(const LargeVector<int>& v)
 {
     return {v.begin(), v.end()};
 }
