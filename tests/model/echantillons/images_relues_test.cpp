@@ -36,16 +36,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The side both records give their picture, as the zone sample's fixture
+// records it.
+constexpr int COTE = 1000;
+
 // Another plate of the same size whose PNG file has the same length: the
 // pattern with every byte changed by `k`, the first k that keeps it.
 std::string autre_image_meme_longueur(const fs::path& dossier, size_t longueur)
 {
     for (int k = 1; k < 256; ++k) {
-        synthetic::Picture image = synthetic::pattern_picture(3, 2);
+        synthetic::Picture image = synthetic::pattern_picture(COTE, COTE, false, 2);
         for (unsigned char& b : image.bgr)
             b = static_cast<unsigned char>(b ^ k);
         const fs::path chemin = dossier / "autre.png";
-        synthetic::write_png(chemin, image, synthetic::PngForm::rgb);
+        synthetic::write_png(chemin, image, synthetic::PngForm::palette);
         const std::string octets = read_file(chemin);
         fs::remove(chemin);
         if (octets.size() == longueur)
@@ -131,8 +135,8 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
         fs::create_directories(donnees);
 
         // A counter session of one sample and a zone session of one, their
-        // 3 x 2 pictures kept in the files.
-        const std::string propre = ecrit_petite_image(dossier / "plate.png");
+        // pictures kept in the files.
+        const std::string propre = ecrit_petite_image(dossier / "plate.png", COTE, COTE);
         const std::string autre = autre_image_meme_longueur(dossier.path(), propre.size());
         ASSERT_FALSE(autre.empty());
         ASSERT_NE(autre, propre);
@@ -142,6 +146,7 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
             session.m_vignettes = false;
             session.m_images_incorporees = true;
             auto e = echantillon_compteur_balayage(dossier.path(), 1);
+            e->m_hauteur_image = e->m_largeur_image = COTE;
             e->m_images[0] = {from_fs_path(dossier / "plate.png"), static_cast<int>(propre.size())};
             session.ajoute_a_la_liste(std::move(e));
             session.enregistre(from_fs_path(sca), u"Default parameters", 0);
@@ -186,7 +191,7 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
 
         // Before any change each route reads the picture written.
         {
-            CSimple_image_DIB relue(3, 2, 24);
+            CSimple_image_DIB relue(COTE, COTE, 24);
             ASSERT_TRUE(ec.charge_image(relue, 0));
             ASSERT_TRUE(cree_vignette(image_compteur, 2));
             ASSERT_TRUE(cree_vignette(image_zones, 2));
@@ -198,9 +203,9 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
         // The recount of the counter's record and the zone record's dialog
         // read it: refused, the system's reason told under its path.
         RecordingUi ui;
-        CSimple_image_DIB recompte(3, 2, 24);
+        CSimple_image_DIB recompte(COTE, COTE, 24);
         EXPECT_FALSE(ec.charge_image(recompte, 0));
-        CSimple_image_DIB zone(3, 2, 24);
+        CSimple_image_DIB zone(COTE, COTE, 24);
         EXPECT_FALSE(zone.lit_png(image_zones));
         ASSERT_EQ(ui.ids(), (std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE, IDS_ECHEC_OUVERTURE_IMAGE}));
         for (size_t b = 0; b < 2; ++b) {
