@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <set>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,30 +38,35 @@ TEST(LargeBuffer, BlocksStayAlignedWholeAndStartInDifferentCacheSets)
         release_large(blocs[k], tailles[k]);
 }
 
-// Lines of /proc/self/maps: the process's mappings.
-int mappings()
+// True when no page of [debut, fin) is mapped. Nothing here allocates, so
+// another mapping cannot have taken the range since it was released.
+bool rien_de_mappe(std::uintptr_t debut, std::uintptr_t fin)
 {
-    std::ifstream maps("/proc/self/maps");
-    std::string ligne;
-    int n = 0;
-    while (std::getline(maps, ligne))
-        ++n;
-    return n;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    unsigned char etat = 0;
+    for (std::uintptr_t a = debut; a < fin; a += page)
+        if (::mincore(reinterpret_cast<void*>(a), page, &etat) == 0 || errno != ENOMEM)
+            return false;
+    return true;
 }
 
 // Releasing a block unmaps all it mapped, the margin its start moved into
-// included: taking and releasing blocks of many sizes leaves no mapping.
+// and the rest of its last huge page included: taking and releasing blocks of
+// many sizes leaves nothing of them mapped.
 TEST(LargeBuffer, ReleasedBlocksLeaveNoMappingBehind)
 {
-    const int avant = mappings();
     for (int k = 0; k < 64; ++k) {
+        SCOPED_TRACE(k);
         const std::size_t octets = (std::size_t(1 + k % 5) << 21) + (k % 3 == 0 ? 0 : std::size_t(k) * 4096 + 8);
         auto* p = static_cast<unsigned char*>(allocate_large(octets));
         p[0] = 1;
         p[octets - 1] = 3;
+        const auto debut = reinterpret_cast<std::uintptr_t>(p) / huge_page_bytes * huge_page_bytes;
+        const auto fin = (reinterpret_cast<std::uintptr_t>(p) + octets + huge_page_bytes - 1) / huge_page_bytes *
+                         huge_page_bytes;
         release_large(p, octets);
+        EXPECT_TRUE(rien_de_mappe(debut, fin));
     }
-    EXPECT_EQ(mappings(), avant);
 }
 
 } // namespace
