@@ -30,7 +30,7 @@ constexpr std::size_t pixels_parallele_min = 16384;
 // in no set order. Only for folds whose result does not depend on that
 // order: sums of integers, minima, maxima.
 template <typename T, typename Ligne, typename Reunit>
-void replie_lignes(int lignes, std::size_t pixels, std::size_t n, std::vector<std::vector<T>>& totaux,
+void replie_lignes(int lignes, [[maybe_unused]] std::size_t pixels, std::size_t n, std::vector<std::vector<T>>& totaux,
                    const std::vector<T>& departs, Ligne ligne, Reunit reunit)
 {
     const std::size_t nb = totaux.size();

@@ -59,7 +59,7 @@ template <bool avec_sommes>
 void integre(const Integrale* plans, int nb_plans, IntegraleMasque* integrale_masque, int largeur, int hauteur,
              const unsigned char* masque)
 {
-    const long long n = (long long)largeur * hauteur;
+    [[maybe_unused]] const long long n = (long long)largeur * hauteur;
     // The squares' blocks (all planes' alike).
     const int pas = plans[0].carres->pas(), bloc = 1 << pas;
     const int pas_m = integrale_masque != nullptr ? integrale_masque->pas() : 0, bloc_m = 1 << pas_m;
