@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -125,11 +126,9 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
     const int N = taille_transformee(std::max(W, H));
     const std::size_t NN = static_cast<std::size_t>(N) * N;
     const int mx = (N - W) / 2, my = (N - H) / 2;
-    // Four planes of N x N floats: each channel's background, then its ratio
-    // to it; the fourth holds the channels' mean power, then the channel
-    // being compared.
+    // The background's storage: three planes of N x N floats.
     LargeVector<float>& F = m_tampons->fond;
-    F.resize(NN * 4);
+    F.resize(NN * 3);
     auto plan = [&](int canal) { return F.data() + static_cast<std::size_t>(canal) * NN; };
 
     // 1-2. Channel c (0 blue, 1 green, 2 red) of the padded picture, as the
@@ -194,65 +193,53 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
         prolonge_miroir(t, m_mire->m_rectangle);
     };
 
-    // 3. The background of each channel: its low frequencies, with a
-    // printed texture's frequencies kept out of the filter when one is
-    // found. One channel is transformed at a time in one spectrum buffer
-    // rather than three at once (a channel's spectrum, filter and way back
-    // are the same to the bit), and filtered at once as if there were no
-    // texture; the search then reads the channels' mean power, summed in
-    // channel order, in the spectrum buffer's storage, and only a texture
-    // found has the channels transformed again.
-    float* const P = plan(3);
-    std::vector<unsigned char> crans;
-    // A cut-off of 0 keeps every frequency rather than dividing by zero.
-    const double a = m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity();
-    auto fond_canal = [&](int canal, bool puissance) {
-        remplit(canal, plan(canal));
-        CTransformee_fourier transformee(plan(canal), N, N, false, m_tampons->fourier);
-        const fftw_complex* z = transformee.spectre(0);
-        if (puissance && canal == 0)
+    // 3. The background: the low frequencies, with a printed texture's
+    // frequencies kept out of the filter when one is found. One channel is
+    // transformed at a time in one spectrum buffer rather than three at once
+    // (a channel's spectrum, filter and way back are the same to the bit):
+    // the search reads the channels' mean power, summed in channel order;
+    // the red spectrum, made last, is filtered first, and the two others are
+    // made again after the search.
+    float* const P = plan(0);
+    std::optional<CTransformee_fourier> rouge;
+    for (int canal = 0; canal < 3; ++canal) {
+        remplit(canal, plan(1));
+        std::optional<CTransformee_fourier> autre;
+        const CTransformee_fourier& c = (canal == 2 ? rouge : autre).emplace(plan(1), N, N, false, m_tampons->fourier);
+        const fftw_complex* z = c.spectre(0);
+        if (canal == 0)
             for (std::size_t i = 0; i < NN; ++i)
                 P[i] = CTransformee_fourier::puissance(z[i]);
-        else if (puissance)
+        else
             for (std::size_t i = 0; i < NN; ++i)
                 P[i] += CTransformee_fourier::puissance(z[i]);
-        transformee.m_masque_crans.swap(crans);
-        transformee.applique_butterworth(0, a, 1.0, 2.0);
-        transformee.m_masque_crans.swap(crans);
-        transformee.inverse_en_place();
-        // The background as the way back gives it: a float a pixel.
-        float* f = plan(canal);
-        for (int y = my; y < my + H; ++y)
-            for (int x = mx; x < mx + W; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * N + x;
-                f[i] = static_cast<float>(z[i][0]);
-            }
-    };
-    for (int canal = 0; canal < 3; ++canal)
-        fond_canal(canal, true);
+    }
     for (std::size_t i = 0; i < NN; ++i)
         P[i] /= 3.0f;
-    float* const travail = reinterpret_cast<float*>(m_tampons->fourier.tampon(0, NN));
-    const bool texture = CTransformee_fourier::detecte_motif_puissance(P, travail, N, crans);
-    if (texture)
-        for (int canal = 0; canal < 3; ++canal)
-            fond_canal(canal, false);
+    std::vector<unsigned char> crans;
+    const bool texture = CTransformee_fourier::detecte_motif_puissance(F.data(), N, crans);
 
     // 4. Each channel's deviation from its background (a grid on a round
     // dish) or ratio to it, in the channel's plane over the picture.
     const bool soustraction = texture && rond;
     const double N2 = static_cast<double>(N) * N;
     const float N2f = static_cast<float>(N2);
+    // A cut-off of 0 keeps every frequency rather than dividing by zero.
+    const double a = m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity();
     float G = 0.0f;
-    for (int canal = 0; canal < 3; ++canal) {
-        remplit(canal, P);
+    auto ecarte = [&](CTransformee_fourier& transformee, int canal) {
+        transformee.m_masque_crans.swap(crans);
+        transformee.applique_butterworth(0, a, 1.0, 2.0);
+        transformee.m_masque_crans.swap(crans);
+        transformee.inverse_en_place();
+        // The background as the way back gives it: a float a pixel.
+        const fftw_complex* fond = transformee.spectre(0);
         float* v = plan(canal);
         for (int y = my; y < my + H; ++y)
             for (int x = mx; x < mx + W; ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * N + x;
-                const float f = v[i];
+                const float f = static_cast<float>(fond[i][0]);
                 float& p = v[i];
-                p = P[i];
                 if (soustraction) {
                     p = static_cast<float>(static_cast<double>(p) - static_cast<double>(f) / N2);
                     G = std::max(G, std::fabs(p));
@@ -262,6 +249,14 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
                         G = std::max(G, p);
                 }
             }
+    };
+    remplit(2, plan(2));
+    ecarte(*rouge, 2);
+    rouge.reset();
+    for (int canal = 0; canal < 2; ++canal) {
+        remplit(canal, plan(canal));
+        CTransformee_fourier transformee(plan(canal), N, N, false, m_tampons->fourier);
+        ecarte(transformee, canal);
     }
 
     // 5. The window taken back off the dish.

@@ -14,12 +14,11 @@
 
 class CSimple_image_DIB;
 
-// The working buffers of a flattening (four planes of floats of the
+// The working buffers of a flattening (three planes of floats of the
 // transform's size, and one channel's spectrum), kept by an owner that
-// flattens picture after picture; each flattening writes them before it
-// reads them. The planes hold in turn the padded picture's channels, their
-// backgrounds and mean power, and each channel's ratio to its background;
-// the spectrum's storage serves the texture search too.
+// flattens picture after picture; each flattening writes them whole before
+// reading them. The planes hold in turn the padded picture's channels, the
+// texture search's arrays, and each channel's ratio to its background.
 struct CTampons_aplanissement {
     LargeVector<float> fond;
     CTampons_fourier fourier;

@@ -73,10 +73,10 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         octets += fin;
     }
     if (s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement)) {
-        // The flattened picture, and the flattening's square transform: four
+        // The flattened picture, and the flattening's square transform: three
         // planes of floats and one channel's complex spectrum.
         const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
-        octets += 3 * n + N * N * (4 * sizeof(float) + 2 * sizeof(double));
+        octets += 3 * n + N * N * (3 * sizeof(float) + 2 * sizeof(double));
     }
     return octets;
 }

@@ -101,16 +101,17 @@ bool CTransformee_fourier::detecte_motif_periodique(float* travail)
             s += puissance(spectre(canal)[i]);
         P[i] = s / 3.0f;
     }
-    return detecte_motif_puissance(P, travail + N, n, m_masque_crans);
+    return detecte_motif_puissance(travail, n, m_masque_crans);
 }
 
-bool CTransformee_fourier::detecte_motif_puissance(float* P, float* travail, int n, std::vector<unsigned char>& crans)
+bool CTransformee_fourier::detecte_motif_puissance(float* travail, int n, std::vector<unsigned char>& crans)
 {
     if (n < 16)
         return false;
     const std::size_t N = static_cast<std::size_t>(n) * n;
-    float* const M = travail;
-    float* const lignes = travail + N;
+    float* const P = travail;
+    float* const M = travail + N;
+    float* const lignes = travail + 2 * N;
 
     // 2. Local mean: moving averages along the rows, then the columns, with
     // the zero frequency replaced by its neighbour so that it does not

@@ -94,13 +94,13 @@ public:
     // given: storage for three floats a frequency, which the search writes
     // before it reads (the caller's, rather than as much made afresh).
     bool detecte_motif_periodique(float* travail = nullptr);
-    // The same search from the mean power of the channels (P: n x n floats,
+    // The same search from the mean power of the channels (travail[0 .. n x n),
     // each channel's power rounded to single precision, summed in channel
-    // order, divided by 3; as found on return), for a caller that transforms
-    // one channel at a time; travail: 2 x n x n floats, which the search
+    // order, divided by 3), for a caller that transforms one channel at a
+    // time; travail holds 3 x n x n floats, the rest of which the search
     // writes before it reads. The notch mask found goes to `crans`, left as
     // it is when there is no texture.
-    static bool detecte_motif_puissance(float* P, float* travail, int n, std::vector<unsigned char>& crans);
+    static bool detecte_motif_puissance(float* travail, int n, std::vector<unsigned char>& crans);
     // A frequency's power as the search sums it.
     static float puissance(const fftw_complex& z) { return static_cast<float>(z[0] * z[0] + z[1] * z[1]); }
 
