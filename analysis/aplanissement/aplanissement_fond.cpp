@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,19 +17,19 @@ namespace {
 constexpr int tailles[] = {128, 144, 162, 192, 216, 256, 288, 324, 384, 432, 486, 512, 576,
                            648, 768, 864, 972, 1024, 1152, 1296, 1458, 1536, 1728, 1944, 2048};
 
-// One channel of the padded picture: N x N floats holding the picture at
-// offset (mx, my).
+// A buffer of N x N pixels of three floats (blue, green, red) holding the
+// picture at offset (mx, my).
 struct Tampon {
     int N = 0, mx = 0, my = 0, W = 0, H = 0;
-    float* v = nullptr;
+    MappedVector<float>& v;
 
-    float* pixel(int x, int y) const { return v + static_cast<std::size_t>(y) * N + x; }
+    float* pixel(int x, int y) { return &v[3 * (static_cast<std::size_t>(y) * N + x)]; }
     bool dans_image(int x, int y) const { return x >= mx && x < mx + W && y >= my && y < my + H; }
 };
 
 // Outside the outline's rectangle, each pixel takes the value of its mirror
 // image about the rectangle's edges.
-void prolonge_miroir(const Tampon& t, const CRect& r)
+void prolonge_miroir(Tampon& t, const CRect& r)
 {
     const int N = t.N;
     const int gauche = r.left + t.mx, droite = r.right + t.mx, haut = r.top + t.my, bas = r.bottom + t.my;
@@ -50,7 +49,11 @@ void prolonge_miroir(const Tampon& t, const CRect& r)
             sx = std::clamp(sx, 0, N - 1);
             if (sx == x && sy == y)
                 continue;
-            *t.pixel(x, y) = *t.pixel(sx, sy);
+            const float* s = t.pixel(sx, sy);
+            float* d = t.pixel(x, y);
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
         }
     }
 }
@@ -123,171 +126,109 @@ bool CAplanissement_fond::aplanit(bool corrige_radial, CSimple_image_DIB& destin
 bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
 {
     const int W = m_image->largeur(), H = m_image->hauteur();
-    const int N = taille_transformee(std::max(W, H));
-    const std::size_t NN = static_cast<std::size_t>(N) * N;
-    const int mx = (N - W) / 2, my = (N - H) / 2;
-    // The background's storage: three planes of N x N floats.
-    LargeVector<float>& F = m_tampons->fond;
-    F.resize(NN * 3);
-    auto plan = [&](int canal) { return F.data() + static_cast<std::size_t>(canal) * NN; };
+    Tampon t{.v = m_tampons->image};
+    t.N = taille_transformee(std::max(W, H));
+    t.W = W;
+    t.H = H;
+    t.mx = (t.N - W) / 2;
+    t.my = (t.N - H) / 2;
+    const int N = t.N;
+    t.v.assign(static_cast<std::size_t>(N) * N * 3, 0.0f);
 
-    // 1-2. Channel c (0 blue, 1 green, 2 red) of the padded picture, as the
-    // transform reads it: the picture in the middle of the plane, the rest
-    // mirrored about a rectangle, or the dish faded by a cosine window to its
-    // mean colour. Made again whenever it is read rather than kept.
+    // 1. The picture in the middle of the buffer.
+    for (int y = 0; y < H; ++y) {
+        const unsigned char* s = m_image->ligne(y);
+        float* d = t.pixel(t.mx, y + t.my);
+        for (int i = 0; i < 3 * W; ++i)
+            d[i] = static_cast<float>(s[i]);
+    }
+
+    // 2. The rest of the buffer: mirrored about a rectangle, or the dish
+    // faded by a cosine window to its mean colour.
     const bool rond = !m_mire->est_rectangle();
-    const int cx = m_mire->m_centre.x + mx, cy = m_mire->m_centre.y + my, R = m_mire->m_rayon;
+    const int cx = m_mire->m_centre.x + t.mx, cy = m_mire->m_centre.y + t.my, R = m_mire->m_rayon;
     const int L = std::min(R + W / 4, 5 * W / 8);
     const std::vector<float> w = fenetre(L);
-    float mu[3] = {};
     if (rond) {
-        float ecart[3];
+        float mu[3], ecart[3];
         int maximum[3];
         m_image->statistiques_disque(m_mire->m_centre.x, m_mire->m_centre.y, R, mu, maximum, ecart);
-    }
-    // A row's window radii by distance from the centre's column, as
-    // rayon_fenetre gives them: the whole square root of the squared
-    // distance, -1 from L on; found by stepping, since they only grow.
-    const int kmax = std::min(std::max(std::abs(mx - cx), std::abs(mx + W - 1 - cx)), std::max(L, 0));
-    std::vector<int> rayons(static_cast<std::size_t>(kmax) + 1);
-    auto rayons_ligne = [&](int y) {
-        const long long dy2 = static_cast<long long>(y - cy) * (y - cy);
-        long long d = std::abs(y - cy);
-        for (int k = 0; k <= kmax; ++k) {
-            const long long n = static_cast<long long>(k) * k + dy2;
-            while ((d + 1) * (d + 1) <= n)
-                ++d;
-            rayons[static_cast<std::size_t>(k)] = d < L ? static_cast<int>(d) : -1;
-        }
-    };
-    auto remplit = [&](int c, float* v) {
-        const Tampon t{N, mx, my, W, H, v};
-        if (rond) {
-            for (int y = 0; y < N; ++y) {
-                float* p = t.pixel(0, y);
-                if (y < my || y >= my + H) {
-                    std::fill(p, p + N, mu[c]);
-                    continue;
-                }
-                rayons_ligne(y);
-                const unsigned char* s = m_image->ligne(y - my) + c;
-                std::fill(p, p + mx, mu[c]);
-                std::fill(p + mx + W, p + N, mu[c]);
-                for (int x = mx; x < mx + W; ++x) {
-                    const int k = std::abs(x - cx);
-                    const int d = k > kmax ? -1 : rayons[static_cast<std::size_t>(k)];
-                    p[x] = d < 0 ? mu[c]
-                                 : mu[c] + (static_cast<float>(s[3 * (x - mx)]) - mu[c]) *
-                                               w[static_cast<std::size_t>(d)];
-                }
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                float* p = t.pixel(x, y);
+                const int d = t.dans_image(x, y) ? rayon_fenetre(x, y, cx, cy, L) : -1;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = d < 0 ? mu[c] : mu[c] + (p[c] - mu[c]) * w[static_cast<std::size_t>(d)];
             }
-            return;
-        }
-        std::fill(v, v + NN, 0.0f);
-        for (int y = 0; y < H; ++y) {
-            const unsigned char* s = m_image->ligne(y) + c;
-            float* d = t.pixel(mx, y + my);
-            for (int x = 0; x < W; ++x)
-                d[x] = static_cast<float>(s[3 * x]);
-        }
+    } else {
         prolonge_miroir(t, m_mire->m_rectangle);
-    };
+    }
 
     // 3. The background: the low frequencies, with a printed texture's
-    // frequencies kept out of the filter when one is found. One channel is
-    // transformed at a time in one spectrum buffer rather than three at once
-    // (a channel's spectrum, filter and way back are the same to the bit):
-    // the search reads the channels' mean power, summed in channel order;
-    // the red spectrum, made last, is filtered first, and the two others are
-    // made again after the search.
-    float* const P = plan(0);
-    std::optional<CTransformee_fourier> rouge;
-    for (int canal = 0; canal < 3; ++canal) {
-        remplit(canal, plan(1));
-        std::optional<CTransformee_fourier> autre;
-        const CTransformee_fourier& c = (canal == 2 ? rouge : autre).emplace(plan(1), N, N, false, m_tampons->fourier);
-        const fftw_complex* z = c.spectre(0);
-        if (canal == 0)
-            for (std::size_t i = 0; i < NN; ++i)
-                P[i] = CTransformee_fourier::puissance(z[i]);
-        else
-            for (std::size_t i = 0; i < NN; ++i)
-                P[i] += CTransformee_fourier::puissance(z[i]);
+    // frequencies kept out of the filter when one is found.
+    LargeVector<float>& F = m_tampons->fond;
+    bool texture = false;
+    {
+        CTransformee_fourier transformee(t.v.data(), N, N, true, m_tampons->fourier);
+        // The search's three arrays of a frequency's float are the
+        // background's three floats a pixel, before the way back writes it.
+        F.resize(static_cast<std::size_t>(N) * N * 3);
+        texture = transformee.detecte_motif_periodique(F.data());
+        // A cut-off of 0 keeps every frequency rather than dividing by zero.
+        transformee.applique_butterworth(0, m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity(), 1.0, 2.0);
+        int n1 = 0, n2 = 0;
+        transformee.inverse(F, n1, n2);
+        transformee.libere();
     }
-    for (std::size_t i = 0; i < NN; ++i)
-        P[i] /= 3.0f;
-    std::vector<unsigned char> crans;
-    const bool texture = CTransformee_fourier::detecte_motif_puissance(F.data(), N, crans);
 
-    // 4. Each channel's deviation from its background (a grid on a round
-    // dish) or ratio to it, in the channel's plane over the picture.
+    // 4. Deviation from the background (a grid on a round dish) or ratio to it.
     const bool soustraction = texture && rond;
     const double N2 = static_cast<double>(N) * N;
     const float N2f = static_cast<float>(N2);
-    // A cut-off of 0 keeps every frequency rather than dividing by zero.
-    const double a = m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity();
     float G = 0.0f;
-    auto ecarte = [&](CTransformee_fourier& transformee, int canal) {
-        transformee.m_masque_crans.swap(crans);
-        transformee.applique_butterworth(0, a, 1.0, 2.0);
-        transformee.m_masque_crans.swap(crans);
-        transformee.inverse_en_place();
-        // The background as the way back gives it: a float a pixel.
-        const fftw_complex* fond = transformee.spectre(0);
-        float* v = plan(canal);
-        for (int y = my; y < my + H; ++y)
-            for (int x = mx; x < mx + W; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * N + x;
-                const float f = static_cast<float>(fond[i][0]);
-                float& p = v[i];
+    for (int y = t.my; y < t.my + H; ++y)
+        for (int x = t.mx; x < t.mx + W; ++x) {
+            float* p = t.pixel(x, y);
+            const float* f = &F[3 * (static_cast<std::size_t>(y) * N + x)];
+            for (int c = 0; c < 3; ++c) {
                 if (soustraction) {
-                    p = static_cast<float>(static_cast<double>(p) - static_cast<double>(f) / N2);
-                    G = std::max(G, std::fabs(p));
+                    p[c] = static_cast<float>(static_cast<double>(p[c]) - static_cast<double>(f[c]) / N2);
+                    G = std::max(G, std::fabs(p[c]));
                 } else {
-                    p = (p + 10.0f) / (f + 10.0f * N2f);
-                    if (std::isfinite(p))
-                        G = std::max(G, p);
+                    p[c] = (p[c] + 10.0f) / (f[c] + 10.0f * N2f);
+                    if (std::isfinite(p[c]))
+                        G = std::max(G, p[c]);
                 }
             }
-    };
-    remplit(2, plan(2));
-    ecarte(*rouge, 2);
-    rouge.reset();
-    for (int canal = 0; canal < 2; ++canal) {
-        remplit(canal, plan(canal));
-        CTransformee_fourier transformee(plan(canal), N, N, false, m_tampons->fourier);
-        ecarte(transformee, canal);
-    }
+        }
 
     // 5. The window taken back off the dish.
-    auto pixel = [&](int x, int y, int c) -> float& { return plan(c)[static_cast<std::size_t>(y) * N + x]; };
     if (rond) {
         const long long rr = R + W / 10;
         const float u = 1.0f / N2f;
-        for (int y = my; y < my + H; ++y)
-            for (int x = mx; x < mx + W; ++x) {
+        for (int y = t.my; y < t.my + H; ++y)
+            for (int x = t.mx; x < t.mx + W; ++x) {
                 const int d = rayon_fenetre(x, y, cx, cy, L);
                 if (d < 0)
                     continue;
                 const float inv = 1.0f / w[static_cast<std::size_t>(d)];
+                float* p = t.pixel(x, y);
                 if (texture) {
                     const long long d2 = static_cast<long long>(x - cx) * (x - cx) + static_cast<long long>(y - cy) * (y - cy);
                     if (d2 < rr * rr)
                         for (int c = 0; c < 3; ++c)
-                            pixel(x, y, c) *= inv;
+                            p[c] *= inv;
                 } else {
-                    for (int c = 0; c < 3; ++c) {
-                        float& p = pixel(x, y, c);
-                        p = std::max(0.0f, (p - u) * inv + u);
-                    }
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = std::max(0.0f, (p[c] - u) * inv + u);
                 }
             }
         if (texture) {
             G = 0.0f;
-            for (int c = 0; c < 3; ++c)
-                for (int y = my; y < my + H; ++y)
-                    for (int x = mx; x < mx + W; ++x)
-                        G = std::max(G, std::fabs(pixel(x, y, c)));
+            for (int y = t.my; y < t.my + H; ++y)
+                for (int x = t.mx; x < t.mx + W; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        G = std::max(G, std::fabs(t.pixel(x, y)[c]));
         }
     }
 
@@ -297,11 +238,9 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
     const float echelle = G > 0.0f && std::isfinite(G) ? (soustraction ? 128.0f : 255.0f) / G : 0.0f;
     for (int y = 0; y < H; ++y) {
         unsigned char* d = destination.ligne(y);
-        for (int x = 0; x < W; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const float p = pixel(x + mx, y + my, c);
-                d[3 * x + c] = soustraction ? octet(p * echelle + 128.0f) : octet(p * echelle + 0.5f);
-            }
+        const float* p = t.pixel(t.mx, y + t.my);
+        for (int i = 0; i < 3 * W; ++i)
+            d[i] = soustraction ? octet(p[i] * echelle + 128.0f) : octet(p[i] * echelle + 0.5f);
     }
     return texture;
 }

@@ -14,12 +14,12 @@
 
 class CSimple_image_DIB;
 
-// The working buffers of a flattening (three planes of floats of the
-// transform's size, and one channel's spectrum), kept by an owner that
-// flattens picture after picture; each flattening writes them whole before
-// reading them. The planes hold in turn the padded picture's channels, the
-// texture search's arrays, and each channel's ratio to its background.
+// The working buffers of a flattening (the padded picture, its spectra and
+// the filtered background), kept by an owner that flattens picture after
+// picture; each flattening writes them whole before reading them. The
+// background's storage serves the texture search first.
 struct CTampons_aplanissement {
+    MappedVector<float> image;
     LargeVector<float> fond;
     CTampons_fourier fourier;
 };

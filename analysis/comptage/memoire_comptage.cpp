@@ -73,10 +73,10 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         octets += fin;
     }
     if (s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement)) {
-        // The flattened picture, and the flattening's square transform: three
-        // planes of floats and one channel's complex spectrum.
+        // The flattened picture, and the flattening's square transform: the
+        // picture and its background as floats, three complex spectra.
         const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
-        octets += 3 * n + N * N * (3 * sizeof(float) + 2 * sizeof(double));
+        octets += 3 * n + N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double));
     }
     return octets;
 }
@@ -112,5 +112,5 @@ std::size_t CComptage_colonies::octets_tampons() const
     if (m_detecteur != nullptr)
         octets += m_detecteur->octets();
     const CTampons_aplanissement& a = *m_tampons_aplanissement;
-    return octets + octets_de(a.fond) + a.fourier.octets();
+    return octets + octets_de(a.image) + octets_de(a.fond) + a.fourier.octets();
 }

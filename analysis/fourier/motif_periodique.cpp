@@ -95,23 +95,16 @@ bool CTransformee_fourier::detecte_motif_periodique(float* travail)
     if (travail == nullptr)
         travail = propres.data();
     float* const P = travail;
-    for (std::size_t i = 0; i < N; ++i) {
-        float s = 0.0f;
-        for (int canal = 0; canal < 3; ++canal)
-            s += puissance(spectre(canal)[i]);
-        P[i] = s / 3.0f;
-    }
-    return detecte_motif_puissance(travail, n, m_masque_crans);
-}
-
-bool CTransformee_fourier::detecte_motif_puissance(float* travail, int n, std::vector<unsigned char>& crans)
-{
-    if (n < 16)
-        return false;
-    const std::size_t N = static_cast<std::size_t>(n) * n;
-    float* const P = travail;
     float* const M = travail + N;
     float* const lignes = travail + 2 * N;
+    for (std::size_t i = 0; i < N; ++i) {
+        float s = 0.0f;
+        for (int canal = 0; canal < 3; ++canal) {
+            const fftw_complex& z = spectre(canal)[i];
+            s += static_cast<float>(z[0] * z[0] + z[1] * z[1]);
+        }
+        P[i] = s / 3.0f;
+    }
 
     // 2. Local mean: moving averages along the rows, then the columns, with
     // the zero frequency replaced by its neighbour so that it does not
@@ -197,8 +190,8 @@ bool CTransformee_fourier::detecte_motif_puissance(float* travail, int n, std::v
     if (!(dispersion < 0.12184698))
         return false;
 
-    crans.assign(N, 0);
-    unsigned char* masque = crans.data();
+    m_masque_crans.assign(N, 0);
+    unsigned char* masque = m_masque_crans.data();
     const double sn = std::sin(theta), cs = std::cos(theta);
     const int L = MulDiv(n, 15, 512), T = MulDiv(n, 400, 512);
     const double kt = std::tan(pi / 180);

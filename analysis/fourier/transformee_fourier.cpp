@@ -139,21 +139,13 @@ void CTransformee_fourier::libere()
     m_trois_canaux = false;
 }
 
-void CTransformee_fourier::inverse_en_place()
-{
-    for (int canal = 0; canal < canaux() && m_spectre != nullptr; ++canal) {
-        fftw_complex* t = tampon(canal);
-        fftw_execute_dft(m_plan_inverse, t, t);
-    }
-}
-
 void CTransformee_fourier::inverse_dans(float* sortie)
 {
     const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
     const int k = canaux();
-    inverse_en_place();
     for (int canal = 0; canal < k; ++canal) {
-        const fftw_complex* t = spectre(canal);
+        fftw_complex* t = tampon(canal);
+        fftw_execute_dft(m_plan_inverse, t, t);
         for (std::size_t i = 0; i < n; ++i)
             sortie[i * k + canal] = static_cast<float>(t[i][0]);
     }

@@ -72,10 +72,6 @@ public:
                       static_cast<std::size_t>(canaux()));
         inverse_dans(sortie.data());
     }
-    // Transforms every channel back in place only: spectre(canal) then holds
-    // the complex values the way back gives (real parts as inverse hands out,
-    // before their rounding to single precision).
-    void inverse_en_place();
 
     // Radial Butterworth filter of cut-off radius a x max(largeur / 2,
     // hauteur / 2) and order `ordre`: type 0 low-pass, type 1 high-pass.
@@ -94,15 +90,6 @@ public:
     // given: storage for three floats a frequency, which the search writes
     // before it reads (the caller's, rather than as much made afresh).
     bool detecte_motif_periodique(float* travail = nullptr);
-    // The same search from the mean power of the channels (travail[0 .. n x n),
-    // each channel's power rounded to single precision, summed in channel
-    // order, divided by 3), for a caller that transforms one channel at a
-    // time; travail holds 3 x n x n floats, the rest of which the search
-    // writes before it reads. The notch mask found goes to `crans`, left as
-    // it is when there is no texture.
-    static bool detecte_motif_puissance(float* travail, int n, std::vector<unsigned char>& crans);
-    // A frequency's power as the search sums it.
-    static float puissance(const fftw_complex& z) { return static_cast<float>(z[0] * z[0] + z[1] * z[1]); }
 
     // Read access for the owner and the tests.
     int largeur() const { return m_largeur; }

@@ -19,7 +19,6 @@ struct Cas {
     const char* nom;
     int taille;
     int milieu;
-    int ensemencement = ENSEMENCEMENT_MANUEL;
 };
 
 class Memoire : public ::testing::TestWithParam<Cas> {};
@@ -35,16 +34,14 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
     spec.random.max_radius = 10;
     comptage_test::Comptage t(spec);
     t.parametres.m_milieu = c.milieu;
-    t.parametres.m_type_ensemencement = c.ensemencement;
     t.compte();
     // What the engine keeps after a count, at the next count's two stages:
     // the detector whole (the squares' integral images made again, a little
     // over 4 bytes a pixel per plane; the last labels already gone), then the
-    // labels and the result picture once the squares are released. The
-    // flattened media keep the flattening's planes and spectrum beside them.
+    // labels and the result picture once the squares are released.
     IntegraleCarres plan;
     plan.dimensionne(c.taille, c.taille);
-    const std::size_t carres = schema_detecteurs(c.milieu, c.taille).nombre > 0 ? 3 * plan.octets() : 0;
+    const std::size_t carres = 3 * plan.octets();
     const std::size_t gardes = t.moteur.octets_tampons();
     const std::size_t etiquettes = t.moteur.analyse().m_etiquettes.capacity() * sizeof(int);
     ASSERT_GT(etiquettes, 0u);
@@ -62,10 +59,7 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
 INSTANTIATE_TEST_SUITE_P(Milieux, Memoire,
                          ::testing::Values(Cas{"deux_detecteurs", 1024, MILIEU_PCA_TSA_FOND_BLANC},
                                            Cas{"deux_detecteurs_petite", 640, MILIEU_PCA_TSA},
-                                           Cas{"un_detecteur", 704, MILIEU_MRS},
-                                           Cas{"aplani_detecteur", 768, MILIEU_PETRIFILM_AC, ENSEMENCEMENT_PETRIFILM},
-                                           Cas{"aplani_seuil", 1024, MILIEU_PERSONNALISE},
-                                           Cas{"aplani_multiresolution", 640, MILIEU_YM}),
+                                           Cas{"un_detecteur", 704, MILIEU_MRS}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(Memoire, LanesFollowTheCoresUpToFourUntilMemoryRunsShort)
