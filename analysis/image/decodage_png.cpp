@@ -1,7 +1,5 @@
 // PNG through libpng: palettes expanded, grey replicated, 16-bit reduced to
 // its high byte, alpha and transparency dropped, rows in blue-green-red.
-// Sound 8-bit RGB files take their own route when two threads are free
-// (decodage_png_rvb.cpp), with the same pixels.
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
 
@@ -88,8 +86,6 @@ bool decode_png(const unsigned char* octets, size_t taille, ImageDecodee& image)
 {
     if (taille < 8 || png_sig_cmp(octets, 0, 8) != 0)
         return false;
-    if (decode_png_rvb(octets, taille, image) == ResultatPngRvb::decodee)
-        return true;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, erreur_png, ignore_avertissement);
     if (!png)
         return false;

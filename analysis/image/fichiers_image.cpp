@@ -115,7 +115,11 @@ bool lit_image_ecrite(const CString& chemin, OctetsBruts& octets, CString& erreu
     std::vector<std::uint8_t> lus;
     int os_error = 0;
     if (!read_written_file(chemin.ToUtf8(), lus, os_error, static_cast<std::size_t>(OCTETS_MAX_FICHIER_IMAGE))) {
-        erreur = chemin + u"\n" + system_error_text(os_error);
+        // ESTALE and EPERM are the written-files record's own answers (another
+        // file at the name, or none this run wrote): told as such, since the
+        // system's text for them would mislead.
+        const bool autre = os_error == ESTALE || os_error == EPERM;
+        erreur = chemin + u"\n" + (autre ? load_string(IDS_IMAGE_CAUSE_AUTRE_FICHIER) : system_error_text(os_error));
         return false;
     }
     octets.resize(lus.size());

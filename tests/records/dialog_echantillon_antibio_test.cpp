@@ -595,7 +595,7 @@ TEST_F(FicheAntibio, AnotherPictureAtARecordsPictureNameIsNeverShown)
     fs::rename(ailleurs, to_fs_path(chemin));
     CDialog_echantillon_antibio dialogue(liste, *doc);
     ui.expect_box_text(
-        format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {chemin + u"\n" + system_error_text(ESTALE)}), IDOK);
+        format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {chemin + u"\n" + load_string(IDS_IMAGE_CAUSE_AUTRE_FICHIER)}), IDOK);
     EXPECT_FALSE(dialogue.charge_echantillon(a));
     EXPECT_EQ(dialogue.image(), nullptr);
     EXPECT_EQ(a.m_chemin_image, chemin);

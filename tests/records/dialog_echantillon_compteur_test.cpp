@@ -1063,7 +1063,7 @@ TEST_F(EchantillonCompteur, AnotherPictureAtARecordsPictureNameIsNeverShown)
     fs::copy_file(to_fs_path(echantillon(2).m_images[0].chemin), autre);
     fs::rename(autre, to_fs_path(image));
     ui.expect_box_text(
-        format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {image + u"\n" + system_error_text(ESTALE)}), IDOK);
+        format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE), {image + u"\n" + load_string(IDS_IMAGE_CAUSE_AUTRE_FICHIER)}), IDOK);
     double_click_row(*vue->resultats().arbre(), vue->resultats().table().ligne_echantillon(1));
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_EQ(echantillon(1).m_images[0].chemin, image);

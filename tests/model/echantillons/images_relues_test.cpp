@@ -69,8 +69,15 @@ void ecrit_sur_place(const fs::path& chemin, const std::string& octets, int drap
 struct Substitution {
     const char* nom;
     std::function<void(const fs::path& image, const std::string& autre)> fait;
-    int raison;  // the errno told
+    int raison;  // the errno behind the reason told
 };
+
+// Another file at the name is told in the program's words; the system's
+// own errors in its words.
+CString raison_dite(int raison)
+{
+    return raison == ESTALE ? load_string(IDS_IMAGE_CAUSE_AUTRE_FICHIER) : system_error_text(raison);
+}
 
 const Substitution SUBSTITUTIONS[] = {
     {"another file renamed over it",
@@ -201,7 +208,7 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
         s.fait(to_fs_path(image_zones), autre);
 
         // The recount of the counter's record and the zone record's dialog
-        // read it: refused, the system's reason told under its path.
+        // read it: refused, the reason told under its path.
         RecordingUi ui;
         CSimple_image_DIB recompte(COTE, COTE, 24);
         EXPECT_FALSE(ec.charge_image(recompte, 0));
@@ -210,7 +217,7 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
         ASSERT_EQ(ui.ids(), (std::vector<int>{IDS_ECHEC_OUVERTURE_IMAGE, IDS_ECHEC_OUVERTURE_IMAGE}));
         for (size_t b = 0; b < 2; ++b) {
             EXPECT_GE(ui.boxes[b].text.Find(b == 0 ? image_compteur : image_zones), 0) << ui.boxes[b].text.ToUtf8();
-            EXPECT_GE(ui.boxes[b].text.Find(system_error_text(s.raison)), 0) << ui.boxes[b].text.ToUtf8();
+            EXPECT_GE(ui.boxes[b].text.Find(raison_dite(s.raison)), 0) << ui.boxes[b].text.ToUtf8();
         }
         // No thumbnail of the other bytes.
         EXPECT_FALSE(cree_vignette(image_compteur, 2));
