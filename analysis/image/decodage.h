@@ -28,11 +28,6 @@ FormatFichierImage detecte_format(const unsigned char* octets, size_t taille);
 
 bool decode_bmp(const unsigned char* octets, size_t taille, ImageDecodee& image);
 bool decode_png(const unsigned char* octets, size_t taille, ImageDecodee& image);
-// decode_png's own route for 8-bit RGB without interlacing: `decodee`, or
-// `laisse_a_libpng` for any other form and anything amiss, for libpng to
-// decode or refuse as it does every other PNG.
-enum class ResultatPngRvb { decodee, laisse_a_libpng };
-ResultatPngRvb decode_png_rvb(const unsigned char* octets, size_t taille, ImageDecodee& image);
 bool decode_jpeg(const unsigned char* octets, size_t taille, ImageDecodee& image);
 bool decode_tiff(const unsigned char* octets, size_t taille, ImageDecodee& image);
 bool decode_gif(const unsigned char* octets, size_t taille, ImageDecodee& image);
