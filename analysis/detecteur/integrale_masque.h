@@ -32,8 +32,9 @@ constexpr long long k_pixels_masque_courts = 65535;
 
 // The blocks of the high words on a largeur x hauteur picture, as 2^pas
 // pixels: blocks that divide the rows, at most 64 pixels, on pictures whose
-// rows hold at most 65,535 pixels and where (2^pas - 1) hauteur is below
-// 2^16: along a row of a block, the count grows by at most that much.
+// rows hold at most 65,535 pixels and where (2^(pas+1) - 1) hauteur is below
+// 2^16: along a row, from a block's first pixel to the end of the next block,
+// the count grows by less than that (as for the squares, integrale_carres.h).
 // Otherwise 0: every pixel keeps its own high word.
 inline int pas_masque(int largeur, int hauteur)
 {
