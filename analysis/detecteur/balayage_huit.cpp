@@ -121,8 +121,17 @@ ZENT_CIBLE_HUIT inline void statistique_huit(const Noyau& n, std::ptrdiff_t i, _
     if (n.masque) {
         n_in = sommes_voisines(n.masque, n.masque_court, i, n.interieur);
         n_out = sommes_voisines(n.masque, n.masque_court, i, n.exterieur);
-        n_ring = _mm512_sub_pd(n_out, n_in);
-        poids = _mm512_div_pd(racine_huit(_mm512_mul_pd(n_ring, n_in)), n_out);
+        // Inside the dish the mask keeps both boxes whole: the counts are the
+        // geometric ones, and so is the weight made of them, to the bit.
+        const __mmask8 pleins = __mmask8(_mm512_cmp_pd_mask(n_in, _mm512_set1_pd(n.n_in), _CMP_EQ_OQ) &
+                                         _mm512_cmp_pd_mask(n_out, _mm512_set1_pd(n.n_out), _CMP_EQ_OQ));
+        if (pleins == tout) {
+            n_ring = _mm512_set1_pd(n.n_ring);
+            poids = _mm512_set1_pd(n.poids_plein);
+        } else {
+            n_ring = _mm512_sub_pd(n_out, n_in);
+            poids = _mm512_div_pd(racine_huit(_mm512_mul_pd(n_ring, n_in)), n_out);
+        }
     } else {
         n_in = _mm512_set1_pd(n.n_in);
         n_out = _mm512_set1_pd(n.n_out);
