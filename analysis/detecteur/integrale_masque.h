@@ -40,7 +40,7 @@ inline int pas_masque(int largeur, int hauteur)
 {
     int pas = 0;
     if (largeur <= k_pixels_masque_courts)
-        while (pas < 6 && largeur % (2 << pas) == 0 && ((2LL << pas) - 1) * hauteur < (1LL << 16))
+        while (pas < 6 && largeur % (2 << pas) == 0 && ((4LL << pas) - 1) * hauteur < (1LL << 16))
             ++pas;
     return pas;
 }

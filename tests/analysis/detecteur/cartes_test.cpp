@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -233,10 +234,12 @@ TEST(Cartes, MapsDoNotDependOnTheVectorWidth)
 // mask's counts 2^16 within the boxes.
 TEST(Cartes, LargeBoxesGiveTheSameMapsAtEveryVectorWidth)
 {
-    const int hauteur = 360;
-    for (const int largeur : {384, 296, 300, 301})
+    // 2100 rows: the blocks are as long as the bound on the sums' growth
+    // allows, not as the rows' width or the longest block do.
+    for (const auto& [largeur, hauteur] : {std::pair{384, 360}, std::pair{296, 360}, std::pair{300, 360},
+                                           std::pair{301, 360}, std::pair{320, 2100}})
         for (const bool avec_masque : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "width " << largeur << (avec_masque ? " mask" : " no mask"));
+            SCOPED_TRACE(testing::Message() << largeur << " x " << hauteur << (avec_masque ? " mask" : " no mask"));
             essai::Image im(largeur, hauteur, 235, 225, 215);
             im.disque(largeur * 0.5, hauteur * 0.5, 90, 160, 150, 140);
             im.disque(largeur * 0.45, hauteur * 0.55, 20, 250, 245, 240);
