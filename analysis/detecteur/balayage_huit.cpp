@@ -42,12 +42,23 @@ ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const somme_plan* t, std::ptrdiff
     return _mm512_maskz_cvtepu32_pd(tout, s);
 }
 
-// Eight consecutive sums of squares, whole, as the view reads them.
+// Eight consecutive sums of squares, whole, as the view reads them. The
+// bound that sets the blocks holds over two blocks (see pas_carres): from
+// the first pixel of j's block, a sum grows by less than 2^32 up to j + 7 when
+// a block holds eight pixels or more, so each lane adds its low word's
+// difference from that pixel's, with the view's wrap-around, to its sum.
 ZENT_CIBLE_HUIT inline __m512i carres_huit(const VueCarres& t, std::ptrdiff_t j)
 {
-    return _mm512_set_epi64(std::int64_t(t[j + 7]), std::int64_t(t[j + 6]), std::int64_t(t[j + 5]),
-                            std::int64_t(t[j + 4]), std::int64_t(t[j + 3]), std::int64_t(t[j + 2]),
-                            std::int64_t(t[j + 1]), std::int64_t(t[j]));
+    if (t.pas < 3)
+        return _mm512_set_epi64(std::int64_t(t[j + 7]), std::int64_t(t[j + 6]), std::int64_t(t[j + 5]),
+                                std::int64_t(t[j + 4]), std::int64_t(t[j + 3]), std::int64_t(t[j + 2]),
+                                std::int64_t(t[j + 1]), std::int64_t(t[j]));
+    const std::ptrdiff_t b = j >> t.pas;
+    const __m512i debut = _mm512_set1_epi64(std::int64_t(somme_carres(t.haut[b]) << 32 | t.bas[b << t.pas]));
+    const __m512i ecart =
+        _mm512_and_si512(_mm512_sub_epi64(_mm512_maskz_cvtepu32_epi64(tout, lit_huit(t.bas + j)), debut),
+                         _mm512_set1_epi64(0xFFFFFFFF));
+    return _mm512_add_epi64(debut, ecart);
 }
 
 // A small box's sum is its low words' (carres_courts).
@@ -67,16 +78,32 @@ ZENT_CIBLE_HUIT inline __m128i lit_huit_mots(const std::uint16_t* p)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// Eight consecutive counts of the mask, whole, as the view reads them: as
+// carres_huit reads the squares (see pas_masque).
+ZENT_CIBLE_HUIT inline __m256i comptes_huit(const VueMasque& t, std::ptrdiff_t j)
+{
+    const std::ptrdiff_t b = j >> t.pas;
+    const __m256i debut = _mm256_set1_epi32(std::int32_t(t.haut[b]) << 16 | t.bas[b << t.pas]);
+    const __m256i ecart = _mm256_and_si256(_mm256_sub_epi32(_mm256_cvtepu16_epi32(lit_huit_mots(t.bas + j)), debut),
+                                           _mm256_set1_epi32(0xFFFF));
+    return _mm256_add_epi32(debut, ecart);
+}
+
 // The mask's counts of eight neighbouring pixels' boxes: on a small box
 // (court), the low words' wrap-around arithmetic gives each count, below
 // 2^16; otherwise each one as the view reads it.
 ZENT_CIBLE_HUIT inline __m512d sommes_voisines(const VueMasque& t, bool court, std::ptrdiff_t i, const Coins& k)
 {
-    if (!court)
+    if (!court && t.pas < 3)
         return _mm512_set_pd(double(somme_coins(t, i + 7, k)), double(somme_coins(t, i + 6, k)),
                              double(somme_coins(t, i + 5, k)), double(somme_coins(t, i + 4, k)),
                              double(somme_coins(t, i + 3, k)), double(somme_coins(t, i + 2, k)),
                              double(somme_coins(t, i + 1, k)), double(somme_coins(t, i, k)));
+    if (!court)
+        return _mm512_maskz_cvtepi32_pd(
+            tout, _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(comptes_huit(t, i + k.a), comptes_huit(t, i + k.b)),
+                                                    comptes_huit(t, i + k.c)),
+                                   comptes_huit(t, i + k.d)));
     const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(lit_huit_mots(t.bas + i + k.a),
                                                                 lit_huit_mots(t.bas + i + k.b)),
                                                   lit_huit_mots(t.bas + i + k.c)),
@@ -94,8 +121,17 @@ ZENT_CIBLE_HUIT inline void statistique_huit(const Noyau& n, std::ptrdiff_t i, _
     if (n.masque) {
         n_in = sommes_voisines(n.masque, n.masque_court, i, n.interieur);
         n_out = sommes_voisines(n.masque, n.masque_court, i, n.exterieur);
-        n_ring = _mm512_sub_pd(n_out, n_in);
-        poids = _mm512_div_pd(racine_huit(_mm512_mul_pd(n_ring, n_in)), n_out);
+        // Inside the dish the mask keeps both boxes whole: the counts are the
+        // geometric ones, and so is the weight made of them, to the bit.
+        const __mmask8 pleins = __mmask8(_mm512_cmp_pd_mask(n_in, _mm512_set1_pd(n.n_in), _CMP_EQ_OQ) &
+                                         _mm512_cmp_pd_mask(n_out, _mm512_set1_pd(n.n_out), _CMP_EQ_OQ));
+        if (pleins == tout) {
+            n_ring = _mm512_set1_pd(n.n_ring);
+            poids = _mm512_set1_pd(n.poids_plein);
+        } else {
+            n_ring = _mm512_sub_pd(n_out, n_in);
+            poids = _mm512_div_pd(racine_huit(_mm512_mul_pd(n_ring, n_in)), n_out);
+        }
     } else {
         n_in = _mm512_set1_pd(n.n_in);
         n_out = _mm512_set1_pd(n.n_out);

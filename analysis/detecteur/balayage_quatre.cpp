@@ -35,11 +35,21 @@ ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const somme_plan* t, std::ptrdi
     return _mm256_add_pd(_mm256_cvtepi32_pd(decale), _mm256_set1_pd(2147483648.0));
 }
 
-// Four consecutive sums of squares, whole, as the view reads them.
+// Four consecutive sums of squares, whole, as the view reads them. The
+// bound that sets the blocks holds over two blocks (see pas_carres): from
+// the first pixel of j's block, a sum grows by less than 2^32 up to j + 3 when
+// a block holds four pixels or more, so each lane adds its low word's
+// difference from that pixel's, with the view's wrap-around, to its sum.
 ZENT_CIBLE_QUATRE inline __m256i carres_quatre(const VueCarres& t, std::ptrdiff_t j)
 {
-    return _mm256_set_epi64x(std::int64_t(t[j + 3]), std::int64_t(t[j + 2]), std::int64_t(t[j + 1]),
-                             std::int64_t(t[j]));
+    if (t.pas < 2)
+        return _mm256_set_epi64x(std::int64_t(t[j + 3]), std::int64_t(t[j + 2]), std::int64_t(t[j + 1]),
+                                 std::int64_t(t[j]));
+    const std::ptrdiff_t b = j >> t.pas;
+    const __m256i debut = _mm256_set1_epi64x(std::int64_t(somme_carres(t.haut[b]) << 32 | t.bas[b << t.pas]));
+    const __m256i ecart = _mm256_and_si256(_mm256_sub_epi64(_mm256_cvtepu32_epi64(lit_quatre(t.bas + j)), debut),
+                                           _mm256_set1_epi64x(0xFFFFFFFF));
+    return _mm256_add_epi64(debut, ecart);
 }
 
 // A box sum of squares is below 2^52 (at most 255² times the picture's
@@ -62,14 +72,30 @@ ZENT_CIBLE_QUATRE inline __m128i lit_quatre_mots(const std::uint16_t* p)
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
 
+// Four consecutive counts of the mask, whole, as the view reads them: as
+// carres_quatre reads the squares (see pas_masque).
+ZENT_CIBLE_QUATRE inline __m128i comptes_quatre(const VueMasque& t, std::ptrdiff_t j)
+{
+    const std::ptrdiff_t b = j >> t.pas;
+    const __m128i debut = _mm_set1_epi32(std::int32_t(t.haut[b]) << 16 | t.bas[b << t.pas]);
+    const __m128i ecart =
+        _mm_and_si128(_mm_sub_epi32(_mm_cvtepu16_epi32(lit_quatre_mots(t.bas + j)), debut), _mm_set1_epi32(0xFFFF));
+    return _mm_add_epi32(debut, ecart);
+}
+
 // The mask's counts of four neighbouring pixels' boxes: on a small box
 // (court), the low words' wrap-around arithmetic gives each count, below
 // 2^16; otherwise each one as the view reads it.
 ZENT_CIBLE_QUATRE inline __m256d sommes_voisines(const VueMasque& t, bool court, std::ptrdiff_t i, const Coins& k)
 {
-    if (!court)
+    if (!court && t.pas < 2)
         return _mm256_set_pd(double(somme_coins(t, i + 3, k)), double(somme_coins(t, i + 2, k)),
                              double(somme_coins(t, i + 1, k)), double(somme_coins(t, i, k)));
+    if (!court)
+        return _mm256_cvtepi32_pd(_mm_add_epi32(
+            _mm_sub_epi32(_mm_sub_epi32(comptes_quatre(t, i + k.a), comptes_quatre(t, i + k.b)),
+                          comptes_quatre(t, i + k.c)),
+            comptes_quatre(t, i + k.d)));
     const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(lit_quatre_mots(t.bas + i + k.a),
                                                                 lit_quatre_mots(t.bas + i + k.b)),
                                                   lit_quatre_mots(t.bas + i + k.c)),

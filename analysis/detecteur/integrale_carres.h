@@ -35,15 +35,17 @@ constexpr long long k_pixels_carres_courts = 66051;
 
 // The blocks of the squares' high bytes on a largeur x hauteur picture, as
 // 2^pas pixels: blocks that divide the rows, at most 64 pixels, on pictures
-// whose rows' running sums stay below 2^32 and where 255² (2^pas - 1) hauteur
-// is below 2^32: along a row of a block, the sum grows by at most that much.
-// Otherwise (an odd width, rows of over 66,051 pixels, over 66,052 rows)
+// whose rows' running sums stay below 2^32 and where 255² (2^(pas+1) - 1)
+// hauteur is below 2^32: along a row, from a block's first pixel to the end of
+// the next block, the sum grows by less than that (the vector sweeps read
+// pixels past their block's end from its first sum).
+// Otherwise (an odd width, rows of over 66,051 pixels, over 22,016 rows)
 // 0: every pixel keeps its own high byte.
 inline int pas_carres(int largeur, int hauteur)
 {
     int pas = 0;
     if (largeur <= k_pixels_carres_courts)
-        while (pas < 6 && largeur % (2 << pas) == 0 && 65025LL * ((2LL << pas) - 1) * hauteur < (1LL << 32))
+        while (pas < 6 && largeur % (2 << pas) == 0 && 65025LL * ((4LL << pas) - 1) * hauteur < (1LL << 32))
             ++pas;
     return pas;
 }

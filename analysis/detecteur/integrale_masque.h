@@ -32,14 +32,15 @@ constexpr long long k_pixels_masque_courts = 65535;
 
 // The blocks of the high words on a largeur x hauteur picture, as 2^pas
 // pixels: blocks that divide the rows, at most 64 pixels, on pictures whose
-// rows hold at most 65,535 pixels and where (2^pas - 1) hauteur is below
-// 2^16: along a row of a block, the count grows by at most that much.
+// rows hold at most 65,535 pixels and where (2^(pas+1) - 1) hauteur is below
+// 2^16: along a row, from a block's first pixel to the end of the next block,
+// the count grows by less than that (as for the squares, integrale_carres.h).
 // Otherwise 0: every pixel keeps its own high word.
 inline int pas_masque(int largeur, int hauteur)
 {
     int pas = 0;
     if (largeur <= k_pixels_masque_courts)
-        while (pas < 6 && largeur % (2 << pas) == 0 && ((2LL << pas) - 1) * hauteur < (1LL << 16))
+        while (pas < 6 && largeur % (2 << pas) == 0 && ((4LL << pas) - 1) * hauteur < (1LL << 16))
             ++pas;
     return pas;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -222,6 +223,51 @@ TEST(Cartes, MapsDoNotDependOnTheVectorWidth)
         EXPECT_TRUE(large.m_taille_claire == etroit.m_taille_claire);
         EXPECT_TRUE(large.m_taille_sombre == etroit.m_taille_sombre);
     }
+}
+
+// Outer boxes above 257 pixels a side sum their squares and the mask's counts
+// through the high parts the integrals keep by blocks of pixels; the vector
+// sweeps read eight or four neighbours at once, across a block's end. Every
+// width of rows (blocks of 64, 8, 4 pixels, and single pixels on an odd width)
+// and every vector width must give the maps of the view read pixel by pixel,
+// on a picture bright enough for the squares' sums to pass 2^32 and the
+// mask's counts 2^16 within the boxes.
+TEST(Cartes, LargeBoxesGiveTheSameMapsAtEveryVectorWidth)
+{
+    // 2100 rows: the blocks are as long as the bound on the sums' growth
+    // allows, not as the rows' width or the longest block do.
+    for (const auto& [largeur, hauteur] : {std::pair{384, 360}, std::pair{296, 360}, std::pair{300, 360},
+                                           std::pair{301, 360}, std::pair{320, 2100}})
+        for (const bool avec_masque : {false, true}) {
+            SCOPED_TRACE(testing::Message() << largeur << " x " << hauteur << (avec_masque ? " mask" : " no mask"));
+            essai::Image im(largeur, hauteur, 235, 225, 215);
+            im.disque(largeur * 0.5, hauteur * 0.5, 90, 160, 150, 140);
+            im.disque(largeur * 0.45, hauteur * 0.55, 20, 250, 245, 240);
+            im.bruite(5, 20);
+            auto masque = essai::masque_cercle(largeur, hauteur, largeur / 2.0, hauteur / 2.0, 0.62 * hauteur);
+            unsigned char* m = avec_masque ? masque.data() : nullptr;
+            CDetecteur_colonies huit(im.bgr.data(), largeur, hauteur, 0, m);
+            ASSERT_GT(huit.m_carres_vert[std::size_t(largeur) * hauteur - 1], somme_carres(1) << 32);
+            huit.calcule_cartes(179, 195);
+            const auto meme = [&huit](const CDetecteur_colonies& d) {
+                EXPECT_TRUE(huit.m_carte_claire == d.m_carte_claire);
+                EXPECT_TRUE(huit.m_carte_sombre == d.m_carte_sombre);
+                EXPECT_TRUE(huit.m_taille_claire == d.m_taille_claire);
+                EXPECT_TRUE(huit.m_taille_sombre == d.m_taille_sombre);
+            };
+            for (const platform::VectorWidth cap : {platform::VectorWidth::w4, platform::VectorWidth::w2}) {
+                CDetecteur_colonies etroit(im.bgr.data(), largeur, hauteur, 0, m);
+                const platform::VectorWidthCap plafond(cap);
+                etroit.calcule_cartes(179, 195);
+                meme(etroit);
+            }
+            // The largest side is noted somewhere, the next one too.
+            for (const int cote : {195, 187})
+                EXPECT_TRUE(std::count(huit.m_taille_claire.begin(), huit.m_taille_claire.end(), cote) +
+                                std::count(huit.m_taille_sombre.begin(), huit.m_taille_sombre.end(), cote) >
+                            0)
+                    << cote;
+        }
 }
 
 // The engine makes one detector over for pictures of other sizes (the half
