@@ -267,7 +267,6 @@ private:
     // reads it past the height map.
     LargeVector<BYTE> m_masque_detection;
     LargeVector<BYTE> m_masque_detection_demi;
-    // The flattening's buffers, kept from count to count whatever the
-    // preparation: the Fourier spectra alone are 200 MB at 2048 pixels.
+    // The flattening's buffers, for the time of a flattening.
     std::unique_ptr<CTampons_aplanissement> m_tampons_aplanissement;
 };

@@ -46,12 +46,18 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     const std::size_t n = static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur);
     const std::size_t entiers = n * sizeof(int);
     const int milieu = parametres.m_milieu;
+    const CSchema_detecteurs s = schema_detecteurs(milieu, hauteur);
+    const bool aplani = s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement);
     // Held through the whole count: the dish mask, the smoothed picture
-    // where it is read.
+    // where it is read, the flattened picture.
     std::size_t octets = n;
     if (image_lissee_lue(milieu, parametres.m_type_ensemencement, hauteur))
         octets += 3 * n;
-    const CSchema_detecteurs s = schema_detecteurs(milieu, hauteur);
+    if (aplani)
+        octets += 3 * n;
+    // The largest stage, and what the last count's detector keeps through
+    // the next flattening.
+    std::size_t etape = 0, detecteur_garde = 0;
     CReglages_detection r;
     if (s.nombre > 0 && reglages_detection(milieu, parametres.m_type_ensemencement, r)) {
         const std::size_t carres = 3 * octets_carres(largeur, hauteur);
@@ -89,20 +95,22 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         // they go) the result picture.
         const std::size_t recherche_halos =
             halos ? detecteur - carte + 2 * entiers + std::max(entiers, 3 * n) + gardes : 0;
-        octets += std::max({balayage, hauteurs, segmentation, recherche_halos});
+        etape = std::max({balayage, hauteurs, segmentation, recherche_halos});
+        detecteur_garde = detecteur - carres - carte + gardes;
     } else {
         // The colour-weighted segmentation of the flattened picture: its
         // mask, the heights, the labels, the zones and the neighbours'
         // differences (the result picture comes once the last two go).
-        octets += n + 3 * entiers + 4 * sizeof(std::uint16_t) * n;
+        etape = n + 3 * entiers + 4 * sizeof(std::uint16_t) * n;
     }
-    if (s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement)) {
-        // The flattened picture, and the flattening's square transform: the
-        // picture and its background as floats, three complex spectra.
+    if (aplani) {
+        // The flattening's square transform (the picture and its background
+        // as floats, three complex spectra) and its smaller buffers (up to
+        // two bytes a pixel), gone before the next stage.
         const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
-        octets += 3 * n + N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double));
+        etape = std::max(etape, N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double)) + 2 * n + detecteur_garde);
     }
-    return octets;
+    return octets + etape;
 }
 
 int voies_possibles(int coeurs, std::size_t disponible, std::size_t par_voie)
