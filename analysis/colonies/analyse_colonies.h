@@ -144,6 +144,10 @@ public:
     std::vector<int> m_effectifs;
     int m_mode_forme = 0;
 
+    // Releases the segmentation's whole-picture working buffers, which the
+    // next segmentation makes again: for a caller whose memory peaks after it.
+    void libere_tampons() { m_tampons = Tampons(); }
+
     // Elongated-zone filter on the zone-label image (W * H) whose next free
     // label is n: removes zones and renumbers the others, n follows.
     void filtre_zones_allongees(LargeVector<int>& zones, int& n, const float* reponse,

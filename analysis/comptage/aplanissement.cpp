@@ -24,7 +24,13 @@ void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
         taille *= 3;
     m_image_aplanie.reset();
     m_image_aplanie = std::make_unique<CSimple_image_DIB>(W, H, 24);
-    CAplanissement_fond aplanissement(&image, m_mire, taille, *m_tampons_aplanissement);
-    m_grille = aplanissement.aplanit(!multiresolution, *m_image_aplanie);
+    {
+        CAplanissement_fond aplanissement(&image, m_mire, taille, *m_tampons_aplanissement);
+        m_grille = aplanissement.aplanit(!multiresolution, *m_image_aplanie);
+    }
+    // The flattening's buffers (the spectra alone are 200 MB at 2048 pixels)
+    // go before the detector's or the segmentation's come, rather than stay
+    // beside them and between counts.
+    m_tampons_aplanissement = std::make_unique<CTampons_aplanissement>();
     couleur_fond(*m_image_aplanie, *m_mire, m_couleur_fond, nullptr);
 }

@@ -258,15 +258,19 @@ void CComptage_colonies::prepare()
         // buffers are the start of the whole picture's: its pages serve
         // twice.
         m_deux_detecteurs = true;
-        const int w = W / 2, h = H / 2;
-        const auto image_demi = std::make_unique<CSimple_image_DIB>(w, h, 24);
-        image_detecteur->reduit_moitie(*image_demi);
-        std::vector<BYTE> masque_mire_demi(static_cast<std::size_t>(w) * h, 0);
-        construit_masque_mire(masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
-        detecteur = detecteur_sur(std::move(detecteur), *image_demi, 1, masque_mire_demi.data(),
-                                  static_cast<std::size_t>(W) * H);
-        detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
-        detecte_demi(*detecteur);
+        {
+            const int w = W / 2, h = H / 2;
+            const auto image_demi = std::make_unique<CSimple_image_DIB>(w, h, 24);
+            image_detecteur->reduit_moitie(*image_demi);
+            std::vector<BYTE> masque_mire_demi(static_cast<std::size_t>(w) * h, 0);
+            construit_masque_mire(masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
+            detecteur = detecteur_sur(std::move(detecteur), *image_demi, 1, masque_mire_demi.data(),
+                                      static_cast<std::size_t>(W) * H);
+            detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
+            detecte_demi(*detecteur);
+        }
+        // The detector still points at the half picture and mask, gone
+        // now: it reads nothing of them before it takes the whole picture.
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());
         m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min);
     } else {
@@ -421,6 +425,9 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     {
         const ChronoEtape chrono(duree(&CDurees_comptage::segmentation));
         segmente(image);
+        // The result picture comes next: the segmentation's working buffers
+        // go first rather than stay beside it and the next count's detector.
+        m_analyse.libere_tampons();
     }
     {
         // The result picture is made after the segmentation, which reads
@@ -444,8 +451,9 @@ void CComptage_colonies::compte_images(const CSimple_image_DIB& source, const CS
     {
         const ChronoEtape chrono(duree(&CDurees_comptage::image));
         dessine_resultat(resultat.pixels());
-        // The height map is done with; its storage stays for the next count.
-        m_analyse.m_relief.clear();
+        // The height map is done with; the next count makes it again after
+        // its sweep, so its storage goes rather than add to that peak.
+        LargeVector<int>().swap(m_analyse.m_relief);
         if (m_grille)
             dessine_grille(resultat.pixels(), W, H);
     }

@@ -261,11 +261,12 @@ private:
     MappedVector<BYTE> m_masque_mire;
     COLORREF m_couleur_fond = 0;
     bool m_grille = false;
-    // The detector's output masks, kept from count to count; the half
-    // picture's is made with the preparation.
+    // The detector's output masks; the half picture's is made with the
+    // preparation and kept with it. The whole picture's is kept from count to
+    // count only where the halo search or the colour-weighted segmentation
+    // reads it past the height map.
     LargeVector<BYTE> m_masque_detection;
     LargeVector<BYTE> m_masque_detection_demi;
-    // The flattening's buffers, kept from count to count whatever the
-    // preparation: the Fourier spectra alone are 200 MB at 2048 pixels.
+    // The flattening's buffers, for the time of a flattening.
     std::unique_ptr<CTampons_aplanissement> m_tampons_aplanissement;
 };

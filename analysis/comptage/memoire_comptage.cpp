@@ -6,6 +6,7 @@
 #include "analysis/detecteur/detecteur_colonies.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -43,42 +44,73 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     if (largeur <= 0 || hauteur <= 0)
         return 0;
     const std::size_t n = static_cast<std::size_t>(largeur) * static_cast<std::size_t>(hauteur);
-    // Held through the whole count: the dish mask, the heights (kept from
-    // count to count), the smoothed picture where it is read.
-    std::size_t octets = n * (1 + sizeof(int));
-    if (image_lissee_lue(parametres.m_milieu, parametres.m_type_ensemencement, hauteur))
+    const std::size_t entiers = n * sizeof(int);
+    const int milieu = parametres.m_milieu;
+    const CSchema_detecteurs s = schema_detecteurs(milieu, hauteur);
+    const bool aplani = s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement);
+    // Held through the whole count: the dish mask, the smoothed picture
+    // where it is read, the flattened picture.
+    std::size_t octets = n;
+    if (image_lissee_lue(milieu, parametres.m_type_ensemencement, hauteur))
         octets += 3 * n;
-    // Made by the segmentation, at the count's end: the labels and the
-    // result picture.
-    const std::size_t fin = n * (sizeof(int) + 3);
-    const CSchema_detecteurs s = schema_detecteurs(parametres.m_milieu, hauteur);
-    if (s.nombre > 0) {
+    if (aplani)
+        octets += 3 * n;
+    // The largest stage, and what the last count's detector keeps through
+    // the next flattening.
+    std::size_t etape = 0, detecteur_garde = 0;
+    CReglages_detection r;
+    if (s.nombre > 0 && reglages_detection(milieu, parametres.m_type_ensemencement, r)) {
         const std::size_t carres = 3 * octets_carres(largeur, hauteur);
-        std::size_t detecteur =
-            n * (octets_detecteur + 1) + carres + octets_masque(largeur, hauteur);  // and the detection's mask
+        std::size_t detecteur = n * octets_detecteur + carres + octets_masque(largeur, hauteur);
+        const std::size_t carte = carte_liberee(parametres) ? n * sizeof(score_carte) : 0;
+        const bool halos = milieu == MILIEU_BAIRD_PARKER;
+        // The detection's mask, kept from count to count where it is read
+        // past the heights, and the half picture's.
+        const std::size_t masque = r.ponderee || halos ? n : 0;
+        std::size_t demi = 0, etape_demi = 0;
         if (s.nombre == 2 && hauteur >= 768) {
-            // The half picture and its dish and detection masks (its
-            // detection is made in the whole picture's detector).
-            const std::size_t demi = static_cast<std::size_t>(largeur / 2) * static_cast<std::size_t>(hauteur / 2);
-            detecteur += demi * (3 + 1 + 1);
+            demi = static_cast<std::size_t>(largeur / 2) * static_cast<std::size_t>(hauteur / 2);
+            // The half picture and its dish mask, while the detector takes
+            // its whole storage.
+            etape_demi = 4 * demi;
+            // That storage keeps the high parts of the squares' and mask's
+            // integrals as for blocks of 16 and 32 pixels, where that is more
+            // than the whole picture's blocks need.
+            const std::size_t haut_carres = (n >> 4) + 1, haut_masque = (n >> 5) + 1;
+            detecteur += 3 * (haut_carres - std::min(haut_carres, n >> pas_carres(largeur, hauteur))) +
+                         2 * (haut_masque - std::min(haut_masque, n >> pas_masque(largeur, hauteur)));
         }
-        // The squares' integral images go before the labels and the result
-        // picture come, except on the medium whose halo search makes them
-        // again from the second picture, and so does the score map of the
-        // polarity the count does not detect: the peak is the larger stage.
-        const std::size_t liberes = (parametres.m_milieu == MILIEU_BAIRD_PARKER ? 0 : carres) +
-                                    (carte_liberee(parametres) ? n * sizeof(score_carte) : 0);
-        octets += std::max(detecteur, detecteur - liberes + fin);
+        const std::size_t gardes = masque + demi;
+        // The stages of a count, each beside what they keep:
+        // the sweep, the detector whole;
+        const std::size_t balayage = detecteur + gardes + etape_demi;
+        // the heights, made from the detection's mask beside the squares;
+        const std::size_t hauteurs = r.ponderee ? 0 : detecteur - carte + entiers + n + demi;
+        // the segmentation once the squares are released: the heights, the
+        // labels, the zones, and the colour-weighted distance's differences;
+        const std::size_t segmentation = detecteur - carres - carte + 3 * entiers +
+                                         (r.ponderee ? 4 * sizeof(std::uint16_t) * n : 0) + gardes;
+        // the halo search, which makes the squares again from the second
+        // picture beside the heights, the labels, and the zones or (once
+        // they go) the result picture.
+        const std::size_t recherche_halos =
+            halos ? detecteur - carte + 2 * entiers + std::max(entiers, 3 * n) + gardes : 0;
+        etape = std::max({balayage, hauteurs, segmentation, recherche_halos});
+        detecteur_garde = detecteur - carres - carte + gardes;
     } else {
-        octets += fin;
+        // The colour-weighted segmentation of the flattened picture: its
+        // mask, the heights, the labels, the zones and the neighbours'
+        // differences (the result picture comes once the last two go).
+        etape = n + 3 * entiers + 4 * sizeof(std::uint16_t) * n;
     }
-    if (s.nombre == 0 || fond_aplani(parametres.m_type_ensemencement)) {
-        // The flattened picture, and the flattening's square transform: the
-        // picture and its background as floats, three complex spectra.
+    if (aplani) {
+        // The flattening's square transform (the picture and its background
+        // as floats, three complex spectra) and its smaller buffers (up to
+        // two bytes a pixel), gone before the next stage.
         const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
-        octets += 3 * n + N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double));
+        etape = std::max(etape, N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double)) + 2 * n + detecteur_garde);
     }
-    return octets;
+    return octets + etape;
 }
 
 int voies_possibles(int coeurs, std::size_t disponible, std::size_t par_voie)

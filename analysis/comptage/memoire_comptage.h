@@ -8,9 +8,10 @@
 #include <cstddef>
 
 // Bytes a count of a largeur x hauteur picture with the set `parametres`
-// holds at its peak, on an engine that counted before: the buffers the engine
-// keeps, at the larger of its stages (the detector whole, or the labels and
-// the result picture once the detector's squares are released).
+// holds at its peak, on a new engine or one that counted before: the buffers
+// the engine keeps from count to count and those of its largest stage (the
+// sweep, the heights beside the squares, the segmentation, the halo search),
+// the result picture included.
 std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage& parametres);
 
 // True where a count with the set `parametres` releases, once its sweep is

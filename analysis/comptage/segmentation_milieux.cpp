@@ -66,8 +66,14 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
         m_analyse.m_largeur = W;
         m_analyse.m_hauteur = H;
         m_analyse.transformee_distance(masque.data());
+        // Past the height map only the halo search reads the mask: elsewhere
+        // its storage goes before the heights' contrasts, which meet the
+        // squares' integral images at the count's peak.
+        if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER)
+            applique_mire(masque.data(), masque.data(), W, H, mire);
+        else
+            LargeVector<BYTE>().swap(masque);
         m_detecteur->note_distances(m_analyse.m_relief.data());
-        applique_mire(masque.data(), masque.data(), W, H, mire);
         applique_mire_etiquettes(m_analyse.m_relief.data(), m_analyse.m_relief.data(), W, H, mire);
     }
     // Nothing from here to the end of the count reads the squares' integral

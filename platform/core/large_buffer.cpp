@@ -39,9 +39,18 @@ std::size_t mapped_bytes(std::size_t bytes, std::size_t offset)
     return whole + (offset + bytes - whole + page - 1) / page * page;
 }
 
-}  // namespace
+std::atomic<std::size_t> held{0};
+std::atomic<std::size_t> peak{0};
 
-void* allocate_large(std::size_t bytes)
+void note_taken(std::size_t bytes) noexcept
+{
+    const std::size_t now = held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::size_t before = peak.load(std::memory_order_relaxed);
+    while (now > before && !peak.compare_exchange_weak(before, now, std::memory_order_relaxed)) {
+    }
+}
+
+void* map_large(std::size_t bytes)
 {
     if (bytes < huge_page_bytes)
         return ::operator new(bytes);
@@ -70,10 +79,8 @@ void* allocate_large(std::size_t bytes)
     return reinterpret_cast<void*>(aligned + offset);
 }
 
-void release_large(void* block, std::size_t bytes) noexcept
+void unmap_large(void* block, std::size_t bytes) noexcept
 {
-    if (block == nullptr)
-        return;
     if (bytes < huge_page_bytes)
         ::operator delete(block);
     else {
@@ -82,4 +89,36 @@ void release_large(void* block, std::size_t bytes) noexcept
         const std::size_t offset = start % huge_page_bytes;
         ::munmap(reinterpret_cast<void*>(start - offset), mapped_bytes(bytes, offset));
     }
+}
+
+}  // namespace
+
+std::size_t large_bytes_held() noexcept
+{
+    return held.load(std::memory_order_relaxed);
+}
+
+std::size_t large_bytes_peak() noexcept
+{
+    return peak.load(std::memory_order_relaxed);
+}
+
+void reset_large_peak() noexcept
+{
+    peak.store(held.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void* allocate_large(std::size_t bytes)
+{
+    void* block = map_large(bytes);
+    note_taken(bytes);
+    return block;
+}
+
+void release_large(void* block, std::size_t bytes) noexcept
+{
+    if (block == nullptr)
+        return;
+    held.fetch_sub(bytes, std::memory_order_relaxed);
+    unmap_large(block, bytes);
 }

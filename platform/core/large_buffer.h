@@ -25,6 +25,14 @@ constexpr std::size_t huge_page_bytes = std::size_t(2) << 20;
 void* allocate_large(std::size_t bytes);
 void release_large(void* block, std::size_t bytes) noexcept;
 
+// Bytes of the blocks allocate_large gave and release_large has not taken
+// back, and the most there were since the last reset_large_peak (or the
+// start): what a process's working buffers hold, for checking the estimates
+// that size its work by memory.
+std::size_t large_bytes_held() noexcept;
+std::size_t large_bytes_peak() noexcept;
+void reset_large_peak() noexcept;
+
 // Storage in blocks of allocate_large; elements initialised as std::vector's
 // own allocator does.
 template <typename T>

@@ -70,3 +70,31 @@ TEST(LargeBuffer, ReleasedBlocksLeaveNoMappingBehind)
 }
 
 } // namespace
+
+namespace {
+
+// The account of the blocks held: small blocks from the heap and mapped ones
+// alike, each counted by its size while it is held; the peak keeps the most
+// until it is reset to what is held then.
+TEST(LargeBuffer, HeldAndPeakBytesFollowTheBlocks)
+{
+    const std::size_t petit = 1000, grand = (std::size_t(3) << 20) + 12345;
+    const std::size_t depart = large_bytes_held();
+    reset_large_peak();
+    void* a = allocate_large(grand);
+    void* b = allocate_large(petit);
+    EXPECT_EQ(large_bytes_held(), depart + grand + petit);
+    release_large(a, grand);
+    EXPECT_EQ(large_bytes_held(), depart + petit);
+    EXPECT_EQ(large_bytes_peak(), depart + grand + petit);
+    reset_large_peak();
+    EXPECT_EQ(large_bytes_peak(), depart + petit);
+    void* c = allocate_large(petit);
+    release_large(c, petit);
+    EXPECT_EQ(large_bytes_peak(), depart + 2 * petit);
+    release_large(b, petit);
+    release_large(nullptr, grand);
+    EXPECT_EQ(large_bytes_held(), depart);
+}
+
+}  // namespace

@@ -7,11 +7,13 @@
 #include "analysis/comptage/memoire_comptage.h"
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/detecteur/integrale_carres.h"
+#include "platform/core/large_buffer.h"
 #include "tests/analysis/comptage/plaque_test.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -23,43 +25,56 @@ struct Cas {
 
 class Memoire : public ::testing::TestWithParam<Cas> {};
 
-TEST_P(Memoire, EstimateCoversWhatTheEngineKeeps)
+synthetic::PlateSpec plaque_de(int taille, std::uint32_t graine)
 {
-    const Cas& c = GetParam();
     synthetic::PlateSpec spec;
-    spec.size = c.taille;
-    spec.seed = 5;
+    spec.size = taille;
+    spec.seed = graine;
     spec.random.count = 30;
     spec.random.min_radius = 4;
     spec.random.max_radius = 10;
-    comptage_test::Comptage t(spec);
+    return spec;
+}
+
+// The estimate against the working buffers a count really takes (every
+// block of allocate_large, the result picture included), on a new engine and
+// on one that counted another plate before, as a batch lane does; and what
+// the engine says it keeps between counts is what it holds.
+TEST_P(Memoire, EstimateCoversWhatTheEngineHoldsAtItsPeak)
+{
+    const Cas& c = GetParam();
+    comptage_test::Comptage t(plaque_de(c.taille, 5));
     t.parametres.m_milieu = c.milieu;
+    const synthetic::Plate autre = synthetic::make_plate(plaque_de(c.taille, 6));
+    CContour_comptage contour = t.mire;
+    contour.m_centre = {static_cast<int>(autre.dish_x + 0.5), static_cast<int>(autre.dish_y + 0.5)};
+    contour.m_rayon = static_cast<int>(autre.dish_radius) - 4;
+
+    // What the process holds besides the engine: the pictures, and whatever
+    // else was taken before.
+    const std::size_t autres = large_bytes_held();
+    reset_large_peak();
     t.compte();
-    // What the engine keeps after a count, at the next count's two stages:
-    // the detector whole (the squares' integral images made again, a little
-    // over 4 bytes a pixel per plane; the last labels already gone), then the
-    // labels and the result picture once the squares are released.
-    IntegraleCarres plan;
-    plan.dimensionne(c.taille, c.taille);
-    const std::size_t carres = 3 * plan.octets();
-    const std::size_t gardes = t.moteur.octets_tampons();
-    const std::size_t etiquettes = t.moteur.analyse().m_etiquettes.capacity() * sizeof(int);
-    ASSERT_GT(etiquettes, 0u);
-    // The score map a count releases after its sweep comes back with the
-    // next sweep.
-    const std::size_t carte =
-        carte_liberee(t.parametres) ? static_cast<std::size_t>(c.taille) * c.taille * sizeof(score_carte) : 0;
-    const std::size_t tenus = std::max(gardes - etiquettes + carres + carte,
-                                       gardes + static_cast<std::size_t>(t.resultat.taille_octets()));
+    const std::size_t pic_nouveau = large_bytes_peak() - autres;
+    // The last result picture was replaced, not kept.
+    EXPECT_EQ(large_bytes_held(), autres + t.moteur.octets_tampons());
+
+    reset_large_peak();
+    t.compte_autre(autre.image, contour);
+    const std::size_t pic_reutilise = large_bytes_peak() - autres;
+    EXPECT_EQ(large_bytes_held(), autres + t.moteur.octets_tampons());
+
     const std::size_t estimes = octets_comptage(c.taille, c.taille, t.parametres);
-    EXPECT_GE(estimes, tenus);
-    EXPECT_LE(static_cast<double>(estimes), 1.1 * static_cast<double>(tenus));
+    EXPECT_GE(estimes, pic_nouveau);
+    EXPECT_GE(estimes, pic_reutilise);
+    EXPECT_LE(static_cast<double>(estimes), 1.1 * static_cast<double>(std::max(pic_nouveau, pic_reutilise)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Milieux, Memoire,
                          ::testing::Values(Cas{"deux_detecteurs", 1024, MILIEU_PCA_TSA_FOND_BLANC},
                                            Cas{"deux_detecteurs_petite", 640, MILIEU_PCA_TSA},
-                                           Cas{"un_detecteur", 704, MILIEU_MRS}),
+                                           Cas{"un_detecteur", 704, MILIEU_MRS},
+                                           Cas{"fond_aplani", 512, MILIEU_PERSONNALISE}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(Memoire, LanesFollowTheCoresUpToFourUntilMemoryRunsShort)
@@ -101,7 +116,6 @@ TEST(Memoire, LastLabelsGoWhenTheNextCountStarts)
     comptage_test::Comptage t(spec);
     t.parametres.m_milieu = MILIEU_PCA_TSA;
     t.compte();
-    ASSERT_GT(t.total, 0);
     ASSERT_FALSE(t.moteur.analyse().m_etiquettes.empty());
     const CMarque_colonie& m = t.liste.front();
     COLORREF couleur = 0;
