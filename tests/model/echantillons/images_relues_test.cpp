@@ -14,6 +14,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/error_report.h"
 #include "platform/core/paths.h"
+#include "platform/core/resources.h"
 #include "resource_ids.h"
 #include "tests/model/echantillons/petites_images.h"
 #include "tests/model/echantillons/sessions_deux_echantillons.h"
