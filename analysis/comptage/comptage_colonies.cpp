@@ -212,6 +212,10 @@ void CComptage_colonies::prepare()
     m_image_aplanie.reset();
     m_masque_mire.clear();
     m_deux_detecteurs = false;
+    if (m_detection_gardee) {
+        LargeVector<BYTE>().swap(m_masque_detection);
+        m_detection_gardee = false;
+    }
 
     // The smoothed picture is made only where something reads it: the
     // flattening, the detector of the medium that detects on it, the
@@ -220,7 +224,12 @@ void CComptage_colonies::prepare()
     const int type = m_parametre.m_type_ensemencement;
     const CSchema_detecteurs s = schema_detecteurs(milieu, H);
     CReglages_detection reglages;
-    const bool ponderee = reglages_detection(milieu, type, reglages) && reglages.ponderee;
+    const bool detecte = reglages_detection(milieu, type, reglages);
+    const bool ponderee = detecte && reglages.ponderee;
+    // The count detects one polarity; only the bubble test reads the bright
+    // maps besides: the sweep keeps that polarity's maps alone elsewhere.
+    const int polarite_demi = detecte ? reglages.polarite : -1;
+    const int polarite = carte_liberee(m_parametre) ? polarite_demi : -1;
     if (image_lissee_lue(milieu, type, H)) {
         lissee = image_de_taille(std::move(lissee), W, H);
         m_image_source->lisse_moyenne_3x3(*lissee);
@@ -266,24 +275,19 @@ void CComptage_colonies::prepare()
             construit_masque_mire(masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
             detecteur = detecteur_sur(std::move(detecteur), *image_demi, 1, masque_mire_demi.data(),
                                       static_cast<std::size_t>(W) * H);
-            detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2);
+            detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2, polarite_demi);
             detecte_demi(*detecteur);
         }
         // The detector still points at the half picture and mask, gone
         // now: it reads nothing of them before it takes the whole picture.
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());
-        m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min);
+        m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min, polarite);
     } else {
         m_deux_detecteurs = s.nombre == 2;
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, s.nombre == 2 ? 1 : s.mode_plans,
                                     m_masque_mire.data());
-        m_detecteur->calcule_cartes(s.taille_min, s.taille_max);
+        m_detecteur->calcule_cartes(s.taille_min, s.taille_max, polarite);
     }
-    // The count detects one polarity; only the bubble test reads the bright
-    // maps besides: the other polarity's score map goes before the count's
-    // peak.
-    if (carte_liberee(m_parametre))
-        m_detecteur->garde_polarite(reglages.polarite);
     m_grille = false;
 }
 

@@ -14,10 +14,12 @@
 
 namespace {
 
-// Per pixel of a detector's picture: the sums of its three planes (4 bytes),
-// two score maps and two size maps; the squares' and the mask's integrals
-// come beside them (octets_carres, octets_masque).
-constexpr std::size_t octets_detecteur = 3 * sizeof(somme_plan) + 2 * sizeof(score_carte) + 2 * sizeof(taille_fenetre);
+// Per pixel of a detector's picture: the sums of its three planes; the
+// squares' and the mask's integrals come beside them (octets_carres,
+// octets_masque).
+constexpr std::size_t octets_sommes = 3 * sizeof(somme_plan);
+// Per pixel, the score and size maps of one polarity.
+constexpr std::size_t octets_polarite = sizeof(score_carte) + sizeof(taille_fenetre);
 
 template <typename T>
 std::size_t octets_de(const T& v)
@@ -61,11 +63,18 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     CReglages_detection r;
     if (s.nombre > 0 && reglages_detection(milieu, parametres.m_type_ensemencement, r)) {
         const std::size_t carres = 3 * octets_carres(largeur, hauteur);
-        std::size_t detecteur = n * octets_detecteur + carres + octets_masque(largeur, hauteur);
-        const std::size_t carte = carte_liberee(parametres) ? n * sizeof(score_carte) : 0;
+        std::size_t integrales = n * octets_sommes + carres + octets_masque(largeur, hauteur);
         const bool halos = milieu == MILIEU_BAIRD_PARKER;
+        // The sweep keeps one polarity's maps where the count reads no
+        // other; dark maps kept alone go with the detection where nothing
+        // changes it later, and it stands for them from count to count.
+        const bool une = carte_liberee(parametres);
+        const std::size_t cartes = (une ? 1 : 2) * n * octets_polarite;
+        const bool detection_gardee = une && r.polarite == 1 && !halos && !r.ponderee;
+        const std::size_t cartes_apres = detection_gardee ? 0 : cartes;
         // The detection's mask, kept from count to count where it is read
-        // past the heights, and the half picture's.
+        // past the heights (the one kept for the maps goes when the next
+        // preparation starts).
         const std::size_t masque = r.ponderee || halos ? n : 0;
         std::size_t demi = 0, etape_demi = 0;
         if (s.nombre == 2 && hauteur >= 768) {
@@ -77,26 +86,32 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
             // integrals as for blocks of 16 and 32 pixels, where that is more
             // than the whole picture's blocks need.
             const std::size_t haut_carres = (n >> 4) + 1, haut_masque = (n >> 5) + 1;
-            detecteur += 3 * (haut_carres - std::min(haut_carres, n >> pas_carres(largeur, hauteur))) +
-                         2 * (haut_masque - std::min(haut_masque, n >> pas_masque(largeur, hauteur)));
+            integrales += 3 * (haut_carres - std::min(haut_carres, n >> pas_carres(largeur, hauteur))) +
+                          2 * (haut_masque - std::min(haut_masque, n >> pas_masque(largeur, hauteur)));
         }
+        // Past the detection: its mask where it is kept, the half picture's
+        // unless the detection took it in.
         const std::size_t gardes = masque + demi;
+        const std::size_t gardes_apres = (detection_gardee ? n : masque) + (detection_gardee ? 0 : demi);
         // The stages of a count, each beside what they keep:
         // the sweep, the detector whole;
-        const std::size_t balayage = detecteur + gardes + etape_demi;
+        const std::size_t balayage = integrales + cartes + gardes + etape_demi;
+        // the detection beside the maps it reads, unless they go first;
+        const std::size_t detection = integrales + cartes_apres + n + demi;
         // the heights, made from the detection's mask beside the squares;
-        const std::size_t hauteurs = r.ponderee ? 0 : detecteur - carte + entiers + n + demi;
+        const std::size_t hauteurs = r.ponderee ? 0 : integrales + cartes_apres + entiers + n + (gardes_apres - masque);
         // the segmentation once the squares are released: the heights, the
         // labels, the zones, and the colour-weighted distance's differences;
-        const std::size_t segmentation = detecteur - carres - carte + 3 * entiers +
-                                         (r.ponderee ? 4 * sizeof(std::uint16_t) * n : 0) + gardes;
+        const std::size_t segmentation = integrales - carres + cartes_apres + 3 * entiers +
+                                         (r.ponderee ? 4 * sizeof(std::uint16_t) * n : 0) + gardes_apres;
         // the halo search, which makes the squares again from the second
         // picture beside the heights, the labels, and the zones or (once
         // they go) the result picture.
         const std::size_t recherche_halos =
-            halos ? detecteur - carte + 2 * entiers + std::max(entiers, 3 * n) + gardes : 0;
-        etape = std::max({balayage, hauteurs, segmentation, recherche_halos});
-        detecteur_garde = detecteur - carres - carte + gardes;
+            halos ? integrales + cartes_apres + 2 * entiers + std::max(entiers, 3 * n) + gardes_apres : 0;
+        etape = std::max({balayage, detection, hauteurs, segmentation, recherche_halos});
+        // The kept detection goes before the next flattening.
+        detecteur_garde = integrales - carres + cartes_apres + gardes_apres - (detection_gardee ? n : 0);
     } else {
         // The colour-weighted segmentation of the flattened picture: its
         // mask, the heights, the labels, the zones and the neighbours'

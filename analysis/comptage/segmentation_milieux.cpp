@@ -43,19 +43,40 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     if (!m_detecteur->carres_presents())
         m_detecteur->calcule_integrales(true);
 
-    // The engine's masks, cleared: a count of the same size touches no
-    // fresh page.
     LargeVector<BYTE>& masque = m_masque_detection;
-    masque.assign(static_cast<std::size_t>(W) * H, 0);
-    const bool trainee = m_parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE;
     const CContour_comptage& mire = *m_mire;
-    m_detecteur->detecte_colonies(masque.data(), r.polarite, r.sensibilite, r.validation, trainee,
-                                  [&mire](int x, int y) { return mire.contient(x, y); });
-
-    if (m_deux_detecteurs && H >= 768) {
-        if (m_masque_detection_demi.size() != static_cast<std::size_t>(W / 2) * (H / 2))
-            throw std::logic_error("segmente_detecteur: the half picture was not detected");
-        ajoute_masque_double(m_masque_detection_demi.data(), masque.data(), W, H);
+    if (m_detection_gardee) {
+        if (masque.size() != static_cast<std::size_t>(W) * H)
+            throw std::logic_error("segmente_detecteur: the kept detection is not of this picture");
+    } else {
+        const bool trainee = m_parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE;
+        const auto dans_mire = [&mire](int x, int y) { return mire.contient(x, y); };
+        // Past the detection only bright maps are read (the segmentation's
+        // zone filter, the bubble test). Where nothing changes the detection
+        // later (not the halo search, nor the colour-weighted segmentation),
+        // it stands for dark maps kept alone: a count that reuses this
+        // preparation would detect just that again. They go once the seeds
+        // are read, before the mask takes its storage.
+        const bool cartes_finies = m_detecteur->polarite_gardee() == 1 &&
+                                   m_parametre.m_milieu != MILIEU_BAIRD_PARKER && !r.ponderee;
+        if (cartes_finies) {
+            m_detecteur->detecte_puis_libere(masque, r.polarite, r.sensibilite, r.validation, trainee, dans_mire);
+        } else {
+            // The engine's mask, cleared: a count of the same size touches no
+            // fresh page.
+            masque.assign(static_cast<std::size_t>(W) * H, 0);
+            m_detecteur->detecte_colonies(masque.data(), r.polarite, r.sensibilite, r.validation, trainee,
+                                          dans_mire);
+        }
+        if (m_deux_detecteurs && H >= 768) {
+            if (m_masque_detection_demi.size() != static_cast<std::size_t>(W / 2) * (H / 2))
+                throw std::logic_error("segmente_detecteur: the half picture was not detected");
+            ajoute_masque_double(m_masque_detection_demi.data(), masque.data(), W, H);
+        }
+        if (cartes_finies) {
+            m_detection_gardee = true;
+            LargeVector<BYTE>().swap(m_masque_detection_demi);
+        }
     }
 
     const int mode = r.polarite == 0 ? mode_filtre_plaque(m_parametre) : 0;
@@ -66,12 +87,12 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
         m_analyse.m_largeur = W;
         m_analyse.m_hauteur = H;
         m_analyse.transformee_distance(masque.data());
-        // Past the height map only the halo search reads the mask: elsewhere
-        // its storage goes before the heights' contrasts, which meet the
-        // squares' integral images at the count's peak.
+        // Past the height map only the halo search reads the mask: elsewhere,
+        // unless it is kept for the next count, its storage goes before the
+        // heights' contrasts, which meet the squares' integral images.
         if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER)
             applique_mire(masque.data(), masque.data(), W, H, mire);
-        else
+        else if (!m_detection_gardee)
             LargeVector<BYTE>().swap(masque);
         m_detecteur->note_distances(m_analyse.m_relief.data());
         applique_mire_etiquettes(m_analyse.m_relief.data(), m_analyse.m_relief.data(), W, H, mire);
@@ -81,8 +102,10 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     // planes): their storage goes before the segmentation's own buffers
     // come, which lowers the count's peak by a third of the detector.
     m_detecteur->libere_carres();
-    m_analyse.segmente(pixels, m_couleur_fond, masque.data(), W, H, false, mode, r.ponderee,
-                       r.ponderee, m_detecteur->m_carte_claire.data(), m_detecteur->m_taille_claire.data());
+    // A detection kept for the next count is not the segmentation's mask.
+    m_analyse.segmente(pixels, m_couleur_fond, m_detection_gardee ? nullptr : masque.data(), W, H, false, mode,
+                       r.ponderee, r.ponderee, m_detecteur->m_carte_claire.data(),
+                       m_detecteur->m_taille_claire.data());
 
     if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER) {
         // The halo search measures the plate around the colonies, not the

@@ -18,14 +18,15 @@ struct Echelle {
     double seuil;  // response a pixel needs to be refined at a sparse side
 };
 
-// The maps of the sweep.
+// The maps of one row of the sweep, from its first column: entry x is the
+// pixel of column x.
 struct Cartes {
     score_carte* claire;
     score_carte* sombre;
     taille_fenetre* taille_claire;
     taille_fenetre* taille_sombre;
 
-    // Keeps the better score of pixel i: bright when at least two planes are
+    // Keeps the better score of column i: bright when at least two planes are
     // brighter inside, dark otherwise. A tie keeps the larger side, visited
     // first. NaN never passes.
     void note(std::ptrdiff_t i, const double t[3], double score, int cote) const
@@ -46,7 +47,7 @@ struct Cartes {
 
 #if defined(__x86_64__)
 // One side over the columns debut .. fin - 1 (at least eight) of the row that
-// starts at pixel ligne, with AVX-512 (F and DQ): only where
+// starts at pixel ligne (the row of cartes), with AVX-512 (F and DQ): only where
 // platform::vector_width() is 8.
 void balaye_huit(const Echelle& e, const Cartes& cartes, const unsigned char* masque, std::ptrdiff_t ligne,
                  int debut, int fin);

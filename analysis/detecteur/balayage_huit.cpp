@@ -159,7 +159,7 @@ ZENT_CIBLE_HUIT inline void statistique_huit(const Noyau& n, std::ptrdiff_t i, _
     score = racine_huit(_mm512_div_pd(somme, _mm512_set1_pd(3.0)));
 }
 
-// Cartes::note for the lanes of `visites` among the eight pixels from i on,
+// Cartes::note for the lanes of `visites` among the eight columns from i on,
 // with the same comparisons; claire and sombre: their scores before the side.
 ZENT_CIBLE_HUIT inline void note_huit(const Cartes& c, std::ptrdiff_t i, __mmask8 visites, __m512d claire,
                                       __m512d sombre, const __m512d t[3], __m512d score, int cote)
@@ -206,8 +206,8 @@ ZENT_CIBLE_HUIT void balaye_huit(const Echelle& e, const Cartes& cartes, const u
                 _mm512_maskz_cvtepu8_epi64(tout, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(masque + i)));
             visites &= _mm512_test_epi64_mask(m, m);
         }
-        const __m512d claire = _mm512_maskz_cvtps_pd(tout, _mm256_loadu_ps(cartes.claire + i));
-        const __m512d sombre = _mm512_maskz_cvtps_pd(tout, _mm256_loadu_ps(cartes.sombre + i));
+        const __m512d claire = _mm512_maskz_cvtps_pd(tout, _mm256_loadu_ps(cartes.claire + x0));
+        const __m512d sombre = _mm512_maskz_cvtps_pd(tout, _mm256_loadu_ps(cartes.sombre + x0));
         if (!e.complet)
             visites &= __mmask8(_mm512_cmp_pd_mask(claire, seuil, _CMP_GT_OQ) |
                                 _mm512_cmp_pd_mask(sombre, seuil, _CMP_GT_OQ));
@@ -215,7 +215,7 @@ ZENT_CIBLE_HUIT void balaye_huit(const Echelle& e, const Cartes& cartes, const u
             continue;
         __m512d t[3], score;
         statistique_huit(e.noyau, i, t, score);
-        note_huit(cartes, i, visites, claire, sombre, t, score, e.cote);
+        note_huit(cartes, x0, visites, claire, sombre, t, score, e.cote);
     }
 }
 

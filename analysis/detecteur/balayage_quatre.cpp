@@ -149,7 +149,7 @@ ZENT_CIBLE_QUATRE inline void statistique_quatre(const Noyau& n, std::ptrdiff_t 
     score = _mm256_sqrt_pd(_mm256_div_pd(somme, _mm256_set1_pd(3.0)));
 }
 
-// Cartes::note for the lanes of `visites` among the four pixels from i on,
+// Cartes::note for the lanes of `visites` among the four columns from i on,
 // with the same comparisons; claire and sombre: their scores before the side.
 ZENT_CIBLE_QUATRE inline void note_quatre(const Cartes& c, std::ptrdiff_t i, int visites, __m256d claire,
                                           __m256d sombre, const __m256d t[3], __m256d score, int cote)
@@ -203,8 +203,8 @@ ZENT_CIBLE_QUATRE void balaye_quatre(const Echelle& e, const Cartes& cartes, con
             // A lane is visited where its mask byte is not 0.
             visites &= ~_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128())) & 0xF;
         }
-        const __m256d claire = _mm256_cvtps_pd(_mm_loadu_ps(cartes.claire + i));
-        const __m256d sombre = _mm256_cvtps_pd(_mm_loadu_ps(cartes.sombre + i));
+        const __m256d claire = _mm256_cvtps_pd(_mm_loadu_ps(cartes.claire + x0));
+        const __m256d sombre = _mm256_cvtps_pd(_mm_loadu_ps(cartes.sombre + x0));
         if (!e.complet)
             visites &= _mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(claire, seuil, _CMP_GT_OQ),
                                                        _mm256_cmp_pd(sombre, seuil, _CMP_GT_OQ)));
@@ -212,7 +212,7 @@ ZENT_CIBLE_QUATRE void balaye_quatre(const Echelle& e, const Cartes& cartes, con
             continue;
         __m256d t[3], score;
         statistique_quatre(e.noyau, i, t, score);
-        note_quatre(cartes, i, visites, claire, sombre, t, score, e.cote);
+        note_quatre(cartes, x0, visites, claire, sombre, t, score, e.cote);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -85,35 +84,71 @@ inline void statistique_paire(const Noyau& n, std::ptrdiff_t i, std::ptrdiff_t j
 
 } // namespace
 
-void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
+std::vector<Echelle> CDetecteur_colonies::echelles(int taille_min, int taille_max) const
 {
-    m_taille_min = taille_min;
-    m_taille_max = taille_max;
-    m_polarite_gardee = -1;
-    const std::size_t n = nombre_pixels();
-    // Sized once per picture size; each row is cleared by the thread that
-    // sweeps it.
-    m_carte_claire.resize(n);
-    m_carte_sombre.resize(n);
-    m_taille_claire.resize(n);
-    m_taille_sombre.resize(n);
-    const Cartes cartes{m_carte_claire.data(), m_carte_sombre.data(), m_taille_claire.data(),
-                        m_taille_sombre.data()};
-    const unsigned char* masque = m_masque;
-    const int largeur = m_largeur, hauteur = m_hauteur;
-
-    // The sides, largest first. Every fifth side (every tenth from side 50
-    // up), counting from the largest, visits every pixel; the others refine
-    // the pixels that already responded.
-    std::vector<Echelle> echelles;
+    // Every fifth side (every tenth from side 50 up), counting from the
+    // largest, visits every pixel; the others refine the pixels that already
+    // responded.
+    std::vector<Echelle> liste;
     int c = taille_max % 2 == 0 ? taille_max - 1 : taille_max;
     for (int j = 0; c >= taille_min && c >= 1; ++j) {
         const int b = cote_exterieur(c);
         const bool complet = c >= 50 ? j % 10 == 0 : j % 5 == 0;
-        const double seuil = masque != nullptr && c <= 13 ? 38.4 : 51.2;
-        echelles.push_back({noyau_carre(c, b), c, (b - 1) / 2, complet, seuil});
+        const double seuil = m_masque != nullptr && c <= 13 ? 38.4 : 51.2;
+        liste.push_back({noyau_carre(c, b), c, (b - 1) / 2, complet, seuil});
         c -= 2 + 2 * (c / 50);
     }
+    return liste;
+}
+
+namespace {
+
+// A map sized for n entries; its former entries are not kept (the sweep
+// writes every one), so storage too small goes before the new is taken.
+template <typename T>
+void dimensionne_carte(LargeVector<T>& carte, std::size_t n)
+{
+    if (carte.capacity() < n)
+        LargeVector<T>().swap(carte);
+    carte.resize(n);
+}
+
+template <typename T>
+void libere_carte(LargeVector<T>& carte)
+{
+    LargeVector<T>().swap(carte);
+}
+
+} // namespace
+
+void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int polarite)
+{
+    if (polarite < -1 || polarite > 1)
+        throw std::invalid_argument("colony detector: the polarity is -1, 0 or 1");
+    m_taille_min = taille_min;
+    m_taille_max = taille_max;
+    m_polarite_gardee = polarite;
+    const std::size_t n = nombre_pixels();
+    // Sized once per picture size; each row is cleared by the thread that
+    // sweeps it. A polarity not kept has no map.
+    const bool claire_gardee = polarite != 1, sombre_gardee = polarite != 0;
+    if (claire_gardee) {
+        dimensionne_carte(m_carte_claire, n);
+        dimensionne_carte(m_taille_claire, n);
+    } else {
+        libere_carte(m_carte_claire);
+        libere_carte(m_taille_claire);
+    }
+    if (sombre_gardee) {
+        dimensionne_carte(m_carte_sombre, n);
+        dimensionne_carte(m_taille_sombre, n);
+    } else {
+        libere_carte(m_carte_sombre);
+        libere_carte(m_taille_sombre);
+    }
+    const unsigned char* masque = m_masque;
+    const int largeur = m_largeur, hauteur = m_hauteur;
+    const std::vector<Echelle> liste = echelles(taille_min, taille_max);
 
     [[maybe_unused]] const bool huit_voies = platform::vector_width() == platform::VectorWidth::w8;
     [[maybe_unused]] const bool quatre_voies = platform::vector_width() == platform::VectorWidth::w4;
@@ -127,14 +162,22 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
         // they are measured two at a time (the four- and eight-lane sweeps
         // walk the row in blocks instead).
         std::vector<int> colonnes(std::size_t(std::max(largeur, 1)));
+        // The row of the polarity not kept.
+        std::vector<score_carte> scores_ligne(polarite >= 0 ? std::size_t(largeur) : 0);
+        std::vector<taille_fenetre> tailles_ligne(scores_ligne.size());
 #pragma omp for schedule(dynamic, 2)
         for (int y = 0; y < hauteur; ++y) {
             const std::ptrdiff_t ligne = std::ptrdiff_t(y) * largeur;
-            std::fill(cartes.claire + ligne, cartes.claire + ligne + largeur, score_carte(0));
-            std::fill(cartes.sombre + ligne, cartes.sombre + ligne + largeur, score_carte(0));
-            std::fill(cartes.taille_claire + ligne, cartes.taille_claire + ligne + largeur, 0);
-            std::fill(cartes.taille_sombre + ligne, cartes.taille_sombre + ligne + largeur, 0);
-            for (const Echelle& e : echelles) {
+            // The row's maps, indexed by column.
+            const Cartes cartes{claire_gardee ? m_carte_claire.data() + ligne : scores_ligne.data(),
+                                sombre_gardee ? m_carte_sombre.data() + ligne : scores_ligne.data(),
+                                claire_gardee ? m_taille_claire.data() + ligne : tailles_ligne.data(),
+                                sombre_gardee ? m_taille_sombre.data() + ligne : tailles_ligne.data()};
+            std::fill(cartes.claire, cartes.claire + largeur, score_carte(0));
+            std::fill(cartes.sombre, cartes.sombre + largeur, score_carte(0));
+            std::fill(cartes.taille_claire, cartes.taille_claire + largeur, 0);
+            std::fill(cartes.taille_sombre, cartes.taille_sombre + largeur, 0);
+            for (const Echelle& e : liste) {
                 const int h = e.demi;
                 if (y < h + 1 || y >= hauteur - h - 1)
                     continue;
@@ -151,51 +194,63 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max)
 #endif
                 int nb = 0;
                 for (int x = debut; x < fin; ++x) {
-                    const std::ptrdiff_t i = ligne + x;
-                    if (masque != nullptr && masque[i] == 0)
+                    if (masque != nullptr && masque[ligne + x] == 0)
                         continue;
-                    if (!e.complet && !(cartes.claire[i] > e.seuil || cartes.sombre[i] > e.seuil))
+                    if (!e.complet && !(cartes.claire[x] > e.seuil || cartes.sombre[x] > e.seuil))
                         continue;
                     colonnes[std::size_t(nb++)] = x;
                 }
                 int k = 0;
 #if defined(__SSE2__)
                 for (; k + 1 < nb; k += 2) {
-                    const std::ptrdiff_t i = ligne + colonnes[std::size_t(k)];
-                    const std::ptrdiff_t j = ligne + colonnes[std::size_t(k) + 1];
+                    const int x_i = colonnes[std::size_t(k)], x_j = colonnes[std::size_t(k) + 1];
                     double t_i[3], t_j[3], score_i, score_j;
-                    statistique_paire(e.noyau, i, j, t_i, t_j, score_i, score_j);
-                    cartes.note(i, t_i, score_i, e.cote);
-                    cartes.note(j, t_j, score_j, e.cote);
+                    statistique_paire(e.noyau, ligne + x_i, ligne + x_j, t_i, t_j, score_i, score_j);
+                    cartes.note(x_i, t_i, score_i, e.cote);
+                    cartes.note(x_j, t_j, score_j, e.cote);
                 }
 #endif
                 for (; k < nb; ++k) {
-                    const std::ptrdiff_t i = ligne + colonnes[std::size_t(k)];
+                    const int x = colonnes[std::size_t(k)];
                     Statistique st;
-                    calcule_statistique(e.noyau, i, st);
-                    cartes.note(i, st.t, st.score, e.cote);
+                    calcule_statistique(e.noyau, ligne + x, st);
+                    cartes.note(x, st.t, st.score, e.cote);
                 }
             }
         }
     }
 }
 
-void CDetecteur_colonies::garde_polarite(int polarite)
+void CDetecteur_colonies::rejoue_pixel(std::ptrdiff_t indice, int polarite, score_carte& score, int& cote) const
 {
-    if (polarite != 0 && polarite != 1)
-        throw std::invalid_argument("colony detector: the polarity is 0 or 1");
-    if (m_polarite_gardee == polarite)
-        return;
-    if (m_polarite_gardee >= 0 || m_taille_claire.empty())
-        throw std::logic_error("colony detector: no whole maps to keep one polarity of");
-    LargeVector<score_carte>& autre = polarite == 0 ? m_carte_sombre : m_carte_claire;
-    LargeVector<taille_fenetre>& tailles = polarite == 0 ? m_taille_sombre : m_taille_claire;
-    // A side that never passes the check's size test: sides stay below 4,104.
-    constexpr taille_fenetre jamais = std::numeric_limits<taille_fenetre>::max();
-    const std::size_t n = autre.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (!(autre[i] > 70))
-            tailles[i] = jamais;
-    LargeVector<score_carte>().swap(autre);
-    m_polarite_gardee = polarite;
+    const int x = int(indice % m_largeur), y = int(indice / m_largeur);
+    score_carte claire = 0, sombre = 0;
+    taille_fenetre taille_claire = 0, taille_sombre = 0;
+    const Cartes cartes{&claire, &sombre, &taille_claire, &taille_sombre};
+    if (m_masque == nullptr || m_masque[indice] != 0)
+        for (const Echelle& e : echelles(m_taille_min, m_taille_max)) {
+            const int h = e.demi;
+            if (y < h + 1 || y >= m_hauteur - h - 1 || x < h + 1 || x >= m_largeur - h - 1)
+                continue;
+            if (!e.complet && !(claire > e.seuil || sombre > e.seuil))
+                continue;
+            Statistique st;
+            calcule_statistique(e.noyau, indice, st);
+            cartes.note(0, st.t, st.score, e.cote);
+        }
+    score = polarite == 0 ? claire : sombre;
+    cote = polarite == 0 ? taille_claire : taille_sombre;
+}
+
+bool CDetecteur_colonies::cartes_presentes() const
+{
+    return !(m_polarite_gardee == 1 ? m_taille_sombre : m_taille_claire).empty();
+}
+
+void CDetecteur_colonies::libere_cartes()
+{
+    libere_carte(m_carte_claire);
+    libere_carte(m_carte_sombre);
+    libere_carte(m_taille_claire);
+    libere_carte(m_taille_sombre);
 }

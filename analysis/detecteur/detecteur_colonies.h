@@ -21,6 +21,7 @@
 class CAnalyse_colonies;
 class CSimple_image_DIB;
 namespace detecteur {
+struct Echelle;
 struct Statistique;
 struct Croissance;
 struct Noyau;
@@ -41,6 +42,17 @@ using taille_fenetre = std::int16_t;
 // which is only compared with thresholds and with its neighbours, and halves
 // the largest buffers of a count.
 using score_carte = float;
+
+namespace detecteur {
+// What a seed's opposite-polarity check reads of the maps: the other
+// polarity's best score and side at the seed, and where the seed's own
+// polarity peaks among its 3 x 3 neighbours.
+struct Opposee {
+    score_carte score = 0;
+    int cote = 0;
+    int gx = 0, gy = 0;
+};
+} // namespace detecteur
 
 class CDetecteur_colonies {
 public:
@@ -67,11 +79,14 @@ public:
     // a new detector on it would be: the buffers keep their storage where it
     // is large enough, and the maps are emptied until the next sweep.
     void prepare(const CSimple_image_DIB& image, int mode_plans, unsigned char* masque);
-    // Storage for pictures of up to `pixels` pixels, taken now (see the
-    // constructor); the buffers keep their contents.
+    // Storage of the planes' and the mask's integral images for pictures of
+    // up to `pixels` pixels, taken now (see the constructor); the buffers
+    // keep their contents.
     void reserve(std::size_t pixels);
     // Rebuilds the planes and integral images from another picture of the same
-    // size (and another mask or null); the maps are kept.
+    // size (and another mask or null); the maps are kept, but for those of a
+    // sweep that kept one polarity: its opposite-polarity check reads the
+    // planes it swept, so they go.
     void prepare_plans(const unsigned char* pixels, unsigned char* masque);
     void prepare_plans(const CSimple_image_DIB& image, unsigned char* masque);
     // Makes the integral images again from the picture and the mask; with
@@ -119,24 +134,35 @@ public:
     double contraste_allonge(int indice, bool vertical, double rapport, int cote_x, int cote_y,
                              double& t_rouge, double& t_vert, double& t_bleu) const;
 
-    // Multi-scale sweep: fills the score and size maps.
-    void calcule_cartes(int taille_min, int taille_max);
-    // After the sweep, for a caller whose detections are all of one polarity
-    // (0 bright, 1 dark) and that reads no other map of the other polarity:
-    // that polarity's score map goes, and its size map keeps a side only
-    // where the score passed what the opposite-polarity check asks (the
-    // check reads nothing else of it). Detections of that polarity give what
-    // they gave before; one of the other throws std::logic_error. Until the
-    // next sweep.
-    void garde_polarite(int polarite);
-    // The polarity garde_polarite kept, or -1 while both maps are whole.
+    // Multi-scale sweep: fills the score and size maps. With polarite 0
+    // (bright) or 1 (dark), for a caller whose detections are all of that
+    // polarity, only its two maps are kept: the other polarity's scores
+    // live for one row of the sweep, which decides as before which pixels
+    // the sparse sides refine, and the opposite-polarity check of a seed
+    // sweeps its one pixel again. Detections of the kept polarity give what
+    // they give with both maps; one of the other throws std::logic_error.
+    // std::invalid_argument for another polarity than -1 (both), 0 or 1.
+    void calcule_cartes(int taille_min, int taille_max, int polarite = -1);
+    // The polarity the last sweep kept alone, or -1 while both maps stand.
     int polarite_gardee() const { return m_polarite_gardee; }
+    // Whether the maps of the last sweep stand (none before the first
+    // sweep, nor once released).
+    bool cartes_presentes() const;
+    // Gives the maps' storage back, for a caller that reads them no more;
+    // until the next sweep, nothing that detects colonies may run.
+    void libere_cartes();
 
     // Grows colonies from the seeds of one polarity (0 bright, 1 dark) and
     // writes 1 on every colony pixel of masque_sortie (width x height bytes),
     // 0 elsewhere. Needs the maps.
     void detecte_colonies(unsigned char* masque_sortie, int polarite, int sensibilite,
                           double seuil_validation, bool test_trainee, const contient_point& contour);
+    // The same into sortie (sized and cleared here), for a caller that reads
+    // no map afterwards: the maps go once the seeds are read from them,
+    // before sortie takes its storage, and a sweep must come before the
+    // next detection.
+    void detecte_puis_libere(LargeVector<unsigned char>& sortie, int polarite, int sensibilite,
+                             double seuil_validation, bool test_trainee, const contient_point& contour);
     // The same for the counting engine: the analysis's label image is
     // replaced by a cleared one of the picture's size first.
     void detecte_colonies(unsigned char* masque_sortie, int polarite, int sensibilite,
@@ -182,7 +208,8 @@ public:
     int m_hauteur;
     int m_largeur;
     unsigned char* m_masque = nullptr;
-    // Empty until the first sweep; scores times 256, sizes 0 where nothing was stored.
+    // Empty until the first sweep, and those of the polarity a sweep did
+    // not keep; scores times 256, sizes 0 where nothing was stored.
     // A side is below 4,104: its outer box fits in the picture, whose smaller
     // side is at most the square root of the largest area allowed. A seed's
     // tag adds one for the time of a detection: 16 bits hold every side.
@@ -213,6 +240,12 @@ private:
     bool boite_dans_image(int x, int y, int cote_x, int cote_y) const;
     // Kernel of the square statistic for inner side cote, outer side cote_exterieur.
     detecteur::Noyau noyau_carre(int cote, int cote_exterieur) const;
+    // The sides of a sweep from taille_max down to taille_min, in its order.
+    std::vector<detecteur::Echelle> echelles(int taille_min, int taille_max) const;
+    // The best score and its side (0 for none) that the last sweep gave
+    // pixel indice in the given polarity, measured again at that pixel alone:
+    // its sides in the sweep's order, each visited as the sweep visits it.
+    void rejoue_pixel(std::ptrdiff_t indice, int polarite, score_carte& score, int& cote) const;
     void statistique_carree(int indice, int cote, int cote_exterieur, detecteur::Statistique& st) const;
     // Pixels (and their plane values) that leave the square of side cote for
     // the ring, minus those of the inscribed disc that join it; mask pixels
@@ -222,7 +255,14 @@ private:
     void corrige_disque(int indice, int cote, detecteur::Statistique& st) const;
 
     bool verifie_contraste_large(int x, int y, int cote, const detecteur::GermesParLigne& germes) const;
-    bool rejette_polarite_opposee(int x, int y, int cote, int cote_exterieur, int polarite) const;
+    // The detection; sortie gives the output mask (width x height bytes,
+    // cleared) once the seeds are read from the maps, which go first with
+    // libere.
+    void detecte(int polarite, int sensibilite, double seuil_validation, bool test_trainee,
+                 const contient_point& contour, bool libere, const std::function<unsigned char*()>& sortie);
+    // What the opposite-polarity check of the seed (x, y) reads of the maps.
+    detecteur::Opposee lit_opposee(int x, int y, int polarite) const;
+    bool rejette_polarite_opposee(int x, int y, int cote, int cote_exterieur, const detecteur::Opposee& o) const;
     // Grows the region of one seed; 0 with the region's pixel indices in
     // points, or another code with no points.
     int fait_croitre(int x, int y, int cote, bool test_trainee, std::vector<int>& points,

@@ -108,32 +108,45 @@ bool CDetecteur_colonies::verifie_contraste_large(int x, int y, int cote,
     return st.score > 0.2;
 }
 
-// A seed of one polarity sitting on a small strong object of the other
-// polarity (a dark dot inside a bright halo, say) is the halo's echo: rejected
-// when the ring looks like the other object's core.
-bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int cote_ext,
-                                                  int polarite) const
+Opposee CDetecteur_colonies::lit_opposee(int x, int y, int polarite) const
 {
     const score_carte* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
-    const score_carte* autre = polarite == 0 ? m_carte_sombre.data() : m_carte_claire.data();
-    const taille_fenetre* autre_taille =
-        polarite == 0 ? m_taille_sombre.data() : m_taille_claire.data();
     const int indice = y * m_largeur + x;
-    const int q = autre_taille[indice];
-    // Once the other score map is gone, its sizes say where it passed.
-    if ((m_polarite_gardee < 0 && !(autre[indice] > 70)) || !(cote / 1.75 > q))
-        return false;
-    int gx = x, gy = y;
+    Opposee o;
+    o.gx = x;
+    o.gy = y;
+    // The other polarity's best score and side at the seed: from its maps,
+    // or, where the sweep kept none, from the seed's pixel swept again.
+    if (m_polarite_gardee < 0) {
+        o.score = (polarite == 0 ? m_carte_sombre : m_carte_claire)[std::size_t(indice)];
+        o.cote = (polarite == 0 ? m_taille_sombre : m_taille_claire)[std::size_t(indice)];
+    } else {
+        rejoue_pixel(indice, 1 - polarite, o.score, o.cote);
+    }
+    // The seed's own polarity peaks at the best of its 3 x 3 neighbours.
     double meilleur = -1;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             const double v = carte[(y + dy) * m_largeur + x + dx];
             if (v > meilleur) {
                 meilleur = v;
-                gx = x + dx;
-                gy = y + dy;
+                o.gx = x + dx;
+                o.gy = y + dy;
             }
         }
+    return o;
+}
+
+// A seed of one polarity sitting on a small strong object of the other
+// polarity (a dark dot inside a bright halo, say) is the halo's echo: rejected
+// when the ring looks like the other object's core.
+bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int cote_ext, const Opposee& o) const
+{
+    const int q = o.cote;
+    if (!(o.score > 70) || !(cote / 1.75 > q))
+        return false;
+    const int gx = o.gx, gy = o.gy;
+    const int indice = y * m_largeur + x;
     // The ring box stays inside the picture.
     while (cote_ext > cote && !boite_dans_image(x, y, cote_ext, cote_ext))
         cote_ext -= 2;
@@ -157,85 +170,100 @@ bool CDetecteur_colonies::rejette_polarite_opposee(int x, int y, int cote, int c
     return ecart < 300;
 }
 
-void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int polarite,
-                                           int sensibilite, double seuil_validation,
-                                           bool test_trainee, const contient_point& contour)
+void CDetecteur_colonies::detecte(int polarite, int sensibilite, double seuil_validation, bool test_trainee,
+                                  const contient_point& contour, bool libere,
+                                  const std::function<unsigned char*()>& sortie)
 {
-    if (masque_sortie == nullptr)
-        throw std::invalid_argument("colony detection: no output mask");
-    if (m_taille_claire.empty())
+    if (!cartes_presentes())
         throw std::logic_error("colony detection: the contrast maps are not computed");
     if (m_polarite_gardee >= 0 && polarite != m_polarite_gardee)
-        throw std::logic_error("colony detection: the maps of that polarity were released");
-    const std::size_t n = nombre_pixels();
+        throw std::logic_error("colony detection: the sweep kept the maps of the other polarity only");
     m_mode_polarite = polarite;
     m_seuil_germe = sensibilite * 256 / 100;
     m_seuil_validation = seuil_validation;
-    std::memset(masque_sortie, 0, n);
 
+    // First what the seeds read of the maps: their places, sides and
+    // opposite-polarity measures.
     const score_carte* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
-    taille_fenetre* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
-
+    const taille_fenetre* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
     std::vector<CPoint> candidats;
     maxima_locaux(carte, candidats, m_seuil_germe, 8);
     std::vector<CPoint> germes;
+    std::vector<int> cotes;
     germes.reserve(candidats.size());
     for (const CPoint& p : candidats) {
         const int i = p.y * m_largeur + p.x;
         if (contour && !contour(p.x, p.y))
             continue;
-        if (valide_germe(i, tailles[i], m_seuil_validation))
+        if (valide_germe(i, tailles[i], m_seuil_validation)) {
             germes.push_back(p);
+            cotes.push_back(tailles[i]);
+        }
     }
+    const int nb_germes = int(germes.size());
+    const int nb_threads =
+        nb_germes < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), nb_germes);
+    std::vector<Opposee> opposees(germes.size());
+#pragma omp parallel for num_threads(nb_threads) schedule(dynamic, 16)
+    for (int k = 0; k < nb_germes; ++k)
+        opposees[std::size_t(k)] = lit_opposee(germes[std::size_t(k)].x, germes[std::size_t(k)].y, polarite);
+
+    // The growths read no map: where the caller is done with them, they go
+    // before the output takes its storage.
+    if (libere)
+        libere_cartes();
+    unsigned char* const masque_sortie = sortie();
     if (germes.empty())
         return;
 
-    // Tag the seeds for the duration of the call; the maps are left as found.
-    struct Marquage {
-        taille_fenetre* tailles;
-        const std::vector<CPoint>& germes;
-        int largeur;
-        ~Marquage()
-        {
-            for (const CPoint& p : germes)
-                --tailles[p.y * largeur + p.x];
-        }
-    };
     GermesParLigne par_ligne;
     par_ligne.prepare(germes, m_hauteur);
-    int cote_max = 0;
-    for (const CPoint& p : germes) {
-        const int i = p.y * m_largeur + p.x;
-        ++tailles[i];
-        cote_max = std::max(cote_max, tailles[i] - 1);
-    }
-    const Marquage marquage{tailles, germes, m_largeur};
+    const int cote_max = *std::max_element(cotes.begin(), cotes.end());
 
-    // Seeds are independent (each grows in its own working window and only
-    // reads the maps), so they are shared among threads; the output is the
-    // union of the regions whatever the order.
-    const int nb_threads =
-        int(germes.size()) < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), int(germes.size()));
+    // Seeds are independent (each grows in its own working window), so they
+    // are shared among threads; the output is the union of the regions
+    // whatever the order.
     std::vector<Croissance> travaux(nb_threads);
     const int e_max = (cote_exterieur(cote_max) + 1) / 2;
     for (Croissance& t : travaux)
         t.prepare(e_max);
-    const int nb_germes = int(germes.size());
 #pragma omp parallel for num_threads(nb_threads) schedule(dynamic, 1)
     for (int k = 0; k < nb_germes; ++k) {
         Croissance& travail = travaux[numero_thread()];
-        const CPoint p = germes[k];
-        const int cote = tailles[p.y * m_largeur + p.x] - 1;
+        const CPoint p = germes[std::size_t(k)];
+        const int cote = cotes[std::size_t(k)];
         const int cote_ext = cote_exterieur(cote);
         if (!verifie_contraste_large(p.x, p.y, cote, par_ligne))
             continue;
-        if (rejette_polarite_opposee(p.x, p.y, cote, cote_ext, polarite))
+        if (rejette_polarite_opposee(p.x, p.y, cote, cote_ext, opposees[std::size_t(k)]))
             continue;
         if (fait_croitre(p.x, p.y, cote, test_trainee, travail.points, travail) != 0)
             continue;
         for (const int i : travail.points)
             std::atomic_ref<unsigned char>(masque_sortie[i]).store(1, std::memory_order_relaxed);
     }
+}
+
+void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int polarite,
+                                           int sensibilite, double seuil_validation,
+                                           bool test_trainee, const contient_point& contour)
+{
+    if (masque_sortie == nullptr)
+        throw std::invalid_argument("colony detection: no output mask");
+    detecte(polarite, sensibilite, seuil_validation, test_trainee, contour, false, [&] {
+        std::memset(masque_sortie, 0, nombre_pixels());
+        return masque_sortie;
+    });
+}
+
+void CDetecteur_colonies::detecte_puis_libere(LargeVector<unsigned char>& sortie, int polarite, int sensibilite,
+                                              double seuil_validation, bool test_trainee,
+                                              const contient_point& contour)
+{
+    detecte(polarite, sensibilite, seuil_validation, test_trainee, contour, true, [&] {
+        sortie.assign(nombre_pixels(), 0);
+        return sortie.data();
+    });
 }
 
 void CDetecteur_colonies::detecte_colonies(unsigned char* masque_sortie, int polarite,

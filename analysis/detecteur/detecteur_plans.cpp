@@ -244,10 +244,8 @@ CDetecteur_colonies::CDetecteur_colonies(const CSimple_image_DIB& image, int mod
 
 void CDetecteur_colonies::reserve(std::size_t pixels)
 {
-    for (auto* carte : {&m_carte_claire, &m_carte_sombre})
-        carte->reserve(pixels);
-    for (auto* taille : {&m_taille_claire, &m_taille_sombre})
-        taille->reserve(pixels);
+    // Not the maps: a sweep keeps one polarity's or both, and takes them
+    // then.
     for (auto* integrale : {&m_somme_rouge, &m_somme_vert, &m_somme_bleu})
         integrale->reserve(pixels);
     for (auto* integrale : {&m_carres_rouge, &m_carres_vert, &m_carres_bleu})
@@ -304,6 +302,8 @@ void CDetecteur_colonies::prepare_plans(const unsigned char* pixels, unsigned ch
         m_integrale_masque.dimensionne(m_largeur, m_hauteur);
     else
         m_integrale_masque.libere();
+    if (m_polarite_gardee >= 0)
+        libere_cartes();
     m_masque = masque;
     m_pixels = pixels;
     m_table_plans = (m_mode_plans == 1 ? table_logarithme() : table_identite()).data();

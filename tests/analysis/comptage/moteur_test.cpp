@@ -252,6 +252,55 @@ TEST(CompteMoteur, APictureChangedInPlaceIsPreparedAgain)
               comptage_test::empreinte_comptage(neuf.liste, neuf.resultat, neuf.moteur.analyse()));
 }
 
+// A count of the same picture and outline reuses what the last one
+// prepared: where the detector's dark maps went with the detection, the
+// detection kept in their place; elsewhere the maps. On every route (two
+// detectors and the half picture, one detector, the colour-weighted ones,
+// the bubble test's both maps) the second count is a new engine's to the
+// bit, and a new picture after it too.
+TEST(CompteMoteur, ARecountOfTheSamePictureIsANewEnginesCount)
+{
+    const struct {
+        const char* nom;
+        int milieu;
+        int taille;
+    } cas[] = {
+        {"two detectors", MILIEU_PCA_TSA_FOND_BLANC, 800},
+        {"one detector", MILIEU_TBX, 320},
+        {"colour-weighted, dark", MILIEU_MRS, 320},
+        {"colour-weighted, bright", MILIEU_PCA_TSA, 320},
+        {"bubble test", MILIEU_PETRIFILM_CC, 320},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        synthetic::PlateSpec spec;
+        spec.size = c.taille;
+        spec.seed = 5;
+        spec.random.count = 30;
+        spec.random.min_radius = 4;
+        spec.random.max_radius = 10;
+        // Dark colonies for the media that count them, bright for the others.
+        spec.random.colour = c.milieu == MILIEU_PCA_TSA ? RGB(245, 240, 225) : RGB(110, 70, 30);
+        Comptage t(spec);
+        t.parametres.m_milieu = c.milieu;
+        t.parametres.m_nombre_categories = 4;  // the bubble test's categories among them
+        t.compte();
+        const std::uint64_t premier = comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse());
+        ASSERT_FALSE(t.liste.empty());
+        t.compte();
+        EXPECT_EQ(comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse()), premier);
+
+        synthetic::PlateSpec autre = spec;
+        autre.seed = 8;
+        Comptage neuf(autre);
+        neuf.parametres = t.parametres;
+        neuf.compte();
+        t.compte_autre(neuf.plaque.image, neuf.mire);
+        EXPECT_EQ(comptage_test::empreinte_comptage(t.liste, t.resultat, t.moteur.analyse()),
+                  comptage_test::empreinte_comptage(neuf.liste, neuf.resultat, neuf.moteur.analyse()));
+    }
+}
+
 // The detector reads its planes in the source's pixel buffer: the same
 // picture given a new buffer (the old one freed) is prepared again rather
 // than counted from the freed one, and counts the same.

@@ -154,9 +154,12 @@ TEST_F(Detection, ResultDoesNotDependOnTheNumberOfThreads)
     }
 }
 
-// A count that detects one polarity releases the other's score map after the
-// sweep: its detections stay the same to the pixel, the other polarity can no
-// longer be detected until the next sweep, which makes both maps again.
+// A count that detects one polarity sweeps for its maps alone: its
+// detections stay the same to the pixel, the other polarity can no longer be
+// detected until a sweep of both; the detection that releases the maps as it
+// goes gives them too, and then no detection runs before the next sweep. New
+// planes of the same picture size drop the maps of one polarity, whose check
+// reads the planes it swept.
 TEST(DetectionUnePolarite, KeepingOnePolarityLeavesItsDetectionAsItWas)
 {
     const Boite boite(boite_mixte());
@@ -174,18 +177,31 @@ TEST(DetectionUnePolarite, KeepingOnePolarityLeavesItsDetectionAsItWas)
         ASSERT_GT(std::count(avant.begin(), avant.end(), 1), 0);
         const std::size_t octets = d.octets();
         EXPECT_EQ(-1, d.polarite_gardee());
-        d.garde_polarite(polarite);
+        d.calcule_cartes(3, 64, polarite);
         EXPECT_EQ(polarite, d.polarite_gardee());
-        EXPECT_EQ(octets - n * sizeof(score_carte), d.octets());
+        EXPECT_EQ(octets - n * (sizeof(score_carte) + sizeof(taille_fenetre)), d.octets());
         EXPECT_TRUE(avant == detecte(polarite));
         EXPECT_THROW(detecte(1 - polarite), std::logic_error);
-        EXPECT_THROW(d.garde_polarite(1 - polarite), std::logic_error);
+
+        LargeVector<unsigned char> liberee(3, 7);
+        d.detecte_puis_libere(liberee, polarite, 55, polarite == 0 ? 50.0 : 20.0, true, boite.contour());
+        EXPECT_TRUE(std::equal(avant.begin(), avant.end(), liberee.begin(), liberee.end()));
+        EXPECT_FALSE(d.cartes_presentes());
+        EXPECT_EQ(octets - 2 * n * (sizeof(score_carte) + sizeof(taille_fenetre)), d.octets());
+        EXPECT_THROW(detecte(polarite), std::logic_error);
+
+        d.calcule_cartes(3, 64, polarite);
+        d.prepare_plans(boite.plaque.image, const_cast<unsigned char*>(boite.masque.data()));
+        EXPECT_FALSE(d.cartes_presentes());
+
         d.calcule_cartes(3, 64);
         EXPECT_EQ(-1, d.polarite_gardee());
         EXPECT_EQ(n, d.m_carte_claire.size());
         EXPECT_EQ(n, d.m_carte_sombre.size());
         EXPECT_TRUE(avant == detecte(polarite));
     }
+    CDetecteur_colonies d(boite.plaque.image, 1, nullptr);
+    EXPECT_THROW(d.calcule_cartes(3, 64, 2), std::invalid_argument);
 }
 
 TEST_F(Detection, SeedsOutsideTheDishOutlineAreDropped)

@@ -4,6 +4,7 @@
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/detecteur/detecteur_croissance.h"
 #include "analysis/detecteur/germes_par_ligne.h"
+#include "platform/core/vector_width.h"
 #include "tests/analysis/detecteur/image_test.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,11 @@ struct AccesDetecteur {
     }
     static bool rejette_polarite_opposee(const CDetecteur_colonies& d, int x, int y, int c, int b, int polarite)
     {
-        return d.rejette_polarite_opposee(x, y, c, b, polarite);
+        return d.rejette_polarite_opposee(x, y, c, b, d.lit_opposee(x, y, polarite));
+    }
+    static detecteur::Opposee lit_opposee(const CDetecteur_colonies& d, int x, int y, int polarite)
+    {
+        return d.lit_opposee(x, y, polarite);
     }
 };
 
@@ -160,6 +165,55 @@ TEST(Etapes, OppositePolarityRejectsASeedWhoseRingLooksLikeTheOtherObjectsCore)
         d.m_taille_sombre[20 * 40 + 20] = k.taille;
         EXPECT_EQ(k.rejete, AccesDetecteur::rejette_polarite_opposee(d, 20, 20, 9, 13, 0)) << k.nom;
     }
+}
+
+// A sweep that keeps one polarity's maps measures the other's at a seed by
+// sweeping its pixel again: at every pixel, with or without a dish mask and
+// at every vector width, that gives the other polarity's score and side as
+// the maps of a sweep of both hold them (its sparse sides visit a pixel by
+// both polarities' scores, so a slip shows as another side).
+TEST(Etapes, TheOtherPolaritySweptAgainAtAPixelIsWhatItsMapsHold)
+{
+    const int w = 90, h = 80;
+    essai::Image im(w, h, 120, 110, 100);
+    // Bright halos with dark cores, and the reverse, over a noisy ground.
+    im.disque(30, 30, 12, 200, 190, 180);
+    im.disque(31, 30, 3, 40, 40, 40);
+    im.disque(62, 48, 9, 30, 35, 40);
+    im.disque(61, 49, 2, 230, 230, 230);
+    im.disque(40, 62, 5, 170, 120, 90);
+    im.bruite(11, 12);
+    auto masque = essai::masque_cercle(w, h, 45, 40, 38);
+    for (unsigned char* m : {static_cast<unsigned char*>(nullptr), masque.data()})
+        for (const platform::VectorWidth largeur :
+             {platform::VectorWidth::w8, platform::VectorWidth::w4, platform::VectorWidth::w2}) {
+            const platform::VectorWidthCap plafond(largeur);
+            CDetecteur_colonies deux(im.bgr.data(), w, h, 1, m);
+            deux.calcule_cartes(3, 27);
+            for (const int polarite : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "polarity " << polarite << (m ? ", mask" : "") << ", width "
+                                                << int(largeur));
+                CDetecteur_colonies une(im.bgr.data(), w, h, 1, m);
+                une.calcule_cartes(3, 27, polarite);
+                EXPECT_TRUE((polarite == 0 ? deux.m_carte_claire == une.m_carte_claire
+                                           : deux.m_carte_sombre == une.m_carte_sombre));
+                const auto& scores = polarite == 0 ? deux.m_carte_sombre : deux.m_carte_claire;
+                const auto& cotes = polarite == 0 ? deux.m_taille_sombre : deux.m_taille_claire;
+                int passes = 0;
+                for (int y = 1; y < h - 1; ++y)
+                    for (int x = 1; x < w - 1; ++x) {
+                        const std::size_t i = std::size_t(y) * w + x;
+                        const detecteur::Opposee refaite = AccesDetecteur::lit_opposee(une, x, y, polarite);
+                        const detecteur::Opposee lue = AccesDetecteur::lit_opposee(deux, x, y, polarite);
+                        ASSERT_EQ(scores[i], refaite.score) << x << "," << y;
+                        ASSERT_EQ(cotes[i], refaite.cote) << x << "," << y;
+                        ASSERT_EQ(lue.gx, refaite.gx);
+                        ASSERT_EQ(lue.gy, refaite.gy);
+                        passes += refaite.score > 70;
+                    }
+                EXPECT_GT(passes, 0) << "the other polarity passes the check's score somewhere";
+            }
+        }
 }
 
 } // namespace
