@@ -228,8 +228,11 @@ void CComptage_colonies::prepare()
     const bool ponderee = detecte && reglages.ponderee;
     // The count detects one polarity; only the bubble test reads the bright
     // maps besides: the sweep keeps that polarity's maps alone elsewhere.
+    // Past the detection, only the bright sides are read (the segmentation's
+    // zone filter): the dark ones, and the half picture's, are not kept.
     const int polarite_demi = detecte ? reglages.polarite : -1;
     const int polarite = carte_liberee(m_parametre) ? polarite_demi : -1;
+    const bool tailles = polarite != 1;
     if (image_lissee_lue(milieu, type, H)) {
         lissee = image_de_taille(std::move(lissee), W, H);
         m_image_source->lisse_moyenne_3x3(*lissee);
@@ -275,18 +278,18 @@ void CComptage_colonies::prepare()
             construit_masque_mire(masque_mire_demi.data(), w, h, m_mire->echelle(0.5f));
             detecteur = detecteur_sur(std::move(detecteur), *image_demi, 1, masque_mire_demi.data(),
                                       static_cast<std::size_t>(W) * H);
-            detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2, polarite_demi);
+            detecteur->calcule_cartes(7 * s.taille_min / 2, s.taille_max / 2, polarite_demi, polarite_demi < 0);
             detecte_demi(*detecteur);
         }
         // The detector still points at the half picture and mask, gone
         // now: it reads nothing of them before it takes the whole picture.
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, 1, m_masque_mire.data());
-        m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min, polarite);
+        m_detecteur->calcule_cartes(s.taille_min, 7 * s.taille_min, polarite, tailles);
     } else {
         m_deux_detecteurs = s.nombre == 2;
         m_detecteur = detecteur_sur(std::move(detecteur), *image_detecteur, s.nombre == 2 ? 1 : s.mode_plans,
                                     m_masque_mire.data());
-        m_detecteur->calcule_cartes(s.taille_min, s.taille_max, polarite);
+        m_detecteur->calcule_cartes(s.taille_min, s.taille_max, polarite, tailles);
     }
     m_grille = false;
 }

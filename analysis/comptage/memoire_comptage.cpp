@@ -66,10 +66,13 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         std::size_t integrales = n * octets_sommes + carres + octets_masque(largeur, hauteur);
         const bool halos = milieu == MILIEU_BAIRD_PARKER;
         // The sweep keeps one polarity's maps where the count reads no
-        // other; dark maps kept alone go with the detection where nothing
-        // changes it later, and it stands for them from count to count.
+        // other, and no dark sides; dark maps kept alone go with the
+        // detection where nothing changes it later, and it stands for them
+        // from count to count.
         const bool une = carte_liberee(parametres);
-        const std::size_t cartes = (une ? 1 : 2) * n * octets_polarite;
+        const std::size_t cartes = !une               ? 2 * n * octets_polarite
+                                   : r.polarite == 1 ? n * sizeof(score_carte)
+                                                     : n * octets_polarite;
         const bool detection_gardee = une && r.polarite == 1 && !halos && !r.ponderee;
         const std::size_t cartes_apres = detection_gardee ? 0 : cartes;
         // The detection's mask, kept from count to count where it is read

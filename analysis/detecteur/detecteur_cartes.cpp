@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/vector_width.h"
@@ -121,30 +122,31 @@ void libere_carte(LargeVector<T>& carte)
 
 } // namespace
 
-void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int polarite)
+void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int polarite, bool tailles)
 {
     if (polarite < -1 || polarite > 1)
         throw std::invalid_argument("colony detector: the polarity is -1, 0 or 1");
+    if (polarite < 0 && !tailles)
+        throw std::invalid_argument("colony detector: the sides go only with one polarity kept");
     m_taille_min = taille_min;
     m_taille_max = taille_max;
     m_polarite_gardee = polarite;
+    m_tailles_gardees = tailles;
     const std::size_t n = nombre_pixels();
     // Sized once per picture size; each row is cleared by the thread that
-    // sweeps it. A polarity not kept has no map.
+    // sweeps it. A polarity not kept has no map, nor sides not kept.
     const bool claire_gardee = polarite != 1, sombre_gardee = polarite != 0;
-    if (claire_gardee) {
-        dimensionne_carte(m_carte_claire, n);
-        dimensionne_carte(m_taille_claire, n);
-    } else {
-        libere_carte(m_carte_claire);
-        libere_carte(m_taille_claire);
-    }
-    if (sombre_gardee) {
-        dimensionne_carte(m_carte_sombre, n);
-        dimensionne_carte(m_taille_sombre, n);
-    } else {
-        libere_carte(m_carte_sombre);
-        libere_carte(m_taille_sombre);
+    for (const auto& [carte, taille, gardee] :
+         {std::tuple{&m_carte_claire, &m_taille_claire, claire_gardee},
+          std::tuple{&m_carte_sombre, &m_taille_sombre, sombre_gardee}}) {
+        if (gardee)
+            dimensionne_carte(*carte, n);
+        else
+            libere_carte(*carte);
+        if (gardee && tailles)
+            dimensionne_carte(*taille, n);
+        else
+            libere_carte(*taille);
     }
     const unsigned char* masque = m_masque;
     const int largeur = m_largeur, hauteur = m_hauteur;
@@ -162,17 +164,22 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int pol
         // they are measured two at a time (the four- and eight-lane sweeps
         // walk the row in blocks instead).
         std::vector<int> colonnes(std::size_t(std::max(largeur, 1)));
-        // The row of the polarity not kept.
+        // The row of the polarity not kept, and of the kept one's sides
+        // when they are not kept.
         std::vector<score_carte> scores_ligne(polarite >= 0 ? std::size_t(largeur) : 0);
         std::vector<taille_fenetre> tailles_ligne(scores_ligne.size());
+        std::vector<taille_fenetre> tailles_gardees_ligne(tailles ? 0 : std::size_t(largeur));
 #pragma omp for schedule(dynamic, 2)
         for (int y = 0; y < hauteur; ++y) {
             const std::ptrdiff_t ligne = std::ptrdiff_t(y) * largeur;
             // The row's maps, indexed by column.
-            const Cartes cartes{claire_gardee ? m_carte_claire.data() + ligne : scores_ligne.data(),
-                                sombre_gardee ? m_carte_sombre.data() + ligne : scores_ligne.data(),
-                                claire_gardee ? m_taille_claire.data() + ligne : tailles_ligne.data(),
-                                sombre_gardee ? m_taille_sombre.data() + ligne : tailles_ligne.data()};
+            taille_fenetre* const tailles_gardees =
+                tailles ? nullptr : tailles_gardees_ligne.data();
+            const Cartes cartes{
+                claire_gardee ? m_carte_claire.data() + ligne : scores_ligne.data(),
+                sombre_gardee ? m_carte_sombre.data() + ligne : scores_ligne.data(),
+                !claire_gardee ? tailles_ligne.data() : tailles ? m_taille_claire.data() + ligne : tailles_gardees,
+                !sombre_gardee ? tailles_ligne.data() : tailles ? m_taille_sombre.data() + ligne : tailles_gardees};
             std::fill(cartes.claire, cartes.claire + largeur, score_carte(0));
             std::fill(cartes.sombre, cartes.sombre + largeur, score_carte(0));
             std::fill(cartes.taille_claire, cartes.taille_claire + largeur, 0);
@@ -221,30 +228,31 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int pol
     }
 }
 
-void CDetecteur_colonies::rejoue_pixel(std::ptrdiff_t indice, int polarite, score_carte& score, int& cote) const
+Rejeu CDetecteur_colonies::rejoue_pixel(std::ptrdiff_t indice) const
 {
     const int x = int(indice % m_largeur), y = int(indice / m_largeur);
-    score_carte claire = 0, sombre = 0;
-    taille_fenetre taille_claire = 0, taille_sombre = 0;
-    const Cartes cartes{&claire, &sombre, &taille_claire, &taille_sombre};
+    Rejeu r;
+    taille_fenetre tailles[2] = {};
+    const Cartes cartes{&r.score[0], &r.score[1], &tailles[0], &tailles[1]};
     if (m_masque == nullptr || m_masque[indice] != 0)
         for (const Echelle& e : echelles(m_taille_min, m_taille_max)) {
             const int h = e.demi;
             if (y < h + 1 || y >= m_hauteur - h - 1 || x < h + 1 || x >= m_largeur - h - 1)
                 continue;
-            if (!e.complet && !(claire > e.seuil || sombre > e.seuil))
+            if (!e.complet && !(r.score[0] > e.seuil || r.score[1] > e.seuil))
                 continue;
             Statistique st;
             calcule_statistique(e.noyau, indice, st);
             cartes.note(0, st.t, st.score, e.cote);
         }
-    score = polarite == 0 ? claire : sombre;
-    cote = polarite == 0 ? taille_claire : taille_sombre;
+    r.cote[0] = tailles[0];
+    r.cote[1] = tailles[1];
+    return r;
 }
 
 bool CDetecteur_colonies::cartes_presentes() const
 {
-    return !(m_polarite_gardee == 1 ? m_taille_sombre : m_taille_claire).empty();
+    return !(m_polarite_gardee == 1 ? m_carte_sombre : m_carte_claire).empty();
 }
 
 void CDetecteur_colonies::libere_cartes()

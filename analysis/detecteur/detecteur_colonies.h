@@ -52,6 +52,12 @@ struct Opposee {
     int cote = 0;
     int gx = 0, gy = 0;
 };
+// The best score and its side (0 for none) of each polarity (0 bright,
+// 1 dark) that the last sweep gave one pixel.
+struct Rejeu {
+    score_carte score[2] = {};
+    int cote[2] = {};
+};
 } // namespace detecteur
 
 class CDetecteur_colonies {
@@ -136,13 +142,16 @@ public:
 
     // Multi-scale sweep: fills the score and size maps. With polarite 0
     // (bright) or 1 (dark), for a caller whose detections are all of that
-    // polarity, only its two maps are kept: the other polarity's scores
-    // live for one row of the sweep, which decides as before which pixels
-    // the sparse sides refine, and the opposite-polarity check of a seed
-    // sweeps its one pixel again. Detections of the kept polarity give what
-    // they give with both maps; one of the other throws std::logic_error.
-    // std::invalid_argument for another polarity than -1 (both), 0 or 1.
-    void calcule_cartes(int taille_min, int taille_max, int polarite = -1);
+    // polarity, only its maps are kept: the other polarity's scores live for
+    // one row of the sweep, which decides as before which pixels the sparse
+    // sides refine, and the opposite-polarity check of a seed sweeps its one
+    // pixel again. Without tailles, for a caller that reads no size map, the
+    // kept polarity's sides go the same way: a detection measures them
+    // again at its candidate seeds. Detections of the kept polarity give
+    // what they give with both maps; one of the other throws
+    // std::logic_error. std::invalid_argument for another polarity than -1
+    // (both), 0 or 1, or for no sides kept with both polarities.
+    void calcule_cartes(int taille_min, int taille_max, int polarite = -1, bool tailles = true);
     // The polarity the last sweep kept alone, or -1 while both maps stand.
     int polarite_gardee() const { return m_polarite_gardee; }
     // Whether the maps of the last sweep stand (none before the first
@@ -221,6 +230,7 @@ public:
     int m_mode_plans;
     int m_mode_polarite = 0;
     int m_polarite_gardee = -1;
+    bool m_tailles_gardees = true; // the kept polarities' size maps stand
     int m_taille_max = 0, m_taille_min = 0;
     double m_seuil_germe = 0.0;
     double m_seuil_validation = 0.0;
@@ -242,10 +252,10 @@ private:
     detecteur::Noyau noyau_carre(int cote, int cote_exterieur) const;
     // The sides of a sweep from taille_max down to taille_min, in its order.
     std::vector<detecteur::Echelle> echelles(int taille_min, int taille_max) const;
-    // The best score and its side (0 for none) that the last sweep gave
-    // pixel indice in the given polarity, measured again at that pixel alone:
-    // its sides in the sweep's order, each visited as the sweep visits it.
-    void rejoue_pixel(std::ptrdiff_t indice, int polarite, score_carte& score, int& cote) const;
+    // What the last sweep gave pixel indice, measured again at that pixel
+    // alone: its sides in the sweep's order, each visited as the sweep
+    // visits it.
+    detecteur::Rejeu rejoue_pixel(std::ptrdiff_t indice) const;
     void statistique_carree(int indice, int cote, int cote_exterieur, detecteur::Statistique& st) const;
     // Pixels (and their plane values) that leave the square of side cote for
     // the ring, minus those of the inscribed disc that join it; mask pixels
@@ -260,8 +270,9 @@ private:
     // libere.
     void detecte(int polarite, int sensibilite, double seuil_validation, bool test_trainee,
                  const contient_point& contour, bool libere, const std::function<unsigned char*()>& sortie);
-    // What the opposite-polarity check of the seed (x, y) reads of the maps.
-    detecteur::Opposee lit_opposee(int x, int y, int polarite) const;
+    // What the opposite-polarity check of the seed (x, y) reads of the maps;
+    // rejeu: the seed's pixel swept again, if it was.
+    detecteur::Opposee lit_opposee(int x, int y, int polarite, const detecteur::Rejeu* rejeu = nullptr) const;
     bool rejette_polarite_opposee(int x, int y, int cote, int cote_exterieur, const detecteur::Opposee& o) const;
     // Grows the region of one seed; 0 with the region's pixel indices in
     // points, or another code with no points.

@@ -108,7 +108,7 @@ bool CDetecteur_colonies::verifie_contraste_large(int x, int y, int cote,
     return st.score > 0.2;
 }
 
-Opposee CDetecteur_colonies::lit_opposee(int x, int y, int polarite) const
+Opposee CDetecteur_colonies::lit_opposee(int x, int y, int polarite, const Rejeu* rejeu) const
 {
     const score_carte* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
     const int indice = y * m_largeur + x;
@@ -121,7 +121,9 @@ Opposee CDetecteur_colonies::lit_opposee(int x, int y, int polarite) const
         o.score = (polarite == 0 ? m_carte_sombre : m_carte_claire)[std::size_t(indice)];
         o.cote = (polarite == 0 ? m_taille_sombre : m_taille_claire)[std::size_t(indice)];
     } else {
-        rejoue_pixel(indice, 1 - polarite, o.score, o.cote);
+        const Rejeu r = rejeu != nullptr ? *rejeu : rejoue_pixel(indice);
+        o.score = r.score[1 - polarite];
+        o.cote = r.cote[1 - polarite];
     }
     // The seed's own polarity peaks at the best of its 3 x 3 neighbours.
     double meilleur = -1;
@@ -183,30 +185,53 @@ void CDetecteur_colonies::detecte(int polarite, int sensibilite, double seuil_va
     m_seuil_validation = seuil_validation;
 
     // First what the seeds read of the maps: their places, sides and
-    // opposite-polarity measures.
+    // opposite-polarity measures. Sides not kept are measured again at the
+    // candidates, with the other polarity's measures on the way.
     const score_carte* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
     const taille_fenetre* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
     std::vector<CPoint> candidats;
     maxima_locaux(carte, candidats, m_seuil_germe, 8);
+    if (contour)
+        candidats.erase(std::remove_if(candidats.begin(), candidats.end(),
+                                       [&contour](const CPoint& p) { return !contour(p.x, p.y); }),
+                        candidats.end());
+    const int nb_candidats = int(candidats.size());
+    const int fils_candidats =
+        nb_candidats < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), nb_candidats);
+    std::vector<Rejeu> rejeux(m_tailles_gardees ? 0 : candidats.size());
+    std::vector<int> cotes_candidats(candidats.size());
+    std::vector<unsigned char> retenus(candidats.size());
+#pragma omp parallel for num_threads(fils_candidats) schedule(dynamic, 16)
+    for (int k = 0; k < nb_candidats; ++k) {
+        const std::size_t j = std::size_t(k);
+        const int i = candidats[j].y * m_largeur + candidats[j].x;
+        if (m_tailles_gardees) {
+            cotes_candidats[j] = tailles[i];
+        } else {
+            rejeux[j] = rejoue_pixel(i);
+            cotes_candidats[j] = rejeux[j].cote[polarite];
+        }
+        retenus[j] = valide_germe(i, cotes_candidats[j], m_seuil_validation);
+    }
     std::vector<CPoint> germes;
     std::vector<int> cotes;
-    germes.reserve(candidats.size());
-    for (const CPoint& p : candidats) {
-        const int i = p.y * m_largeur + p.x;
-        if (contour && !contour(p.x, p.y))
-            continue;
-        if (valide_germe(i, tailles[i], m_seuil_validation)) {
-            germes.push_back(p);
-            cotes.push_back(tailles[i]);
+    std::vector<std::size_t> origines;
+    for (std::size_t j = 0; j < candidats.size(); ++j)
+        if (retenus[j]) {
+            germes.push_back(candidats[j]);
+            cotes.push_back(cotes_candidats[j]);
+            origines.push_back(j);
         }
-    }
     const int nb_germes = int(germes.size());
     const int nb_threads =
         nb_germes < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), nb_germes);
     std::vector<Opposee> opposees(germes.size());
 #pragma omp parallel for num_threads(nb_threads) schedule(dynamic, 16)
-    for (int k = 0; k < nb_germes; ++k)
-        opposees[std::size_t(k)] = lit_opposee(germes[std::size_t(k)].x, germes[std::size_t(k)].y, polarite);
+    for (int k = 0; k < nb_germes; ++k) {
+        const std::size_t j = std::size_t(k);
+        opposees[j] = lit_opposee(germes[j].x, germes[j].y, polarite,
+                                  rejeux.empty() ? nullptr : &rejeux[origines[j]]);
+    }
 
     // The growths read no map: where the caller is done with them, they go
     // before the output takes its storage.

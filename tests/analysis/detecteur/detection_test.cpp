@@ -154,9 +154,9 @@ TEST_F(Detection, ResultDoesNotDependOnTheNumberOfThreads)
     }
 }
 
-// A count that detects one polarity sweeps for its maps alone: its
-// detections stay the same to the pixel, the other polarity can no longer be
-// detected until a sweep of both; the detection that releases the maps as it
+// A count that detects one polarity sweeps for its maps alone, with or
+// without its sides: its detections stay the same to the pixel, the other
+// polarity can no longer be detected until a sweep of both; the detection that releases the maps as it
 // goes gives them too, and then no detection runs before the next sweep. New
 // planes of the same picture size drop the maps of one polarity, whose check
 // reads the planes it swept.
@@ -182,6 +182,11 @@ TEST(DetectionUnePolarite, KeepingOnePolarityLeavesItsDetectionAsItWas)
         EXPECT_EQ(octets - n * (sizeof(score_carte) + sizeof(taille_fenetre)), d.octets());
         EXPECT_TRUE(avant == detecte(polarite));
         EXPECT_THROW(detecte(1 - polarite), std::logic_error);
+        // Without its sides, measured again at the candidates.
+        d.calcule_cartes(3, 64, polarite, false);
+        EXPECT_EQ(octets - n * (sizeof(score_carte) + 2 * sizeof(taille_fenetre)), d.octets());
+        EXPECT_TRUE(avant == detecte(polarite));
+        d.calcule_cartes(3, 64, polarite);
 
         LargeVector<unsigned char> liberee(3, 7);
         d.detecte_puis_libere(liberee, polarite, 55, polarite == 0 ? 50.0 : 20.0, true, boite.contour());
@@ -202,6 +207,7 @@ TEST(DetectionUnePolarite, KeepingOnePolarityLeavesItsDetectionAsItWas)
     }
     CDetecteur_colonies d(boite.plaque.image, 1, nullptr);
     EXPECT_THROW(d.calcule_cartes(3, 64, 2), std::invalid_argument);
+    EXPECT_THROW(d.calcule_cartes(3, 64, -1, false), std::invalid_argument);
 }
 
 TEST_F(Detection, SeedsOutsideTheDishOutlineAreDropped)

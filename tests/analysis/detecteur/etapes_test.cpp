@@ -34,6 +34,10 @@ struct AccesDetecteur {
     {
         return d.lit_opposee(x, y, polarite);
     }
+    static detecteur::Rejeu rejoue_pixel(const CDetecteur_colonies& d, int x, int y)
+    {
+        return d.rejoue_pixel(std::ptrdiff_t(y) * d.m_largeur + x);
+    }
 };
 
 namespace {
@@ -168,9 +172,9 @@ TEST(Etapes, OppositePolarityRejectsASeedWhoseRingLooksLikeTheOtherObjectsCore)
 }
 
 // A sweep that keeps one polarity's maps measures the other's at a seed by
-// sweeping its pixel again: at every pixel, with or without a dish mask and
-// at every vector width, that gives the other polarity's score and side as
-// the maps of a sweep of both hold them (its sparse sides visit a pixel by
+// sweeping its pixel again (and its own sides where it keeps none): at every
+// pixel, with or without a dish mask and at every vector width, that gives
+// each polarity's score and side as the maps of a sweep of both hold them (its sparse sides visit a pixel by
 // both polarities' scores, so a slip shows as another side).
 TEST(Etapes, TheOtherPolaritySweptAgainAtAPixelIsWhatItsMapsHold)
 {
@@ -209,6 +213,12 @@ TEST(Etapes, TheOtherPolaritySweptAgainAtAPixelIsWhatItsMapsHold)
                         ASSERT_EQ(cotes[i], refaite.cote) << x << "," << y;
                         ASSERT_EQ(lue.gx, refaite.gx);
                         ASSERT_EQ(lue.gy, refaite.gy);
+                        // The kept polarity's, measured again, is its maps'.
+                        const detecteur::Rejeu r = AccesDetecteur::rejoue_pixel(une, x, y);
+                        const auto& gardees = polarite == 0 ? une.m_carte_claire : une.m_carte_sombre;
+                        const auto& cotes_gardes = polarite == 0 ? une.m_taille_claire : une.m_taille_sombre;
+                        ASSERT_EQ(gardees[i], r.score[polarite]) << x << "," << y;
+                        ASSERT_EQ(cotes_gardes[i], r.cote[polarite]) << x << "," << y;
                         passes += refaite.score > 70;
                     }
                 EXPECT_GT(passes, 0) << "the other polarity passes the check's score somewhere";
