@@ -23,6 +23,17 @@ inline constexpr int marque_contour_externe = 999999998;  // touches the backgro
 inline constexpr int marque_contour_contact = 999999999;  // touches another colony
 inline constexpr int seuil_marque_contour = 999999997;     // a mark is above this
 
+// A mask kept as one bit a pixel (pixel i: bit i % 64 of word i / 64), for
+// a mask kept long beside larger buffers.
+struct CMasque_bits {
+    LargeVector<std::uint64_t> mots;
+    std::size_t taille = 0;
+
+    // The pixels of masque (n bytes) that are not 0.
+    void compacte(const BYTE* masque, std::size_t n);
+    bool operator[](std::size_t i) const { return (mots[i >> 6] >> (i & 63) & 1) != 0; }
+};
+
 // Neighbours of one colony: 0-based colony indices, nearest first.
 struct CVoisins_colonie {
     int nombre = 0;
@@ -41,6 +52,8 @@ public:
     // Chamfer distance (41 / 58 / 92) of the mask into a new height map of
     // m_largeur x m_hauteur; the image border counts as background.
     void transformee_distance(const BYTE* masque);
+    // The same of a mask kept as bits (of m_largeur x m_hauteur pixels).
+    void transformee_distance(const CMasque_bits& masque);
 
     // Splits the mask into colonies: fills m_etiquettes, m_centres and
     // m_nb_colonies. With ponderee the height map is first built by the

@@ -20,29 +20,40 @@ void CAnalyse_colonies::libere()
     *this = CAnalyse_colonies();
 }
 
-void CAnalyse_colonies::transformee_distance(const BYTE* masque)
+void CMasque_bits::compacte(const BYTE* masque, std::size_t n)
 {
-    const int W = m_largeur;
-    const int H = m_hauteur;
-    if (W <= 0 || H <= 0 || masque == nullptr)
-        throw std::invalid_argument("transformee_distance: empty image or mask");
-    remplit_en_parallele(m_relief, static_cast<size_t>(W) * H, 0);
-    int* d = m_relief.data();
+    taille = n;
+    const long long nb_mots = static_cast<long long>((n + 63) / 64);
+    mots.resize(static_cast<std::size_t>(nb_mots));
+    // Each word is its own 64 pixels.
+#pragma omp parallel for schedule(static) if (nb_mots >= 4096)
+    for (long long k = 0; k < nb_mots; ++k) {
+        const std::size_t debut = static_cast<std::size_t>(k) * 64, fin = std::min(debut + 64, n);
+        std::uint64_t mot = 0;
+        for (std::size_t i = debut; i < fin; ++i)
+            mot |= std::uint64_t(masque[i] != 0) << (i - debut);
+        mots[static_cast<std::size_t>(k)] = mot;
+    }
+}
 
+namespace {
+
+// The chamfer passes over d (W x H, 0 at first but where the mask holds a
+// pixel, which may already hold a non-zero value there): dans(p) says
+// whether pixel p is in the mask when the pass reaches it, vide_8(p) whether
+// none of the eight from p is. Interior pixels only: the border stays 0.
+template <typename Dans, typename Vide8>
+void passes_chanfrein(int* d, int W, int H, Dans dans, Vide8 vide_8)
+{
     // Background pixels keep their 0: runs of eight are passed at once.
-    const auto fond_8 = [masque](int p) {
-        std::uint64_t v;
-        std::memcpy(&v, masque + p, 8);
-        return v == 0;
-    };
     for (int y = 1; y <= H - 2; ++y) {
         for (int x = 1; x <= W - 2; ++x) {
             const int p = y * W + x;
-            if (x + 8 <= W - 1 && fond_8(p)) {
+            if (x + 8 <= W - 1 && vide_8(p)) {
                 x += 7;
                 continue;
             }
-            if (masque[p] == 0)
+            if (!dans(p))
                 continue;
             int v = d[p - 1] + 41;
             v = std::min(v, d[p - W - 1] + 58);
@@ -62,11 +73,11 @@ void CAnalyse_colonies::transformee_distance(const BYTE* masque)
     for (int y = H - 2; y >= 1; --y) {
         for (int x = W - 2; x >= 1; --x) {
             const int p = y * W + x;
-            if (x - 7 >= 1 && fond_8(p - 7)) {
+            if (x - 7 >= 1 && vide_8(p - 7)) {
                 x -= 7;
                 continue;
             }
-            if (masque[p] == 0)
+            if (!dans(p))
                 continue;
             int v = d[p];
             v = std::min(v, d[p + 1] + 41);
@@ -84,6 +95,53 @@ void CAnalyse_colonies::transformee_distance(const BYTE* masque)
             d[p] = v;
         }
     }
+}
+
+}  // namespace
+
+void CAnalyse_colonies::transformee_distance(const BYTE* masque)
+{
+    const int W = m_largeur;
+    const int H = m_hauteur;
+    if (W <= 0 || H <= 0 || masque == nullptr)
+        throw std::invalid_argument("transformee_distance: empty image or mask");
+    remplit_en_parallele(m_relief, static_cast<size_t>(W) * H, 0);
+    passes_chanfrein(
+        m_relief.data(), W, H, [masque](int p) { return masque[p] != 0; },
+        [masque](int p) {
+            std::uint64_t v;
+            std::memcpy(&v, masque + p, 8);
+            return v == 0;
+        });
+}
+
+void CAnalyse_colonies::transformee_distance(const CMasque_bits& masque)
+{
+    const int W = m_largeur;
+    const int H = m_hauteur;
+    const size_t n = static_cast<size_t>(W) * H;
+    if (W <= 0 || H <= 0 || masque.taille != n)
+        throw std::invalid_argument("transformee_distance: empty image or mask");
+    // The height map holds the mask first: 1 on its interior pixels, where
+    // the passes then write distances of at least 41 (never 0), so that a
+    // pixel not 0 is in the mask whether a pass has reached it yet or not.
+    // The height map is the only buffer of the picture's size this takes.
+    m_relief.resize(n);
+    int* d = m_relief.data();
+#pragma omp parallel for schedule(static) if (n >= 16384)
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const size_t p = static_cast<size_t>(y) * W + x;
+            d[p] = y >= 1 && y <= H - 2 && x >= 1 && x <= W - 2 && masque[p] ? 1 : 0;
+        }
+    passes_chanfrein(
+        d, W, H, [d](int p) { return d[p] != 0; },
+        [d](int p) {
+            int ou = 0;
+            for (int k = 0; k < 8; ++k)
+                ou |= d[p + k];
+            return ou == 0;
+        });
 }
 
 namespace {

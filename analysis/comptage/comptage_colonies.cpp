@@ -212,10 +212,7 @@ void CComptage_colonies::prepare()
     m_image_aplanie.reset();
     m_masque_mire.clear();
     m_deux_detecteurs = false;
-    if (m_detection_gardee) {
-        LargeVector<BYTE>().swap(m_masque_detection);
-        m_detection_gardee = false;
-    }
+    m_detection_gardee = CMasque_bits();
 
     // The smoothed picture is made only where something reads it: the
     // flattening, the detector of the medium that detects on it, the

@@ -263,15 +263,15 @@ private:
     bool m_grille = false;
     // The detector's output masks; the half picture's is made with the
     // preparation and kept with it. The whole picture's is kept from count to
-    // count where the halo search or the colour-weighted segmentation reads
-    // it past the height map, and where it stands for the maps (below).
+    // count only where the halo search or the colour-weighted segmentation
+    // reads it past the height map.
     LargeVector<BYTE> m_masque_detection;
     LargeVector<BYTE> m_masque_detection_demi;
-    // The whole picture's detection, with the half picture's, is in
-    // m_masque_detection, and the detector's maps are gone: a count that
+    // The whole picture's detection, with the half picture's, kept as bits
+    // where the detector's maps are gone (empty otherwise): a count that
     // reuses the preparation takes that detection, which the same maps and
     // settings would give again.
-    bool m_detection_gardee = false;
+    CMasque_bits m_detection_gardee;
     // The flattening's buffers, for the time of a flattening.
     std::unique_ptr<CTampons_aplanissement> m_tampons_aplanissement;
 };

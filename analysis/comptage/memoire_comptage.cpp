@@ -92,17 +92,20 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
             integrales += 3 * (haut_carres - std::min(haut_carres, n >> pas_carres(largeur, hauteur))) +
                           2 * (haut_masque - std::min(haut_masque, n >> pas_masque(largeur, hauteur)));
         }
-        // Past the detection: its mask where it is kept, the half picture's
-        // unless the detection took it in.
+        // Past the detection: its mask where it is kept, and the half
+        // picture's; or the detection kept as bits for the maps.
+        const std::size_t bits = detection_gardee ? (n + 63) / 64 * sizeof(std::uint64_t) : 0;
         const std::size_t gardes = masque + demi;
-        const std::size_t gardes_apres = (detection_gardee ? n : masque) + (detection_gardee ? 0 : demi);
+        const std::size_t gardes_apres = detection_gardee ? bits : gardes;
         // The stages of a count, each beside what they keep:
         // the sweep, the detector whole;
         const std::size_t balayage = integrales + cartes + gardes + etape_demi;
         // the detection beside the maps it reads, unless they go first;
         const std::size_t detection = integrales + cartes_apres + n + demi;
-        // the heights, made from the detection's mask beside the squares;
-        const std::size_t hauteurs = r.ponderee ? 0 : integrales + cartes_apres + entiers + n + (gardes_apres - masque);
+        // the heights, made from the detection's mask (or in place from its
+        // bits) beside the squares;
+        const std::size_t hauteurs =
+            r.ponderee ? 0 : integrales + cartes_apres + entiers + (detection_gardee ? bits : n + demi);
         // the segmentation once the squares are released: the heights, the
         // labels, the zones, and the colour-weighted distance's differences;
         const std::size_t segmentation = integrales - carres + cartes_apres + 3 * entiers +
@@ -114,7 +117,7 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
             halos ? integrales + cartes_apres + 2 * entiers + std::max(entiers, 3 * n) + gardes_apres : 0;
         etape = std::max({balayage, detection, hauteurs, segmentation, recherche_halos});
         // The kept detection goes before the next flattening.
-        detecteur_garde = integrales - carres + cartes_apres + gardes_apres - (detection_gardee ? n : 0);
+        detecteur_garde = integrales - carres + cartes_apres + (detection_gardee ? 0 : gardes);
     } else {
         // The colour-weighted segmentation of the flattened picture: its
         // mask, the heights, the labels, the zones and the neighbours'
@@ -157,7 +160,8 @@ std::size_t CComptage_colonies::octets_tampons() const
 {
     std::size_t octets = octets_image(m_image_lissee) + octets_image(m_image_aplanie) + 
                          octets_de(m_masque_mire) + octets_de(m_masque_detection) +
-                         octets_de(m_masque_detection_demi) + octets_de(m_analyse.m_etiquettes) +
+                         octets_de(m_masque_detection_demi) + octets_de(m_detection_gardee.mots) +
+                         octets_de(m_analyse.m_etiquettes) +
                          octets_de(m_analyse.m_relief);
     if (m_detecteur != nullptr)
         octets += m_detecteur->octets();

@@ -45,8 +45,9 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
 
     LargeVector<BYTE>& masque = m_masque_detection;
     const CContour_comptage& mire = *m_mire;
-    if (m_detection_gardee) {
-        if (masque.size() != static_cast<std::size_t>(W) * H)
+    const bool reprise = m_detection_gardee.taille != 0;
+    if (reprise) {
+        if (m_detection_gardee.taille != static_cast<std::size_t>(W) * H)
             throw std::logic_error("segmente_detecteur: the kept detection is not of this picture");
     } else {
         const bool trainee = m_parametre.m_type_ensemencement != ENSEMENCEMENT_SPIRALE;
@@ -73,11 +74,15 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
                 throw std::logic_error("segmente_detecteur: the half picture was not detected");
             ajoute_masque_double(m_masque_detection_demi.data(), masque.data(), W, H);
         }
+        // Kept as bits, the detection leaves its bytes before the heights
+        // meet the squares' integral images, the count's peak.
         if (cartes_finies) {
-            m_detection_gardee = true;
+            m_detection_gardee.compacte(masque.data(), masque.size());
+            LargeVector<BYTE>().swap(masque);
             LargeVector<BYTE>().swap(m_masque_detection_demi);
         }
     }
+    const bool gardee = m_detection_gardee.taille != 0;
 
     const int mode = r.polarite == 0 ? mode_filtre_plaque(m_parametre) : 0;
     if (r.ponderee) {
@@ -86,13 +91,16 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     } else {
         m_analyse.m_largeur = W;
         m_analyse.m_hauteur = H;
-        m_analyse.transformee_distance(masque.data());
-        // Past the height map only the halo search reads the mask: elsewhere,
-        // unless it is kept for the next count, its storage goes before the
-        // heights' contrasts, which meet the squares' integral images.
+        if (gardee)
+            m_analyse.transformee_distance(m_detection_gardee);
+        else
+            m_analyse.transformee_distance(masque.data());
+        // Past the height map only the halo search reads the mask: elsewhere
+        // its storage goes before the heights' contrasts, which meet the
+        // squares' integral images at the count's peak.
         if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER)
             applique_mire(masque.data(), masque.data(), W, H, mire);
-        else if (!m_detection_gardee)
+        else
             LargeVector<BYTE>().swap(masque);
         m_detecteur->note_distances(m_analyse.m_relief.data());
         applique_mire_etiquettes(m_analyse.m_relief.data(), m_analyse.m_relief.data(), W, H, mire);
@@ -102,10 +110,8 @@ void CComptage_colonies::segmente_detecteur(const CSimple_image_DIB& image)
     // planes): their storage goes before the segmentation's own buffers
     // come, which lowers the count's peak by a third of the detector.
     m_detecteur->libere_carres();
-    // A detection kept for the next count is not the segmentation's mask.
-    m_analyse.segmente(pixels, m_couleur_fond, m_detection_gardee ? nullptr : masque.data(), W, H, false, mode,
-                       r.ponderee, r.ponderee, m_detecteur->m_carte_claire.data(),
-                       m_detecteur->m_taille_claire.data());
+    m_analyse.segmente(pixels, m_couleur_fond, masque.data(), W, H, false, mode, r.ponderee, r.ponderee,
+                       m_detecteur->m_carte_claire.data(), m_detecteur->m_taille_claire.data());
 
     if (m_parametre.m_milieu == MILIEU_BAIRD_PARKER) {
         // The halo search measures the plate around the colonies, not the

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
 using namespace test_colonies;
 
 namespace {
@@ -46,6 +51,42 @@ TEST(TransformeeDistance, ReplacesAnEarlierMapAndIgnoresTheMaskOnTheBorder)
                                       0, 41, 41, 41, 0,  //
                                       0, 0,  0,  0,  0};
     EXPECT_EQ(en_vecteur(a.m_relief), attendu);
+}
+
+// A mask kept as bits gives the height map its bytes give, whatever the
+// width (runs of eight background pixels, a row shorter than a run), the
+// mask on the border (ignored) and an earlier map (replaced).
+TEST(TransformeeDistance, AMaskKeptAsBitsGivesTheMapOfItsBytes)
+{
+    std::uint32_t graine = 3;
+    const auto hasard = [&graine] {
+        graine = graine * 1664525u + 1013904223u;
+        return graine >> 16;
+    };
+    for (const auto& [W, H] : {std::pair{5, 4}, std::pair{8, 9}, std::pair{67, 31}, std::pair{130, 70}}) {
+        SCOPED_TRACE(testing::Message() << W << " x " << H);
+        // Blobs over a sparse ground, so that both passes meet runs of
+        // background and of mask.
+        std::vector<BYTE> masque(static_cast<std::size_t>(W) * H, 0);
+        for (int k = 0; k < W * H / 40 + 1; ++k) {
+            const int cx = int(hasard() % W), cy = int(hasard() % H), r = int(hasard() % 6);
+            for (int y = std::max(cy - r, 0); y < std::min(cy + r + 1, H); ++y)
+                for (int x = std::max(cx - r, 0); x < std::min(cx + r + 1, W); ++x)
+                    masque[static_cast<std::size_t>(y) * W + x] = BYTE(1 + hasard() % 2);
+        }
+        CAnalyse_colonies octets, bits;
+        octets.m_largeur = bits.m_largeur = W;
+        octets.m_hauteur = bits.m_hauteur = H;
+        bits.m_relief.assign(masque.size(), 7777);
+        octets.transformee_distance(masque.data());
+        CMasque_bits b;
+        b.compacte(masque.data(), masque.size());
+        bits.transformee_distance(b);
+        EXPECT_EQ(en_vecteur(bits.m_relief), en_vecteur(octets.m_relief));
+    }
+    CAnalyse_colonies a;
+    a.m_largeur = a.m_hauteur = 4;
+    EXPECT_THROW(a.transformee_distance(CMasque_bits()), std::invalid_argument);
 }
 
 // 7 x 7 picture of one colour with a mask over the whole interior.
