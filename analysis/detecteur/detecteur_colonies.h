@@ -220,8 +220,8 @@ public:
     // Empty until the first sweep, and those of the polarity a sweep did
     // not keep; scores times 256, sizes 0 where nothing was stored.
     // A side is below 4,104: its outer box fits in the picture, whose smaller
-    // side is at most the square root of the largest area allowed. A seed's
-    // tag adds one for the time of a detection: 16 bits hold every side.
+    // side is at most the square root of the largest area allowed: 16 bits
+    // hold every side.
     LargeVector<score_carte> m_carte_claire, m_carte_sombre;
     LargeVector<taille_fenetre> m_taille_claire, m_taille_sombre;
     LargeVector<somme_plan> m_somme_rouge, m_somme_vert, m_somme_bleu;
