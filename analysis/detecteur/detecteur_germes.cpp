@@ -196,7 +196,7 @@ void CDetecteur_colonies::detecte(int polarite, int sensibilite, double seuil_va
                                        [&contour](const CPoint& p) { return !contour(p.x, p.y); }),
                         candidats.end());
     const int nb_candidats = int(candidats.size());
-    const int fils_candidats =
+    [[maybe_unused]] const int fils_candidats =
         nb_candidats < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), nb_candidats);
     std::vector<Rejeu> rejeux(m_tailles_gardees ? 0 : candidats.size());
     std::vector<int> cotes_candidats(candidats.size());
