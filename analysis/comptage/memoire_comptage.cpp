@@ -104,11 +104,12 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         etape = n + 3 * entiers + 4 * sizeof(std::uint16_t) * n;
     }
     if (aplani) {
-        // The flattening's square transform (the picture and its background
-        // as floats, three complex spectra) and its smaller buffers (up to
-        // two bytes a pixel), gone before the next stage.
+        // The flattening's square transform (the picture as floats, the
+        // texture search's three floats a frequency, one complex spectrum)
+        // and its smaller buffers (up to two bytes a pixel), gone before the
+        // next stage.
         const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
-        etape = std::max(etape, N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double)) + 2 * n + detecteur_garde);
+        etape = std::max(etape, N * N * (3 * sizeof(float) * 2 + 2 * sizeof(double)) + 2 * n + detecteur_garde);
     }
     return octets + etape;
 }
@@ -144,5 +145,5 @@ std::size_t CComptage_colonies::octets_tampons() const
     if (m_detecteur != nullptr)
         octets += m_detecteur->octets();
     const CTampons_aplanissement& a = *m_tampons_aplanissement;
-    return octets + octets_de(a.image) + octets_de(a.fond) + a.fourier.octets();
+    return octets + octets_de(a.image) + octets_de(a.travail) + a.fourier.octets();
 }
