@@ -37,9 +37,17 @@ void moyenne_lignes(const float* entree, float* sortie, int n)
         double somme = 0;
         for (int j = -demi_moyenne; j <= demi_moyenne; ++j)
             somme += val(j);
+        // The entering and leaving values' places wrap round once each: kept
+        // as counters rather than taken modulo n at every value.
+        int entrant = static_cast<int>(circulaire(demi_moyenne + 1, n));
+        int sortant = static_cast<int>(circulaire(-demi_moyenne, n));
         for (int i = 0; i < n; ++i) {
             s[i] = static_cast<float>(somme / (2 * demi_moyenne + 1));
-            somme += val(i + demi_moyenne + 1) - val(i - demi_moyenne);
+            somme += static_cast<double>(e[entrant]) - static_cast<double>(e[sortant]);
+            if (++entrant == n)
+                entrant = 0;
+            if (++sortant == n)
+                sortant = 0;
         }
     }
 }
