@@ -245,11 +245,14 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
                 }
             }
         if (texture) {
-            G = 0.0f;
-            for (int y = t.my; y < t.my + H; ++y)
-                for (int x = t.mx; x < t.mx + W; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        G = std::max(G, std::fabs(t.pixel(x, y)[c]));
+            // Its own accumulator, which stays in a register.
+            float plus_grand = 0.0f;
+            for (int y = t.my; y < t.my + H; ++y) {
+                const float* p = t.pixel(t.mx, y);
+                for (int i = 0; i < 3 * W; ++i)
+                    plus_grand = std::max(plus_grand, std::fabs(p[i]));
+            }
+            G = plus_grand;
         }
     }
 

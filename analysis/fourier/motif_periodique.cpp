@@ -94,11 +94,6 @@ bool cherche_motif(float* P, float* M, float* lignes, int n, std::vector<unsigne
 
 }  // namespace
 
-float CTransformee_fourier::puissance(const fftw_complex& z)
-{
-    return static_cast<float>(z[0] * z[0] + z[1] * z[1]);
-}
-
 bool CTransformee_fourier::detecte_motif_periodique(float* travail)
 {
     const int n = m_largeur;

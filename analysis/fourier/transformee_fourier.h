@@ -123,7 +123,7 @@ public:
     const fftw_complex* spectre(int canal) const;
     const unsigned char* masque_crans() const { return m_masque_crans.empty() ? nullptr : m_masque_crans.data(); }
     // A frequency's power as the texture search sums it.
-    static float puissance(const fftw_complex& z);
+    static float puissance(const fftw_complex& z) { return static_cast<float>(z[0] * z[0] + z[1] * z[1]); }
 
     int m_largeur = 0;
     int m_hauteur = 0;
