@@ -43,8 +43,16 @@ void libere_tampon(fftw_complex* p, std::size_t n) noexcept
 
 CTampons_fourier::~CTampons_fourier()
 {
-    for (int canal = 0; canal < 3; ++canal)
+    libere();
+}
+
+void CTampons_fourier::libere() noexcept
+{
+    for (int canal = 0; canal < 3; ++canal) {
         libere_tampon(m_tampons[canal], m_taille[canal]);
+        m_tampons[canal] = nullptr;
+        m_taille[canal] = 0;
+    }
 }
 
 fftw_complex* CTampons_fourier::tampon(int canal, std::size_t n)

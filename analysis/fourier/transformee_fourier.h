@@ -31,6 +31,8 @@ public:
     fftw_complex* tampon(int canal, std::size_t n);
     // Bytes of the buffers made so far.
     std::size_t octets() const { return (m_taille[0] + m_taille[1] + m_taille[2]) * sizeof(fftw_complex); }
+    // Frees the buffers; the next tampon makes them again.
+    void libere() noexcept;
 
 private:
     fftw_complex* m_tampons[3] = {};
