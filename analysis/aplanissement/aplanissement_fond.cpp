@@ -278,17 +278,24 @@ void CAplanissement_fond::corrige_profil_radial(CSimple_image_DIB& image) const
         return;
     const int x0 = std::max(0, cx - rho), x1 = std::min(W - 1, cx + rho);
     const int y0 = std::max(0, cy - rho), y1 = std::min(H - 1, cy + rho);
-    auto rayon = [&](int x, int y) {
-        return static_cast<int>(std::sqrt(static_cast<double>(x - cx) * (x - cx) + static_cast<double>(y - cy) * (y - cy)) + 0.5);
+    // The whole radius of each pixel of row y, a column's distance from the
+    // centre at a time: the pixels either side of the centre share it.
+    std::vector<int> rayons(static_cast<std::size_t>(std::max(cx - x0, x1 - cx)) + 1);
+    auto rayons_ligne = [&](int y) {
+        const double dy2 = static_cast<double>(y - cy) * (y - cy);
+        for (std::size_t k = 0; k < rayons.size(); ++k)
+            rayons[k] = static_cast<int>(std::sqrt(static_cast<double>(k) * static_cast<double>(k) + dy2) + 0.5);
     };
+    auto rayon = [&](int x) { return rayons[static_cast<std::size_t>(std::abs(x - cx))]; };
     auto gris = [](const unsigned char* p) { return (306 * p[2] + 601 * p[1] + 117 * p[0]) >> 10; };
 
     // 1. Mean grey level of each ring of whole radius.
     std::vector<long long> n(static_cast<std::size_t>(rho), 0), s(static_cast<std::size_t>(rho), 0);
     for (int y = y0; y <= y1; ++y) {
+        rayons_ligne(y);
         const unsigned char* p = image.ligne(y) + 3 * x0;
         for (int x = x0; x <= x1; ++x, p += 3) {
-            const int r = rayon(x, y);
+            const int r = rayon(x);
             if (r >= rho)
                 continue;
             ++n[static_cast<std::size_t>(r)];
@@ -328,9 +335,10 @@ void CAplanissement_fond::corrige_profil_radial(CSimple_image_DIB& image) const
     // 4. Each ring brought towards that level, more so towards the wall; the
     // colour kept by scaling every channel with the grey level.
     for (int y = y0; y <= y1; ++y) {
+        rayons_ligne(y);
         unsigned char* p = image.ligne(y) + 3 * x0;
         for (int x = x0; x <= x1; ++x, p += 3) {
-            const int r = rayon(x, y);
+            const int r = rayon(x);
             if (r >= rho)
                 continue;
             const int Y = gris(p);
