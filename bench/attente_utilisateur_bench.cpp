@@ -423,7 +423,8 @@ fs::path dossier_lot20()
 // imported and counted in a lane (the dish edge located, the engine, the
 // count adopted with its figures), recorded in file order through SAVE.
 // lanes 0: as many as voies_lot chooses with the machine's cores and free
-// memory; 6 and 8 show what the lanes past its choice cost. The peak memory of the
+// memory; 6 and 8 show what the lanes past its choice cost; -1 as many as
+// the machine's cores and 2 GiB hold by the lanes' memory rule. The peak memory of the
 // run beside what the lanes were allowed.
 void BM_Attente_Lot20(benchmark::State& state)
 {
@@ -444,7 +445,11 @@ void BM_Attente_Lot20(benchmark::State& state)
     int voies = 0, colonies = 0;
     // lanes:0 takes the lanes the program would: chosen from the machine's
     // record of its batches, which its first batches make.
-    const int forcees = static_cast<int>(state.range(0));
+    // lanes:-1 takes as many as the lanes' memory rule fits in 2 GiB.
+    const int forcees = state.range(0) >= 0
+                            ? static_cast<int>(state.range(0))
+                            : voies_possibles(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                                              std::size_t(2) << 30, octets_voie_lot(etat.parametre));
     const CString releve = CString::FromUtf8((dossier_bench() / "lanes.dat").string());
     fs::remove(to_fs_path(releve));
     auto lot = [&](PasBench& pas) {
@@ -481,6 +486,6 @@ void BM_Attente_Lot20(benchmark::State& state)
     state.counters["plates_per_s"] = benchmark::Counter(20 * static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(0)->ArgName("lanes")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Attente_Lot20)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(0)->Arg(-1)->ArgName("lanes")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

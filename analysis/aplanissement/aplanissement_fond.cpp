@@ -81,6 +81,37 @@ unsigned char octet(float valeur)
     return static_cast<unsigned char>(std::clamp(to_int_trunc(static_cast<double>(valeur)), 0, 255));
 }
 
+// The channel `canal` of the picture in t whose spectrum `transformee` holds,
+// flattened: the low-pass filter of cut-off `a` (the notch mask's
+// frequencies left as they are), the way back, and each picture pixel's
+// deviation from that background (soustraction) or ratio to it written over
+// the pixel. Returns the largest deviation's magnitude or finite ratio, 0
+// for none.
+float filtre_canal(Tampon& t, CTransformee_fourier& transformee, int canal, double a, bool soustraction)
+{
+    const int N = t.N;
+    transformee.applique_butterworth(0, a, 1.0, 2.0);
+    transformee.inverse_en_place();
+    const fftw_complex* fond = transformee.spectre(0);
+    const double N2 = static_cast<double>(N) * N;
+    const float N2f = static_cast<float>(N2);
+    float G = 0.0f;
+    for (int y = t.my; y < t.my + t.H; ++y)
+        for (int x = t.mx; x < t.mx + t.W; ++x) {
+            float& p = t.pixel(x, y)[canal];
+            const float f = static_cast<float>(fond[static_cast<std::size_t>(y) * N + x][0]);
+            if (soustraction) {
+                p = static_cast<float>(static_cast<double>(p) - static_cast<double>(f) / N2);
+                G = std::max(G, std::fabs(p));
+            } else {
+                p = (p + 10.0f) / (f + 10.0f * N2f);
+                if (std::isfinite(p))
+                    G = std::max(G, p);
+            }
+        }
+    return G;
+}
+
 }  // namespace
 
 int taille_transformee(int cote)
@@ -164,43 +195,33 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
         prolonge_miroir(t, m_mire->m_rectangle);
     }
 
-    // 3. The background: the low frequencies, with a printed texture's
-    // frequencies kept out of the filter when one is found.
-    LargeVector<float>& F = m_tampons->fond;
-    bool texture = false;
-    {
-        CTransformee_fourier transformee(t.v.data(), N, N, true, m_tampons->fourier);
-        // The search's three arrays of a frequency's float are the
-        // background's three floats a pixel, before the way back writes it.
-        F.resize(static_cast<std::size_t>(N) * N * 3);
-        texture = transformee.detecte_motif_periodique(F.data());
-        // A cut-off of 0 keeps every frequency rather than dividing by zero.
-        transformee.applique_butterworth(0, m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity(), 1.0, 2.0);
-        int n1 = 0, n2 = 0;
-        transformee.inverse(F, n1, n2);
-        transformee.libere();
+    // 3. The channels transformed one after the other in one spectrum, for
+    // their mean power: the search of a printed texture, whose frequencies
+    // are then kept out of the background's filter.
+    CTampons_fourier& fourier = m_tampons->fourier;
+    LargeVector<float>& travail = m_tampons->travail;
+    travail.resize(3 * static_cast<std::size_t>(N) * N);
+    CTransformee_fourier transformee;
+    for (int c = 0; c < 3; ++c) {
+        transformee.transforme_canal(t.v.data() + c, 3, N, N, fourier);
+        transformee.ajoute_puissance(travail.data(), c);
     }
+    const bool texture = transformee.detecte_motif_puissance(travail.data());
 
-    // 4. Deviation from the background (a grid on a round dish) or ratio to it.
+    // 4. Each channel's background, the low frequencies, and the deviation
+    // from it (a grid on a round dish) or the ratio to it: the last channel
+    // from the spectrum still there, the others transformed again.
+    // A cut-off of 0 keeps every frequency rather than dividing by zero.
     const bool soustraction = texture && rond;
-    const double N2 = static_cast<double>(N) * N;
-    const float N2f = static_cast<float>(N2);
+    const double a = m_coupure > 0 ? 1.0 / m_coupure : std::numeric_limits<double>::infinity();
     float G = 0.0f;
-    for (int y = t.my; y < t.my + H; ++y)
-        for (int x = t.mx; x < t.mx + W; ++x) {
-            float* p = t.pixel(x, y);
-            const float* f = &F[3 * (static_cast<std::size_t>(y) * N + x)];
-            for (int c = 0; c < 3; ++c) {
-                if (soustraction) {
-                    p[c] = static_cast<float>(static_cast<double>(p[c]) - static_cast<double>(f[c]) / N2);
-                    G = std::max(G, std::fabs(p[c]));
-                } else {
-                    p[c] = (p[c] + 10.0f) / (f[c] + 10.0f * N2f);
-                    if (std::isfinite(p[c]))
-                        G = std::max(G, p[c]);
-                }
-            }
-        }
+    for (const int c : {2, 0, 1}) {
+        if (c != 2)
+            transformee.transforme_canal(t.v.data() + c, 3, N, N, fourier);
+        G = std::max(G, filtre_canal(t, transformee, c, a, soustraction));
+    }
+    transformee.libere();
+    const float N2f = static_cast<float>(static_cast<double>(N) * N);
 
     // 5. The window taken back off the dish.
     if (rond) {
@@ -224,11 +245,14 @@ bool CAplanissement_fond::aplanit_spectre(CSimple_image_DIB& destination)
                 }
             }
         if (texture) {
-            G = 0.0f;
-            for (int y = t.my; y < t.my + H; ++y)
-                for (int x = t.mx; x < t.mx + W; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        G = std::max(G, std::fabs(t.pixel(x, y)[c]));
+            // Its own accumulator, which stays in a register.
+            float plus_grand = 0.0f;
+            for (int y = t.my; y < t.my + H; ++y) {
+                const float* p = t.pixel(t.mx, y);
+                for (int i = 0; i < 3 * W; ++i)
+                    plus_grand = std::max(plus_grand, std::fabs(p[i]));
+            }
+            G = plus_grand;
         }
     }
 
@@ -254,17 +278,24 @@ void CAplanissement_fond::corrige_profil_radial(CSimple_image_DIB& image) const
         return;
     const int x0 = std::max(0, cx - rho), x1 = std::min(W - 1, cx + rho);
     const int y0 = std::max(0, cy - rho), y1 = std::min(H - 1, cy + rho);
-    auto rayon = [&](int x, int y) {
-        return static_cast<int>(std::sqrt(static_cast<double>(x - cx) * (x - cx) + static_cast<double>(y - cy) * (y - cy)) + 0.5);
+    // The whole radius of each pixel of row y, a column's distance from the
+    // centre at a time: the pixels either side of the centre share it.
+    std::vector<int> rayons(static_cast<std::size_t>(std::max(cx - x0, x1 - cx)) + 1);
+    auto rayons_ligne = [&](int y) {
+        const double dy2 = static_cast<double>(y - cy) * (y - cy);
+        for (std::size_t k = 0; k < rayons.size(); ++k)
+            rayons[k] = static_cast<int>(std::sqrt(static_cast<double>(k) * static_cast<double>(k) + dy2) + 0.5);
     };
+    auto rayon = [&](int x) { return rayons[static_cast<std::size_t>(std::abs(x - cx))]; };
     auto gris = [](const unsigned char* p) { return (306 * p[2] + 601 * p[1] + 117 * p[0]) >> 10; };
 
     // 1. Mean grey level of each ring of whole radius.
     std::vector<long long> n(static_cast<std::size_t>(rho), 0), s(static_cast<std::size_t>(rho), 0);
     for (int y = y0; y <= y1; ++y) {
+        rayons_ligne(y);
         const unsigned char* p = image.ligne(y) + 3 * x0;
         for (int x = x0; x <= x1; ++x, p += 3) {
-            const int r = rayon(x, y);
+            const int r = rayon(x);
             if (r >= rho)
                 continue;
             ++n[static_cast<std::size_t>(r)];
@@ -304,9 +335,10 @@ void CAplanissement_fond::corrige_profil_radial(CSimple_image_DIB& image) const
     // 4. Each ring brought towards that level, more so towards the wall; the
     // colour kept by scaling every channel with the grey level.
     for (int y = y0; y <= y1; ++y) {
+        rayons_ligne(y);
         unsigned char* p = image.ligne(y) + 3 * x0;
         for (int x = x0; x <= x1; ++x, p += 3) {
-            const int r = rayon(x, y);
+            const int r = rayon(x);
             if (r >= rho)
                 continue;
             const int Y = gris(p);

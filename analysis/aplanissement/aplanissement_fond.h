@@ -14,13 +14,14 @@
 
 class CSimple_image_DIB;
 
-// The working buffers of a flattening (the padded picture, its spectra and
-// the filtered background), kept by an owner that flattens picture after
-// picture; each flattening writes them whole before reading them. The
-// background's storage serves the texture search first.
+// The working buffers of a flattening, kept by an owner that flattens
+// picture after picture; each flattening writes them whole before reading
+// them. The padded picture as floats, which the flattened values replace;
+// the texture search's three arrays of a frequency's float (the channels'
+// mean power first); one channel's spectrum.
 struct CTampons_aplanissement {
     MappedVector<float> image;
-    LargeVector<float> fond;
+    LargeVector<float> travail;
     CTampons_fourier fourier;
 };
 

@@ -28,9 +28,15 @@ void CComptage_colonies::aplanit_fond(const CSimple_image_DIB& image)
         CAplanissement_fond aplanissement(&image, m_mire, taille, *m_tampons_aplanissement);
         m_grille = aplanissement.aplanit(!multiresolution, *m_image_aplanie);
     }
-    // The flattening's buffers (the spectra alone are 200 MB at 2048 pixels)
-    // go before the detector's or the segmentation's come, rather than stay
-    // beside them and between counts.
-    m_tampons_aplanissement = std::make_unique<CTampons_aplanissement>();
+    // The flattening's buffers go before the detector's or the
+    // segmentation's come, rather than stay beside them and between counts;
+    // but where no detector follows, the spectrum (64 MiB at 2048 pixels)
+    // stays for the next count: the segmentation beside it holds less than
+    // the flattening, and the next flattening finds its pages made.
+    CTampons_aplanissement& tampons = *m_tampons_aplanissement;
+    MappedVector<float>().swap(tampons.image);
+    LargeVector<float>().swap(tampons.travail);
+    if (schema_detecteurs(m_parametre.m_milieu, H).nombre > 0)
+        tampons.fourier.libere();
     couleur_fond(*m_image_aplanie, *m_mire, m_couleur_fond, nullptr);
 }

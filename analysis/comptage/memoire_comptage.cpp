@@ -57,6 +57,9 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
         octets += 3 * n;
     if (aplani)
         octets += 3 * n;
+    // The flattening's one complex spectrum, of its square transform's side.
+    const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
+    const std::size_t spectre = N * N * 2 * sizeof(double);
     // The largest stage, and what the last count's detector keeps through
     // the next flattening.
     std::size_t etape = 0, detecteur_garde = 0;
@@ -121,15 +124,16 @@ std::size_t octets_comptage(int largeur, int hauteur, const CParametres_comptage
     } else {
         // The colour-weighted segmentation of the flattened picture: its
         // mask, the heights, the labels, the zones and the neighbours'
-        // differences (the result picture comes once the last two go).
-        etape = n + 3 * entiers + 4 * sizeof(std::uint16_t) * n;
+        // differences (the result picture comes once the last two go); and
+        // the flattening's spectrum, kept from count to count on this route.
+        etape = n + 3 * entiers + 4 * sizeof(std::uint16_t) * n + (aplani ? spectre : 0);
     }
     if (aplani) {
-        // The flattening's square transform (the picture and its background
-        // as floats, three complex spectra) and its smaller buffers (up to
-        // two bytes a pixel), gone before the next stage.
-        const auto N = static_cast<std::size_t>(std::max(taille_transformee(std::max(largeur, hauteur)), 1));
-        etape = std::max(etape, N * N * (3 * sizeof(float) * 2 + 3 * 2 * sizeof(double)) + 2 * n + detecteur_garde);
+        // The flattening's square transform (the picture as floats, the
+        // texture search's three floats a frequency, one complex spectrum)
+        // and its smaller buffers (up to two bytes a pixel), gone before the
+        // next stage but for the spectrum where no detector follows.
+        etape = std::max(etape, N * N * 2 * 3 * sizeof(float) + spectre + 2 * n + detecteur_garde);
     }
     return octets + etape;
 }
@@ -166,5 +170,5 @@ std::size_t CComptage_colonies::octets_tampons() const
     if (m_detecteur != nullptr)
         octets += m_detecteur->octets();
     const CTampons_aplanissement& a = *m_tampons_aplanissement;
-    return octets + octets_de(a.image) + octets_de(a.fond) + a.fourier.octets();
+    return octets + octets_de(a.image) + octets_de(a.travail) + a.fourier.octets();
 }

@@ -37,9 +37,17 @@ void moyenne_lignes(const float* entree, float* sortie, int n)
         double somme = 0;
         for (int j = -demi_moyenne; j <= demi_moyenne; ++j)
             somme += val(j);
+        // The entering and leaving values' places wrap round once each: kept
+        // as counters rather than taken modulo n at every value.
+        int entrant = static_cast<int>(circulaire(demi_moyenne + 1, n));
+        int sortant = static_cast<int>(circulaire(-demi_moyenne, n));
         for (int i = 0; i < n; ++i) {
             s[i] = static_cast<float>(somme / (2 * demi_moyenne + 1));
-            somme += val(i + demi_moyenne + 1) - val(i - demi_moyenne);
+            somme += static_cast<double>(e[entrant]) - static_cast<double>(e[sortant]);
+            if (++entrant == n)
+                entrant = 0;
+            if (++sortant == n)
+                sortant = 0;
         }
     }
 }
@@ -79,6 +87,11 @@ double variance(const std::vector<double>& v)
     return s / static_cast<double>(v.size());
 }
 
+// The search from the mean power P of an n x n spectrum, in M and lignes (n x
+// n floats each, written before they are read). The notch mask goes to
+// crans when a texture is found.
+bool cherche_motif(float* P, float* M, float* lignes, int n, std::vector<unsigned char>& crans);
+
 }  // namespace
 
 bool CTransformee_fourier::detecte_motif_periodique(float* travail)
@@ -95,16 +108,41 @@ bool CTransformee_fourier::detecte_motif_periodique(float* travail)
     if (travail == nullptr)
         travail = propres.data();
     float* const P = travail;
-    float* const M = travail + N;
-    float* const lignes = travail + 2 * N;
     for (std::size_t i = 0; i < N; ++i) {
         float s = 0.0f;
-        for (int canal = 0; canal < 3; ++canal) {
-            const fftw_complex& z = spectre(canal)[i];
-            s += static_cast<float>(z[0] * z[0] + z[1] * z[1]);
-        }
+        for (int canal = 0; canal < 3; ++canal)
+            s += puissance(spectre(canal)[i]);
         P[i] = s / 3.0f;
     }
+    return cherche_motif(P, travail + N, travail + 2 * N, n, m_masque_crans);
+}
+
+void CTransformee_fourier::ajoute_puissance(float* moyenne, int canal) const
+{
+    if (m_spectre == nullptr)
+        return;
+    // The sums of the three-channel search, in its order: from 0, blue first.
+    const std::size_t N = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
+    for (std::size_t i = 0; i < N; ++i) {
+        const float s = (canal == 0 ? 0.0f : moyenne[i]) + puissance(m_spectre[i]);
+        moyenne[i] = canal == 2 ? s / 3.0f : s;
+    }
+}
+
+bool CTransformee_fourier::detecte_motif_puissance(float* travail)
+{
+    const int n = m_largeur;
+    if (m_spectre == nullptr || m_largeur != m_hauteur || n < 16)
+        return false;
+    const std::size_t N = static_cast<std::size_t>(n) * n;
+    return cherche_motif(travail, travail + N, travail + 2 * N, n, m_masque_crans);
+}
+
+namespace {
+
+bool cherche_motif(float* P, float* M, float* lignes, int n, std::vector<unsigned char>& crans)
+{
+    const std::size_t N = static_cast<std::size_t>(n) * n;
 
     // 2. Local mean: moving averages along the rows, then the columns, with
     // the zero frequency replaced by its neighbour so that it does not
@@ -190,8 +228,8 @@ bool CTransformee_fourier::detecte_motif_periodique(float* travail)
     if (!(dispersion < 0.12184698))
         return false;
 
-    m_masque_crans.assign(N, 0);
-    unsigned char* masque = m_masque_crans.data();
+    crans.assign(N, 0);
+    unsigned char* masque = crans.data();
     const double sn = std::sin(theta), cs = std::cos(theta);
     const int L = MulDiv(n, 15, 512), T = MulDiv(n, 400, 512);
     const double kt = std::tan(pi / 180);
@@ -263,3 +301,5 @@ bool CTransformee_fourier::detecte_motif_periodique(float* travail)
         }
     return true;
 }
+
+}  // namespace

@@ -43,8 +43,16 @@ void libere_tampon(fftw_complex* p, std::size_t n) noexcept
 
 CTampons_fourier::~CTampons_fourier()
 {
-    for (int canal = 0; canal < 3; ++canal)
+    libere();
+}
+
+void CTampons_fourier::libere() noexcept
+{
+    for (int canal = 0; canal < 3; ++canal) {
         libere_tampon(m_tampons[canal], m_taille[canal]);
+        m_tampons[canal] = nullptr;
+        m_taille[canal] = 0;
+    }
 }
 
 fftw_complex* CTampons_fourier::tampon(int canal, std::size_t n)
@@ -62,16 +70,28 @@ fftw_complex* CTampons_fourier::tampon(int canal, std::size_t n)
 
 CTransformee_fourier::CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux)
 {
-    transforme(valeurs, largeur, hauteur, trois_canaux, nullptr);
+    transforme(valeurs, trois_canaux ? 3 : 1, largeur, hauteur, trois_canaux, nullptr);
 }
 
 CTransformee_fourier::CTransformee_fourier(const float* valeurs, int largeur, int hauteur, bool trois_canaux,
                                            CTampons_fourier& tampons)
 {
-    transforme(valeurs, largeur, hauteur, trois_canaux, &tampons);
+    transforme(valeurs, trois_canaux ? 3 : 1, largeur, hauteur, trois_canaux, &tampons);
 }
 
-void CTransformee_fourier::transforme(const float* valeurs, int largeur, int hauteur, bool trois_canaux,
+void CTransformee_fourier::transforme_canal(const float* valeurs, int pas, int largeur, int hauteur,
+                                            CTampons_fourier& tampons)
+{
+    std::vector<unsigned char> crans;
+    if (largeur == m_largeur && hauteur == m_hauteur)
+        crans.swap(m_masque_crans);
+    libere();
+    transforme(valeurs, pas, largeur, hauteur, false, &tampons);
+    if (m_spectre != nullptr)
+        m_masque_crans.swap(crans);
+}
+
+void CTransformee_fourier::transforme(const float* valeurs, int pas, int largeur, int hauteur, bool trois_canaux,
                                       CTampons_fourier* tampons)
 {
     if (largeur <= 0 || hauteur <= 0)
@@ -91,10 +111,11 @@ void CTransformee_fourier::transforme(const float* valeurs, int largeur, int hau
             m_spectre_1 = prend(2);
         }
         const int k = canaux();
+        const auto ecart = static_cast<std::size_t>(pas);
         for (int canal = 0; canal < k; ++canal) {
             fftw_complex* t = tampon(canal);
             for (std::size_t i = 0; i < n; ++i) {
-                t[i][0] = static_cast<double>(valeurs[i * k + canal]);
+                t[i][0] = static_cast<double>(valeurs[i * ecart + canal]);
                 t[i][1] = 0.0;
             }
             fftw_execute_dft(avant, t, t);
@@ -139,13 +160,21 @@ void CTransformee_fourier::libere()
     m_trois_canaux = false;
 }
 
+void CTransformee_fourier::inverse_en_place()
+{
+    for (int canal = 0; canal < canaux() && m_spectre != nullptr; ++canal) {
+        fftw_complex* t = tampon(canal);
+        fftw_execute_dft(m_plan_inverse, t, t);
+    }
+}
+
 void CTransformee_fourier::inverse_dans(float* sortie)
 {
     const std::size_t n = static_cast<std::size_t>(m_largeur) * static_cast<std::size_t>(m_hauteur);
     const int k = canaux();
+    inverse_en_place();
     for (int canal = 0; canal < k; ++canal) {
-        fftw_complex* t = tampon(canal);
-        fftw_execute_dft(m_plan_inverse, t, t);
+        const fftw_complex* t = spectre(canal);
         for (std::size_t i = 0; i < n; ++i)
             sortie[i * k + canal] = static_cast<float>(t[i][0]);
     }

@@ -31,6 +31,8 @@ public:
     fftw_complex* tampon(int canal, std::size_t n);
     // Bytes of the buffers made so far.
     std::size_t octets() const { return (m_taille[0] + m_taille[1] + m_taille[2]) * sizeof(fftw_complex); }
+    // Frees the buffers; the next tampon makes them again.
+    void libere() noexcept;
 
 private:
     fftw_complex* m_tampons[3] = {};
@@ -39,6 +41,8 @@ private:
 
 class CTransformee_fourier {
 public:
+    // Empty until transforme_canal.
+    CTransformee_fourier() = default;
     // valeurs: largeur x hauteur floats, or three interleaved values per
     // pixel (blue, green, red) when trois_canaux. A size of 0 (or less) gives
     // an empty object. Throws std::bad_alloc when the buffers or plans cannot
@@ -53,6 +57,28 @@ public:
 
     // Frees the buffers and the notch mask; the object is empty afterwards.
     void libere();
+
+    // Makes this object the one-channel transform of largeur x hauteur
+    // values read `pas` floats apart, in the first buffer of `tampons` (not
+    // owned, as above): a caller transforms the channels of a picture one
+    // after the other in one spectrum's storage. A notch mask of the same
+    // size is kept for the next filters.
+    void transforme_canal(const float* valeurs, int pas, int largeur, int hauteur, CTampons_fourier& tampons);
+    // For a caller that transforms three channels one at a time (canal 0,
+    // 1, 2 in turn): adds this one-channel spectrum's power to `moyenne`
+    // (largeur x hauteur floats) as detecte_motif_periodique sums the
+    // channels, canal 0 starting the sums and canal 2 making them the mean.
+    void ajoute_puissance(float* moyenne, int canal) const;
+    // The search of detecte_motif_periodique from that mean power, for this
+    // object's size: travail holds 3 x largeur x hauteur floats, the mean
+    // power first (left as it was), the rest written before it is read. The
+    // spectrum is left as it is; the notch mask found stays for its filters
+    // and those of the next transforme_canal.
+    bool detecte_motif_puissance(float* travail);
+    // Transforms every channel back in place, not normalised: spectre(canal)
+    // then holds the values the way back gives, whose real parts inverse
+    // hands out (rounded to single precision).
+    void inverse_en_place();
 
     // Transforms every channel back in place and hands out the real parts:
     // one float per pixel, or three (blue, green, red). Not normalised: each
@@ -98,6 +124,8 @@ public:
     // The spectrum of a channel: 0 blue / only channel, 1 green, 2 red.
     const fftw_complex* spectre(int canal) const;
     const unsigned char* masque_crans() const { return m_masque_crans.empty() ? nullptr : m_masque_crans.data(); }
+    // A frequency's power as the texture search sums it.
+    static float puissance(const fftw_complex& z) { return static_cast<float>(z[0] * z[0] + z[1] * z[1]); }
 
     int m_largeur = 0;
     int m_hauteur = 0;
@@ -110,7 +138,9 @@ public:
 
 private:
     int canaux() const { return m_trois_canaux ? 3 : 1; }
-    void transforme(const float* valeurs, int largeur, int hauteur, bool trois_canaux, CTampons_fourier* tampons);
+    // Channel canal of pixel i is valeurs[i x pas + canal].
+    void transforme(const float* valeurs, int pas, int largeur, int hauteur, bool trois_canaux,
+                    CTampons_fourier* tampons);
     bool m_empruntes = false;  // the spectra belong to a CTampons_fourier
     fftw_complex* tampon(int canal);  // spectre, writable
     // Every channel back in place; the real parts into `sortie`, which holds

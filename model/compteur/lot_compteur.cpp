@@ -224,10 +224,12 @@ std::size_t octets_voie_lot(const Cparametre& parametre)
     const std::size_t fichiers = parametre.m_milieu == MILIEU_BAIRD_PARKER ? 2 : 1;
     // Besides the count (its buffers and result picture): for each picture
     // file its bytes as read (at most those of an uncompressed picture), the
-    // decoder's buffer, the imported picture and its working copy; and the
-    // lane's previous plate waiting its turn to be recorded (its pictures
-    // and its result).
-    const std::size_t images = fichiers * 4 * image + (fichiers * 2 + 1) * image;
+    // decoder's buffer, the imported picture and its working copy. A plate
+    // counted and waiting its turn to be recorded holds less (its pictures
+    // and its result), and takes the place of a plate being counted: the
+    // run never has more plates taken and not yet recorded than lanes
+    // (FileLot).
+    const std::size_t images = fichiers * 4 * image;
     return octets_comptage(COTE_MAX_IMAGE, COTE_MAX_IMAGE, parametres_comptage(parametre)) + images;
 }
 

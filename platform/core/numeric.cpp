@@ -4,14 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-int to_int_trunc(double value) noexcept
-{
-    // The range test also rejects NaN (every comparison with NaN is false).
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 int to_int_round(double value) noexcept
 {
     return to_int_trunc(value + 0.5);

@@ -5,8 +5,15 @@
 
 // Converts a floating value to int by truncation toward zero. NaN and values
 // outside the int range give INT_MIN (the processor's "integer indefinite"),
-// never undefined behaviour.
-int to_int_trunc(double value) noexcept;
+// never undefined behaviour. Inline: whole pictures are converted a value at
+// a time.
+inline int to_int_trunc(double value) noexcept
+{
+    // The range test also rejects NaN (every comparison with NaN is false).
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return static_cast<int>(-2147483647 - 1);
+    return static_cast<int>(value);
+}
 
 // a + b held to the int range: counts and coordinates read from files may lie
 // anywhere in it, and an overflow would be undefined.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -244,6 +245,77 @@ TEST_F(Aplanissement, LentBuffersGiveTheSameFlattening)
         const bool t2 = CAplanissement_fond(&p.image, &mire, 42, tampons).aplanit(true, pretes);
         EXPECT_EQ(t1, t2);
         EXPECT_EQ(std::memcmp(propres.pixels(), pretes.pixels(), 256 * 256 * 3), 0) << avant->image.largeur();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The flattened bytes and the grid flag of each kind of flattening, hashed,
+// as FFTW's estimated one-thread plans gave them when recorded: a change in
+// how the spectra are made, filtered or combined shows as a changed hash.
+// Round dishes with and without a grid, a rectangle with and without one,
+// pictures narrower than their transform, no cut-off, a cut-off past the
+// picture and a dish off the picture's middle.
+TEST_F(Aplanissement, EachKindOfFlatteningGivesItsRecordedBytes)
+{
+    struct Cas {
+        const char* nom;
+        int taille, largeur, hauteur;  // the plate, and the part of it flattened
+        double grille;                 // period of a printed grid, 0 for none
+        bool carre;                    // a square support, outlined by a rectangle
+        int coupure;
+        bool radial;
+        int decalage;                  // the dish moved to the right
+        bool texture;
+        std::uint64_t empreinte;
+    };
+    const Cas cas[] = {
+        {"rond", 384, 384, 384, 0, false, 64, true, 0, false, 5715738112681711231ull},
+        {"rond_grille", 384, 384, 384, 20, false, 64, true, 0, true, 13735824425731261262ull},
+        {"rectangle", 384, 384, 384, 0, true, 64, true, 0, false, 4324140934710196414ull},
+        {"rectangle_grille", 384, 384, 384, 20, true, 64, false, 0, true, 17601727013629039008ull},
+        {"rond_etroit", 320, 300, 260, 0, false, 43, true, 0, false, 783087375336224328ull},
+        {"rectangle_etroit", 320, 260, 300, 0, true, 50, true, 0, true, 11471107560615402407ull},
+        {"sans_coupure", 256, 256, 256, 0, false, 0, false, 0, false, 8465658660775338789ull},
+        {"coupure_large", 256, 256, 256, 0, false, 1000, true, 0, false, 14237389912231527247ull},
+        {"decentre", 256, 256, 256, 0, false, 42, true, 30, false, 11714763261139310198ull},
+    };
+    for (const Cas& c : cas) {
+        synthetic::PlateSpec spec;
+        spec.size = c.taille;
+        spec.seed = 7;
+        spec.vignetting = 0.25;
+        spec.gradient = 0.1;
+        spec.agar = RGB(200, 190, 150);
+        spec.grid_period = c.grille;
+        spec.grid_angle = 12;
+        spec.grid_ink = 35;
+        spec.square = c.carre;
+        spec.dish_dx = c.decalage;
+        spec.random.count = 25;
+        const synthetic::Plate p = synthetic::make_plate(spec);
+        CSimple_image_DIB image(c.largeur, c.hauteur, 24);
+        for (int y = 0; y < c.hauteur; ++y)
+            std::memcpy(image.ligne(y), p.image.ligne(y), static_cast<std::size_t>(c.largeur) * 3);
+        CContour_comptage mire = cercle(p, 4);
+        if (c.carre) {
+            mire.m_type = MIRE_RECTANGLE;
+            const int demi = static_cast<int>(p.dish_radius) - 4;
+            mire.m_rectangle = {std::max(0, mire.m_centre.x - demi), std::max(0, mire.m_centre.y - demi),
+                                std::min(c.largeur, mire.m_centre.x + demi), std::min(c.hauteur, mire.m_centre.y + demi)};
+        }
+        CSimple_image_DIB resultat(c.largeur, c.hauteur, 24);
+        const bool texture = CAplanissement_fond(&image, &mire, c.coupure).aplanit(c.radial, resultat);
+        std::uint64_t h = 14695981039346656037ull;
+        for (int y = 0; y < c.hauteur; ++y)
+            for (int i = 0; i < 3 * c.largeur; ++i) {
+                h ^= resultat.ligne(y)[i];
+                h *= 1099511628211ull;
+            }
+        EXPECT_EQ(texture, c.texture) << c.nom;
+        EXPECT_EQ(h, c.empreinte) << c.nom << ": " << h << "ull";
     }
 }
 

@@ -21,6 +21,7 @@ struct Cas {
     const char* nom;
     int taille;
     int milieu;
+    int ensemencement = ENSEMENCEMENT_MANUEL;
 };
 
 class Memoire : public ::testing::TestWithParam<Cas> {};
@@ -45,6 +46,7 @@ TEST_P(Memoire, EstimateCoversWhatTheEngineHoldsAtItsPeak)
     const Cas& c = GetParam();
     comptage_test::Comptage t(plaque_de(c.taille, 5));
     t.parametres.m_milieu = c.milieu;
+    t.parametres.m_type_ensemencement = c.ensemencement;
     const synthetic::Plate autre = synthetic::make_plate(plaque_de(c.taille, 6));
     CContour_comptage contour = t.mire;
     contour.m_centre = {static_cast<int>(autre.dish_x + 0.5), static_cast<int>(autre.dish_y + 0.5)};
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Milieux, Memoire,
                          ::testing::Values(Cas{"deux_detecteurs", 1024, MILIEU_PCA_TSA_FOND_BLANC},
                                            Cas{"deux_detecteurs_petite", 640, MILIEU_PCA_TSA},
                                            Cas{"un_detecteur", 704, MILIEU_MRS},
-                                           Cas{"fond_aplani", 512, MILIEU_PERSONNALISE}),
+                                           Cas{"fond_aplani", 512, MILIEU_PERSONNALISE},
+                                           Cas{"aplani_detecteur", 640, MILIEU_PETRIFILM_AC, ENSEMENCEMENT_PETRIFILM}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(Memoire, LanesFollowTheCoresUpToFourUntilMemoryRunsShort)

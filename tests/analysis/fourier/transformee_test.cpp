@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <thread>
@@ -237,6 +239,50 @@ TEST_F(Transformee, NotchMaskKeepsItsFrequenciesOutOfTheFilter)
     }
     EXPECT_GT(gardes, 0);
     EXPECT_GT(filtres, n * n / 2);
+}
+
+// A picture's channels transformed one after the other in one spectrum give
+// the three-channel transform's spectra, texture search and notch mask, and,
+// filtered and transformed back, its background, to the bit: the last
+// channel from the spectrum the search left, the others transformed again.
+TEST_F(Transformee, ChannelsOneAtATimeGiveTheThreeChannelTransform)
+{
+    const int n = 256;
+    const std::size_t N = static_cast<std::size_t>(n) * n;
+    struct {
+        double angle, force;
+        bool grille;
+    } cas[] = {{12, 40, true}, {0, 40, true}, {12, 0, false}};
+    auto memes = [N](const fftw_complex* a, const fftw_complex* b) { return std::memcmp(a, b, N * sizeof(fftw_complex)) == 0; };
+    for (const auto& c : cas) {
+        const std::vector<float> v = image_grille(n, c.angle, 20, c.force);
+        CTransformee_fourier trois(v.data(), n, n, true);
+        CTampons_fourier tampons;
+        CTransformee_fourier un;
+        std::vector<float> travail(3 * N, -1.0f);
+        for (int canal = 0; canal < 3; ++canal) {
+            un.transforme_canal(v.data() + canal, 3, n, n, tampons);
+            EXPECT_TRUE(memes(un.spectre(0), trois.spectre(canal))) << c.angle << " channel " << canal;
+            un.ajoute_puissance(travail.data(), canal);
+        }
+        const std::vector<float> puissance(travail.begin(), travail.begin() + static_cast<std::ptrdiff_t>(N));
+        ASSERT_EQ(un.detecte_motif_puissance(travail.data()), c.grille) << c.angle;
+        ASSERT_EQ(trois.detecte_motif_periodique(), c.grille);
+        EXPECT_TRUE(std::equal(puissance.begin(), puissance.end(), travail.begin()));
+        trois.applique_butterworth(0, 0.05, 1.0, 2.0);
+        trois.inverse_en_place();
+        for (const int canal : {2, 0, 1}) {
+            if (canal != 2)
+                un.transforme_canal(v.data() + canal, 3, n, n, tampons);
+            ASSERT_EQ(un.masque_crans() != nullptr, c.grille);
+            if (c.grille) {
+                EXPECT_EQ(std::memcmp(un.masque_crans(), trois.masque_crans(), N), 0);
+            }
+            un.applique_butterworth(0, 0.05, 1.0, 2.0);
+            un.inverse_en_place();
+            EXPECT_TRUE(memes(un.spectre(0), trois.spectre(canal))) << c.angle << " channel " << canal;
+        }
+    }
 }
 
 TEST_F(Transformee, TransformsOnSeveralThreadsShareThePlansSafely)
