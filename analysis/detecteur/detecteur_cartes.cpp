@@ -131,7 +131,6 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int pol
     m_taille_min = taille_min;
     m_taille_max = taille_max;
     m_polarite_gardee = polarite;
-    m_tailles_gardees = tailles;
     const std::size_t n = nombre_pixels();
     // Sized once per picture size; each row is cleared by the thread that
     // sweeps it. A polarity not kept has no map, nor sides not kept.
@@ -164,22 +163,23 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int pol
         // they are measured two at a time (the four- and eight-lane sweeps
         // walk the row in blocks instead).
         std::vector<int> colonnes(std::size_t(std::max(largeur, 1)));
-        // The row of the polarity not kept, and of the kept one's sides
-        // when they are not kept.
-        std::vector<score_carte> scores_ligne(polarite >= 0 ? std::size_t(largeur) : 0);
-        std::vector<taille_fenetre> tailles_ligne(scores_ligne.size());
-        std::vector<taille_fenetre> tailles_gardees_ligne(tailles ? 0 : std::size_t(largeur));
+        // A row for each map the sweep does not keep (bright, dark).
+        std::vector<score_carte> scores_ligne[2];
+        std::vector<taille_fenetre> tailles_ligne[2];
+        for (int p = 0; p < 2; ++p) {
+            scores_ligne[p].resize(std::size_t(largeur));
+            tailles_ligne[p].resize(std::size_t(largeur));
+        }
 #pragma omp for schedule(dynamic, 2)
         for (int y = 0; y < hauteur; ++y) {
             const std::ptrdiff_t ligne = std::ptrdiff_t(y) * largeur;
-            // The row's maps, indexed by column.
-            taille_fenetre* const tailles_gardees =
-                tailles ? nullptr : tailles_gardees_ligne.data();
-            const Cartes cartes{
-                claire_gardee ? m_carte_claire.data() + ligne : scores_ligne.data(),
-                sombre_gardee ? m_carte_sombre.data() + ligne : scores_ligne.data(),
-                !claire_gardee ? tailles_ligne.data() : tailles ? m_taille_claire.data() + ligne : tailles_gardees,
-                !sombre_gardee ? tailles_ligne.data() : tailles ? m_taille_sombre.data() + ligne : tailles_gardees};
+            // The row's maps, indexed by column: the kept map's row, or the
+            // row buffer where it is not kept.
+            const auto rang = [ligne](auto& carte, auto& tampon) {
+                return carte.empty() ? tampon.data() : carte.data() + ligne;
+            };
+            const Cartes cartes{rang(m_carte_claire, scores_ligne[0]), rang(m_carte_sombre, scores_ligne[1]),
+                                rang(m_taille_claire, tailles_ligne[0]), rang(m_taille_sombre, tailles_ligne[1])};
             std::fill(cartes.claire, cartes.claire + largeur, score_carte(0));
             std::fill(cartes.sombre, cartes.sombre + largeur, score_carte(0));
             std::fill(cartes.taille_claire, cartes.taille_claire + largeur, 0);
@@ -228,14 +228,14 @@ void CDetecteur_colonies::calcule_cartes(int taille_min, int taille_max, int pol
     }
 }
 
-Rejeu CDetecteur_colonies::rejoue_pixel(std::ptrdiff_t indice) const
+Rejeu CDetecteur_colonies::rejoue_pixel(std::ptrdiff_t indice, const std::vector<Echelle>& liste) const
 {
     const int x = int(indice % m_largeur), y = int(indice / m_largeur);
     Rejeu r;
     taille_fenetre tailles[2] = {};
     const Cartes cartes{&r.score[0], &r.score[1], &tailles[0], &tailles[1]};
     if (m_masque == nullptr || m_masque[indice] != 0)
-        for (const Echelle& e : echelles(m_taille_min, m_taille_max)) {
+        for (const Echelle& e : liste) {
             const int h = e.demi;
             if (y < h + 1 || y >= m_hauteur - h - 1 || x < h + 1 || x >= m_largeur - h - 1)
                 continue;

@@ -230,7 +230,6 @@ public:
     int m_mode_plans;
     int m_mode_polarite = 0;
     int m_polarite_gardee = -1;
-    bool m_tailles_gardees = true; // the kept polarities' size maps stand
     int m_taille_max = 0, m_taille_min = 0;
     double m_seuil_germe = 0.0;
     double m_seuil_validation = 0.0;
@@ -253,9 +252,9 @@ private:
     // The sides of a sweep from taille_max down to taille_min, in its order.
     std::vector<detecteur::Echelle> echelles(int taille_min, int taille_max) const;
     // What the last sweep gave pixel indice, measured again at that pixel
-    // alone: its sides in the sweep's order, each visited as the sweep
-    // visits it.
-    detecteur::Rejeu rejoue_pixel(std::ptrdiff_t indice) const;
+    // alone: the sweep's sides (liste, as echelles gives them for its
+    // extent), in its order, each visited as the sweep visits it.
+    detecteur::Rejeu rejoue_pixel(std::ptrdiff_t indice, const std::vector<detecteur::Echelle>& liste) const;
     void statistique_carree(int indice, int cote, int cote_exterieur, detecteur::Statistique& st) const;
     // Pixels (and their plane values) that leave the square of side cote for
     // the ring, minus those of the inscribed disc that join it; mask pixels

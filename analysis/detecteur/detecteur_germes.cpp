@@ -3,6 +3,7 @@
 
 #include "analysis/detecteur/detecteur_colonies.h"
 #include "analysis/colonies/analyse_colonies.h"
+#include "analysis/detecteur/balayage.h"
 #include "analysis/detecteur/detecteur_croissance.h"
 #include "analysis/detecteur/germes_par_ligne.h"
 #include "analysis/detecteur/detecteur_noyau.h"
@@ -121,7 +122,7 @@ Opposee CDetecteur_colonies::lit_opposee(int x, int y, int polarite, const Rejeu
         o.score = (polarite == 0 ? m_carte_sombre : m_carte_claire)[std::size_t(indice)];
         o.cote = (polarite == 0 ? m_taille_sombre : m_taille_claire)[std::size_t(indice)];
     } else {
-        const Rejeu r = rejeu != nullptr ? *rejeu : rejoue_pixel(indice);
+        const Rejeu r = rejeu != nullptr ? *rejeu : rejoue_pixel(indice, echelles(m_taille_min, m_taille_max));
         o.score = r.score[1 - polarite];
         o.cote = r.cote[1 - polarite];
     }
@@ -185,8 +186,7 @@ void CDetecteur_colonies::detecte(int polarite, int sensibilite, double seuil_va
     m_seuil_validation = seuil_validation;
 
     // First what the seeds read of the maps: their places, sides and
-    // opposite-polarity measures. Sides not kept are measured again at the
-    // candidates, with the other polarity's measures on the way.
+    // opposite-polarity measures.
     const score_carte* carte = polarite == 0 ? m_carte_claire.data() : m_carte_sombre.data();
     const taille_fenetre* tailles = polarite == 0 ? m_taille_claire.data() : m_taille_sombre.data();
     std::vector<CPoint> candidats;
@@ -198,40 +198,36 @@ void CDetecteur_colonies::detecte(int polarite, int sensibilite, double seuil_va
     const int nb_candidats = int(candidats.size());
     [[maybe_unused]] const int fils_candidats =
         nb_candidats < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), nb_candidats);
-    std::vector<Rejeu> rejeux(m_tailles_gardees ? 0 : candidats.size());
+    // Where the sweep kept one polarity, each candidate's pixel is swept
+    // again once: its sides where they were not kept, and its opposite-
+    // polarity measures.
+    const bool rejoue = m_polarite_gardee >= 0;
+    const bool tailles_gardees = !(polarite == 0 ? m_taille_claire : m_taille_sombre).empty();
+    const std::vector<Echelle> liste = rejoue ? echelles(m_taille_min, m_taille_max) : std::vector<Echelle>();
+    std::vector<Rejeu> rejeux(rejoue ? candidats.size() : 0);
     std::vector<int> cotes_candidats(candidats.size());
     std::vector<unsigned char> retenus(candidats.size());
 #pragma omp parallel for num_threads(fils_candidats) schedule(dynamic, 16)
     for (int k = 0; k < nb_candidats; ++k) {
         const std::size_t j = std::size_t(k);
         const int i = candidats[j].y * m_largeur + candidats[j].x;
-        if (m_tailles_gardees) {
-            cotes_candidats[j] = tailles[i];
-        } else {
-            rejeux[j] = rejoue_pixel(i);
-            cotes_candidats[j] = rejeux[j].cote[polarite];
-        }
+        if (rejoue)
+            rejeux[j] = rejoue_pixel(i, liste);
+        cotes_candidats[j] = tailles_gardees ? tailles[i] : rejeux[j].cote[polarite];
         retenus[j] = valide_germe(i, cotes_candidats[j], m_seuil_validation);
     }
     std::vector<CPoint> germes;
     std::vector<int> cotes;
-    std::vector<std::size_t> origines;
+    std::vector<Opposee> opposees;
     for (std::size_t j = 0; j < candidats.size(); ++j)
         if (retenus[j]) {
             germes.push_back(candidats[j]);
             cotes.push_back(cotes_candidats[j]);
-            origines.push_back(j);
+            opposees.push_back(lit_opposee(candidats[j].x, candidats[j].y, polarite, rejoue ? &rejeux[j] : nullptr));
         }
     const int nb_germes = int(germes.size());
     const int nb_threads =
         nb_germes < germes_parallele_min ? 1 : std::min<int>(nombre_threads(), nb_germes);
-    std::vector<Opposee> opposees(germes.size());
-#pragma omp parallel for num_threads(nb_threads) schedule(dynamic, 16)
-    for (int k = 0; k < nb_germes; ++k) {
-        const std::size_t j = std::size_t(k);
-        opposees[j] = lit_opposee(germes[j].x, germes[j].y, polarite,
-                                  rejeux.empty() ? nullptr : &rejeux[origines[j]]);
-    }
 
     // The growths read no map: where the caller is done with them, they go
     // before the output takes its storage.

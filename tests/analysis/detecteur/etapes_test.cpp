@@ -2,6 +2,7 @@
 // smoothing, the wide-contrast check and the opposite-polarity rejection.
 
 #include "analysis/detecteur/detecteur_colonies.h"
+#include "analysis/detecteur/balayage.h"
 #include "analysis/detecteur/detecteur_croissance.h"
 #include "analysis/detecteur/germes_par_ligne.h"
 #include "platform/core/vector_width.h"
@@ -36,7 +37,7 @@ struct AccesDetecteur {
     }
     static detecteur::Rejeu rejoue_pixel(const CDetecteur_colonies& d, int x, int y)
     {
-        return d.rejoue_pixel(std::ptrdiff_t(y) * d.m_largeur + x);
+        return d.rejoue_pixel(std::ptrdiff_t(y) * d.m_largeur + x, d.echelles(d.m_taille_min, d.m_taille_max));
     }
 };
 
