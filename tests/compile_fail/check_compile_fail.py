@@ -20,9 +20,16 @@ A block line the check cannot read (`#if ECRIT==19`, `#ifdef ECRIT`, an
 unknown reason, a number used twice) fails the check: a block never goes
 unchecked.
 
-Usage: check_compile_fail.py compile_commands.json source.cpp
+Only the compiler's verdict matters, so each compile checks the syntax only
+(no debug information, optimisation or output), the headers the source
+includes first are parsed once into a precompiled header every compile
+starts from, and the blocks compile side by side (--jobs, by default one a
+core this process may use).
+
+Usage: check_compile_fail.py compile_commands.json source.cpp [--jobs N]
 """
 
+import concurrent.futures
 import importlib.machinery
 import importlib.util
 import json
@@ -31,6 +38,7 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 BLOCK = re.compile(r"^#if ECRIT == (\d+) // ([a-z-]+)$")
 # Any preprocessor line that names ECRIT: each must be a block line of the
@@ -68,6 +76,9 @@ def command_for(database, source):
 
 
 def without_output(words):
+    """The build's command without its output, dependency, debug and
+    optimisation flags (and the source, added back by each compile): none
+    changes what the compiler accepts."""
     kept = []
     skip = False
     for w in words:
@@ -77,10 +88,42 @@ def without_output(words):
         if w in ("-o", "-MF", "-MT", "-MQ"):
             skip = True
             continue
-        if w in ("-MD", "-MMD", "-c") or w.endswith("ccache"):
+        if w in ("-MD", "-MMD", "-c") or w.endswith("ccache") or re.match(r"^-(g|O)", w):
             continue
         kept.append(w)
     return kept
+
+
+def included_first(lines):
+    """The `#include` lines that open the source (before anything but
+    comments and blank lines): the headers every compile of it parses."""
+    includes = []
+    for line in lines:
+        text = line.strip()
+        if text.startswith("#include"):
+            includes.append(text)
+        elif text and not text.startswith("//"):
+            break
+    return includes
+
+
+def precompiled(command, directory, source, lines, work):
+    """Flags that start a compile of `source` from its opening headers,
+    parsed once here; none when they cannot be precompiled (each compile
+    then parses them itself, as a source's own includes always do)."""
+    includes = included_first(lines)
+    if not includes:
+        return []
+    header = os.path.join(work, "opening.h")
+    with open(header, "w", encoding="utf-8") as f:
+        f.write("\n".join(includes) + "\n")
+    # The source's own folder first for quoted includes, as from the source.
+    quote = ["-iquote", os.path.dirname(os.path.abspath(source))]
+    result = subprocess.run(command + quote + ["-x", "c++-header", header, "-o", header + ".gch"],
+                            cwd=directory, capture_output=True, text=True)
+    if result.returncode != 0:
+        return []
+    return quote + ["-include", header]
 
 
 def read_blocks(text):
@@ -123,7 +166,13 @@ def first_error(output, source):
 
 
 def main():
-    database, source = sys.argv[1], sys.argv[2]
+    arguments = sys.argv[1:]
+    jobs = len(os.sched_getaffinity(0))
+    if "--jobs" in arguments:
+        i = arguments.index("--jobs")
+        jobs = max(1, int(arguments[i + 1]))
+        del arguments[i:i + 2]
+    database, source = arguments
     with open(source, encoding="utf-8") as f:
         text = f.read()
     blocks, unreadable = read_blocks(text)
@@ -139,16 +188,28 @@ def main():
     if not words:
         print(f"{source}: not in {database}: the control was not built")
         return 1
-    control = subprocess.run(without_output(words) + ["-fsyntax-only"], cwd=directory, capture_output=True, text=True)
+    lines = text.split("\n")
+    command = [w for w in without_output(words) if os.path.realpath(os.path.join(directory, w)) !=
+               os.path.realpath(source)]
+    with tempfile.TemporaryDirectory() as work:
+        command += precompiled(command, directory, source, lines, work)
+
+        def compile_with(flags):
+            return subprocess.run(command + ["-fsyntax-only"] + flags + [os.path.abspath(source)], cwd=directory,
+                                  capture_output=True, text=True)
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            control = pool.submit(compile_with, [])
+            results = {n: pool.submit(compile_with, [f"-DECRIT={n}"]) for n in blocks}
+            control = control.result()
+            results = {n: r.result() for n, r in results.items()}
     if control.returncode != 0:
         print(f"{source}: the control, which only reads, does not compile:")
         print((control.stdout + control.stderr)[:4000])
         return 1
-    lines = text.split("\n")
     failures = 0
     for n, (reason, first, last) in sorted(blocks.items()):
-        result = subprocess.run(without_output(words) + ["-fsyntax-only", f"-DECRIT={n}"], cwd=directory,
-                                capture_output=True, text=True)
+        result = results[n]
         output = result.stdout + result.stderr
         if reason == SOURCES:
             rules = check_sources_rules()
