@@ -103,12 +103,17 @@ function(zent_library name)
   target_link_libraries(${name} PUBLIC zent_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# zent_tests(<name> [EXCLUDE regex] [DEPS libs...]): one GoogleTest executable
-# from every .cpp of the current tests folder (but for paths matching
-# EXCLUDE), registered with CTest test by test.
+# zent_tests(<name> [EXCLUDE regex] [SOURCES files...] [DEPS libs...]): one
+# GoogleTest executable from every .cpp of the current tests folder (but for
+# paths matching EXCLUDE), or from the SOURCES given, registered with CTest
+# test by test.
 function(zent_tests name)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
