@@ -432,8 +432,7 @@ private:
 // and tells the user what was lost and where the picture is.
 TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs the administrator";
+    ZENT_ROOT_ONLY("mounts a small file system");
     Machine m;
     const HomePlein home(m.racine() / "home");
     if (!home.monte())

@@ -11,6 +11,8 @@
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/fake_services.h"
 
+#include "tests/support/photographies.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -319,6 +321,8 @@ TEST(IdentiteAntibiogrammes, DiscsAndZones)
         {"box-8.jpg", 6, 168, false, {}, 4, 3052872923366288305ull},
         {"phantom-25mm.jpg", 16, 150, true, {true, 0, 958, 590, 633}, 16, 11317247336002404313ull},
     };
+    for (const Cas& c : cas)
+        ZENT_NEEDS_PHOTOGRAPH(std::string(ZENT_TESTDATA_DIR) + "/antibiograms/" + c.fichier);
     for (const Cas& c : cas) {
         const CSimple_image_DIB image = importe(std::string(ZENT_TESTDATA_DIR) + "/antibiograms/" + c.fichier);
         ParametresAntibiogramme p;

@@ -8,6 +8,8 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
+#include "tests/support/photographies.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -482,6 +484,7 @@ Octets mis_a_zero(Octets o, size_t debut, size_t n = 64)
 // took 11 s and 360 MB to give a grey 2048 x 2048 picture).
 TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
 {
+    ZENT_NEEDS_PHOTOGRAPH(std::filesystem::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg");
     const Picture doux = smooth_picture(96, 80);
     const auto octets_de = [&](const char* nom, const std::function<bool(const std::filesystem::path&)>& ecrit) {
         const auto f = dossier / nom;
