@@ -6,6 +6,7 @@
 
 #include "tests/app/machine.h"
 #include "tests/app/trail_dans_etat.h"
+#include "tests/support/root_only.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#define ZENT_NEEDS_PHOTOGRAPH(path)                                                                \
+#define ZENT_NEEDS_PHOTOGRAPH(fichier)                                                                \
     do {                                                                                           \
-        const std::filesystem::path zent_photographie_(path);                                      \
+        const std::filesystem::path zent_photographie_(fichier);                                      \
         if (!std::filesystem::is_regular_file(zent_photographie_))                                 \
             GTEST_SKIP() << "needs the test photographs: " << zent_photographie_.string()          \
                          << " is absent";                                                          \
