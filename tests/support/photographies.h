@@ -1,16 +1,15 @@
 #pragma once
 // The end-to-end tests read the real plate and antibiogram photographs kept
 // beside the repository (ZENT_TESTDATA_DIR). A clone without them skips
-// those tests, naming the file it looked for.
+// those tests, naming the folder it looked for.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#define ZENT_NEEDS_PHOTOGRAPH(fichier)                                                                \
+#define ZENT_NEEDS_PHOTOGRAPHS()                                                                   \
     do {                                                                                           \
-        const std::filesystem::path zent_photographie_(fichier);                                      \
-        if (!std::filesystem::is_regular_file(zent_photographie_))                                 \
-            GTEST_SKIP() << "needs the test photographs: " << zent_photographie_.string()          \
-                         << " is absent";                                                          \
+        if (!std::filesystem::is_directory(ZENT_TESTDATA_DIR "/plates") ||                         \
+            !std::filesystem::is_directory(ZENT_TESTDATA_DIR "/antibiograms"))                     \
+            GTEST_SKIP() << "needs the test photographs of " ZENT_TESTDATA_DIR " (absent)";        \
     } while (0)

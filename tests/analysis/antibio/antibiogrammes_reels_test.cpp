@@ -49,7 +49,7 @@ double diametre_mm(const CDisque_antibiotique& d, int rayon_disque)
 // figure beside its reference; the test holds what the picture allows.
 TEST(AntibiogrammesReels, Box8FourDiscsAndTheirZones)
 {
-    ZENT_NEEDS_PHOTOGRAPH(ZENT_TESTDATA_DIR "/antibiograms/box-8.jpg");
+    ZENT_NEEDS_PHOTOGRAPHS();
     const CSimple_image_DIB image = importe("box-8.jpg");
     ASSERT_EQ(image.largeur(), 2048);
     ParametresAntibiogramme p;
@@ -90,7 +90,7 @@ TEST(AntibiogrammesReels, Box8FourDiscsAndTheirZones)
 // from column 111 to 1069 and from row 155 to 1111.
 TEST(AntibiogrammesReels, PhantomZonesOf25mm)
 {
-    ZENT_NEEDS_PHOTOGRAPH(ZENT_TESTDATA_DIR "/antibiograms/phantom-25mm.jpg");
+    ZENT_NEEDS_PHOTOGRAPHS();
     const CSimple_image_DIB image = importe("phantom-25mm.jpg");
     ASSERT_EQ(image.largeur(), 1200);
     ParametresAntibiogramme p;

@@ -257,6 +257,7 @@ class Identite : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Identite, PhotographedPlatesAndSyntheticPlates)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const Route& route = route_nommee(GetParam());
     for (const Attendu& a : attendus_photos)
         if (std::strcmp(a.route, route.nom) == 0) {
@@ -293,6 +294,7 @@ private:
 
 TEST_P(Identite2048, PhotographedPlates)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const char* nom : photos_1000) {
         const CSimple_image_DIB image = en_2048(importe(chemin_photo(nom)));
         for (const Attendu& a : attendus_2048)
@@ -308,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Fils, Identite2048, ::testing::Values(0, 1),
 // The antibiograms' discs and zones, hashed: centres, zone radii, order.
 TEST(IdentiteAntibiogrammes, DiscsAndZones)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas {
         const char* fichier;
         int antibiotiques;
@@ -321,8 +324,6 @@ TEST(IdentiteAntibiogrammes, DiscsAndZones)
         {"box-8.jpg", 6, 168, false, {}, 4, 3052872923366288305ull},
         {"phantom-25mm.jpg", 16, 150, true, {true, 0, 958, 590, 633}, 16, 11317247336002404313ull},
     };
-    for (const Cas& c : cas)
-        ZENT_NEEDS_PHOTOGRAPH(std::string(ZENT_TESTDATA_DIR) + "/antibiograms/" + c.fichier);
     for (const Cas& c : cas) {
         const CSimple_image_DIB image = importe(std::string(ZENT_TESTDATA_DIR) + "/antibiograms/" + c.fichier);
         ParametresAntibiogramme p;
