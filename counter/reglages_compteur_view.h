@@ -1,9 +1,10 @@
 #pragma once
 // CReglagesCompteurView: the settings form in the right-hand pane of the
 // counter frame (dialog 1013). The user types the sample's number, dilution
-// and comment, adjusts the counting parameters of the current set (applied
-// 750 ms after the last keystroke, audited, saved and followed by a
-// recount), counts the plate with COUNT and records it with SAVE.
+// and comment, adjusts the counting parameters of the current set (a typed
+// value applied when its field is left, a button or slider at once; each
+// audited, saved and followed by a recount), counts the plate with COUNT and
+// records it with SAVE.
 // The view keeps no result of its own: it reads and writes the document and
 // its working sample.
 

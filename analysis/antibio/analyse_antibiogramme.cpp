@@ -136,6 +136,9 @@ ResultatAntibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, con
     ResultatAntibiogramme res;
     const int W0 = plaque.largeur();
     const int H0 = plaque.hauteur();
+    // A picture of no pixels holds no disc: nothing of it is read.
+    if (W0 <= 0 || H0 <= 0)
+        return res;
     const int n = p.nb_antibiotiques;
     const int v = H0 > 720 && W0 > 720 ? 2 : 1;
     res.echelle_travail = v;
@@ -237,7 +240,8 @@ ResultatAntibiogramme analyse_antibiogramme(const CSimple_image_DIB& plaque, con
 ResultatAntibiogramme analyse_antibiogramme(const DemandeAntibiogramme& demande)
 {
     const int n = demande.parametres.nb_antibiotiques;
-    if (demande.plaque == nullptr || demande.plaque->est_vide())
+    if (demande.plaque == nullptr || demande.plaque->est_vide() || demande.plaque->largeur() <= 0 ||
+        demande.plaque->hauteur() <= 0)
         throw std::invalid_argument("analyse_antibiogramme: no plate picture");
     if (n < 1 || n > 16)
         throw std::invalid_argument("analyse_antibiogramme: 1 to 16 antibiotics");

@@ -95,7 +95,9 @@ int CSimple_image_DIB::taille_octets() const
 
 void CSimple_image_DIB::remplit(unsigned char valeur)
 {
-    if (m_alloue)
+    // A picture of no pixels has no storage to fill (and memset must not be
+    // handed a null pointer).
+    if (m_alloue && !m_pixels.empty())
         std::memset(m_pixels.data(), valeur, static_cast<size_t>(taille_octets()));
 }
 

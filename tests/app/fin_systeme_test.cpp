@@ -20,6 +20,8 @@
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 
+#include "tests/support/root_only.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -286,8 +288,7 @@ private:
 // again, offers it and the restored session holds the sample.
 TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestoresIt)
 {
-    if (!est_administrateur())
-        GTEST_SKIP() << "mounting a small file system needs the administrator";
+    ZENT_ROOT_ONLY("mounts a small file system");
     SourceOdbc source;
     source.tables_lims();
     RobotFactice robot;
@@ -423,8 +424,7 @@ std::vector<fs::path> images_travail(const fs::path& dossier)
 // was lost and where the picture is. No sample is lost untold.
 TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
 {
-    if (!est_administrateur() || ::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs the administrator";
+    ZENT_ROOT_ONLY("mounts a small file system");
     for (const bool execution_pleine : {false, true}) {
         SCOPED_TRACE(execution_pleine ? "the runtime folder on the full disk" : "the runtime folder elsewhere");
         SourceOdbc source;
@@ -635,8 +635,7 @@ bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<st
 // sample.
 TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the programs as two users";
+    ZENT_ROOT_ONLY("runs the programs as two users");
     SourceOdbc source;
     source.tables_lims();
     fs::permissions(source.dossier().path(), fs::perms::all, fs::perm_options::add);

@@ -6,6 +6,7 @@
 
 #include "tests/app/machine.h"
 #include "tests/app/trail_dans_etat.h"
+#include "tests/support/root_only.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -432,8 +433,7 @@ private:
 // and tells the user what was lost and where the picture is.
 TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system needs the administrator";
+    ZENT_ROOT_ONLY("mounts a small file system");
     Machine m;
     const HomePlein home(m.racine() / "home");
     if (!home.monte())

@@ -10,6 +10,8 @@
 
 #include "tests/support/files.h"
 
+#include "tests/support/root_only.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,8 +74,7 @@ void partage(const fs::path& dossier)
 // installed, with its group "zent", runs the test the same.
 TEST(SharedFiles, SecondUserOfTheGroupTakesTheLock)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run a child as another user";
+    ZENT_ROOT_ONLY("runs a child as another user");
     const char* avant = std::getenv("ZENT_GROUP");
     const std::optional<std::string> groupe_avant = avant ? std::optional<std::string>(avant) : std::nullopt;
     const GroupSettings reglages_machine = group_settings();
@@ -238,8 +239,7 @@ TEST(SharedFiles, AFileMadeWithoutFollowingReplacesTheLinkNeverItsTarget)
 // picture, and can still make and remove files of its own there.
 TEST(SharedFiles, ASecondUserOfTheGroupCannotTouchTheFirstOnesOwnFiles)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to run a child as another user";
+    ZENT_ROOT_ONLY("runs a child as another user");
     TempFolder dossier, fait;
     struct stat st {};
     // The mode the program gives such a folder.

@@ -143,6 +143,11 @@ TEST(AntibiogrammeSynthetique, NothingFoundReportsTheMiddleOfTheRange)
     // The value form refuses what it cannot analyse.
     p.type_disque = DISQUE_PAPIER;
     EXPECT_THROW(analyse_antibiogramme(DemandeAntibiogramme{nullptr, p, {}}), std::invalid_argument);
+    // A picture of no pixels (what a missing file gives): refused, or no
+    // disc, before anything of it is read or filled.
+    const CSimple_image_DIB vide(0, 0, 24);
+    EXPECT_THROW(analyse_antibiogramme(DemandeAntibiogramme{&vide, p, {}}), std::invalid_argument);
+    EXPECT_EQ(analyse_antibiogramme(vide, p, BoiteDetectee{}, d.data()).nombre, 0);
     p.nb_antibiotiques = 17;
     EXPECT_THROW(analyse_antibiogramme(DemandeAntibiogramme{&a.image, p, {}}), std::invalid_argument);
 }

@@ -1,5 +1,7 @@
 // Whole analyses of the real antibiogram photographs of the test data.
 
+#include "tests/support/photographies.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +49,7 @@ double diametre_mm(const CDisque_antibiotique& d, int rayon_disque)
 // figure beside its reference; the test holds what the picture allows.
 TEST(AntibiogrammesReels, Box8FourDiscsAndTheirZones)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const CSimple_image_DIB image = importe("box-8.jpg");
     ASSERT_EQ(image.largeur(), 2048);
     ParametresAntibiogramme p;
@@ -87,6 +90,7 @@ TEST(AntibiogrammesReels, Box8FourDiscsAndTheirZones)
 // from column 111 to 1069 and from row 155 to 1111.
 TEST(AntibiogrammesReels, PhantomZonesOf25mm)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const CSimple_image_DIB image = importe("phantom-25mm.jpg");
     ASSERT_EQ(image.largeur(), 1200);
     ParametresAntibiogramme p;

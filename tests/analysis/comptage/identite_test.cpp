@@ -11,6 +11,8 @@
 #include "tests/analysis/comptage/plaques_reelles.h"
 #include "tests/support/fake_services.h"
 
+#include "tests/support/photographies.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -255,6 +257,7 @@ class Identite : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Identite, PhotographedPlatesAndSyntheticPlates)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const Route& route = route_nommee(GetParam());
     for (const Attendu& a : attendus_photos)
         if (std::strcmp(a.route, route.nom) == 0) {
@@ -291,6 +294,7 @@ private:
 
 TEST_P(Identite2048, PhotographedPlates)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const char* nom : photos_1000) {
         const CSimple_image_DIB image = en_2048(importe(chemin_photo(nom)));
         for (const Attendu& a : attendus_2048)
@@ -306,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Fils, Identite2048, ::testing::Values(0, 1),
 // The antibiograms' discs and zones, hashed: centres, zone radii, order.
 TEST(IdentiteAntibiogrammes, DiscsAndZones)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas {
         const char* fichier;
         int antibiotiques;

@@ -4,6 +4,8 @@
 #include "tests/analysis/comptage/plaque_test.h"
 #include "tests/analysis/comptage/plaques_reelles.h"
 
+#include "tests/support/photographies.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@ namespace {
 
 TEST(PlaquesReelles, CountsNearTheHandCounts)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const comptage_test::PlaqueReelle& p : comptage_test::plaques_reelles()) {
         CSimple_image_DIB image;
         ASSERT_TRUE(image.importe_image(CString::FromUtf8(comptage_test::chemin_plaque(p))) ) << p.fichier;

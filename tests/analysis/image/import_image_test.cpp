@@ -8,6 +8,8 @@
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
+#include "tests/support/photographies.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,6 +214,7 @@ TEST_F(ImportImage, LargePicturesAreReducedTo2048)
 
 TEST_F(ImportImage, RealPictures)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas { const char* fichier; int cote; bool message; };
     const Cas cas[] = {
         {"plates/plate-A.tif", 1000, false},
@@ -482,6 +485,7 @@ Octets mis_a_zero(Octets o, size_t debut, size_t n = 64)
 // took 11 s and 360 MB to give a grey 2048 x 2048 picture).
 TEST_F(ImportImage, DamagedPicturesAndTinyFilesDeclaringHugeOnesAreRefused)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const Picture doux = smooth_picture(96, 80);
     const auto octets_de = [&](const char* nom, const std::function<bool(const std::filesystem::path&)>& ecrit) {
         const auto f = dossier / nom;

@@ -25,6 +25,8 @@
 #include "tests/support/files.h"
 #include "tests/support/resource_root.h"
 
+#include "tests/support/root_only.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -115,8 +117,7 @@ std::string verifie_images(const std::vector<std::pair<CString, std::string>>& i
 struct DeuxUtilisateurs : ::testing::Test {
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "two users need root to be taken (setuid); run as root to check this";
+        ZENT_ROOT_ONLY("two users are taken with setuid");
         // The machine folder as the installation makes it.
         fs::permissions(racine.path(), fs::perms(0755));
         fs::create_directories(donnees);

@@ -1,0 +1,15 @@
+#pragma once
+// The end-to-end tests read the real plate and antibiogram photographs kept
+// beside the repository (ZENT_TESTDATA_DIR). A clone without them skips
+// those tests, naming the folder it looked for.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#define ZENT_NEEDS_PHOTOGRAPHS()                                                                   \
+    do {                                                                                           \
+        if (!std::filesystem::is_directory(ZENT_TESTDATA_DIR "/plates") ||                         \
+            !std::filesystem::is_directory(ZENT_TESTDATA_DIR "/antibiograms"))                     \
+            GTEST_SKIP() << "needs the test photographs of " ZENT_TESTDATA_DIR " (absent)";        \
+    } while (0)
