@@ -221,10 +221,11 @@ public:
     void OnInfoCalibration();
     void OnSaisieDistorsion();
     void OnSaisieDiametreEtalon();
-    // A typed calibration value: `applique` sets it once `ligne` is in the
-    // trail (no line: the value kept, set at once). False: refused, nothing
-    // set, the user told.
-    bool calibration_tracee(const CString& ligne, const std::function<void()>& applique);
+    // A typed calibration value: `change` makes it on the values as they
+    // stand, `applique` sets them once the model's lines are in the trail
+    // (the same values: set at once). False: refused, nothing set.
+    bool calibration_tracee(const std::function<void(ValeursCalibration&)>& change,
+                            const std::function<void(const ValeursCalibration&)>& applique);
     void OnCopieAuditTrail();
     // The report view's exports (ID_EXPORTER_EXCEL and ID_EXPORTER_PDF).
     void exporte_tableur_rapport();

@@ -6,6 +6,7 @@
 
 #include "model/antibio/echantillon_travail_antibio.h"
 #include "model/modification_tracee.h"
+#include "model/session/modification_calibration.h"
 #include "model/session/valeurs_calibration.h"
 #include "model/fichiers/export_image_session.h"
 #include "antibio/image_antibio_view.h"
@@ -327,12 +328,8 @@ void CAntibioDoc::OnSaisieDistorsion()
                           show_number(u"%g", static_cast<double>(m_hote.valeurs_calibration().distorsion)));
         return;
     }
-    const float avant = m_hote.valeurs_calibration().distorsion;
-    const CString nouvelle = CString::Formatted(u"%g", static_cast<double>(*distorsion));
-    if (!calibration_tracee(*distorsion == avant ? CString()
-                                                 : format_message(load_string(IDS_AUDIT_DISTORSION),
-                                                                  {nouvelle, CString::Formatted(u"%g", static_cast<double>(avant))}),
-                            [&] { m_hote.definit_distorsion(*distorsion); }))
+    if (!calibration_tracee([&](ValeursCalibration& v) { v.distorsion = *distorsion; },
+                            [&](const ValeursCalibration& v) { m_hote.definit_distorsion(v.distorsion); }))
         return;
     m_hote.envoie_distorsion(texte_instrument(saisie.m_valeur, 6));
 }
@@ -358,8 +355,7 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
         return;
     }
     const int pixels = *lu;
-    const CString nouveau = CString::Formatted(u"%d", pixels);
-    const auto applique = [&] {
+    const auto applique = [&](const ValeursCalibration&) {
         m_hote.definit_diametre_etalon(pixels);
         CReglages_application& r = m_hote.reglages();
         r.definit_diametre_cercle_etalon(pixels);
@@ -367,33 +363,28 @@ void CAntibioDoc::OnSaisieDiametreEtalon()
             r.calcule_echelle_image(image->largeur());
         definit_champ_travail(m_echantillon, static_cast<float>(r.echelle_image() / facteur_zoom(false)));
     };
-    if (!calibration_tracee(nouveau == m_hote.valeurs_calibration().diametre_plaque_etalon
-                                ? CString()
-                                : format_message(load_string(IDS_AUDIT_DIAMETRE_ETALON), {nouveau, garde}),
-                            applique))
+    if (!calibration_tracee(
+            [&](ValeursCalibration& v) { v.diametre_plaque_etalon = CString::Formatted(u"%d", pixels); }, applique))
         return;
     m_hote.envoie_diametre_etalon(texte_instrument(saisie.m_valeur, 3));
 }
 
-bool CAntibioDoc::calibration_tracee(const CString& ligne, const std::function<void()>& applique)
+bool CAntibioDoc::calibration_tracee(const std::function<void(ValeursCalibration&)>& change,
+                                     const std::function<void(const ValeursCalibration&)>& applique)
 {
+    const ValeursCalibration actuelles = m_hote.valeurs_calibration();
+    ValeursCalibration nouvelles = actuelles;
+    change(nouvelles);
     // The value is the one kept: nothing to trace.
-    if (ligne.IsEmpty()) {
-        applique();
+    if (calibrations_egales(actuelles, nouvelles)) {
+        applique(nouvelles);
         return true;
     }
     // A calibration value scales every zone measured after it: it takes
     // effect only once its line is written, and a trail that refuses the
     // line keeps the former value (the user told by the trail).
-    ModificationFonctions modification;
-    modification.donne_lignes = [&] {
-        return std::vector<AuditLine>{{m_hote.reglages().nom_utilisateur(), ligne}};
-    };
-    modification.rend_definitive = [&] {
-        applique();
-        return true;
-    };
-    return applique_modification(m_hote.audit(), modification) == IssueModification::faite;
+    return modifie_calibration(m_hote.audit(), m_hote.reglages().nom_utilisateur(), actuelles, change, applique) ==
+           IssueModification::faite;
 }
 
 void CAntibioDoc::OnCopieAuditTrail()

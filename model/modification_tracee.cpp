@@ -9,8 +9,13 @@ IssueModification applique_modification(AuditSink& audit, ModificationTracee& mo
         return IssueModification::sans_trace;
     if (!modification.applique())
         return IssueModification::refusee;
+    // A change that no line tells is never kept, whatever its kind.
     const std::vector<AuditLine> lignes = modification.lignes();
-    if (!lignes.empty() && !trace->write(lignes)) {
+    if (lignes.empty()) {
+        modification.annule();
+        return IssueModification::refusee;
+    }
+    if (!trace->write(lignes)) {
         modification.annule();
         return IssueModification::sans_trace;
     }

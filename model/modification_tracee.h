@@ -27,7 +27,8 @@ public:
     // written beside its name. False when it cannot be made: nothing is
     // then changed, and the change has told the user why.
     virtual bool applique() = 0;
-    // Its trail lines, once applied; none: nothing to trace (no change).
+    // Its trail lines, once applied. None: the change is undone and refused
+    // (a change is never kept without its line).
     virtual std::vector<AuditLine> lignes() const = 0;
     // Undoes what applique did: its lines could not be written.
     virtual void annule() = 0;
@@ -39,13 +40,13 @@ public:
 enum class IssueModification {
     faite,        // applied, its lines written
     sans_trace,   // no line could be written: nothing changed (the user told)
-    refusee,      // the change itself could not be made: nothing changed
+    refusee,      // the change could not be made, or no line tells it: nothing changed
     non_validee,  // its lines written, but the change could not be made final
 };
 
 // The one entry: holds the trail (AuditSink::open_unit), applies the
 // change, writes its lines as one append, undoes the change when they could
-// not be written, and makes it final when they were.
+// not be written or when it gave none, and makes it final when they were.
 IssueModification applique_modification(AuditSink& audit, ModificationTracee& modification);
 
 // The one edit of a recorded sample, shared by both modes: `change` edits a

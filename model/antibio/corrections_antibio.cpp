@@ -52,10 +52,10 @@ CString liste_diametres(const CEchantillon_antibio& e, int n)
     return liste;
 }
 
-std::vector<CString> audite_corrections(const CEchantillon_antibio& r, const CEchantillon_antibio& l,
-                                          const OrigineDisques& origine, int nombre_antibiotiques)
+std::vector<LigneDecrite> corrections_decrites(const CEchantillon_antibio& r, const CEchantillon_antibio& l,
+                                               const OrigineDisques& origine, int nombre_antibiotiques)
 {
-    std::vector<CString> messages;
+    std::vector<LigneDecrite> messages;
     // The flags move with their discs when the plate's order changes: what
     // is added or removed is the change of their totals. A disc added by
     // hand and then removed takes its added flag away without leaving a
@@ -70,12 +70,12 @@ std::vector<CString> audite_corrections(const CEchantillon_antibio& r, const CEc
     const int ajoutes = std::max(0, a - a0);
     const int supprimes = std::max(0, s - s0) + std::max(0, a0 - a);
     if (ajoutes > 0)
-        messages.push_back(format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}));
+        messages.push_back({format_message(load_string(IDS_DISQUES_AJOUTES), {ajoutes}), ligne_antibio::disques});
     if (supprimes > 0)
-        messages.push_back(format_message(load_string(IDS_DISQUES_SUPPRIMES), {supprimes}));
+        messages.push_back({format_message(load_string(IDS_DISQUES_SUPPRIMES), {supprimes}), ligne_antibio::disques});
     const int n = borne(l.m_nombre_zones);
     if (ajoutes > 0 || supprimes > 0)
-        messages.push_back(liste_diametres(l, n));
+        messages.push_back({liste_diametres(l, n), ligne_antibio::disques});
     for (int i = 0; i < n; ++i) {
         const int j = origine_de(origine, i);
         if (j < 0 || j >= NOMBRE_ANTIBIOTIQUES_MAX)
@@ -83,7 +83,8 @@ std::vector<CString> audite_corrections(const CEchantillon_antibio& r, const CEc
         const CDisque_antibiotique& a = r.m_disques[j];
         const CDisque_antibiotique& b = l.m_disques[i];
         if ((a.x != b.x && a.x != 0) || (a.y != b.y && a.y != 0))
-            messages.push_back(format_message(load_string(IDS_DISQUE_DEPLACE), {i + 1, l.m_noms_antibiotiques[i]}));
+            messages.push_back({format_message(load_string(IDS_DISQUE_DEPLACE), {i + 1, l.m_noms_antibiotiques[i]}),
+                                ligne_antibio::deplace, i});
     }
     // Slot by slot, the discs added by hand (the last ones) have no zone
     // to compare with; followed through a canvas's change, each disc is
@@ -97,9 +98,16 @@ std::vector<CString> audite_corrections(const CEchantillon_antibio& r, const CEc
         const CString apres = texte_diametre(l.m_rayons_zones[i]);
         if (avant != apres)
             messages.push_back(
-                format_message(load_string(IDS_ZONE_MODIFIEE), {i + 1, l.m_noms_antibiotiques[i], avant, apres}));
+                {format_message(load_string(IDS_ZONE_MODIFIEE), {i + 1, l.m_noms_antibiotiques[i], avant, apres}),
+                 ligne_antibio::zone, i});
     }
     return messages;
+}
+
+std::vector<CString> audite_corrections(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
+                                          const OrigineDisques& origine, int nombre_antibiotiques)
+{
+    return textes_lignes(corrections_decrites(reference, revu, origine, nombre_antibiotiques));
 }
 
 CString commentaire_affiche_antibio(const CEchantillon_antibio& e)

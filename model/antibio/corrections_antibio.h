@@ -4,10 +4,12 @@
 // changed. Each disc of the reviewed sample is compared with the disc it was
 // at analysis time, followed through removals, additions and reordering.
 
+#include "model/difference_tracee.h"
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/liens/liens_externes.h"
 #include "platform/core/locale_info.h"
 
+#include <cstdint>
 #include <vector>
 
 // For each slot of the reviewed sample, the slot of the analysed sample its
@@ -31,6 +33,20 @@ OrigineDisques origine_disques(const CDisque_antibiotique* avant, const CDisque_
 // record shows (a zone within its tenth of a millimetre) gives no message.
 std::vector<CString> audite_corrections(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
                                           const OrigineDisques& origine, int nombre_antibiotiques);
+
+// The kinds of line of an inhibition-zone record's history of changes.
+namespace ligne_antibio {
+constexpr std::uint64_t numero = 1u << 0;      // sample number changed (and its justification)
+constexpr std::uint64_t disques = 1u << 1;     // discs added or removed by hand, and the list of diameters
+constexpr std::uint64_t deplace = 1u << 2;     // one disc moved (its slot)
+constexpr std::uint64_t zone = 1u << 3;        // one zone changed by hand (its slot)
+constexpr std::uint64_t commentaire = 1u << 4; // the comment typed by the user
+} // namespace ligne_antibio
+
+// The same entries, each with the kind of change it tells and the slot of
+// the reviewed sample it is about.
+std::vector<LigneDecrite> corrections_decrites(const CEchantillon_antibio& reference, const CEchantillon_antibio& revu,
+                                               const OrigineDisques& origine, int nombre_antibiotiques);
 
 // "%.1f" of a zone's diameter in mm (twice its radius), with a point; a
 // window passes the user's conventions.

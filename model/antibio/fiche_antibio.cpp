@@ -1,7 +1,9 @@
 #include "model/antibio/fiche_antibio.h"
 #include "model/modification_tracee.h"
 
+#include "model/antibio/champs_fiche_antibio.h"
 #include "model/antibio/corrections_antibio.h"
+#include "model/echantillons/copie_decrite.h"
 #include "model/echelle.h"
 #include "model/echantillons/entree_historique.h"
 #include "platform/core/message_format.h"
@@ -133,14 +135,15 @@ bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibi
     return e.m_numero != reference.m_numero && !reference.m_supprime;
 }
 
-std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& r,
-                                                 const CString& justification_numero)
+std::vector<LigneDecrite> lignes_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& r,
+                                               const CString& justification_numero)
 {
-    std::vector<CString> textes;
+    std::vector<LigneDecrite> lignes;
     // The number, with the justification the user gave.
     if (numero_a_justifier(e, r)) {
-        textes.push_back(format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {r.m_numero, e.m_numero}));
-        textes.push_back(justification_numero);
+        lignes.push_back({format_message(load_string(ID_NUMERO_ECHANTILLON_CHANGE), {r.m_numero, e.m_numero}),
+                          ligne_antibio::numero});
+        lignes.push_back({justification_numero, ligne_antibio::numero});
     }
     // Each disc followed to the one of the reference it was, by its centre
     // (the canvas reorders the discs around the plate when one is added or
@@ -155,21 +158,21 @@ std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, 
         if (origine[static_cast<size_t>(i)] < 0 && d.x != 0 && !ajoute)
             origine[static_cast<size_t>(i)] = i;
     }
-    const std::vector<CString> corrections = audite_corrections(r, e, origine, n);
-    textes.insert(textes.end(), corrections.begin(), corrections.end());
-    return textes;
+    const std::vector<LigneDecrite> corrections = corrections_decrites(r, e, origine, n);
+    lignes.insert(lignes.end(), corrections.begin(), corrections.end());
+    return lignes;
+}
+
+std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& r,
+                                                 const CString& justification_numero)
+{
+    return textes_lignes(lignes_fiche_antibio(e, r, justification_numero));
 }
 
 void note_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
                              const CEntree_historique& modele, std::vector<AuditLine>& lignes)
 {
-    for (const CString& texte : textes) {
-        CEntree_historique entree = modele;
-        entree.m_texte = texte;
-        e.m_historique.push_back(entree);
-        ++e.m_nombre_modifications;
-        lignes.push_back({modele.m_utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + e.m_numero + u". " + texte});
-    }
+    note_entrees(e, textes, modele, lignes);
 }
 
 bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>& textes,
@@ -179,7 +182,7 @@ bool ajoute_entrees_historique(CEchantillon_antibio& e, const std::vector<CStrin
         return true;
     return modifie_echantillon<CEchantillon_antibio>(
                audit, e, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
-                   note_entrees_historique(x, textes, modele, lignes);
+                   note_entrees(x, textes, modele, lignes);
                    return true;
                }) == IssueModification::faite;
 }
@@ -189,20 +192,12 @@ IssueModification garde_copie_fiche(ListeEchantillonsAntibio& liste, const CEcha
                                     bool commentaire_tape, const CEntree_historique& modele, AuditSink& audit)
 {
     return liste.modifie(cible, audit, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
-        // The entries tell the copy against the record as it stands; what
-        // they do not tell is not kept (the edit gives no line: refused).
-        std::vector<CString> textes = modifications_fiche_antibio(copie, x, justification_numero);
-        ajoute_commentaire_change(textes, x.m_commentaire, copie.m_commentaire, commentaire_tape);
-        if (textes.empty())
-            return false;
-        // The record's own history stays: only traced edits write it.
-        std::vector<CEntree_historique> historique = std::move(x.m_historique);
-        const int modifications = x.m_nombre_modifications;
-        x = copie;
-        x.m_historique = std::move(historique);
-        x.m_nombre_modifications = modifications;
-        note_entrees_historique(x, textes, modele, lignes);
-        return true;
+        // The lines tell the copy against the record as it stands.
+        std::vector<LigneDecrite> decrites = lignes_fiche_antibio(copie, x, justification_numero);
+        ajoute_ligne_commentaire(decrites, x.m_commentaire, copie.m_commentaire, commentaire_tape,
+                                 ligne_antibio::commentaire);
+        return prend_copie_decrite(x, copie, std::span(champs_fiche_antibio()), decrites, modele, lignes) ==
+               CopieDecrite::prise;
     });
 }
 
@@ -211,7 +206,7 @@ IssueModification ajoute_commentaire_fiche(ListeEchantillonsAntibio& liste, cons
                                            AuditSink& audit)
 {
     return liste.modifie(cible, audit, [&](CEchantillon_antibio& x, std::vector<AuditLine>& lignes) {
-        note_entrees_historique(x, {commentaire}, modele, lignes);
+        note_entrees(x, {commentaire}, modele, lignes);
         return true;
     });
 }

@@ -5,6 +5,7 @@
 // record, and the history of changes written when the user saves or moves on.
 
 #include "model/antibio/interpretation_antibio.h"
+#include "model/difference_tracee.h"
 #include "model/antibio/liste_echantillons_antibio.h"
 #include "model/echantillons/drapeaux_disque.h"
 #include "model/echantillons/echantillon_antibio.h"
@@ -63,6 +64,10 @@ bool numero_a_justifier(const CEchantillon_antibio& e, const CEchantillon_antibi
 // added, removed, moved, zones changed: audite_corrections, slot by slot).
 std::vector<CString> modifications_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& reference,
                                                  const CString& justification_numero);
+// The same, each with the kind of change it tells and its slot
+// (ligne_antibio).
+std::vector<LigneDecrite> lignes_fiche_antibio(const CEchantillon_antibio& e, const CEchantillon_antibio& reference,
+                                               const CString& justification_numero);
 // Appends one entry per text, each a copy of `modele` (date, time, UTC
 // moment, user) with the text, and writes each to the audit trail as
 // "Sample N° <number>. <text>" under the entry's user. False, nothing added
@@ -76,9 +81,11 @@ void note_entrees_historique(CEchantillon_antibio& e, const std::vector<CString>
                              const CEntree_historique& modele, std::vector<AuditLine>& lignes);
 // A window's working copy kept: the record `cible` takes every field of
 // `copie` but its history, with one entry per change the model reads from
-// the difference (modifications_fiche_antibio, then the comment when the
-// user typed it: `commentaire_tape`), as one traced edit. A copy whose
-// difference no entry tells is refused: nothing is kept.
+// the difference (lignes_fiche_antibio, then the comment when the user
+// typed it: `commentaire_tape`), as one traced edit. Every field of the
+// record is compared (champs_fiche_antibio): a copy that changes a field
+// none of the lines tells is refused whole, and so is a
+// copy with nothing a line tells: nothing is kept.
 IssueModification garde_copie_fiche(ListeEchantillonsAntibio& liste, const CEchantillon_antibio& cible,
                                     const CEchantillon_antibio& copie, const CString& justification_numero,
                                     bool commentaire_tape, const CEntree_historique& modele, AuditSink& audit);

@@ -1,6 +1,9 @@
 #include "model/compteur/historique_compteur.h"
 #include "model/modification_tracee.h"
 
+#include "model/compteur/champs_fiche_compteur.h"
+#include "model/echantillons/copie_decrite.h"
+
 #include "model/adaptateurs_moteur/resultats_comptage.h"
 #include "model/compteur/enregistrement.h"
 #include "model/compteur/session_compteur.h"
@@ -20,11 +23,16 @@ CString texte(int id, std::initializer_list<FormatArg> valeurs) { return format_
 
 CString entier(int n) { return CString::Formatted(u"%d", n); }
 
-// Diameter of the counting area in mm; 0 for an old record without scale.
-CString diametre_zone(const CEchantillon_compteur& e)
+// Size of the counting area in mm: its diameter, or a rectangle's width
+// and height; 0 for an old record without scale.
+CString taille_zone(const CEchantillon_compteur& e)
 {
-    const double d = 2 * pixels_en_mm(static_cast<double>(e.m_mire.m_rayon), e.m_champ_mm, e.m_hauteur_image);
-    return CString::Formatted(u"%.1f", d);
+    const auto mm = [&e](int pixels) {
+        return pixels_en_mm(static_cast<double>(pixels), e.m_champ_mm, e.m_hauteur_image);
+    };
+    if (e.m_mire.m_type == MIRE_RECTANGLE)
+        return CString::Formatted(u"%.1f x %.1f", mm(e.m_mire.m_rectangle.Width()), mm(e.m_mire.m_rectangle.Height()));
+    return CString::Formatted(u"%.1f", 2 * mm(e.m_mire.m_rayon));
 }
 
 int compte_classe(const CEchantillon_compteur& e, int classe)
@@ -39,15 +47,6 @@ CString detail_comptes(int avant, int apres, const char16_t* separateur)
            load_string(IDS_NOUVEAU_COMPTE) + u" " + entier(apres);
 }
 
-bool autres_parametres_differents(const Cparametre& a, const Cparametre& b)
-{
-    return a.m_diametre_debris != b.m_diametre_debris || a.m_limites != b.m_limites || a.m_ufc_max != b.m_ufc_max ||
-           a.m_ufc_min != b.m_ufc_min || a.m_type_ensemencement != b.m_type_ensemencement ||
-           a.m_ensemenceur != b.m_ensemenceur || a.m_mode_depot != b.m_mode_depot ||
-           a.m_grille_standard != b.m_grille_standard || a.m_type_milieu_personnalise != b.m_type_milieu_personnalise ||
-           a.m_milieu != b.m_milieu;
-}
-
 int classes_presentes(const Cparametre& p)
 {
     int n = 0;
@@ -56,7 +55,8 @@ int classes_presentes(const Cparametre& p)
     return n;
 }
 
-void classes_de_couleur(const CEchantillon_compteur& r, const CEchantillon_compteur& c, std::vector<CString>& textes)
+void classes_de_couleur(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
+                        std::vector<LigneDecrite>& lignes)
 {
     const Cparametre& pr = r.m_parametre;
     const Cparametre& pc = c.m_parametre;
@@ -75,51 +75,61 @@ void classes_de_couleur(const CEchantillon_compteur& r, const CEchantillon_compt
             else if (d < 0 && dans_c)
                 detail += detail_comptes(avant, 0, u" ");
         }
-        textes.push_back(texte(d > 0 ? IDS_MODIF_CLASSES_AJOUTEES : IDS_MODIF_CLASSES_RETIREES, {std::abs(d)}) +
-                         detail);
+        lignes.push_back({texte(d > 0 ? IDS_MODIF_CLASSES_AJOUTEES : IDS_MODIF_CLASSES_RETIREES, {std::abs(d)}) +
+                              detail,
+                          ligne_compteur::classes});
     }
     int k = 0;
     for (int s = 0; s < NOMBRE_ENTREES_CLASSES; ++s) {
         if (pr.m_classes[s].m_couleur == pc.m_classes[s].m_couleur)
             continue;
         ++k;
-        textes.push_back(texte(IDS_MODIF_COULEUR, {pr.m_classes[s].m_nom}) +
-                         detail_comptes(compte_classe(c, k), compte_classe(r, k), u" - "));
+        lignes.push_back({texte(IDS_MODIF_COULEUR, {pr.m_classes[s].m_nom}) +
+                              detail_comptes(compte_classe(c, k), compte_classe(r, k), u" - "),
+                          ligne_compteur::couleurs});
     }
 }
 
 } // namespace
 
-std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
-                                               const std::vector<CString>& noms_classes,
-                                               const CString& justification)
+std::vector<LigneDecrite> lignes_echantillon(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
+                                             const std::vector<CString>& noms_classes, const CString& justification)
 {
-    std::vector<CString> t;
+    namespace L = ligne_compteur;
+    std::vector<LigneDecrite> t;
+    const auto ajoute = [&t](CString texte, std::uint64_t genre) { t.push_back({std::move(texte), genre}); };
     // 1. The number; a record restored from deletion changes it without trace.
     if (r.m_numero != c.m_numero && !c.m_supprime) {
-        t.push_back(texte(ID_NUMERO_ECHANTILLON_CHANGE, {c.m_numero, r.m_numero}));
-        t.push_back(justification);
+        ajoute(texte(ID_NUMERO_ECHANTILLON_CHANGE, {c.m_numero, r.m_numero}), L::numero);
+        ajoute(justification, L::numero);
     }
     // Dilution, sensitivity, the zone's size and place, exclusions.
     if (!r.m_taux_dilution.est_egal(c.m_taux_dilution))
-        t.push_back(texte(IDS_MODIF_DILUTION, {c.m_taux_dilution.texte(), r.m_taux_dilution.texte()}));
+        ajoute(texte(IDS_MODIF_DILUTION, {c.m_taux_dilution.texte(), r.m_taux_dilution.texte()}), L::dilution);
     if (r.m_parametre.m_sensibilite != c.m_parametre.m_sensibilite)
-        t.push_back(texte(IDS_MODIF_SENSIBILITE, {entier(c.m_parametre.m_sensibilite), entier(r.m_parametre.m_sensibilite)}));
-    if (r.m_mire.m_rayon != c.m_mire.m_rayon)
-        t.push_back(texte(IDS_MODIF_TAILLE_ZONE, {diametre_zone(c), diametre_zone(r)}));
-    if (r.m_mire.m_centre.x != c.m_mire.m_centre.x || r.m_mire.m_centre.y != c.m_mire.m_centre.y)
-        t.push_back(texte(IDS_MODIF_ZONE_DEPLACEE, {entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}));
+        ajoute(texte(IDS_MODIF_SENSIBILITE, {entier(c.m_parametre.m_sensibilite), entier(r.m_parametre.m_sensibilite)}),
+               L::sensibilite);
+    // A rectangle's size and centre are its outline's.
+    const bool rectangle = r.m_mire.m_type == MIRE_RECTANGLE || c.m_mire.m_type == MIRE_RECTANGLE;
+    const CRect& rr = r.m_mire.m_rectangle;
+    const CRect& rc = c.m_mire.m_rectangle;
+    const bool taille_rectangle = rectangle && (rr.Width() != rc.Width() || rr.Height() != rc.Height());
+    if (r.m_mire.m_rayon != c.m_mire.m_rayon || taille_rectangle)
+        ajoute(texte(IDS_MODIF_TAILLE_ZONE, {taille_zone(c), taille_zone(r)}), L::taille_zone);
+    if (r.m_mire.m_centre != c.m_mire.m_centre || (rectangle && rr.CenterPoint() != rc.CenterPoint()))
+        ajoute(texte(IDS_MODIF_ZONE_DEPLACEE, {entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}), L::zone_deplacee);
     if (const int d = r.m_exclusions.GetCount() - c.m_exclusions.GetCount(); d != 0)
-        t.push_back(texte(d > 0 ? IDS_MODIF_EXCLUSIONS_AJOUTEES : IDS_MODIF_EXCLUSIONS_RETIREES,
-                          {entier(std::abs(d)), entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}));
+        ajoute(texte(d > 0 ? IDS_MODIF_EXCLUSIONS_AJOUTEES : IDS_MODIF_EXCLUSIONS_RETIREES,
+                     {entier(std::abs(d)), entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}),
+               L::exclusions);
     // 7. The record's count.
     const bool a = c.m_compte_automatique, b = r.m_compte_automatique;
     if (!a && b)
-        t.push_back(texte(IDS_MODIF_FORCE_ANNULE, {entier(c.m_nombre_ufc)}));
+        ajoute(texte(IDS_MODIF_FORCE_ANNULE, {entier(c.m_nombre_ufc)}), L::compte);
     else if (a && !b)
-        t.push_back(texte(IDS_MODIF_AUTOMATIQUE_VERS_FORCE, {entier(c.m_nombre_ufc)}));
+        ajoute(texte(IDS_MODIF_AUTOMATIQUE_VERS_FORCE, {entier(c.m_nombre_ufc)}), L::compte);
     else if (!a && !b && r.m_nombre_ufc != c.m_nombre_ufc)
-        t.push_back(texte(IDS_MODIF_COMPTE_FORCE, {entier(c.m_nombre_ufc)}));
+        ajoute(texte(IDS_MODIF_COMPTE_FORCE, {entier(c.m_nombre_ufc)}), L::compte);
     // 8. The classes' counts.
     const int n = std::min(r.m_nombre_classes, NOMBRE_CLASSES_MAX);
     if (n >= 1 && r.m_nombre_classes == c.m_nombre_classes) {
@@ -129,70 +139,60 @@ std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, c
             const bool ca = c.m_automatique_classe[i], ra = r.m_automatique_classe[i];
             const CString avant = entier(c.m_ufc_classe[i]);
             if (!ca && ra)
-                t.push_back(texte(IDS_MODIF_FORCE_ANNULE_CLASSE, {nom, avant}));
+                ajoute(texte(IDS_MODIF_FORCE_ANNULE_CLASSE, {nom, avant}), L::compte_classe);
             else if (ca && !ra)
-                t.push_back(texte(IDS_MODIF_AUTOMATIQUE_VERS_FORCE_CLASSE, {nom, avant}));
+                ajoute(texte(IDS_MODIF_AUTOMATIQUE_VERS_FORCE_CLASSE, {nom, avant}), L::compte_classe);
             else if (!ca && !ra && r.m_ufc_classe[i] != c.m_ufc_classe[i])
-                t.push_back(texte(IDS_MODIF_COMPTE_FORCE_CLASSE, {nom, avant}));
+                ajoute(texte(IDS_MODIF_COMPTE_FORCE_CLASSE, {nom, avant}), L::compte_classe);
         }
     }
     // 9. and 10. Marks made by hand.
     if (const int d = r.m_colonies_ajoutees.GetCount() - c.m_colonies_ajoutees.GetCount(); d != 0 && b)
-        t.push_back(texte(d > 0 ? IDS_MODIF_COLONIES_AJOUTEES : IDS_MODIF_COLONIES_RETIREES, {entier(std::abs(d))}));
+        ajoute(texte(d > 0 ? IDS_MODIF_COLONIES_AJOUTEES : IDS_MODIF_COLONIES_RETIREES, {entier(std::abs(d))}),
+               L::marques);
     if (const int d = r.m_colonies_supprimees.GetCount() - c.m_colonies_supprimees.GetCount(); d != 0)
-        t.push_back(texte(d > 0 ? IDS_MODIF_COLONIES_RETIREES : IDS_MODIF_COLONIES_RESTAUREES, {entier(std::abs(d))}));
-    // 11. to 14. The record's own set.
+        ajoute(texte(d > 0 ? IDS_MODIF_COLONIES_RETIREES : IDS_MODIF_COLONIES_RESTAUREES, {entier(std::abs(d))}),
+               L::marques);
+    // 11. to 14. The record's own set: each field without a line of its own
+    // is one of "some parameter".
     const Cparametre& pr = r.m_parametre;
     const Cparametre& pc = c.m_parametre;
-    if (autres_parametres_differents(pr, pc))
-        t.push_back(texte(IDS_MODIF_PARAMETRE, {entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}));
+    if (difference_de_genre(std::span(champs_parametre_compteur()), pr, pc, L::parametres))
+        ajoute(texte(IDS_MODIF_PARAMETRE, {entier(c.m_nombre_ufc), entier(r.m_nombre_ufc)}), L::parametres);
     if (pr.m_diametre_boite != pc.m_diametre_boite)
-        t.push_back(texte(IDS_MODIF_DIAMETRE_BOITE, {CString::Formatted(u"%g", static_cast<double>(pc.m_diametre_boite)),
-                                                     CString::Formatted(u"%g", static_cast<double>(pr.m_diametre_boite))}));
+        ajoute(texte(IDS_MODIF_DIAMETRE_BOITE, {CString::Formatted(u"%g", static_cast<double>(pc.m_diametre_boite)),
+                                                CString::Formatted(u"%g", static_cast<double>(pr.m_diametre_boite))}),
+               L::diametre_boite);
     if (pr.m_volume_inocule != pc.m_volume_inocule)
-        t.push_back(texte(IDS_MODIF_VOLUME, {CString::Formatted(u"%g", static_cast<double>(pc.m_volume_inocule)),
-                                             CString::Formatted(u"%g", static_cast<double>(pr.m_volume_inocule))}));
+        ajoute(texte(IDS_MODIF_VOLUME, {CString::Formatted(u"%g", static_cast<double>(pc.m_volume_inocule)),
+                                        CString::Formatted(u"%g", static_cast<double>(pr.m_volume_inocule))}),
+               L::volume);
     if (pr.m_sensibilite_couleur != pc.m_sensibilite_couleur)
-        t.push_back(texte(IDS_MODIF_SENSIBILITE_COULEUR, {entier(pc.m_sensibilite_couleur), entier(pr.m_sensibilite_couleur)}));
+        ajoute(texte(IDS_MODIF_SENSIBILITE_COULEUR, {entier(pc.m_sensibilite_couleur), entier(pr.m_sensibilite_couleur)}),
+               L::sensibilite_couleur);
     // 15. and 16. Colour classes.
     classes_de_couleur(r, c, t);
     return t;
 }
 
-namespace {
-
-// The edit of ajoute_entrees_historique and garde_copie_fiche: the record
-// takes `copie` (when given) with its own history, then the entries.
-bool ajoute_entrees(CSession_compteur& session, int indice, const CEchantillon_compteur* copie,
-                    const std::vector<CString>& textes, std::chrono::system_clock::time_point moment,
-                    const CString& utilisateur, AuditSink& audit)
+std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
+                                               const std::vector<CString>& noms_classes,
+                                               const CString& justification)
 {
-    if (textes.empty())
-        return true;
-    return session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
-               if (copie) {
-                   std::vector<CEntree_historique> historique = std::move(x.m_historique);
-                   const int nombre = x.m_nombre_modifications;
-                   x = *copie;
-                   x.m_historique = std::move(historique);
-                   x.m_nombre_modifications = nombre;
-               }
-               for (const CString& t : textes) {
-                   x.m_historique.push_back(entree_historique(moment, utilisateur, t));
-                   ++x.m_nombre_modifications;
-                   lignes.push_back({utilisateur, load_string(IDS_NUMERO_ECHANTILLON) + u" " + x.m_numero + u". " + t});
-               }
-               return true;
-           }) == IssueModification::faite;
+    return textes_lignes(lignes_echantillon(r, c, noms_classes, justification));
 }
-
-} // namespace
 
 bool ajoute_entrees_historique(CSession_compteur& session, int indice, const std::vector<CString>& textes,
                                std::chrono::system_clock::time_point moment, const CString& utilisateur,
                                AuditSink& audit)
 {
-    return ajoute_entrees(session, indice, nullptr, textes, moment, utilisateur, audit);
+    if (textes.empty())
+        return true;
+    const CEntree_historique modele = entree_historique(moment, utilisateur, CString());
+    return session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+               note_entrees(x, textes, modele, lignes);
+               return true;
+           }) == IssueModification::faite;
 }
 
 bool garde_copie_fiche(CSession_compteur& session, int indice, const CEchantillon_compteur& copie,
@@ -201,11 +201,20 @@ bool garde_copie_fiche(CSession_compteur& session, int indice, const CEchantillo
 {
     if (indice < 0 || indice >= session.nombre())
         return false;
-    // The entries tell the copy against the record as it stands.
-    const CEchantillon_compteur& enregistre = *session.echantillons()[static_cast<std::size_t>(indice)];
-    std::vector<CString> textes = modifications_echantillon(copie, enregistre, noms_classes, justification);
-    ajoute_commentaire_change(textes, enregistre.m_commentaire, copie.m_commentaire, commentaire_tape);
-    return ajoute_entrees(session, indice, &copie, textes, moment, utilisateur, audit);
+    const CEntree_historique modele = entree_historique(moment, utilisateur, CString());
+    CopieDecrite prise = CopieDecrite::sans_ligne;
+    const IssueModification issue =
+        session.echantillons().modifie(indice, audit, [&](CEchantillon_compteur& x, std::vector<AuditLine>& lignes) {
+            // The lines tell the copy against the record as it stands.
+            std::vector<LigneDecrite> decrites = lignes_echantillon(copie, x, noms_classes, justification);
+            ajoute_ligne_commentaire(decrites, x.m_commentaire, copie.m_commentaire, commentaire_tape,
+                                     ligne_compteur::commentaire);
+            prise = prend_copie_decrite(x, copie, std::span(champs_fiche_compteur()), decrites, modele, lignes);
+            return prise == CopieDecrite::prise;
+        });
+    // Nothing to keep: the record as it was.
+    return issue == IssueModification::faite ||
+           (issue == IssueModification::refusee && prise == CopieDecrite::sans_ligne);
 }
 
 void concentrations_forcees(CEchantillon_compteur& e)

@@ -4,6 +4,7 @@
 // when it was opened, one entry per kind of change in a fixed order, each
 // entry also written to the audit trail as "Sample N° <number>. <text>".
 
+#include "model/difference_tracee.h"
 #include "model/echantillons/echantillon_compteur.h"
 #include "platform/core/cstring.h"
 
@@ -20,6 +21,10 @@ class CSession_compteur;
 std::vector<CString> modifications_echantillon(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
                                                const std::vector<CString>& noms_classes,
                                                const CString& justification);
+// The same, each with the kinds of change it tells (ligne_compteur).
+std::vector<LigneDecrite> lignes_echantillon(const CEchantillon_compteur& r, const CEchantillon_compteur& c,
+                                             const std::vector<CString>& noms_classes,
+                                             const CString& justification);
 
 // Appends to the session's record at `indice` one entry per text, all
 // stamped with the same moment and user, and writes their audit lines, as
@@ -31,11 +36,12 @@ bool ajoute_entrees_historique(CSession_compteur& session, int indice, const std
 // What a record dialog keeps: the session's record at `indice` takes the
 // dialog's working copy `copie` (the history it has grown meanwhile kept),
 // with one entry and line per change the model reads from the difference
-// (modifications_echantillon against the record as it stands, then the
-// comment when the user typed it: `commentaire_tape`), as one traced edit.
-// A copy whose difference no entry tells is not kept (a record never
-// changes without its line): true, the record as it was. False: the lines
-// could not be written, the record as it was.
+// (lignes_echantillon against the record as it stands, then the comment
+// when the user typed it: `commentaire_tape`), as one traced edit. Every
+// field of the record is compared (champs_fiche_compteur): a copy that
+// changes a field none of the lines tells is refused whole: false (the
+// dialog stays on the record). A copy with nothing a line tells: true, nothing to keep. False
+// too when the lines could not be written; the record then as it was.
 bool garde_copie_fiche(CSession_compteur& session, int indice, const CEchantillon_compteur& copie,
                        const std::vector<CString>& noms_classes, const CString& justification, bool commentaire_tape,
                        std::chrono::system_clock::time_point moment, const CString& utilisateur, AuditSink& audit);

@@ -356,6 +356,7 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
     });
     const int n = a.m_nombre_zones;
     ASSERT_LT(n, 6);
+    const size_t historique = a.m_historique.size();
     ouvre(a, [&](CDialog_echantillon_antibio& d) {
         auto& c = dynamic_cast<CImageAntibioWnd&>(d.m_fenetre_image);
         CNotif_disques ajout;
@@ -392,12 +393,14 @@ TEST_F(FicheAntibio, DiscsAddedAndRemovedReinterpretEveryPresentZone)
         EXPECT_EQ(zones.GetItemCount(), n);
         press(d, IDOK);
     });
-    // The record against the copy kept: the disc added and removed again
-    // is no change of its discs; the comment typed is.
-    const std::vector<CEntree_historique>& h = a.m_historique;
-    ASSERT_GE(h.size(), 1u);
-    EXPECT_EQ(h.back().m_texte, u"Comment changed from \"" + commentaire + u"\" to \"two more zones\"");
-    EXPECT_EQ(hote.entrees.size(), 1u);
+    // The record against the copy: the disc added and removed again is no
+    // change of its discs, and no line tells the zones interpreted again
+    // meanwhile: the copy is refused whole, its comment with it. The record
+    // keeps its own categories and history, the trail nothing.
+    EXPECT_EQ(a.m_historique.size(), historique);
+    EXPECT_EQ(a.m_interpretations[1], CString(u"stale"));
+    EXPECT_EQ(a.m_commentaire, commentaire);
+    EXPECT_TRUE(hote.entrees.empty());
 }
 
 TEST_F(FicheAntibio, AMovedDiscIsKeptAndTraced)

@@ -121,6 +121,8 @@ protected:
     {
         return ouvre_fiche_ligne(ui, vue->resultats(), i, conduite);
     }
+    // Record i holding the figures the dialog's engine counts on it.
+    void compte_de_la_fiche(int i) { compte_comme_la_fiche(ui, vue->resultats(), i, echantillon(i)); }
     static CString texte(CWnd& d, int id) { return d.GetDlgItemText(id); }
     // The dialog is the active window, so that the focus leaving a field
     // reaches it.
@@ -770,6 +772,8 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
     for (const char16_t* numero : {u"S1", u"S2"})
         doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", "plate-A"), numero, 3));
     vue->OnInitialUpdate();
+    // A record holds what its count gave: only the dilution changes.
+    compte_de_la_fiche(0);
     CEchantillon_compteur& r = echantillon(0);
     enum Saisie { tapee, collee, aucune };
     enum Fin { revue, suivant };  // REVIEW keeps the record of a lab without robot
@@ -878,6 +882,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
 TEST_F(EchantillonCompteur, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
 {
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
+    compte_de_la_fiche(0);
     CEchantillon_compteur& r = echantillon(0);
     const auto taux = [&] { return r.m_taux_dilution.texte(separateur_decimal()); };
     for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
@@ -1175,6 +1180,7 @@ TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
 TEST_F(EchantillonCompteur, ATypedDilutionIsFilteredNormalisedListedAndKept)
 {
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 1));
+    compte_de_la_fiche(0);
     doc.SetModifiedFlag(false);
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         check_typed_dilutions(dlg, IDC_EC_DILUTION, [&] { return dlg.echantillon()->m_taux_dilution.texte(); });

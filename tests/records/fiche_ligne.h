@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 // The dialog's end code; a failure when no record dialog opened.
 inline INT_PTR ouvre_fiche_ligne(ScriptedHost& ui, const CResultats_compteur& liste, int echantillon,
@@ -34,4 +35,20 @@ inline INT_PTR ouvre_fiche_ligne(ScriptedHost& ui, const CResultats_compteur& li
     double_click_row(*liste.arbre(), liste.table().ligne_echantillon(echantillon));
     EXPECT_TRUE(ouverte) << "no record dialog on sample " << echantillon;
     return fin;
+}
+
+// The figures the record dialog's own engine counts on sample `echantillon`
+// (the dialog opened on it, then cancelled), as a record counted when it was
+// recorded holds them: what a fixture gives record `cible`, so that the
+// dialog keeps only what its user changes, with its lines.
+inline void compte_comme_la_fiche(ScriptedHost& ui, const CResultats_compteur& liste, int echantillon,
+                                  CEchantillon_compteur& cible)
+{
+    std::optional<CEchantillon_compteur> compte;
+    ouvre_fiche_ligne(ui, liste, echantillon, [&](CDialog_echantillon_compteur& d) {
+        compte.emplace(*d.echantillon());
+        d.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(compte.has_value());
+    cible = *compte;
 }

@@ -203,6 +203,8 @@ TEST_F(RevisionEchantillon, ARecordNotInItsStepIsRefusedBeforeAnyConfirmation)
 
 TEST_F(RevisionEchantillon, JustifiedRenumbering)
 {
+    // A record holds what its count gave: only the number changes.
+    compte_de_la_fiche(0);
     CEchantillon_compteur& e = echantillon(0);
     // REVIEW after an unjustified renumbering: the justification is asked;
     // cancelled, the number comes back and the status stays.

@@ -80,16 +80,7 @@ protected:
     // it (the dialog opened on it, then cancelled), as a record counted
     // when it was recorded holds them: the dialog keeps only what its user
     // changes, with its lines.
-    void compte_de_la_fiche(int i)
-    {
-        std::optional<CEchantillon_compteur> compte;
-        ouvre(i, [&](CDialog_echantillon_compteur& d) {
-            compte.emplace(*d.echantillon());
-            d.EndDialog(IDCANCEL);
-        });
-        ASSERT_TRUE(compte.has_value());
-        echantillon(i) = *compte;
-    }
+    void compte_de_la_fiche(int i) { compte_comme_la_fiche(ui, vue->resultats(), i, echantillon(i)); }
     // The session saved and opened again, as the program opens a session
     // file (with a robot configured, that counts the records to validate).
     void enregistre_et_rouvre()
