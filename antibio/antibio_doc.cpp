@@ -438,7 +438,7 @@ void CAntibioDoc::enregistre_apres_analyse()
 
 bool CAntibioDoc::verifie_eclairage(BYTE haute, BYTE basse, BYTE fond)
 {
-    Cparametre_antibio* p = m_parametre;
+    const Cparametre_antibio* p = m_parametre;
     const bool conforme = p && haute == p->m_eclairage_haut && basse == p->m_eclairage_bas && fond == p->m_fond;
     if (m_eclairage_conforme && !conforme && p && fond == p->m_fond && m_hote.document_actif(this))
         message_box(IDS_ECLAIRAGE_NON_CONFORME, MB_OK | MB_ICONEXCLAMATION);
@@ -512,8 +512,9 @@ void CAntibioDoc::choisit_fichier_regles()
 {
     CString libelle;
     m_etat_regles.choisit_fichier_regles(m_parametre ? m_parametre->m_norme : 0, libelle);
-    if (m_parametre)
-        m_parametre->m_version_regles = libelle;
+    // The label the set shows: the run's list holds the set.
+    if (Cparametre_antibio* p = liste_parametres_antibio().ecrivable(m_parametre))
+        p->m_version_regles = libelle;
 }
 
 int CAntibioDoc::verifie_md5_regles() { return m_etat_regles.verifie_md5_regles(m_parametre ? m_parametre->m_norme : 0); }
@@ -539,8 +540,9 @@ void CAntibioDoc::charge_regles_antibiotiques(int bacterie_plus_un, const CStrin
     CString libelle;
     m_etat_regles.charge_regles_antibiotiques(m_parametre ? m_parametre->m_norme : 0, libelle, bacterie_plus_un,
                                               nom_bacterie, [this] { m_hote.ferme_ecran_accueil(); });
-    if (m_parametre)
-        m_parametre->m_version_regles = libelle;
+    // The label the set shows: the run's list holds the set.
+    if (Cparametre_antibio* p = liste_parametres_antibio().ecrivable(m_parametre))
+        p->m_version_regles = libelle;
 }
 
 namespace {

@@ -109,8 +109,6 @@ public:
     void ReportSaveLoadException(const CString& path, const CException* e, bool saving, int message_defaut);
 
     // ---- samples
-    // Takes the sample; makes its thumbnails when it has a picture.
-    void ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echantillon);
     // The recorded samples, each reached as const.
     const std::vector<const CEchantillon_antibio*>& echantillons() const { return m_echantillons.echantillons(); }
     // The list itself, for the model's traced edits of a record.
@@ -195,7 +193,9 @@ public:
     // Every view but `sauf` told of `n`.
     void notifie(const NotificationAntibio& n, CView* sauf = nullptr)
     {
-        UpdateAllViews(sauf, n.nature, const_cast<NotificationAntibio*>(&n));
+        // The views take the hint as a writable object: a copy of it.
+        NotificationAntibio copie = n;
+        UpdateAllViews(sauf, n.nature, &copie);
     }
 
     // ---- the mode's set-list notifications (DocumentParametres)
@@ -282,8 +282,9 @@ public:
     CNumero_echantillon& numero_echantillon() { return m_numero_echantillon; }
     const CNumero_echantillon& numero_echantillon() const { return m_numero_echantillon; }
     bool enregistre_images() const { return m_enregistre_images; }
-    Cparametre_antibio* parametre() const { return m_parametre; }
-    void definit_parametre(Cparametre_antibio* parametre) { m_parametre = parametre; }
+    // Read only: a set changes through the parameter editor's traced commands.
+    const Cparametre_antibio* parametre() const { return m_parametre; }
+    void definit_parametre(const Cparametre_antibio* parametre) { m_parametre = parametre; }
     void definit_indice_parametre(int indice) { m_index_parametre = indice; }
     bool eclairage_conforme() const { return m_eclairage_conforme; }
     void definit_eclairage_conforme(bool conforme) { m_eclairage_conforme = conforme; }
@@ -293,9 +294,7 @@ public:
     int nombre_images() const { return m_nombre_images; }
     CMire& mire() { return m_mire; }
     bool occupe() const { return m_occupe; }
-    // Who created the session, and when (the first sample recorded).
-    void note_creation(const CString& date, const CString& heure, const CString& utilisateur,
-                       const CString& commentaire);
+    // Who created the session, and when (the first sample recorded by ANALYSE).
     const CString& date_creation() const { return m_date_creation; }
     const CString& heure_creation() const { return m_heure_creation; }
     const CString& utilisateur_creation() const { return m_utilisateur_creation; }
@@ -323,7 +322,21 @@ public:
     void attache_vue_rapport(CRapportAntibioView* vue) { m_vue_rapport = vue; }
     void attache_vue_reglages(VueReglagesAntibio* vue) { m_vue_reglages = vue; }
 
+    // Takes the sample; makes its thumbnails when it has a picture. No
+    // line: reading a file and ANALYSE's own step (which traces the record)
+    // are its only callers; the tests' and benchmarks' builds set sessions
+    // up by it.
+#ifdef ZENT_TESTS
+public:
+#else
 private:
+#endif
+    void ajoute_echantillon(std::unique_ptr<CEchantillon_antibio> echantillon);
+
+private:
+    // The session's creator and its time, ANALYSE's own step.
+    void note_creation(const CString& date, const CString& heure, const CString& utilisateur,
+                       const CString& commentaire);
     bool images_a_incorporer() const;
     // What ANALYSE reaches of this document and of the program.
     class AccesAnalyse;
@@ -355,7 +368,7 @@ private:
     // The answer to "pictures in the file?", given before a save's unit.
     std::optional<bool> m_images_choisies;
     int m_index_parametre = 0;
-    Cparametre_antibio* m_parametre = nullptr;
+    const Cparametre_antibio* m_parametre = nullptr;
     bool m_eclairage_conforme = true;
     CEchantillon_antibio m_echantillon;
     int m_version_fichier = VERSION_SESSION_ANTIBIO;

@@ -22,22 +22,29 @@
 
 #include <utility>
 
+Cparametre_antibio* CReglagesAntibioView::parametre_ecrivable() const
+{
+    // The document reads its set; the run's list holds it, to change.
+    CAntibioDoc* doc = document();
+    return doc && m_liste ? m_liste->ecrivable(doc->parametre()) : nullptr;
+}
+
 void CReglagesAntibioView::codes_antibiotiques_depuis_index()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->parametre())
-        ::codes_antibiotiques_depuis_index(*doc->parametre());
+    if (Cparametre_antibio* p = parametre_ecrivable())
+        ::codes_antibiotiques_depuis_index(*p);
 }
 
 void CReglagesAntibioView::indexe_antibiotiques()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->parametre())
-        ::indexe_antibiotiques(*doc->parametre(), doc->regles_antibiotiques());
+    if (Cparametre_antibio* p = parametre_ecrivable())
+        ::indexe_antibiotiques(*p, document()->regles_antibiotiques());
 }
 
 void CReglagesAntibioView::indexe_bacterie()
 {
-    if (CAntibioDoc* doc = document(); doc && doc->parametre())
-        ::indexe_bacterie(*doc->parametre(), liste_bacteries);
+    if (Cparametre_antibio* p = parametre_ecrivable())
+        ::indexe_bacterie(*p, liste_bacteries);
 }
 
 const CEchantillon_antibio* CReglagesAntibioView::echantillon_en_revue() const
@@ -49,7 +56,7 @@ const CEchantillon_antibio* CReglagesAntibioView::echantillon_en_revue() const
 void CReglagesAntibioView::applique_modification_parametre(int nature)
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
+    Cparametre_antibio* p = parametre_ecrivable();
     if (!p)
         return;
     if (const CEchantillon_antibio* dernier = echantillon_en_revue()) {
@@ -94,7 +101,7 @@ void CReglagesAntibioView::fin_edition_parametre(bool confirme)
     const unsigned natures = std::exchange(m_natures_en_attente, 0u);
     const CEchantillon_antibio* vise = std::exchange(m_echantillon_en_attente, nullptr);
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
+    Cparametre_antibio* p = parametre_ecrivable();
     const CEchantillon_antibio* dernier = echantillon_en_revue();
     if (!confirme || !p || !dernier)
         return;

@@ -170,7 +170,7 @@ void CReglagesAntibioView::OnInitialUpdate()
     // The rules of the set's bacterium, once the bacteria are known, and
     // the set linked to them.
     if (bacteries) {
-        if (Cparametre_antibio* p = doc->parametre())
+        if (const Cparametre_antibio* p = doc->parametre())
             doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
     } else {
         doc->vide_regles_antibiotiques();
@@ -294,7 +294,7 @@ void CReglagesAntibioView::applique_parametre_courant()
     HoteAntibio& hote = doc->hote();
     if (CCom_Zent* lien = hote.reglages().lien_instrument())
         lien->envoie_demarrage();
-    Cparametre_antibio* precedent = doc->parametre();
+    const Cparametre_antibio* precedent = doc->parametre();
     Cparametre_antibio* p = parametre_liste(doc->indice_parametre());
     if (!p)
         return;
@@ -325,7 +325,7 @@ void CReglagesAntibioView::charge_regles_parametre()
     if (!doc)
         return;
     if (doc->charge_liste_bacteries()) {
-        if (Cparametre_antibio* p = doc->parametre())
+        if (const Cparametre_antibio* p = doc->parametre())
             doc->charge_regles_antibiotiques(p->m_indice_bacterie + 1, p->m_bacterie);
     } else {
         // A refused rules file: no row may keep pointing into the former
@@ -338,7 +338,7 @@ void CReglagesAntibioView::charge_regles_parametre()
 void CReglagesAntibioView::lie_regles()
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? doc->parametre() : nullptr;
+    Cparametre_antibio* p = parametre_ecrivable();
     if (!p)
         return;
     if (!p->m_antibiotiques_par_nom) {
@@ -410,7 +410,7 @@ void CReglagesAntibioView::sur_reordonne_parametres()
         return;
     // The combo moved the dragged item (now selected) already; the list
     // moves that same set, whichever set the document stands on.
-    auto* deplace = reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position));
+    const auto* deplace = reinterpret_cast<const Cparametre_antibio*>(m_combo.GetItemData(position));
     const int de = m_liste->indice(deplace);
     if (de < 0 || position - 1 >= m_liste->GetCount() || de == position - 1) {
         selectionne_combo(doc->indice_parametre() + 1);
@@ -602,7 +602,7 @@ void CReglagesAntibioView::sur_parametre_supprime(CAntibioDoc& document, int pos
 {
     CAntibioDoc* doc = &document;
     const bool courant = position > 0 && position < m_combo.GetCount() &&
-                         reinterpret_cast<Cparametre_antibio*>(m_combo.GetItemData(position)) == doc->parametre();
+                         reinterpret_cast<const Cparametre_antibio*>(m_combo.GetItemData(position)) == doc->parametre();
     // The list may have gained a default set in place of the last one.
     remplit_combo_parametres();
     if (courant) {
@@ -822,7 +822,8 @@ void CReglagesAntibioView::maj_vue_rapport(const NotificationAntibio& n)
     CAntibioDoc* doc = document();
     if (!doc)
         return;
+    NotificationAntibio copie = n;
     for (CView* vue : doc->views())
         if (vue != this && vue != doc->vue_image())
-            vue->OnUpdate(nullptr, n.nature, const_cast<NotificationAntibio*>(&n));
+            vue->OnUpdate(nullptr, n.nature, &copie);
 }

@@ -79,6 +79,9 @@ public:
 
     // ---- rule rows and codes
     void codes_antibiotiques_depuis_index();
+    // The document's set as the run's list holds it, for the list's changes
+    // (null: no document or no set).
+    Cparametre_antibio* parametre_ecrivable() const;
     void indexe_antibiotiques() override;
     void indexe_bacterie() override;
     void applique_modification_parametre(int nature);

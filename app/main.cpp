@@ -13,12 +13,14 @@
 
 #include "platform/core/file_lock.h"
 #include "platform/core/services.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/qt_ui_services.h"
 
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <exception>
 #include <memory>
 
 #include <csignal>
@@ -42,12 +44,31 @@ void sur_signal(int)
     (void)r;
 }
 
+// The event loop's last net: what a handler outside the command routes
+// throws (a timer's, a widget's own) is told as a failed command, never
+// through Qt's frames, which would end the program.
+class ApplicationZent final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* cible, QEvent* evenement) override
+    {
+        try {
+            return QApplication::notify(cible, evenement);
+        } catch (const std::exception& e) {
+            report_command_failure(e.what());
+        } catch (...) {
+            report_command_failure("unknown exception");
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     endort_threads_en_attente(argv);
-    QApplication qt(argc, argv);
+    ApplicationZent qt(argc, argv);
     // The program's name, for the captions of boxes without one. Not as the
     // display name: Qt would append it to every window title, and the main
     // window's title begins with it already.

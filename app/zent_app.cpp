@@ -8,6 +8,7 @@
 #include "app/notifications_compteur_application.h"
 
 #include "app/editeur_antibio_application.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/screen.h"
 
 #include "app/instance_unique.h"
@@ -47,6 +48,7 @@ CZentApp::CZentApp(Services services)
     enregistre_commandes();
     m_editeur_antibio = std::make_unique<EditeurAntibioApplication>(*this);
     installe_attente_verrous();
+    set_command_failure_handler([this](const std::string& cause) { sur_commande_echouee(cause); });
 }
 
 CZentApp::~CZentApp()
@@ -54,6 +56,7 @@ CZentApp::~CZentApp()
     // Documents closed here were neither saved nor given up: their recovery
     // copies stay.
     m_en_destruction = true;
+    set_command_failure_handler({});
     retire_attente_verrous();
     if (qApp)
         qApp->removeEventFilter(this);

@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CMainWindow;
@@ -244,8 +245,11 @@ public:
     void OnRobotMemeNumero();
 
     CMainWindow* cadre_principal() const { return m_fenetre.get(); }
-    CAuditTrail* audit_trail() const { return m_audit.get(); }
-    CComptesUtilisateurs& comptes() { return m_comptes_store; }
+    // The trail and the account store, read only: their files are written
+    // by the start-up and exit sequences and the model's traced commands,
+    // a window traces through ajoute_audit_trail.
+    const CAuditTrail* audit_trail() const { return m_audit.get(); }
+    const CComptesUtilisateurs& comptes() const { return m_comptes_store; }
     Services& services() { return m_services; }
     // A second instance started: this one comes to the front.
     void active_instance();
@@ -346,6 +350,10 @@ private:
     void lit_reglages_csv();
     void lit_configuration_modes();
     void ouvre_audit_trail();
+    // A command handler threw (the event loop's net): the open sessions
+    // with unsaved changes copied for recovery, the line written where the
+    // trail takes it, then the user told; the program goes on.
+    void sur_commande_echouee(const std::string& cause);
     bool charge_comptes();
     void signale_comptes_illisibles();
     void prepare_dossier_donnees();

@@ -167,8 +167,9 @@ void BM_processus_importe_compte(benchmark::State& state)
     for (auto _ : state) {
         const auto debut = std::chrono::steady_clock::now();
         std::string programme = ZENT_BENCH_COMPTE_FICHIER;
-        char* arguments[] = {programme.data(), const_cast<char*>(chemin.c_str()), const_cast<char*>(fils.c_str()),
-                             nullptr};
+        std::string chemin_argument = chemin;
+        std::string fils_argument = fils;
+        char* arguments[] = {programme.data(), chemin_argument.data(), fils_argument.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

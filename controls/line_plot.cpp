@@ -3,17 +3,18 @@
 #include "platform/core/number_text.h"
 #include "platform/core/numeric.h"
 #include "platform/ui/painter_dc.h"
+#include "platform/ui/print_host.h"
 #include "platform/ui/qt_convert.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstdlib>
 
@@ -787,14 +788,13 @@ void CLinePlot::ApplyLimitEdit()
 
 void CLinePlot::Print()
 {
-    QPrinter imprimante;
-    QPrintDialog dialogue(&imprimante, widget());
-    dialogue.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialogue.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialogue.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialogue.exec() != QDialog::Accepted)
+    // The printer is chosen through the program's one print dialog, which
+    // asks the modal guard first (no dialog inside the trail's unit) and
+    // which the tests' host answers.
+    std::unique_ptr<QPrinter> imprimante = printer_host().choose_printer(m_title);
+    if (!imprimante)
         return;
-    CPrinterDC dc(&imprimante);
+    CPrinterDC dc(imprimante.get());
     print_page(dc);
 }
 

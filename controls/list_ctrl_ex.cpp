@@ -97,7 +97,7 @@ private:
 // rows appended), not the view's.
 class CListCtrlEx::Delegue final : public QStyledItemDelegate {
 public:
-    Delegue(CListCtrlEx* liste, QObject* parent) : QStyledItemDelegate(parent), m_liste(liste) {}
+    Delegue(CListCtrlEx* liste, QObject* parent) : QStyledItemDelegate(parent), m_liste(liste), m_filtre(this) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -108,7 +108,7 @@ public:
             editeur->setParent(parent);
         // Keys and focus changes inside a composite editor count as the editor's.
         for (QWidget* w : editeur->findChildren<QWidget*>())
-            w->installEventFilter(const_cast<Delegue*>(this));
+            w->installEventFilter(m_filtre);
         m_liste->m_editeur_vue = editeur;
         m_liste->m_index_edite = index;
         return editeur;
@@ -117,7 +117,7 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex&) const override
     {
         for (QWidget* w : editor->findChildren<QWidget*>())
-            w->removeEventFilter(const_cast<Delegue*>(this));
+            w->removeEventFilter(m_filtre);
         if (editor == m_liste->m_editeur_vue)
             m_liste->m_editeur_vue = nullptr;
         // Not deleted: the caller owns it.
@@ -201,6 +201,8 @@ protected:
 
 private:
     CListCtrlEx* m_liste;
+    // This delegate as the editors' event filter (Qt's editor calls are const).
+    QObject* m_filtre;
 };
 
 // ---- CMsgHook ----

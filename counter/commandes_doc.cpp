@@ -9,7 +9,6 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "counter/liens_flux_doc.h"
-#include "counter/lot_compteur_doc.h"
 #include "model/session/valeurs_calibration.h"
 #include "model/compteur/compte_force.h"
 #include "model/compteur/flux_compte_force.h"
@@ -238,7 +237,7 @@ void CCompteurDoc::OnForcerCompte()
         compte.commentaire = saisie.m_commentaire;
         return compte;
     };
-    MagasinDoc magasin(*this, reglages);
+    MagasinDoc magasin(*this, reglages, ajout_sans_sauvegarde());
     LimsDoc lims(*this, reglages.lien_bdd());
     // A refused number: "??????" for another one.
     if (force_compte(m_echantillon, entree, dialogue, magasin, m_hote.audit(), &lims) ==
@@ -356,17 +355,7 @@ void CCompteurDoc::OnCompteLot()
     CString choisi;
     if (!choisit_image(choisi))
         return;
-    PasLotDoc pas(*this);
-    LotCompteur lot(pas, available_memory());
-    // The lanes are learnt per machine, in its data folder beside FFTW's
-    // wisdom.
-    if (const CReglages_application& reglages = m_hote.reglages(); reglages.dossier_donnees_valide())
-        lot.mesure_dans(join_path(reglages.dossier_donnees(), u"lanes.dat"));
-    // The batch is one command: a lock taken by another process after the
-    // check and given up refuses what the batch was doing, never the
-    // program (whose end would drop the pictures not yet recorded).
-    const CommandLockWait attente_commande;
-    lot.execute(choisi, m_hote.parametres());
+    compte_lot(choisi);
 }
 
 // ---- the instrument's calibration and service commands

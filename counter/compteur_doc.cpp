@@ -104,11 +104,11 @@ int CCompteurDoc::echelle_exclusions()
     return image->est_vide() ? 0 : image->largeur();
 }
 
-Cparametre* CCompteurDoc::parametre_courant() const
+const Cparametre* CCompteurDoc::parametre_courant() const
 {
     if (m_parametre)
         return m_parametre;
-    Cliste_parametre& liste = m_hote.parametres();
+    const Cliste_parametre& liste = m_hote.parametres();
     if (m_index_parametre >= 0 && m_index_parametre < liste.GetCount())
         return liste.element(m_index_parametre);
     return liste.IsEmpty() ? nullptr : liste.element(0);

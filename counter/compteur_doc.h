@@ -131,9 +131,6 @@ public:
     // The record carries `moment`, the time of its SAVE (now when none is
     // given), whatever a box shown meanwhile held up.
     bool enregistre_echantillon(std::optional<std::chrono::system_clock::time_point> moment = std::nullopt);
-    // Stamps the working sample and appends a copy of it to the session
-    // (no save).
-    void ajoute_echantillon(std::optional<std::chrono::system_clock::time_point> moment = std::nullopt);
     // While SAVE records, the form's next number waits (its LIMS row is read
     // when the form shows it) until the record's own row is written: no
     // network call or box under the trail, and the record's outcome is told
@@ -164,7 +161,8 @@ public:
     void ecrit_ligne_csv();
     // The current parameter set: the one the settings view chose, else the
     // list's set at m_index_parametre; null when the list is empty.
-    Cparametre* parametre_courant() const;
+    // Read only: a set changes through the parameter editor's traced commands.
+    const Cparametre* parametre_courant() const;
     int nombre_echantillons() const { return m_session.nombre(); }
     const ListeEchantillonsCompteur& echantillons() const { return m_session.echantillons(); }
     // The working pictures this document wrote, which its close then leaves
@@ -319,9 +317,9 @@ public:
     const CNumero_echantillon& numero_echantillon() const { return m_numero_echantillon; }
     CComptage_colonies& comptage() { return m_comptage; }
     // The set the settings view chose (null: the list's set at the index).
-    Cparametre* parametre() const { return m_parametre; }
+    const Cparametre* parametre() const { return m_parametre; }
     void choisit_indice_parametre(int indice) { m_index_parametre = indice; }
-    void choisit_parametre(Cparametre* parametre) { m_parametre = parametre; }
+    void choisit_parametre(const Cparametre* parametre) { m_parametre = parametre; }
     bool eclairage_conforme() const { return m_eclairage_conforme; }
     void note_eclairage_conforme(bool conforme) { m_eclairage_conforme = conforme; }
     // The working sample being counted; it changes only through the
@@ -398,14 +396,24 @@ public:
 private:
 #endif
     void ajoute_a_la_liste(std::unique_ptr<CEchantillon_compteur> echantillon);
+    // Stamps the working sample and appends a copy of it to the session
+    // (no save, no line): a step of SAVE's workflow alone, which the
+    // document hands to it (ajout_sans_sauvegarde).
+    void ajoute_echantillon(std::optional<std::chrono::system_clock::time_point> moment = std::nullopt);
 
 private:
+    // SAVE's step that appends the working sample without saving the file,
+    // for the workflow's store (MagasinDoc).
+    std::function<void(std::chrono::system_clock::time_point)> ajout_sans_sauvegarde();
+    // The batch COUNT of the folder of the picture `choisi` on this
+    // document; its steps are the document's own (lot_compteur_doc.cpp).
+    void compte_lot(const CString& choisi);
     void note_lims_non_ecrit(const CString& cause);
     bool images_a_incorporer() const;
-    // Test fixtures set the working sample up directly.
+#ifdef ZENT_TESTS
+    // Test fixtures set the working sample up directly (tests/counter/working_sample.h).
     friend struct WorkingSampleAccess;
-    // The batch's steps on this document.
-    friend class PasLotDoc;
+#endif
 
     int m_numero_document = 0;
     // The image and settings views, set by each at its first update.
@@ -419,7 +427,7 @@ private:
     CNumero_echantillon m_numero_echantillon;
     CComptage_colonies m_comptage;
     int m_index_parametre = 0;
-    Cparametre* m_parametre = nullptr;
+    const Cparametre* m_parametre = nullptr;
     bool m_eclairage_conforme = true;
     CEchantillon_compteur m_echantillon;
     // The session's file-level state: samples, version, count position,

@@ -97,7 +97,7 @@ ResultatEnregistrement CCompteurDoc::sauvegarde_travail(const CString& numero, c
     entree.dilution_remplacee = dilution_remplacee();
     entree.reglages = reglages_enregistrement(reglages, *this);
 
-    MagasinDoc magasin(*this, reglages);
+    MagasinDoc magasin(*this, reglages, ajout_sans_sauvegarde());
     LimsDoc lims(*this, reglages.lien_bdd());
     RobotDoc robot(reglages.robot(), m_hote);
     std::optional<CameraDoc> camera;

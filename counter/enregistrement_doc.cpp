@@ -74,6 +74,11 @@ bool CCompteurDoc::enregistre_echantillon(std::optional<std::chrono::system_cloc
     return true;
 }
 
+std::function<void(std::chrono::system_clock::time_point)> CCompteurDoc::ajout_sans_sauvegarde()
+{
+    return [this](std::chrono::system_clock::time_point moment) { ajoute_echantillon(moment); };
+}
+
 void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::time_point> moment)
 {
     CReglages_application& reglages = m_hote.reglages();

@@ -39,7 +39,7 @@ void MagasinDoc::enregistre(bool sauvegarde, std::chrono::system_clock::time_poi
     if (sauvegarde)
         m_doc.enregistre_echantillon(moment);
     else
-        m_doc.ajoute_echantillon(moment);
+        m_ajoute(moment);
 }
 void MagasinDoc::ecrit_ligne_csv() { m_doc.ecrit_ligne_csv(); }
 void MagasinDoc::copie_images() { m_doc.copie_image_echantillon(m_reglages.extension_image()); }

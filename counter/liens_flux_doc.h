@@ -5,6 +5,9 @@
 #include "model/compteur/liens_flux_compteur.h"
 #include "model/compteur/flux_enregistrement.h"
 
+#include <chrono>
+#include <functional>
+
 class CBDDCommunication;
 class CCapture_video;
 class CCompteurDoc;
@@ -57,7 +60,13 @@ private:
 
 class MagasinDoc final : public MagasinSession {
 public:
-    MagasinDoc(CCompteurDoc& doc, const CReglages_application& reglages) : m_doc(doc), m_reglages(reglages) {}
+    // `ajoute`: the document's step that appends the working sample without
+    // a save (only the document can hand it).
+    MagasinDoc(CCompteurDoc& doc, const CReglages_application& reglages,
+               std::function<void(std::chrono::system_clock::time_point)> ajoute)
+        : m_doc(doc), m_reglages(reglages), m_ajoute(std::move(ajoute))
+    {
+    }
     bool choisit_fichier() override;
     void enregistre(bool sauvegarde, std::chrono::system_clock::time_point moment) override;
     void ecrit_ligne_csv() override;
@@ -72,4 +81,5 @@ public:
 private:
     CCompteurDoc& m_doc;
     const CReglages_application& m_reglages;
+    std::function<void(std::chrono::system_clock::time_point)> m_ajoute;
 };

@@ -121,7 +121,7 @@ void CReglagesCompteurView::sur_selection_preset()
         editeur->selectionne_parametre(doc->indice_parametre());
 }
 
-void CReglagesCompteurView::rappel_eclairage_parametre(Cparametre* parametre)
+void CReglagesCompteurView::rappel_eclairage_parametre(const Cparametre* parametre)
 {
     const CReglages_application& reglages = hote().reglages();
     CCom_Zent* lien = reglages.lien_instrument();
@@ -144,7 +144,7 @@ void CReglagesCompteurView::sur_deplacement_preset()
     if (!doc || item < 1)
         return;
     Cliste_parametre& liste = hote().parametres();
-    auto* deplace = reinterpret_cast<Cparametre*>(m_presets.GetItemData(item));
+    const auto* deplace = reinterpret_cast<const Cparametre*>(m_presets.GetItemData(item));
     const int de = liste.indice(deplace);
     const int a = item - 1;
     if (de < 0 || a >= liste.GetCount() || de == a)
@@ -167,7 +167,7 @@ void CReglagesCompteurView::sur_deplacement_preset()
 
 // ---- choosing the set
 
-bool CReglagesCompteurView::selectionne_parametre(Cparametre* parametre)
+bool CReglagesCompteurView::selectionne_parametre(const Cparametre* parametre)
 {
     CCompteurDoc* doc = GetDocument();
     if (!doc || !parametre)

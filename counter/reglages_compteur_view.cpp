@@ -136,7 +136,7 @@ CCompteurDoc* CReglagesCompteurView::GetDocument() const { return dynamic_cast<C
 
 HoteCompteur& CReglagesCompteurView::hote() const { return GetDocument() ? GetDocument()->hote() : *m_hote; }
 
-Cparametre* CReglagesCompteurView::parametre_courant() const
+const Cparametre* CReglagesCompteurView::parametre_courant() const
 {
     CCompteurDoc* doc = GetDocument();
     return doc ? doc->parametre_courant() : nullptr;
@@ -536,7 +536,7 @@ void CReglagesCompteurView::sur_modif_param(int nature)
 {
     debug_output_format(u"CReglagesCompteurView::sur_modif_param :code: %d\n", nature);
     CCompteurDoc* doc = GetDocument();
-    Cparametre* parametre = parametre_courant();
+    const Cparametre* parametre = parametre_courant();
     if (!doc || !parametre)
         return;
     doc->copie_parametre(*parametre);
@@ -623,7 +623,7 @@ void CReglagesCompteurView::recompte_apres_modif(bool diametre)
 void CReglagesCompteurView::sur_sensibilite()
 {
     const CString texte = GetDlgItemText(IDC_SENSIBILITE);
-    Cparametre* parametre = parametre_courant();
+    const Cparametre* parametre = parametre_courant();
     const std::optional<int> lu = lit_entier(texte);
     // A text that is not one whole number waits: it is told when the field is left.
     if (!lu || !parametre)
@@ -642,7 +642,7 @@ void CReglagesCompteurView::sur_sensibilite()
 
 void CReglagesCompteurView::sur_debris()
 {
-    Cparametre* parametre = parametre_courant();
+    const Cparametre* parametre = parametre_courant();
     const std::optional<DebrisTape> lu = lit_debris(GetDlgItemText(IDC_TAILLE_DEBRIS));
     // A text that is not one number waits: it is told when the field is left.
     // A size out of the range is corrected once the field is left, so the
@@ -707,8 +707,10 @@ void CReglagesCompteurView::sur_curseur(int id)
 void CReglagesCompteurView::sur_case_limites()
 {
     CCompteurDoc* doc = GetDocument();
-    Cparametre* parametre = parametre_courant();
-    if (!doc || !parametre)
+    const Cparametre* parametre = parametre_courant();
+    // The document reads its set; the list's traced change writes it.
+    Cparametre* ecrit = parametre ? hote().parametres().ecrivable(parametre) : nullptr;
+    if (!doc || !ecrit)
         return;
     // Nothing changed untraced: the box goes back, the user told.
     if (!hote().audit().trace_possible()) {
@@ -737,7 +739,7 @@ void CReglagesCompteurView::sur_case_limites()
     const bool coche = IsDlgButtonChecked(IDC_LIMITES_UFC) == BST_CHECKED;
     EffetCaseLimites effet;
     const IssueModification issue = modifie_parametre<Cparametre>(
-        hote().audit(), hote().reglages().nom_utilisateur(), *parametre,
+        hote().audit(), hote().reglages().nom_utilisateur(), *ecrit,
         [&](Cparametre& p) {
             effet = applique_case_limites(p, coche, tapees);
             return effet.audit;
@@ -776,9 +778,11 @@ void CReglagesCompteurView::OnTimer(UINT_PTR id)
 void CReglagesCompteurView::applique_champ(int id)
 {
     CCompteurDoc* doc = GetDocument();
-    Cparametre* parametre = parametre_courant();
+    const Cparametre* parametre = parametre_courant();
+    // The document reads its set; the list's traced change writes it.
+    Cparametre* ecrit = parametre ? hote().parametres().ecrivable(parametre) : nullptr;
     const Saisie* s = saisie_de_l_edit(id);
-    if (!doc || !parametre || !s)
+    if (!doc || !ecrit || !s)
         return;
     const CString texte = GetDlgItemText(s->id_edit);
     const std::optional<double> valeur = valeur_tapee(s->champ, texte);
@@ -786,7 +790,7 @@ void CReglagesCompteurView::applique_champ(int id)
         return;
     EffetSaisie effet;
     const IssueModification issue = modifie_parametre<Cparametre>(
-        hote().audit(), hote().reglages().nom_utilisateur(), *parametre,
+        hote().audit(), hote().reglages().nom_utilisateur(), *ecrit,
         [&](Cparametre& p) {
             effet = applique_saisie(p, s->champ, *valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
             return effet.audit;

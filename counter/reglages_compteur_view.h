@@ -99,7 +99,7 @@ public:
     void remplit_liste_parametres();
     // Makes the set the document's current one; true when the counting
     // area was placed again.
-    bool selectionne_parametre(Cparametre* parametre);
+    bool selectionne_parametre(const Cparametre* parametre);
     // The instrument's lights and background from the current set.
     void applique_eclairage(bool force);
     // Enables the form's controls by the rights and the current set.
@@ -119,7 +119,7 @@ public:
     bool lit_code_barre(const CString& texte);
     void lit_message_ensemenceur(const CString& texte, bool utf8);
     void signale_parametre_special_ajoute();
-    void applique_effet_ensemenceur(Cparametre* gyrello, const EffetEnsemenceur& effet, const CString& nom_demande);
+    void applique_effet_ensemenceur(const Cparametre* gyrello, const EffetEnsemenceur& effet, const CString& nom_demande);
     // The LIMS row of the sample's number chooses the set, the volume and
     // the dilution (semi-automatic and robot modes). `du_robot`: the number
     // is the robot link's.
@@ -163,7 +163,7 @@ public:
 
 private:
     HoteCompteur& hote() const;
-    Cparametre* parametre_courant() const;
+    const Cparametre* parametre_courant() const;
     // The current set's values into the counting-parameter controls.
     void affiche_parametres();
     void active_limites();
@@ -215,7 +215,7 @@ private:
     // The document's index follows its set after a change of the list.
     void recale_indice();
     // The lighting reminder of a new set (instrument link other than USB).
-    void rappel_eclairage_parametre(Cparametre* parametre);
+    void rappel_eclairage_parametre(const Cparametre* parametre);
     bool droit_reglages() const;
     // A LIMS message: the daily trace file in the robot chain, else a box.
     void signale_bdd(int titre, const CString& texte, unsigned icone);

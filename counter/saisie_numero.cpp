@@ -134,7 +134,7 @@ void CReglagesCompteurView::signale_parametre_special_ajoute()
 }
 
 // The special set the plater's message prepared becomes the current set.
-void CReglagesCompteurView::applique_effet_ensemenceur(Cparametre* gyrello, const EffetEnsemenceur& effet,
+void CReglagesCompteurView::applique_effet_ensemenceur(const Cparametre* gyrello, const EffetEnsemenceur& effet,
                                                        const CString& nom_demande)
 {
     CCompteurDoc* doc = GetDocument();

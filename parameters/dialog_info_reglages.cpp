@@ -31,13 +31,13 @@ bool rappel_eclairage_a_montrer(bool drapeau_mode, bool lien_present, int type_l
     return drapeau_mode && lien_present && type_liaison != LIAISON_USB;
 }
 
-CDialog_info_reglages::CDialog_info_reglages(Cparametre* parametre, const EtatInfoReglages& etat, CWnd* parent)
+CDialog_info_reglages::CDialog_info_reglages(const Cparametre* parametre, const EtatInfoReglages& etat, CWnd* parent)
     : CDialog(IDD_INFO_REGLAGES, parent), m_parametre(parametre), m_etat(etat)
 {
     installe();
 }
 
-CDialog_info_reglages::CDialog_info_reglages(Cparametre_antibio* parametre, int, const EtatInfoReglages& etat,
+CDialog_info_reglages::CDialog_info_reglages(const Cparametre_antibio* parametre, int, const EtatInfoReglages& etat,
                                              CWnd* parent)
     : CDialog(IDD_INFO_REGLAGES, parent), m_parametre_antibio(parametre), m_etat(etat)
 {

@@ -40,9 +40,9 @@ bool rappel_eclairage_a_montrer(bool drapeau_mode, bool lien_present, int type_l
 
 class CDialog_info_reglages : public CDialog {
 public:
-    CDialog_info_reglages(Cparametre* parametre, const EtatInfoReglages& etat, CWnd* parent = nullptr);
+    CDialog_info_reglages(const Cparametre* parametre, const EtatInfoReglages& etat, CWnd* parent = nullptr);
     // The integer is ignored (callers pass 1).
-    CDialog_info_reglages(Cparametre_antibio* parametre, int, const EtatInfoReglages& etat, CWnd* parent = nullptr);
+    CDialog_info_reglages(const Cparametre_antibio* parametre, int, const EtatInfoReglages& etat, CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
     void OnParametres() { EndDialog(RESULTAT_PARAMETRES); }
@@ -50,8 +50,8 @@ public:
     // state is not read.
     void OnNePlusAfficher();
 
-    Cparametre* m_parametre = nullptr;
-    Cparametre_antibio* m_parametre_antibio = nullptr;
+    const Cparametre* m_parametre = nullptr;
+    const Cparametre_antibio* m_parametre_antibio = nullptr;
 
 private:
     void installe();

@@ -67,18 +67,17 @@ bool SAFEARRAY::contient(long ligne, long colonne) const
            colonne - m_colonne_basse < m_colonnes;
 }
 
-VARIANT& SAFEARRAY::at(long ligne, long colonne)
+std::size_t SAFEARRAY::position(long ligne, long colonne) const
 {
     if (!contient(ligne, colonne))
         throw std::out_of_range("array index out of bounds");
-    return m_valeurs[static_cast<std::size_t>(ligne - m_ligne_basse) * static_cast<std::size_t>(m_colonnes) +
-                     static_cast<std::size_t>(colonne - m_colonne_basse)];
+    return static_cast<std::size_t>(ligne - m_ligne_basse) * static_cast<std::size_t>(m_colonnes) +
+           static_cast<std::size_t>(colonne - m_colonne_basse);
 }
 
-const VARIANT& SAFEARRAY::at(long ligne, long colonne) const
-{
-    return const_cast<SAFEARRAY*>(this)->at(ligne, colonne);
-}
+VARIANT& SAFEARRAY::at(long ligne, long colonne) { return m_valeurs[position(ligne, colonne)]; }
+
+const VARIANT& SAFEARRAY::at(long ligne, long colonne) const { return m_valeurs[position(ligne, colonne)]; }
 
 void VariantClear(VARIANT* value)
 {

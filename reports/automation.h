@@ -9,6 +9,7 @@
 
 #include "platform/core/cstring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -90,6 +91,8 @@ struct SAFEARRAY {
     const VARIANT& at(long ligne, long colonne) const;
 
 private:
+    // The place of a cell in m_valeurs; throws outside the bounds.
+    std::size_t position(long ligne, long colonne) const;
     long m_lignes, m_colonnes, m_ligne_basse, m_colonne_basse;
     std::vector<VARIANT> m_valeurs;
 };

@@ -2,6 +2,10 @@
 // samples of 16 antibiotics in multi-line display: the table alone (what
 // every refill, copy and export builds), then the table shown by the grid.
 // The executable's main is in analyse_bench.cpp.
+// Sessions are filled here as the tests do: the document's own append is
+// otherwise reading a file's and ANALYSE's.
+#define ZENT_TESTS
+
 #include "antibio/antibio_doc.h"
 #include "antibio/rapport_antibio_view.h"
 #include "model/antibio/table_resultats_antibio.h"

@@ -7,6 +7,8 @@
 #include "model/parametre_antibio.h"
 #include "platform/core/cstring.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -25,11 +27,25 @@ public:
     int GetCount() const { return int(m_sets.size()); }
     bool IsEmpty() const { return m_sets.empty(); }
 
-    // The set at that index (0 = head); std::invalid_argument outside the list.
-    Parametre* element(int indice) const
+    // The set at that index (0 = head); std::invalid_argument outside the
+    // list. Read only through a read-only list.
+    const Parametre* element(int indice) const
     {
         verifie(indice);
         return m_sets[size_t(indice)].get();
+    }
+    Parametre* element(int indice)
+    {
+        verifie(indice);
+        return m_sets[size_t(indice)].get();
+    }
+    // The list's own set that `set` is, for the model's traced commands to
+    // change; null when it is not in this list. Only a writable list gives
+    // one: a read-only list's sets stay read only.
+    Parametre* ecrivable(const Parametre* set)
+    {
+        const int i = indice(set);
+        return i < 0 ? nullptr : m_sets[size_t(i)].get();
     }
     // Its index, or -1 when it is not in the list.
     int indice(const Parametre* set) const
@@ -80,8 +96,32 @@ public:
         });
     }
 
-    auto begin() const { return m_sets.begin(); }
-    auto end() const { return m_sets.end(); }
+    // Through a read-only list, each set is read only.
+    class iterateur_lecture {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = const Parametre*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = const Parametre*;
+        iterateur_lecture() = default;
+        explicit iterateur_lecture(typename std::vector<std::unique_ptr<Parametre>>::const_iterator i) : m_i(i) {}
+        const Parametre* operator*() const { return m_i->get(); }
+        iterateur_lecture& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        iterateur_lecture operator++(int) { return iterateur_lecture(m_i++); }
+        bool operator==(const iterateur_lecture&) const = default;
+
+    private:
+        typename std::vector<std::unique_ptr<Parametre>>::const_iterator m_i;
+    };
+    iterateur_lecture begin() const { return iterateur_lecture(m_sets.cbegin()); }
+    iterateur_lecture end() const { return iterateur_lecture(m_sets.cend()); }
+    auto begin() { return m_sets.begin(); }
+    auto end() { return m_sets.end(); }
 
     // Stores the count of persistent sets, then each of them in list order:
     // the sets merged from the common file are never written back.

@@ -5,7 +5,59 @@
 #include <QObject>
 
 #include <deque>
+#include <exception>
+#include <iostream>
 #include <mutex>
+
+namespace {
+
+// GUI thread only.
+std::function<void(const std::string&)> g_failure_handler;
+
+} // namespace
+
+void report_command_failure(const std::string& what)
+{
+    // A failure while the last one is told (its box's own loop) is written
+    // only: the handler does not run inside itself.
+    static bool telling = false;
+    if (!g_failure_handler || telling) {
+        std::cerr << "command failed: " << what << std::endl;
+        return;
+    }
+    struct Telling {
+        Telling() { telling = true; }
+        ~Telling() { telling = false; }
+    } now;
+    try {
+        g_failure_handler(what);
+    } catch (const std::exception& e) {
+        std::cerr << "command failed: " << what << "; telling it failed: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << "command failed: " << what << "; telling it failed" << std::endl;
+    }
+}
+
+namespace {
+
+// Runs one handler; what it throws stops here.
+void run_guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        report_command_failure(e.what());
+    } catch (...) {
+        report_command_failure("unknown exception");
+    }
+}
+
+} // namespace
+
+void set_command_failure_handler(std::function<void(const std::string&)> handler)
+{
+    g_failure_handler = std::move(handler);
+}
 
 void CCmdTarget::on_notify(UINT id, int code, std::function<void()> handler)
 {
@@ -32,7 +84,7 @@ bool CCmdTarget::own_command(UINT id, int code, CCmdUI* ui)
     if (const auto it = m_handlers.find({id, code}); it != m_handlers.end()) {
         // Copy: the handler may replace itself.
         const auto handler = it->second;
-        handler();
+        run_guarded(handler);
         return true;
     }
     return false;
@@ -121,7 +173,7 @@ public:
     void run(UINT command, const std::function<void()>& call)
     {
         if (call) {
-            call();
+            run_guarded(call);
             return;
         }
         if (command == 0)
@@ -132,7 +184,7 @@ public:
             receiver = this->receiver;
         }
         if (receiver)
-            receiver(command);
+            run_guarded([&] { receiver(command); });
     }
     std::mutex mutex;
     std::function<void(UINT)> receiver;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,16 @@ bool execute_command(CCmdTarget& root, UINT id);
 CCmdUI command_state(CCmdTarget& root, UINT id);
 // Whether some target along the route of `root` handles command `id`.
 bool has_command_handler(CCmdTarget& root, UINT id);
+
+// A command handler, a posted command or a posted call that throws: the
+// exception stops at that handler (never through the event loop's frames,
+// which would end the program) and `handler` hears of it with its text; the
+// program goes on. None set: written to standard error. A handler that
+// throws in turn is told on standard error.
+void set_command_failure_handler(std::function<void(const std::string& what)> handler);
+// Tells that handler of an exception caught elsewhere in the event loop (the
+// application's event net).
+void report_command_failure(const std::string& what);
 
 // Posting commands to the main window. The receiver runs on the GUI thread;
 // commands from any thread arrive in the order each thread posted them.

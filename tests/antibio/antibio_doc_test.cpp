@@ -1,4 +1,5 @@
 #include "antibio/antibio_doc.h"
+#include "tests/antibio/current_set.h"
 
 #include "../model/echantillons/echantillon_antibio_ancien.h"
 #include "links/lims/bdd_communication.h"
@@ -438,7 +439,7 @@ TEST_F(AntibioDoc, LimsWriteTargetsTheSamplesOwnRow)
     hote.r.installe_lien_bdd_antibio(std::move(lien));
     hote.utc = true;
     auto d = nouveau();
-    d->parametre()->m_bacterie = u"E. coli";
+    current_set(*d).m_bacterie = u"E. coli";
     analyse(*d, u"12");
     prepare_fiche_antibio(d->liste_echantillons(), *d->echantillons().back(), [](CEchantillon_antibio& e) {
         e.m_nombre_zones = 1;
@@ -485,7 +486,7 @@ TEST_F(AntibioDoc, ReviewCorrectionsAreTracedWhenMade)
         hote.entrees.clear();
         hote.trail_echoue = echoue;
         auto d = nouveau();
-        d->parametre()->m_nombre_antibiotiques = 6;
+        current_set(*d).m_nombre_antibiotiques = 6;
         auto e = std::make_unique<CEchantillon_antibio>();
         e->m_nombre_zones = 2;
         e->m_rayons_zones[0] = 10.0f;
@@ -547,7 +548,7 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
     EXPECT_EQ(d->regles().empreintes(), empreintes_regles_officielles());
     // An unrecorded file is refused whatever it holds.
     std::ofstream(racine / "factory/Antibiotic Rules/EUCAST_v_13.0_2023-01.csv") << ";;A\r\nX;Xa;1-2\r\n";
-    d->parametre()->m_norme = NORME_EUCAST;
+    current_set(*d).m_norme = NORME_EUCAST;
     d->regles().m_regles.resize(1);
     ui.expect_box(451, IDOK);
     d->charge_regles_antibiotiques(1, u"A");
@@ -555,7 +556,7 @@ TEST_F(AntibioDoc, RulesOfTheCurrentSetAreTheBuiltInRecordedOnes)
     EXPECT_EQ(d->parametre()->m_version_regles, CString(u" 2023-01"));
     // The lab's own table is read.
     std::ofstream(racine / "factory/CUSTOM.csv") << ";;A\r\nX;Xa;1-2\r\n";
-    d->parametre()->m_norme = NORME_PERSONNELLE;
+    current_set(*d).m_norme = NORME_PERSONNELLE;
     d->charge_regles_antibiotiques(1, u"A");
     ASSERT_EQ(d->regles_antibiotiques().size(), 1u);
     EXPECT_EQ(d->regles_antibiotiques()[0].m_seuil_s, 2);
@@ -569,9 +570,9 @@ namespace {
 TEST_F(AntibioDoc, LightingWarnsOnceWhenItStopsConforming)
 {
     auto d = nouveau();
-    d->parametre()->m_eclairage_haut = 3;
-    d->parametre()->m_eclairage_bas = 0;
-    d->parametre()->m_fond = 1;
+    current_set(*d).m_eclairage_haut = 3;
+    current_set(*d).m_eclairage_bas = 0;
+    current_set(*d).m_fond = 1;
     EXPECT_TRUE(d->verifie_eclairage(3, 0, 1));
     ui.expect_box(IDS_ECLAIRAGE_NON_CONFORME, IDOK);
     EXPECT_FALSE(d->verifie_eclairage(2, 0, 1));
@@ -599,7 +600,7 @@ TEST_F(AntibioDoc, LimsRowOfTheSampleOnlyInARealDatabase)
     liens.source.execute("INSERT INTO antibio (sample, d1, d2) VALUES ('13', 7.5, 'x')");
 
     auto d = nouveau();
-    d->parametre()->m_bacterie = u"E. coli";
+    current_set(*d).m_bacterie = u"E. coli";
     analyse(*d, u"12");
     const CEchantillon_antibio& e = *d->echantillons().back();
     prepare_fiche_antibio(d->liste_echantillons(), e, [](CEchantillon_antibio& x) {

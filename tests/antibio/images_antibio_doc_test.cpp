@@ -2,6 +2,7 @@
 // working copy, result copies, and the live paths with a fake K40 camera.
 
 #include "antibio/antibio_doc.h"
+#include "tests/antibio/current_set.h"
 
 #include "analysis/image/regles_fichiers_image.h"
 #include "model/camera/capture_video.h"
@@ -280,7 +281,7 @@ TEST_F(ImagesAntibio, ZoomFactorAndDishRadiusOnK40)
     for (const auto& k : cas) {
         d.detection_boite().m_detection_faite = k.detectee;
         d.detection_boite().m_diametre = k.diametre;
-        d.parametre()->m_nombre_antibiotiques = k.antibiotiques;
+        current_set(d).m_nombre_antibiotiques = k.antibiotiques;
         EXPECT_DOUBLE_EQ(d.facteur_zoom(k.argument), k.facteur) << k.diametre << " " << k.antibiotiques;
     }
     // Dish radius: dish size x 0.5 x image height / field, rounded.
@@ -291,7 +292,7 @@ TEST_F(ImagesAntibio, ZoomFactorAndDishRadiusOnK40)
         int rayon;
     } rayons[] = {{6, 486}, {7, 486}, {8, 540}, {12, 810}, {16, 864}, {10, 486}};
     for (const auto& r : rayons) {
-        d.parametre()->m_nombre_antibiotiques = r.antibiotiques;
+        current_set(d).m_nombre_antibiotiques = r.antibiotiques;
         EXPECT_EQ(d.rayon_boite_pixels(), r.rayon) << r.antibiotiques;
     }
 }

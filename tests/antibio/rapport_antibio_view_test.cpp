@@ -5,6 +5,7 @@
 // on a hint.
 
 #include "antibio/rapport_antibio_view.h"
+#include "tests/antibio/current_set.h"
 #include "model/reglages/notifications_parametres.h"
 
 #include "antibio/antibio_doc.h"
@@ -466,7 +467,7 @@ TEST_F(VueRapportAntibio, BacteriumAndStandardOnlyWhileBusy)
     r.ajoute(u"1", 2);
     r.demarre();
     liste_bacteries = {u"Klebsiella", u"Proteus"};
-    r.doc.parametre()->m_indice_bacterie = 2;
+    current_set(r.doc).m_indice_bacterie = 2;
     r.prepare(0, [](CEchantillon_antibio& e) { e.m_norme = u"CLSI"; });
     r.hint(MAJ_BACTERIE);
     r.hint(MAJ_NORME);
@@ -478,7 +479,7 @@ TEST_F(VueRapportAntibio, BacteriumAndStandardOnlyWhileBusy)
     EXPECT_EQ(r.texte(0, COL_BACTERIE), u"Proteus");
     EXPECT_EQ(r.texte(0, COL_NORME), u"CLSI v13");
     r.mode(MODE_DETAILS);
-    r.doc.parametre()->m_indice_bacterie = 0;
+    current_set(r.doc).m_indice_bacterie = 0;
     r.hint(MAJ_BACTERIE);
     EXPECT_EQ(r.texte(0, COL_BACTERIE), u"");
     r.doc.definit_occupe(false);

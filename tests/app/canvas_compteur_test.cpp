@@ -80,8 +80,8 @@ TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
     // Brown colonies on pale agar, spread on a 90 mm dish: the "Pca/Tsa on a
     // white background" medium without colour classes; the outline inside
     // the dish wall.
-    Cparametre* p = doc->parametre_courant();
-    ASSERT_NE(p, nullptr);
+    ASSERT_NE(doc->parametre_courant(), nullptr);
+    Cparametre* p = &current_set(*doc);
     p->m_type_ensemencement = 2;
     p->m_diametre_boite = 90.0f;
     p->m_milieu = 20;

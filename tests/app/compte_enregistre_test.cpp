@@ -307,7 +307,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
     ASSERT_NE(s.doc->vue_image(), nullptr);
     // The customised medium "Dark colonies" (brown colonies on the pale
     // agar): the form offers its sensitivity.
-    s.doc->parametre_courant()->m_type_milieu_personnalise = 1;
+    current_set(*s.doc).m_type_milieu_personnalise = 1;
     choisit_milieu_des_plaques(*s.doc, MILIEU_PERSONNALISE);
     s.vue->set_timer_service(&m.minuteries);
     QMainWindow* fenetre = app.cadre_principal()->main_window();

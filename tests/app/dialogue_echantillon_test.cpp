@@ -4,6 +4,7 @@
 // and refills the list.
 
 #include "tests/app/machine.h"
+#include "tests/counter/working_sample.h"
 #include "tests/app/clic_formulaire.h"
 
 #include "app/main_window.h"
@@ -42,7 +43,7 @@ TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
     ASSERT_NE(doc, nullptr);
     auto* form = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
     ASSERT_NE(form, nullptr);
-    Cparametre* parametre = doc->parametre_courant();
+    Cparametre* parametre = &current_set(*doc);
     parametre->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     parametre->m_diametre_boite = 90.0f;
     parametre->calcule_surface();

@@ -622,7 +622,7 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
     ASSERT_NE(s.doc->vue_reglages(), nullptr);
     // The plate under the camera (the null camera: an imported picture):
     // brown colonies on a pale agar.
-    s.doc->parametre_courant()->m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
+    current_set(*s.doc).m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     working_sample(*s.doc).m_parametre.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     s.doc->importe_fichier_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-H.tif"));
 

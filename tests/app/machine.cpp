@@ -1,4 +1,5 @@
 #include "tests/app/machine.h"
+#include "tests/counter/working_sample.h"
 #include "tests/support/files.h"
 
 #include "platform/core/file_lock.h"
@@ -319,8 +320,8 @@ void ecrit_reglages_images(const Machine& m)
 
 void choisit_milieu_des_plaques(CCompteurDoc& doc, int milieu)
 {
-    Cparametre* parametre = doc.parametre_courant();
-    ASSERT_NE(parametre, nullptr);
+    ASSERT_NE(doc.parametre_courant(), nullptr);
+    Cparametre* parametre = &current_set(doc);
     EXPECT_EQ(parametre->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
     parametre->m_milieu = milieu;
     parametre->m_diametre_boite = 90.0f;

@@ -17,9 +17,12 @@
 #include "platform/ui/doc_template.h"
 #include "resource_ids.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include <sys/mount.h>
@@ -600,5 +603,62 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
         }
         EXPECT_FALSE(contient(traces, "Recovered session"));
         EXPECT_FALSE(contient(traces, "lost"));
+    }
+}
+
+// A window's command handler that throws, reached by the user's routes (the
+// frame's routing of a menu command, and a command posted to the main
+// window): the command ends there, not the program. The unsaved session is
+// copied for recovery, the line written, the user told; the session keeps
+// its sample, and the program goes on taking commands.
+TEST(Recuperation, AHandlerThatThrowsLeavesTheProgramRunningTheUserToldAndNoSampleLost)
+{
+    for (const bool postee : {false, true}) {
+        SCOPED_TRACE(postee);
+        Machine m;
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        CCompteurDoc* doc = d.doc();
+        ASSERT_NE(doc, nullptr);
+        d.enregistre_echantillon();
+        const CEchantillon_compteur& avant = *doc->echantillons().back();
+        const CString numero = avant.m_numero;
+        const auto ufc = avant.m_nombre_ufc;
+        const auto concentration = avant.m_concentration;
+        auto* vue = dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages());
+        ASSERT_NE(vue, nullptr);
+        constexpr UINT commande = 40999;
+        int appels = 0;
+        vue->on_command(commande, [&appels] {
+            ++appels;
+            throw std::runtime_error("the handler failed");
+        });
+
+        m.hote.expect_box(IDS_COMMANDE_ECHOUEE, IDOK);
+        if (postee) {
+            post_command(commande);
+            QCoreApplication::sendPostedEvents();
+        } else {
+            EXPECT_TRUE(execute_command(*d.app->cadre_principal(), commande));
+        }
+        EXPECT_EQ(appels, 1);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_NE(m.hote.boxes.back().text.ToUtf8().find("the handler failed"), std::string::npos);
+        EXPECT_TRUE(contient(m.messages(), "Command interrupted by an unexpected error: \"the handler failed\"; "
+                                           "1 session(s) with unsaved changes copied for recovery"));
+        // The session kept its sample and is copied for recovery.
+        EXPECT_EQ(d.doc(), doc);
+        ASSERT_EQ(doc->nombre_echantillons(), 1);
+        EXPECT_EQ(doc->echantillons().back()->m_numero, numero);
+        EXPECT_EQ(doc->echantillons().back()->m_nombre_ufc, ufc);
+        EXPECT_EQ(doc->echantillons().back()->m_concentration, concentration);
+        EXPECT_TRUE(doc->IsModified());
+        const CString copie = d.app->copie_recuperation(doc);
+        ASSERT_FALSE(copie.IsEmpty());
+        EXPECT_TRUE(fs::exists(copie.ToUtf8()));
+        // The program goes on: the next sample is recorded as before.
+        d.enregistre_echantillon();
+        EXPECT_EQ(doc->nombre_echantillons(), 2);
     }
 }

@@ -432,3 +432,31 @@ TEST(Trace, TextsNeverOverlap)
         }
     }
 }
+
+namespace {
+
+// The plot's print asks for its printer through the program's print dialog
+// service (the modal guard's), never a dialog of its own: the tests' host
+// answers it, and the page is printed on the printer it gave.
+TEST(TraceImpression, PrintAsksThroughTheProgramsPrintDialog)
+{
+    Trace t;
+    t.plot.m_title = u"Luminance profile";
+    t.plot.AddCurve(u"Luminance", RGB(0, 0, 255), 0, rampe(50, 2));
+    QTemporaryDir dossier;
+    const CString chemin = from_qt(dossier.filePath("profile.pdf"));
+    ScriptedHost hote([](const std::string& m) { ADD_FAILURE() << m; });
+    hote.expect_printer(chemin);
+    t.plot.Print();
+    EXPECT_TRUE(hote.done());
+    ASSERT_EQ(hote.printer_requests.size(), 1u);
+    EXPECT_EQ(hote.printer_requests[0], u"Luminance profile");
+    EXPECT_GT(QFileInfo(to_qt(chemin)).size(), 1000);
+
+    // Cancelled: nothing printed, nothing else asked.
+    hote.expect_printer(CString());
+    t.plot.Print();
+    EXPECT_TRUE(hote.done());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // back to the camera picture and the instrument's service commands.
 
 #include "counter/compteur_doc.h"
+#include "tests/counter/working_sample.h"
 #include "counter/reglages_compteur_view.h"
 #include "links/lims/bdd_communication.h"
 #include "tests/links/source_odbc.h"
@@ -129,7 +130,7 @@ protected:
 
 TEST_F(Commandes, ForceCountRecordsTheTypedCountsWithClassZeroTheRest)
 {
-    Cparametre& set = *doc.parametre_courant();
+    Cparametre& set = current_set(doc);
     set.m_nombre_classes_definies = 3;
     for (int i = 0; i < 3; ++i) {
         set.m_classes[i].m_presente = true;
@@ -348,11 +349,11 @@ TEST_F(Commandes, ForceCountRefusals)
     commande(ID_FORCER_COMPTE);
     importe();
     // A spiral set: the message only.
-    doc.parametre_courant()->m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
+    current_set(doc).m_type_ensemencement = ENSEMENCEMENT_SPIRALE;
     ui.expect_box(IDS_COMPTE_FORCE_SPIRALE, IDOK);
     commande(ID_FORCER_COMPTE);
     EXPECT_EQ(ui.boxes.back().icon(), unsigned(MB_ICONINFORMATION));
-    doc.parametre_courant()->m_type_ensemencement = ENSEMENCEMENT_MANUEL;
+    current_set(doc).m_type_ensemencement = ENSEMENCEMENT_MANUEL;
     // Without the edit right: no dialog.
     hote.edition = false;
     commande(ID_FORCER_COMPTE);

@@ -725,7 +725,7 @@ TEST_F(Canvas, LegendByGrowthMedium)
     const COLORREF paires[5][2] = {{RGB(0, 255, 128), RGB(243, 126, 8)}, {RGB(255, 0, 0), RGB(0, 255, 0)},
                                    {RGB(255, 0, 0), RGB(32, 222, 255)}, {RGB(0, 128, 255), RGB(255, 255, 0)},
                                    {RGB(0, 255, 0), RGB(255, 0, 255)}};
-    Cparametre& p = *doc.parametre_courant();
+    Cparametre& p = current_set(doc);
     // A mark of category 0 beside the fixture's three of classes 1, 2 and 3.
     const CPoint zero{440, 60};
     working_sample(doc).m_colonies_detectees.AddTail(marque(zero.x, zero.y, 0));
@@ -803,7 +803,7 @@ TEST_F(Canvas, MarksOfTheVisibleClassesAreDrawnAnInactiveDocumentShowsTheBlankSq
 TEST_F(Canvas, TheImageToggleCyclesResultWorkingImageAndSecondImage)
 {
     // Growth medium 23 in preview has a second picture.
-    doc.parametre_courant()->m_milieu = MILIEU_BAIRD_PARKER;
+    current_set(doc).m_milieu = MILIEU_BAIRD_PARKER;
     doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     ASSERT_TRUE(w()->findChild<QWidget*>(QString::number(ID_BASCULE_TRAVAIL))->isVisible());
     appuie(ID_BASCULE_TRAVAIL);
@@ -816,7 +816,7 @@ TEST_F(Canvas, TheImageToggleCyclesResultWorkingImageAndSecondImage)
     EXPECT_TRUE(canvas().vue_normale());
     EXPECT_EQ(vue.codes, (std::vector<int>{CMD_FIN_ACTION, CMD_FIN_ACTION, CMD_FIN_ACTION}));
     // Another medium: result and working image A only.
-    doc.parametre_courant()->m_milieu = MILIEU_PCA_TSA;
+    current_set(doc).m_milieu = MILIEU_PCA_TSA;
     doc.UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     appuie(ID_BASCULE_TRAVAIL);
     appuie(ID_BASCULE_TRAVAIL);

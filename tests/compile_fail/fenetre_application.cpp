@@ -1,0 +1,30 @@
+// A window's code over the application object: it reads the trail's path
+// and the account store. Each `#if ECRIT == n // reason` block writes the
+// trail or the store in one of the ways a window could try, and must be
+// refused for that reason: the trail object (making the file anew, a line
+// with a digest of the caller's choice) is the start-up's and the model's,
+// a window traces through the application's ajoute_audit_trail; the store
+// is read only there.
+
+#include "app/zent_app.h"
+
+int lit_application(CZentApp& app)
+{
+    int total = app.comptes().m_nb_comptes;
+    if (const CAuditTrail* trail = app.audit_trail())
+        total += trail->chemin_audit_trail().GetLength();
+    total += app.ajoute_audit_trail(u"someone", u"a line through the application's own entry") ? 1 : 0;
+#if ECRIT == 1 // read-only
+    app.audit_trail()->cree_audit_trail();
+#endif
+#if ECRIT == 2 // read-only
+    app.audit_trail()->ecrit_ligne_audit_trail(u"0123456789abcdef0123456789abcdef", u"", u"a forged line");
+#endif
+#if ECRIT == 3 // read-only
+    app.comptes().m_comptes[0].m_niveau_acces = 0;
+#endif
+#if ECRIT == 4 // read-only
+    app.comptes().enregistre_comptes_utilisateurs();
+#endif
+    return total;
+}
