@@ -11,11 +11,13 @@
 #include "counter/compteur_doc.h"
 #include "counter/image_compteur_view.h"
 
+#include "model/compteur/flux_enregistrement.h"
 #include "model/reglages/editeur_compteur.h"
 #include "platform/core/number_text.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
+#include "platform/ui/cmd_target.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
 
@@ -132,17 +134,28 @@ void CZentApp::OnAlimentation()
 
 void CZentApp::OnRobotNumero()
 {
-    // A number that comes from now on posts the command again.
-    if (CConnectionTCPIP* robot = m_reglages.robot())
-        robot->commande_numero_traitee();
+    (void)evenements_robot(CommandeRobot::numero);
     if (m_reglages.modele() == u"K40") {
         if (m_reglages.instrument_au_repos())
             mise_en_veille(false);
         demarre_timer(TIMER_REPOS, PERIODE_REPOS_MS);
     }
+    if (m_services.compteur.robot_numero)
+        commande_robot_session(m_services.compteur.robot_numero);
+}
+
+bool CZentApp::commande_robot_session(const std::function<void(CDocument&)>& commande)
+{
     CDocument* actif = document_actif();
-    if (actif && actif->GetDocTemplate() == modele_compteur() && m_services.compteur.robot_numero)
-        m_services.compteur.robot_numero(*actif);
+    if (!actif || actif->GetDocTemplate() != modele_compteur())
+        return false;
+    // The link's events that come meanwhile (the plate removed, the
+    // farewell, the connection lost) would close the session under the
+    // command from inside its waits (camera, LIMS, a box): they run after
+    // it, in their order.
+    const PostedCommandsHeld retenues;
+    commande(*actif);
+    return true;
 }
 
 bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& affiche, int autres)
@@ -192,34 +205,72 @@ bool CZentApp::boite_robot(const CString& texte, const std::function<void()>& af
     return true;
 }
 
+// The messages a robot command stands for (one when it did not come from
+// the link); those beyond the first count as told while its box is open.
+int CZentApp::evenements_robot(CommandeRobot commande)
+{
+    CConnectionTCPIP* robot = m_reglages.robot();
+    return std::max(robot ? robot->prend_evenements(commande) : 0, 1);
+}
+
 void CZentApp::OnRobotErreur()
 {
+    const int fois = evenements_robot(CommandeRobot::inconnu);
     if (m_reglages.robot())
-        boite_robot(u"Erreur", [this] { m_reglages.robot()->affiche_erreur(); });
+        boite_robot(u"Erreur", [this] { m_reglages.robot()->affiche_erreur(); }, fois - 1);
 }
 
 void CZentApp::OnRobotConnexionEchouee()
 {
-    boite_robot(load_string(IDS_ROBOT_ECHEC), [this] {
-        if (m_fenetre) {
-            m_fenetre->main_window()->raise();
-            m_fenetre->main_window()->activateWindow();
-        }
-        message_box(IDS_ROBOT_ECHEC, MB_OK);
-    });
+    const int fois = evenements_robot(CommandeRobot::injoignable);
+    boite_robot(
+        load_string(IDS_ROBOT_ECHEC),
+        [this] {
+            if (m_fenetre) {
+                m_fenetre->main_window()->raise();
+                m_fenetre->main_window()->activateWindow();
+            }
+            message_box(IDS_ROBOT_ECHEC, MB_OK);
+        },
+        fois - 1);
     if (m_reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT && m_fenetre)
         m_fenetre->EnableWindow(false);
 }
 
 void CZentApp::OnRobotEnregistre()
 {
-    CDocument* actif = document_actif();
-    if (actif && actif->GetDocTemplate() == modele_compteur() && m_services.compteur.robot_enregistre)
-        m_services.compteur.robot_enregistre(*actif);
+    (void)evenements_robot(CommandeRobot::compte);
+    CConnectionTCPIP* robot = m_reglages.robot();
+    const auto sans_compte = [robot](const char16_t* pourquoi) {
+        if (!robot)
+            return;
+        CConnectionTCPIP::ecrit_log(pourquoi);
+        repond_robot(*robot, CODE_ROBOT_ECHEC);
+    };
+    if (!m_services.compteur.robot_enregistre) {
+        sans_compte(u"Plaque non comptee : pas de session de comptage");
+        return;
+    }
+    if (m_reglages.mode_fonctionnement() == MODE_CHAINE_ROBOT) {
+        if (!commande_robot_session(m_services.compteur.robot_enregistre))
+            sans_compte(u"Plaque non comptee : pas de session de comptage");
+        return;
+    }
+    // Outside a robot session the plate's SAVE is the form's own, with its
+    // boxes, one robot box at a time; the robot's plate is not recorded
+    // under its number, and the robot is told so.
+    boite_robot(u"Enregistrement demande par le robot hors session",
+                [this] { commande_robot_session(m_services.compteur.robot_enregistre); });
+    sans_compte(u"Plaque non comptee : pas de session du robot");
 }
 
 void CZentApp::OnFinSession()
 {
+    (void)evenements_robot(CommandeRobot::fin_boite);
+    // The next plate's events wait until the session is saved and the next
+    // one open: none runs on the session being closed from inside a box of
+    // its save.
+    const PostedCommandsHeld retenues;
     CDocument* actif = document_actif();
     if (!actif || actif->GetDocTemplate() != modele_compteur())
         return;
@@ -246,7 +297,7 @@ void CZentApp::OnRobotMemeNumero()
     // shown (or counted behind an open box), the others count as told
     // while its box was open.
     CConnectionTCPIP* robot = m_reglages.robot();
-    const int fois = robot ? robot->prend_repetitions() : 1;
+    const int fois = robot ? robot->prend_evenements(CommandeRobot::repete) : 1;
     if (fois < 1)
         return;
     const CString texte = load_string(IDS_ROBOT_MEME_NUMERO);

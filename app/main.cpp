@@ -12,6 +12,7 @@
 #include "links/liens_reels.h"
 
 #include "platform/core/file_lock.h"
+#include "platform/core/secret_protection.h"
 #include "platform/core/services.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/qt_ui_services.h"
@@ -68,6 +69,10 @@ public:
 int main(int argc, char** argv)
 {
     endort_threads_en_attente(argv);
+    // The LIMS password and the passwords typed at a login live in memory:
+    // no core file of the program, whatever the shell's limit (after the
+    // start-up's own exec, which would make it dumpable again).
+    keep_secrets_out_of_core_files();
     ApplicationZent qt(argc, argv);
     // The program's name, for the captions of boxes without one. Not as the
     // display name: Qt would append it to every window title, and the main

@@ -376,6 +376,11 @@ private:
     // the day's trace). `autres`: as many more of the same text, counted as
     // not shown. False when not shown.
     bool boite_robot(const CString& texte, const std::function<void()>& affiche, int autres = 0);
+    // The messages a robot command stands for (at least one), taken.
+    int evenements_robot(CommandeRobot commande);
+    // Runs a robot command on the active counter session with the posted
+    // commands held until it is over; false when no counter session is active.
+    bool commande_robot_session(const std::function<void(CDocument&)>& commande);
 
     CString m_session_ligne_commande;
     // Names of the shared members.

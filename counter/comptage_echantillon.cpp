@@ -349,6 +349,12 @@ void CReglagesCompteurView::OnBnClickedSave()
         if (!robot)
             signale_dilution_saisie();
         enregistre_resultat();
+    } else if (robot) {
+        // No picture to count, or its count already recorded: the robot's
+        // plate gets the failure code rather than no answer.
+        journal_robot(doc->image_affichee()->est_vide() ? u"Pas d'image a compter" : u"Image deja enregistree");
+        if (CConnectionTCPIP* lien = hote().reglages().robot())
+            repond_robot(*lien, CODE_ROBOT_ECHEC);
     }
     if (robot)
         journal_robot(u"On sort de la fonction comptage");

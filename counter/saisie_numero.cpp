@@ -178,8 +178,11 @@ void CReglagesCompteurView::reglage_depuis_bdd(bool du_robot)
                         reglages.robot()->numero_trace());
     if (robot)
         journal_robot(u"On entre dans la fonction de reglage");
-    if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE))
+    if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE)) {
+        if (robot)
+            journal_robot(u"On sort de la fonction de reglage");
         return;
+    }
     const CString numero = mode != MODE_CHAINE_ROBOT ? doc->echantillon().m_numero
                            : reglages.robot()      ? reglages.robot()->numero_echantillon()
                                                    : CString();

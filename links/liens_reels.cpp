@@ -24,7 +24,9 @@ std::unique_ptr<CConnectionTCPIP> LiensReels::cree_robot()
     e.lims_ouvert = [r] { return r->bdd_valide(); };
     e.session = [r](bool ouverte) {
         r->note_robot_connecte(ouverte);
-        if (CWnd* fenetre = AfxGetMainWnd())
+        // Set once per change: each change makes the window update every
+        // menu and action.
+        if (CWnd* fenetre = AfxGetMainWnd(); fenetre && fenetre->IsWindowEnabled() == ouverte)
             fenetre->EnableWindow(!ouverte);
     };
     e.injoignable = [r] { r->definit_mode_robot(ROBOT_HOTE); };

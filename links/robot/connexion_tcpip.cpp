@@ -34,14 +34,22 @@ void reveille(int evenement)
     (void)r;
 }
 
-// Bytes the socket holds that the peer has not acknowledged yet: once a
-// robot that stopped reading has filled its own receive buffer, what is
-// sent stays here (0 when unknown).
-size_t non_acquittes(int socket)
+// A count of bytes the socket gives (0 when unknown).
+size_t octets_socket(int socket, unsigned long demande)
 {
     int n = 0;
-    return ::ioctl(socket, SIOCOUTQ, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
+    return ::ioctl(socket, demande, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
+
+// Bytes the socket holds that the peer has not acknowledged yet: once a
+// robot that stopped reading has filled its own receive buffer, what is
+// sent stays here.
+size_t non_acquittes(int socket) { return octets_socket(socket, SIOCOUTQ); }
+
+// Bytes received that wait to be read.
+size_t octets_a_lire(int socket) { return octets_socket(socket, FIONREAD); }
+
+CString texte_compte(int code) { return CString::Formatted(u"COUNT,%d", code); }
 
 void vide_evenement(int evenement)
 {
@@ -127,6 +135,7 @@ void CConnectionTCPIP_Socket::ferme_socket()
         ::close(m_socket);
     m_socket = -1;
     m_file_envoi.clear();
+    m_en_file = 0;
     m_connecte = false;
 }
 
@@ -143,6 +152,7 @@ void CConnectionTCPIP_Socket::etape(const char* nom)
 
 void CConnectionTCPIP_Socket::poste(unsigned id)
 {
+    ++m_postes;
     if (m_env.poste_commande)
         m_env.poste_commande(id);
 }
@@ -151,10 +161,49 @@ void CConnectionTCPIP_Socket::poste_appel(std::function<void()> appel)
 {
     if (!m_env.poste_appel || !appel)
         return;
+    ++m_postes;
     m_env.poste_appel([vivant = std::weak_ptr<bool>(m_vivant), appel = std::move(appel)] {
         if (vivant.lock())
             appel();
     });
+}
+
+bool CConnectionTCPIP_Socket::poste_commande(CommandeRobot c, unsigned id)
+{
+    if (!ajoute_evenement(c))
+        return false;
+    // Runs as the command's turn comes: an event from then on posts it again.
+    if (m_env.poste_appel)
+        poste_appel([this, c] { commande_partie(c); });
+    else
+        commande_partie(c);
+    poste(id);
+    return true;
+}
+
+void CConnectionTCPIP_Socket::poste_session(bool ouverte)
+{
+    const int voulue = ouverte ? 1 : 0;
+    // The last thing posted is a session call not run yet: it takes this
+    // state instead, so greetings and farewells with nothing between them
+    // cost one call, and the window changes once.
+    if (m_session && m_poste_session == m_postes) {
+        int etat = m_session->load();
+        while (etat != SESSION_PRISE && !m_session->compare_exchange_weak(etat, voulue)) {
+        }
+        if (etat != SESSION_PRISE)
+            return;
+    }
+    if (!m_env.session)
+        return;
+    auto session = std::make_shared<std::atomic<int>>(voulue);
+    poste_appel([session, f = m_env.session] {
+        const int etat = session->exchange(SESSION_PRISE);
+        if (etat != SESSION_PRISE)
+            f(etat == 1);
+    });
+    m_session = std::move(session);
+    m_poste_session = m_postes;
 }
 
 bool CConnectionTCPIP_Socket::envoie(const CString& texte, bool tracee)
@@ -172,6 +221,7 @@ bool CConnectionTCPIP_Socket::envoie(const CString& texte, bool tracee)
     }
     const bool vide = m_file_envoi.empty();
     m_file_envoi += octets;
+    m_en_file = m_file_envoi.size();
     if (vide) {
         if (!vide_file_envoi())
             return false;
@@ -190,7 +240,10 @@ bool CConnectionTCPIP_Socket::vide_file_envoi()
         const ssize_t n = ::send(m_socket, m_file_envoi.data(), m_file_envoi.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             m_file_envoi.erase(0, static_cast<size_t>(n));
+            m_en_file = m_file_envoi.size();
             m_envoyes += static_cast<std::uint64_t>(n);
+            if (m_file_envoi.empty())
+                etape("file videe");
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -198,12 +251,15 @@ bool CConnectionTCPIP_Socket::vide_file_envoi()
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return true;
         m_file_envoi.clear();
+        m_en_file = 0;
         return false;
     }
     return true;
 }
 
-bool CConnectionTCPIP_Socket::envoie_compte(int code) { return envoie(CString::Formatted(u"COUNT,%d", code)); }
+bool CConnectionTCPIP_Socket::file_envoi_vide() const { return m_en_file.load() == 0; }
+
+bool CConnectionTCPIP_Socket::envoie_compte(int code) { return envoie(texte_compte(code)); }
 
 bool CConnectionTCPIP_Socket::envoie_termine()
 {
@@ -262,7 +318,7 @@ void CConnectionTCPIP_Socket::boucle_reception()
             if (signale_echec) {
                 poste_appel(m_env.injoignable);
                 ecrit_log(u"Erreur de connection");
-                poste(WM_ROBOT_INJOIGNABLE);
+                poste_commande(CommandeRobot::injoignable, WM_ROBOT_INJOIGNABLE);
                 signale_echec = false;
             }
             etape("pause");
@@ -335,11 +391,18 @@ void CConnectionTCPIP_Socket::boucle_reception()
                 perdu = true;
                 break;
             }
-            for (const std::string& message : decoupeur.ajoute(std::string_view(tampon, static_cast<size_t>(recu)))) {
-                const SorteMessage sorte = sorte_message(message);
-                const bool tracee = journal.recoit(message, sorte, maintenant_ms());
-                traite(message, sorte, numeros, tracee);
+            const std::vector<std::string> messages =
+                decoupeur.ajoute(std::string_view(tampon, static_cast<size_t>(recu)));
+            // The last message, with nothing more to read and no message
+            // begun, is one the robot waits on.
+            const bool salve_finie = decoupeur.entre_messages() && octets_a_lire(s) == 0;
+            for (size_t i = 0; i < messages.size(); ++i) {
+                const SorteMessage sorte = sorte_message(messages[i]);
+                const bool tracee =
+                    journal.recoit(messages[i], sorte, maintenant_ms(), salve_finie && i + 1 == messages.size());
+                traite(messages[i], sorte, numeros, tracee);
             }
+            etape("lecture");
         }
         journal.ecrit_comptes();
         ferme_socket();
@@ -347,12 +410,9 @@ void CConnectionTCPIP_Socket::boucle_reception()
             return;
         if (perdu) {
             // The session ends before its events are handled.
-            poste_appel([f = m_env.session] {
-                if (f)
-                    f(false);
-            });
-            poste(WM_ROBOT_FIN_BOITE);
-            poste(WM_ROBOT_INJOIGNABLE);
+            poste_session(false);
+            poste_commande(CommandeRobot::fin_boite, WM_ROBOT_FIN_BOITE);
+            poste_commande(CommandeRobot::injoignable, WM_ROBOT_INJOIGNABLE);
             signale_echec = false;
             // A robot that closes at once is not called again at once.
             if (maintenant_ms() - etablie < m_env.delais.vie_minimale.count()) {
@@ -371,40 +431,36 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
         const CString message = texte_message(octets);
         const int longueur = message.GetLength();
         const CString numero = longueur >= 9 ? message.Mid(8, longueur - 9) : CString();
-        if (numero == numeros[0] && numero == numeros[1] && ajoute_repetition())
-            poste(WM_ROBOT_NUMERO_REPETE);
+        if (numero == numeros[0] && numero == numeros[1])
+            poste_commande(CommandeRobot::repete, WM_ROBOT_NUMERO_REPETE);
         numeros[1] = numeros[0];
         numeros[0] = numero;
         envoie(u"ACKNUM," + numero, tracee);
         // Replaces a number still waiting; its command, when one is queued,
         // reads this one.
         recoit_numero(numero, tracee);
-        if (marque_commande_numero())
-            poste(WM_ROBOT_NUMERO_RECU);
+        poste_commande(CommandeRobot::numero, WM_ROBOT_NUMERO_RECU);
         break;
     }
     case SorteMessage::bonjour:
-        poste_appel([f = m_env.session] {
-            if (f)
-                f(true);
-        });
+        poste_session(true);
         envoie(u"HELLO", tracee);
         break;
     case SorteMessage::au_revoir:
-        poste_appel([f = m_env.session] {
-            if (f)
-                f(false);
-        });
+        poste_session(false);
         break;
     case SorteMessage::place:
-        if (numero_en_attente())
-            poste(WM_ROBOT_COMPTE);
+        // No number to count under, or the plate's count already queued
+        // (it reads the last number): this plate cannot be counted; the
+        // robot is told so rather than left waiting.
+        if (!numero_en_attente() || !poste_commande(CommandeRobot::compte, WM_ROBOT_COMPTE))
+            envoie(texte_compte(CODE_ROBOT_ECHEC), tracee);
         break;
     case SorteMessage::retiree:
-        poste(WM_ROBOT_FIN_BOITE);
+        poste_commande(CommandeRobot::fin_boite, WM_ROBOT_FIN_BOITE);
         break;
     case SorteMessage::inconnu:
-        poste(WM_ROBOT_MESSAGE_INCONNU);
+        poste_commande(CommandeRobot::inconnu, WM_ROBOT_MESSAGE_INCONNU);
         break;
     }
 }

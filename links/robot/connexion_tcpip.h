@@ -19,6 +19,13 @@
 // A connection lost less than DelaisRobot::vie_minimale after it was made is
 // retried after the pause of a failed attempt, not at once, so a robot that
 // accepts and closes is not called in a tight loop.
+//
+// A flood of any message costs a bounded amount: each command waits in the
+// main window's queue at most once (a "#PLACE$" whose count is already
+// queued, or that finds no number waiting, is answered with the failure
+// code at once: no plate is left without an answer), and the session's
+// opening or end is one call, which a greeting or a farewell that follows
+// with nothing posted between changes rather than queues again.
 
 #include "links/robot/decoupeur_messages.h"
 #include "links/robot/messages_robot.h"
@@ -34,13 +41,14 @@
 #include <netinet/in.h>
 
 // Commands posted to the main window.
+// Each is queued at most once (CConnectionTCPIP::ajoute_evenement).
 enum : unsigned {
-    WM_ROBOT_NUMERO_RECU = 32913,         // a sample number waits (queued once: marque_commande_numero)
+    WM_ROBOT_NUMERO_RECU = 32913,         // a sample number waits
     WM_ROBOT_MESSAGE_INCONNU = 32914,     // an unknown message
     WM_ROBOT_INJOIGNABLE = 32915,         // cannot connect, or the connection was lost
     WM_ROBOT_COMPTE = 32916,              // count and save the plate now
     WM_ROBOT_FIN_BOITE = 32917,           // plate removed, or the connection was lost
-    WM_ROBOT_NUMERO_REPETE = 32918,       // the same number for the third time in a row (queued once: ajoute_repetition)
+    WM_ROBOT_NUMERO_REPETE = 32918,       // the same number for the third time in a row
 };
 
 struct DelaisRobot {
@@ -71,7 +79,9 @@ struct EnvironnementRobot {
     // attempt or a connection lost at once; "file d'envoi": the socket took
     // a send only in part, the rest waits for the robot to read; "octets
     // non lus": sent bytes the robot has not acknowledged begin to wait
-    // (both told with the send queue locked).
+    // (both told with the send queue locked); "file videe": the socket took
+    // the last of the queue (told likewise); "lecture": the messages of a
+    // read are handled.
     std::function<void(const char* etape)> sur_etape;
     // Milliseconds of a monotonic clock (null: the program's clock service).
     std::function<std::int64_t()> horloge_ms;
@@ -98,6 +108,8 @@ public:
     // to a message the trace only counts).
     bool envoie(const CString& texte, bool tracee = true);
     bool connecte() const { return m_connecte.load(); }
+    // Nothing waits in the send queue (tests).
+    bool file_envoi_vide() const;
     // Connection attempts made so far (tests).
     int tentatives() const { return m_tentatives.load(); }
     // Handles one message the framer cut, of the kind sorte_message gives
@@ -117,6 +129,10 @@ private:
     std::int64_t maintenant_ms() const;
     void poste(unsigned id);
     void poste_appel(std::function<void()> appel);
+    // Posts command `id` of kind `c` unless one waits; true when posted.
+    bool poste_commande(CommandeRobot c, unsigned id);
+    // The robot session opened or ended (the window's state follows).
+    void poste_session(bool ouverte);
     void ferme_socket();
     void etape(const char* nom);
 
@@ -130,9 +146,18 @@ private:
     mutable std::mutex m_mutex_envoi;
     int m_socket = -1;
     std::string m_file_envoi;           // under m_mutex_envoi
+    std::atomic<size_t> m_en_file{0};   // its size, read without the lock
     std::uint64_t m_envoyes = 0;        // bytes the kernel took on this connection, under m_mutex_envoi
     std::atomic<bool> m_connecte{false};
     std::atomic<int> m_tentatives{0};
     // Posted calls check that the link still exists when they run.
     std::shared_ptr<bool> m_vivant = std::make_shared<bool>(true);
+    // The receiving thread's: what it posted so far, and the last session
+    // call with the count when it was posted. The call's state is taken
+    // (SESSION_PRISE) as it runs; until then a greeting or farewell that
+    // comes with nothing posted since changes it.
+    static constexpr int SESSION_PRISE = -1;
+    std::uint64_t m_postes = 0;
+    std::uint64_t m_poste_session = 0;
+    std::shared_ptr<std::atomic<int>> m_session;
 };

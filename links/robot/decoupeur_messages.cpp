@@ -33,6 +33,13 @@ std::vector<std::string> DecoupeurMessages::ajoute(std::string_view octets)
             }
             break;
         case Etat::message:
+            // A fragment that a new "#" follows is handed on as it stands
+            // (out of protocol); the message that "#" starts is read whole.
+            if (c == '#') {
+                messages.push_back(std::move(m_courant));
+                m_courant.assign(1, c);
+                break;
+            }
             m_courant += c;
             if (c == '$') {
                 messages.push_back(std::move(m_courant));

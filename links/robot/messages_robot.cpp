@@ -5,9 +5,10 @@
 
 SorteMessage sorte_message(const std::string& octets)
 {
-    // Never cut into a shorter number, and no message of the protocol holds
-    // a NUL.
-    if (octets.size() > DecoupeurMessages::TAILLE_MAX || octets.find('\0') != std::string::npos)
+    // Never cut into a shorter number, no message of the protocol holds a
+    // NUL, and a fragment without its "$" is none.
+    if (octets.size() > DecoupeurMessages::TAILLE_MAX || octets.find('\0') != std::string::npos ||
+        !octets.ends_with('$'))
         return SorteMessage::inconnu;
     const CString message = texte_message(octets);
     CString prefixe = message.Left(7);
@@ -26,7 +27,8 @@ SorteMessage sorte_message(const std::string& octets)
 
 CString texte_message(const std::string& octets) { return CString(decode_codepage(octets, codepage_windows_1252)); }
 
-bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms)
+bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms,
+                              bool fin_de_salve)
 {
     if (sorte == SorteMessage::inconnu) {
         compte(m_inconnus, octets, maintenant_ms);
@@ -44,8 +46,19 @@ bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std
     const bool pleine = trace_pleine();
     if (repete || m_lignes_seconde >= MESSAGES_PAR_SECONDE ||
         (pleine && (octets.size() > MESSAGE_COURT || m_lignes_minute >= MESSAGES_PAR_MINUTE))) {
-        compte(m_surnombre, octets, maintenant_ms);
-        return false;
+        // The last message of what came at once is one a robot sent and
+        // then waited on: a message of a cycle, which has its line, a few a
+        // period for each kind.
+        Fins& f = m_fins[static_cast<std::size_t>(sorte)];
+        if (maintenant_ms - f.debut_ms >= periode()) {
+            f.debut_ms = maintenant_ms;
+            f.lignes = 0;
+        }
+        if (!fin_de_salve || f.lignes >= FINS_PAR_PERIODE || (pleine && octets.size() > MESSAGE_COURT)) {
+            compte(m_surnombre, octets, maintenant_ms);
+            return false;
+        }
+        ++f.lignes;
     }
     ecrit_comptes();
     m_ecrit(u"reception : " + texte_message(octets));

@@ -9,12 +9,19 @@
 // second at least (a minute once the trace is half full), and is written
 // before the next line of a message, so the trace keeps the order. A flood,
 // of junk or of well-formed messages, thus costs a few lines a second, then
-// a few a minute, which a day cannot add up to the trace's second half: the
-// plate cycles that follow a flood of any length have their lines.
+// a few a minute, which a day cannot add up to the trace's second half.
+// What exceeds a cycle is counted, never a message a cycle is made of: the
+// last message of what came at once (nothing more to read, no message
+// begun), the one a robot in a cycle sends before it waits for the answer,
+// has its line though the limits above are reached, FINS_PAR_PERIODE times
+// a period (a second, a minute once the trace is half full) for each kind:
+// the greeting, number and plate of the first cycle after a flood have
+// their lines, and a flood of any shape still costs a bounded number.
 
 #include "platform/core/cstring.h"
 #include "platform/core/trace.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,7 +59,9 @@ public:
     // after MESSAGES_PAR_SECONDE lines in that second, or, once today's
     // trace holds PART_TRACE bytes, that is longer than MESSAGE_COURT or
     // comes after MESSAGES_PAR_MINUTE lines in its minute.
-    bool recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms);
+    // `fin_de_salve`: the message ends what came at once (the exception
+    // above).
+    bool recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms, bool fin_de_salve = false);
     // Between reads: the counts are written once their period has passed
     // since the first message of each.
     void fin_lecture(std::int64_t maintenant_ms);
@@ -71,6 +80,8 @@ public:
     static constexpr std::size_t MESSAGE_COURT = 128;
     // How much of the first message of a count the line shows.
     static constexpr int APERCU = 64;
+    // Lines a period for the last messages of what came at once, a kind.
+    static constexpr int FINS_PAR_PERIODE = 2;
 
 private:
     // Messages not written, counted: their number, the start of the first
@@ -94,4 +105,11 @@ private:
     int m_lignes_seconde = 0;
     std::int64_t m_minute_ms = 0;
     int m_lignes_minute = 0;
+    // The lines of last messages of what came at once, by kind, in their
+    // period.
+    struct Fins {
+        std::int64_t debut_ms = 0;
+        int lignes = 0;
+    };
+    std::array<Fins, static_cast<std::size_t>(SorteMessage::inconnu) + 1> m_fins{};
 };

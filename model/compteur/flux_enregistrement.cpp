@@ -109,8 +109,11 @@ ResultatEnregistrement FluxEnregistrement::enregistre(CEchantillon_compteur& e, 
         if (!verifie_numero(e.m_numero, formulaire.confirme_numero_vide))
             return resultat;
     }
-    if (entree.spirale_refusee)
+    if (entree.spirale_refusee) {
+        if (robot && m_robot && m_robot->present())
+            m_robot->repond(CODE_ROBOT_ECHEC);
         return resultat;
+    }
     resultat.numero = e.m_numero;
     if (formulaire.montre_numero)
         formulaire.montre_numero(e.m_numero);

@@ -4,6 +4,7 @@
 // robot chain, the dilution list of the settings file, the bounds of the
 // form's counting parameters (the debris size in both windows that edit it) and the centring of the form.
 
+#include "model/liens/liens_externes.h"
 #include "platform/core/cstring.h"
 
 #include <functional>
@@ -15,8 +16,7 @@
 // to keep, 5 no LIMS data or no record. erreur_bdd: reading the sample's
 // LIMS row failed; maj_reussie: the LIMS row update succeeded; source_bdd:
 // the LIMS data source exists; a_conserver: the row's growth-medium code is
-// in the keep list (read only with a data source).
-inline constexpr int CODE_ROBOT_ECHEC = 5;
+// in the keep list (read only with a data source). CODE_ROBOT_ECHEC: 5.
 int code_resultat_robot(bool erreur_bdd, bool maj_reussie, bool source_bdd, bool a_conserver, int total);
 
 // The camera's settling wait before the recount of the automatic chain:

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -169,8 +171,14 @@ public:
 };
 
 // Result code of a plate sent to the robot with "COUNT,": 1 colonies counted,
-// 2 no colony, 3 counted and to keep, 4 none and to keep, 5 a failure.
+// 2 no colony, 3 counted and to keep, 4 none and to keep, 5 a failure (no
+// LIMS data, no record, or no plate that could be counted).
 inline constexpr int CODE_ROBOT_AUCUN = -1;
+inline constexpr int CODE_ROBOT_ECHEC = 5;
+
+// The kinds of command the robot link posts to the main window.
+enum class CommandeRobot { numero, inconnu, injoignable, compte, fin_boite, repete };
+inline constexpr std::size_t NOMBRE_COMMANDES_ROBOT = 6;
 
 // The robot link. The received sample number, its waiting flag and the
 // result code are shared between the receiving thread and the GUI thread:
@@ -229,17 +237,24 @@ public:
         std::lock_guard lock(m_mutex_partage);
         return m_numero_trace;
     }
-    // The "number waiting" command is queued at most once: the receiving
-    // thread posts it only when this marks it (none was queued), and the
-    // window clears the mark as it handles it, before it reads the number.
-    // A number that comes meanwhile replaces the waiting one, so a flood
-    // costs one command and one LIMS reading at a time, not one a number.
-    bool marque_commande_numero() { return !m_commande_numero.exchange(true); }
-    void commande_numero_traitee() { m_commande_numero = false; }
-    // The same for the repeated-number warning: the thread adds one and
-    // posts only when none waited; the window takes them all at once.
-    bool ajoute_repetition() { return m_repetitions.fetch_add(1) == 0; }
-    int prend_repetitions() { return m_repetitions.exchange(0); }
+    // Each command the link posts waits in the main window's queue at most
+    // once, however fast its messages come: the receiving thread counts the
+    // event and posts the command only when none of its kind waits
+    // (ajoute_evenement answers true); a call posted just ahead of the
+    // command marks it taken as its turn comes (commande_partie), with the
+    // events it stands for, which the window reads when it handles it
+    // (prend_evenements). An event that comes meanwhile posts the command
+    // again. A flood thus queues one command a kind, not one a message; a
+    // number that comes while its command waits replaces the waiting one.
+    bool ajoute_evenement(CommandeRobot c) { return m_evenements[indice(c)].fetch_add(1) == 0; }
+    void commande_partie(CommandeRobot c)
+    {
+        m_pris[indice(c)].fetch_add(m_evenements[indice(c)].exchange(0));
+    }
+    int prend_evenements(CommandeRobot c)
+    {
+        return static_cast<int>(std::min<std::int64_t>(m_pris[indice(c)].exchange(0), INT_MAX));
+    }
     int code_resultat() const
     {
         std::lock_guard lock(m_mutex_partage);
@@ -257,8 +272,10 @@ private:
     bool m_numero_en_attente = false;
     bool m_numero_trace = true;
     int m_code_resultat = CODE_ROBOT_AUCUN;
-    std::atomic<bool> m_commande_numero{false};
-    std::atomic<int> m_repetitions{0};
+    static std::size_t indice(CommandeRobot c) { return static_cast<std::size_t>(c); }
+    // 64 bits: a flood while the window is stuck cannot overflow them.
+    std::array<std::atomic<std::int64_t>, NOMBRE_COMMANDES_ROBOT> m_evenements{};
+    std::array<std::atomic<std::int64_t>, NOMBRE_COMMANDES_ROBOT> m_pris{};
 };
 
 // Makes the links; the application gives the real one, tests a fake.

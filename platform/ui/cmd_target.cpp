@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <iostream>
@@ -143,6 +144,9 @@ public:
     std::function<void()> call;
 };
 
+// Commands and calls posted and not run yet (held ones included).
+std::atomic<std::size_t> g_en_attente{0};
+
 class CommandMailbox final : public QObject {
 public:
     bool event(QEvent* e) override
@@ -172,6 +176,8 @@ public:
     }
     void run(UINT command, const std::function<void()>& call)
     {
+        if (call || command != 0)
+            --g_en_attente;
         if (call) {
             run_guarded(call);
             return;
@@ -223,15 +229,23 @@ void set_command_receiver(std::function<void(UINT)> receiver)
 
 void post_command(UINT id)
 {
-    if (CommandMailbox* box = mailbox())
+    if (CommandMailbox* box = mailbox()) {
+        if (id != 0)
+            ++g_en_attente;
         QCoreApplication::postEvent(box, new CommandEvent(id));
+    }
 }
 
 void post_call(std::function<void()> call)
 {
-    if (CommandMailbox* box = mailbox())
+    if (CommandMailbox* box = mailbox()) {
+        if (call)
+            ++g_en_attente;
         QCoreApplication::postEvent(box, new CommandEvent(std::move(call)));
+    }
 }
+
+std::size_t posted_commands_pending() { return g_en_attente.load(); }
 
 PostedCommandsHeld::PostedCommandsHeld()
 {

@@ -118,6 +118,9 @@ void post_command(UINT id);
 // Runs `call` on the GUI thread, in order with the commands posted by the
 // same thread (a link's state changes travel with its commands).
 void post_call(std::function<void()> call);
+// Commands and calls posted and not run yet, held ones included (what a
+// peer's flood costs the window's queue).
+std::size_t posted_commands_pending();
 // While one lives (on the GUI thread), the commands and calls posted to the
 // main window are kept, in order; they run after the last one ends, before
 // anything posted later. A wait inside a piece of work that must not be

@@ -6,6 +6,7 @@
 
 #include "tests/app/application_liens.h"
 #include "tests/app/boites_modales.h"
+#include "tests/app/chaine_robot.h"
 #include "tests/app/compteur_lims.h"
 
 #include "app/main_window.h"
@@ -93,61 +94,6 @@ TEST(LiensApplication, StartUpOpensTheLimsAndRunsTheRobotLink)
 }
 
 namespace {
-
-std::string journal_robot(const fs::path& dossier)
-{
-    std::string tout;
-    for (const auto& e : fs::directory_iterator(dossier))
-        if (e.path().string().ends_with("_tcpip.log"))
-            tout += read_file(e.path());
-    return tout;
-}
-
-int occurrences(const std::string& texte, const std::string& motif)
-{
-    int n = 0;
-    for (size_t i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + 1))
-        ++n;
-    return n;
-}
-
-// The program with its LIMS (`colonnes`: column keys after the required
-// ones) and a fake robot, its robot trace in the machine's "sca" folder.
-struct ChaineRobot {
-    explicit ChaineRobot(const std::string& colonnes = {},
-                         RobotFactice::Conduite conduite = RobotFactice::Conduite::normale)
-        : robot(0, 4, conduite), a(m,
-            "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n" + colonnes,
-            DelaisRobot{0ms, 50ms, 2s, 20ms})
-    {
-        source.tables_lims();
-    }
-    // The program started and connected to the robot.
-    void demarre()
-    {
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(robot.attend_connexion());
-    }
-    // The robot's greeting, answered: the chain's session is open.
-    void salue()
-    {
-        robot.ecrit("#HELLO$");
-        ASSERT_TRUE(robot.attend_recu("#HELLO$"));
-        traite_evenements();
-    }
-
-    SourceOdbc source;
-    RobotFactice robot;
-    Machine m;
-    fs::path sca = [this] {
-        fs::create_directories(m.racine() / "sca");
-        return m.racine() / "sca";
-    }();
-    ApplicationLiens a;
-    CZentApp& app = a.app;
-};
 
 // The chain started and greeted by the robot; the boxes are watched from
 // then on.
@@ -387,32 +333,6 @@ TEST(LiensApplication, AJunkFloodLeavesEveryMessageOfThePlateCycleInTheTrace)
 // for, the LIMS row is read once for each batch the window takes (the last
 // number of it), and the journal counts its lines by the trace's rule. The
 // cycle's lines are all in the trace; both files stay small.
-namespace {
-
-// The chain's counter session with the lab's PCA set in its list and a
-// synthetic plate imported under the camera; null when one is missing.
-CCompteurDoc* plaque_pca_importee(ChaineRobot& c)
-{
-    auto* doc = dynamic_cast<CCompteurDoc*>(c.app.document_actif());
-    auto* vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
-    if (vue == nullptr)
-        return nullptr;
-    Cparametre pca = jeu(u"PCA");
-    pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
-    liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
-    vue->remplit_liste_parametres();
-    synthetic::PlateSpec plaque;
-    plaque.size = 512;
-    plaque.random.count = 20;
-    const fs::path image = c.m.racine() / "plaque.png";
-    if (synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG) <= 0)
-        return nullptr;
-    doc->importe_fichier_image(from_fs_path(image));
-    return doc;
-}
-
-} // namespace
-
 TEST(LiensApplication, AFloodOfShortNumbersLeavesThePlateCycleInTheTraceAndTheJournalSmall)
 {
     ManualClock horloge(local_time_point(2026, 12, 9, 14, 5, 9));

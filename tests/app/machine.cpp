@@ -87,7 +87,11 @@ CZentApp::Services Machine::services()
     s.timers = &minuteries;
     s.hauteur_ecran = [this] { return hauteur_ecran; };
     s.dossier_instance = CString::FromUtf8(m_dossier_instance);
-    s.attente = [this](int ms) { attentes.push_back(ms); };
+    s.attente = [this](int ms) {
+        attentes.push_back(ms);
+        if (pendant_attente)
+            pendant_attente(ms);
+    };
     return s;
 }
 

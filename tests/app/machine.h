@@ -22,6 +22,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -91,8 +92,10 @@ public:
     ManualTimers minuteries;
     FakeIdentity identite;
     int hauteur_ecran = 1080;
-    // The GUI thread's waits (camera settling), noted instead of slept.
+    // The GUI thread's waits (camera settling), noted instead of slept;
+    // what comes during one (the events a real wait would let run).
     std::vector<int> attentes;
+    std::function<void(int ms)> pendant_attente;
 
 private:
     TempFolder m_dossier{"zapp"};

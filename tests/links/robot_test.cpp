@@ -12,6 +12,7 @@
 #include "tests/links/robot_factice.h"
 #include "tests/support/files.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/occurrences.h"
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/qt_ui_services.h"
@@ -27,6 +28,8 @@
 
 #include <dirent.h>
 
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +56,12 @@ public:
     {
         std::unique_lock lock(m_mutex);
         return m_cv.wait_for(lock, DELAI_TEST, [&] { return compte_sans_verrou(e) >= n; });
+    }
+    // Waits until `condition` holds, looked at after each step of the link.
+    bool attend_que(const std::function<bool()>& condition)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, DELAI_TEST, condition);
     }
     bool attend_etape(const std::string& e, int n)
     {
@@ -107,8 +116,18 @@ protected:
     {
         EnvironnementRobot e;
         e.poste_commande = [this](unsigned id) { recoit_commande(id); };
-        // The calls run at once, in order with the commands.
-        e.poste_appel = [](std::function<void()> appel) { appel(); };
+        // The calls run at once, in order with the commands, unless the
+        // window is busy (`tient`): they wait for lache().
+        e.poste_appel = [this](std::function<void()> appel) {
+            {
+                std::lock_guard lock(m_mutex_appels);
+                if (tient) {
+                    m_appels_tenus.push_back(std::move(appel));
+                    return;
+                }
+            }
+            appel();
+        };
         e.lims_ouvert = [this] { return lims.load(); };
         e.session = [this](bool ouverte) { ev.ajoute(ouverte ? OUVERTE : FERMEE); };
         e.injoignable = [this] { ev.ajoute(ETAT_0); };
@@ -162,20 +181,36 @@ protected:
     }
 
     // A posted command, handled by the window at once unless `tient`: the
-    // number's command may be posted again, the repeats are taken (each
-    // recorded as one event).
+    // repeats are taken (each recorded as one event).
     void recoit_commande(unsigned id)
     {
         int fois = 1;
-        if (CConnectionTCPIP* l = m_lien.load(); l && !tient) {
-            if (id == WM_ROBOT_NUMERO_RECU)
-                l->commande_numero_traitee();
-            if (id == WM_ROBOT_NUMERO_REPETE)
-                fois = l->prend_repetitions();
-        }
+        if (CConnectionTCPIP* l = m_lien.load(); l && !tient && id == WM_ROBOT_NUMERO_REPETE)
+            fois = l->prend_evenements(CommandeRobot::repete);
         for (int i = 0; i < fois; ++i)
             ev.ajoute(std::to_string(id));
     }
+    // The busy window runs the calls that waited (the commands' turn comes)
+    // and is no longer busy when `libre`.
+    void lache(bool libre = false)
+    {
+        std::deque<std::function<void()>> appels;
+        {
+            std::lock_guard lock(m_mutex_appels);
+            appels.swap(m_appels_tenus);
+            if (libre)
+                tient = false;
+        }
+        for (auto& a : appels)
+            a();
+    }
+    size_t appels_tenus()
+    {
+        std::lock_guard lock(m_mutex_appels);
+        return m_appels_tenus.size();
+    }
+    std::mutex m_mutex_appels;
+    std::deque<std::function<void()>> m_appels_tenus;
 
     Evenements ev;
     std::atomic<CConnectionTCPIP*> m_lien{nullptr};
@@ -254,7 +289,7 @@ TEST_F(Robot, FramingAndMessageTable)
          {NUMERO, NUMERO, REPETE, NUMERO},
          "#ACKNUM,A1$#ACKNUM,A1$#ACKNUM,A1$"},
         {"empty number first", {"#NUMBER$"}, {REPETE, NUMERO}, "#ACKNUM,$"},
-        {"place without a waiting number", {"#PLACE$"}, {}, ""},
+        {"place without a waiting number answered as failed", {"#PLACE$"}, {}, "#COUNT,5$"},
         {"stray text then bye", {"HELLO", "#BYE$"}, {INCONNU, FERMEE}, ""},
         {"stray text before a message in one write", {"HELLO#BYE$"}, {INCONNU, FERMEE}, ""},
         {"overlong fragment", {"#" + big, big}, {INCONNU}, ""},
@@ -310,12 +345,12 @@ TEST_F(Robot, ANumberFloodQueuesOneCommandThatReadsTheLastNumber)
     EXPECT_EQ(l->numero_echantillon(), CString(u"FIN"));
 
     // Handled: the next number is posted again.
-    l->commande_numero_traitee();
+    lache();
     ev.efface();
     ASSERT_TRUE(robot.ecrit("#NUMBER,R7$"));
     ASSERT_TRUE(ev.attend(NUMERO));
     EXPECT_EQ(l->prend_numero(), CString(u"R7"));
-    l->commande_numero_traitee();
+    lache();
 
     // One number repeated: one warning queued, with every repeat counted.
     ev.efface();
@@ -325,9 +360,159 @@ TEST_F(Robot, ANumberFloodQueuesOneCommandThatReadsTheLastNumber)
     ASSERT_TRUE(robot.ecrit(meme + "#NUMBER,FIN2$"));
     ASSERT_TRUE(robot.attend_recu("#ACKNUM,FIN2$"));
     EXPECT_EQ(ev.liste(), (std::vector<std::string>{NUMERO, REPETE}));
-    EXPECT_EQ(l->prend_repetitions(), FLOT - 2);
-    EXPECT_EQ(l->prend_repetitions(), 0);
+    lache();
+    EXPECT_EQ(l->prend_evenements(CommandeRobot::repete), FLOT - 2);
+    EXPECT_EQ(l->prend_evenements(CommandeRobot::repete), 0);
     EXPECT_EQ(l->numero_echantillon(), CString(u"FIN2"));
+}
+
+// A robot floods the link with each kind of message the protocol has, and
+// with what it does not (unknown messages, fragments, stray bytes), or stops
+// reading while it floods greetings, outside and inside a session, while
+// the window is busy. Each message once posted its command or call (a
+// HELLO/BYE flood queued hundreds of thousands of window changes): now the
+// window's queue holds at most a command and its mark a kind, and the
+// session calls between them. Once the window catches up, a plate cycle a
+// second later is answered, and each of its messages and replies has its
+// line in the trace.
+TEST_F(Robot, AFloodOfAnyKindQueuesACommandAKindAndTheNextCycleIsAnsweredAndTraced)
+{
+    struct Flot {
+        const char* quoi;
+        std::function<std::string(int)> message;
+        RobotFactice::Conduite conduite = RobotFactice::Conduite::normale;
+    };
+    const std::vector<Flot> flots = {
+        {"greetings and farewells", [](int i) { return i % 2 ? std::string("#BYE$") : std::string("#HELLO$"); }},
+        {"greetings", [](int) { return std::string("#HELLO$"); }},
+        {"farewells", [](int) { return std::string("#BYE$"); }},
+        {"distinct numbers", [](int i) { return "#NUMBER,D" + std::to_string(i) + "$"; }},
+        {"one number", [](int) { return std::string("#NUMBER,X$"); }},
+        {"plates placed", [](int) { return std::string("#PLACE$"); }},
+        {"numbers and plates", [](int i) { return i % 2 ? std::string("#PLACE$") : "#NUMBER,P" + std::to_string(i) + "$"; }},
+        {"plates removed", [](int) { return std::string("#REMOVED$"); }},
+        {"unknown messages", [](int i) { return "#junk" + std::to_string(i) + "$"; }},
+        {"fragments", [](int) { return std::string("#NUMB"); }},
+        {"stray bytes", [](int) { return std::string("junk "); }},
+        {"greetings to a robot that reads nothing", [](int) { return std::string("#HELLO$"); },
+         RobotFactice::Conduite::a_la_demande},
+    };
+    TempFolder dossier;
+    set_tcpip_log_version([] { return CString(u"1.2.3.4"); });
+    set_tcpip_log_folder(CString::FromUtf8(dossier.path().string() + "/"));
+    struct Fin {
+        ~Fin()
+        {
+            set_tcpip_log_folder({});
+            set_tcpip_log_version({});
+        }
+    } fin;
+    const auto trace = [&] {
+        std::string tout;
+        for (const auto& f : std::filesystem::directory_iterator(dossier.path()))
+            tout += read_file(f.path());
+        return tout;
+    };
+    constexpr int FLOT = 20000;
+    int cycle = 0;
+    for (const Flot& f : flots)
+        for (const bool en_session : {false, true}) {
+            SCOPED_TRACE(std::string(f.quoi) + (en_session ? ", in a session" : ", outside a session"));
+            RobotFactice robot(0, 4, f.conduite);
+            auto l = lien(robot.port());
+            ASSERT_TRUE(robot.attend_connexion());
+            if (en_session) {
+                robot.ecrit("#HELLO$");
+                ASSERT_TRUE(ev.attend(OUVERTE));
+            }
+            // A number waits: the first plate placed is counted.
+            ASSERT_TRUE(robot.ecrit("#NUMBER,P$"));
+            ASSERT_TRUE(ev.attend(NUMERO));
+
+            // The flood while the window is busy, then a number the test
+            // knows the link has read once it is the link's.
+            tient = true;
+            ev.efface();
+            if (f.conduite == RobotFactice::Conduite::a_la_demande)
+                robot.suspend_lecture(true);
+            std::string flot;
+            for (int i = 0; i < FLOT; ++i)
+                flot += f.message(i);
+            ASSERT_TRUE(robot.ecrit(flot + "#NUMBER,FIN$"));
+            ASSERT_TRUE(ev.attend_que([&] { return l->numero_echantillon() == CString(u"FIN"); }));
+            // Commands 32913 to 32918 with their marks, and session calls
+            // between them.
+            const size_t en_attente = ev.liste().size() + appels_tenus();
+            EXPECT_LE(en_attente, 2 * NOMBRE_COMMANDES_ROBOT + NOMBRE_COMMANDES_ROBOT + 1);
+            EXPECT_GE(en_attente, 1u);
+            // A robot that read nothing reads again: the replies the link
+            // queued go out.
+            robot.suspend_lecture(false);
+            ASSERT_TRUE(ev.attend_que([&] { return l->file_envoi_vide(); }));
+            lache(true);
+            // The window handled the flood's plate, if any.
+            if (ev.compte(COMPTE) > 0 && l->numero_en_attente())
+                (void)l->prend_numero();
+
+            // A second later, the plate cycle.
+            temps += 1500;
+            const size_t debut_trace = trace().size();
+            const int ouvertes = ev.compte(OUVERTE), comptes = ev.compte(COMPTE), fins = ev.compte(FIN_BOITE),
+                      fermees = ev.compte(FERMEE);
+            const std::string numero = "C" + std::to_string(++cycle);
+            ASSERT_TRUE(robot.ecrit("#HELLO$"));
+            ASSERT_TRUE(ev.attend(OUVERTE, ouvertes + 1));
+            ASSERT_TRUE(robot.ecrit("#NUMBER," + numero + "$"));
+            ASSERT_TRUE(robot.attend_recu("#ACKNUM," + numero + "$"));
+            ASSERT_TRUE(robot.ecrit("#PLACE$"));
+            ASSERT_TRUE(ev.attend(COMPTE, comptes + 1));
+            EXPECT_TRUE(l->envoie_termine());
+            EXPECT_EQ(l->prend_numero(), CString::FromUtf8(numero));
+            EXPECT_TRUE(l->envoie_compte(1));
+            EXPECT_TRUE(robot.attend_recu("#ACKNUM," + numero + "$#DONE$#COUNT,1$"));
+            ASSERT_TRUE(robot.ecrit("#REMOVED$"));
+            ASSERT_TRUE(ev.attend(FIN_BOITE, fins + 1));
+            ASSERT_TRUE(robot.ecrit("#BYE$"));
+            ASSERT_TRUE(ev.attend(FERMEE, fermees + 1));
+            l.reset();
+            const std::string lignes = trace().substr(debut_trace);
+            for (const std::string& ligne :
+                 {std::string(" : reception : #HELLO$\r\n"), std::string(" : emission : HELLO\r\n"),
+                  " : reception : #NUMBER," + numero + "$\r\n", " : emission : ACKNUM," + numero + "\r\n",
+                  std::string(" : reception : #PLACE$\r\n"), std::string(" : emission : DONE\r\n"),
+                  std::string(" : emission : COUNT,1\r\n"), std::string(" : reception : #REMOVED$\r\n"),
+                  std::string(" : reception : #BYE$\r\n")})
+                EXPECT_EQ(occurrences(lignes, ligne), 1) << ligne << lignes;
+        }
+    // The whole run's trace: a few lines a flood.
+    EXPECT_LT(trace().size(), 256u * 1024u);
+}
+
+// A robot that sends half a message, pauses and sends a whole greeting: the
+// fragment is out of protocol (counted, the robot's error command), the
+// greeting opens the session and is answered, and the cycle that follows is
+// the session's (the fragment once swallowed the greeting: no session, and
+// the plate's SAVE ran outside it). A plate placed with no number waiting
+// is answered with the failure code rather than left waiting.
+TEST_F(Robot, AFragmentDoesNotSwallowTheNextMessageAndEveryPlateIsAnswered)
+{
+    RobotFactice robot;
+    auto l = lien(robot.port());
+    ASSERT_TRUE(robot.attend_connexion());
+    ASSERT_TRUE(robot.ecrit("#NUMBE"));
+    ASSERT_TRUE(ev.attend_etape("lecture", 1));
+    ASSERT_TRUE(robot.ecrit("#HELLO$"));
+    ASSERT_TRUE(robot.attend_recu("#HELLO$"));
+    ASSERT_TRUE(ev.attend(OUVERTE));
+    EXPECT_EQ(ev.liste(), (std::vector<std::string>{INCONNU, OUVERTE}));
+
+    ASSERT_TRUE(robot.ecrit("#PLACE$"));
+    ASSERT_TRUE(robot.attend_recu("#HELLO$#COUNT,5$"));
+    EXPECT_EQ(ev.compte(COMPTE), 0);
+    ASSERT_TRUE(robot.ecrit("#NUMBER,7$#PLACE$"));
+    ASSERT_TRUE(ev.attend(COMPTE));
+    ASSERT_TRUE(robot.attend_recu("#ACKNUM,7$"));
+    EXPECT_EQ(robot.recu(), "#HELLO$#COUNT,5$#ACKNUM,7$");
 }
 
 TEST(JournalReception, MessagesOfTheProtocolAreLinesTheRestCounts)
@@ -457,6 +642,45 @@ TEST(JournalReception, AFloodOnAHalfFullTraceLeavesRoomForTheNextCycle)
                                                "reception : #REMOVED$", "reception : #BYE$"}));
 }
 
+// A flood of distinct numbers takes its second's lines; the greeting glued
+// to its end and the number and plate that follow, each the last of what
+// came at once (the message a robot in a cycle waits on), still have their
+// lines in that second, and the flood's count is written before them. Such
+// last messages of one kind have FINS_PAR_PERIODE lines a period: a flood
+// of greetings each alone in its read is counted beyond them.
+TEST(JournalReception, TheLastMessageOfWhatCameAtOnceHasItsLineAFewAPeriodAKind)
+{
+    std::vector<std::string> lignes;
+    {
+        JournalReception j([&](const CString& l) { lignes.push_back(l.ToUtf8()); });
+        const auto recoit = [&](const std::string& m, std::int64_t t, bool fin) {
+            return j.recoit(m, sorte_message(m), t, fin);
+        };
+        for (int i = 0; i < 1000; ++i)
+            EXPECT_EQ(recoit("#NUMBER,D" + std::to_string(i) + "$", 100, false), i < 10);
+        EXPECT_TRUE(recoit("#HELLO$", 100, true));
+        EXPECT_TRUE(recoit("#NUMBER,D138$", 200, true));
+        EXPECT_TRUE(recoit("#PLACE$", 300, true));
+        EXPECT_FALSE(recoit("#junk$", 300, true));
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(recoit("#HELLO$", 400, true), i < JournalReception::FINS_PAR_PERIODE - 1);
+        EXPECT_TRUE(recoit("#HELLO$", 1500, true));
+    }
+    const std::string surnombre = " message(s) du protocole repetes ou en surnombre, sans ligne ni reponse tracee, "
+                                  "le premier : ";
+    std::vector<std::string> attendu;
+    for (int i = 0; i < 10; ++i)
+        attendu.push_back("reception : #NUMBER,D" + std::to_string(i) + "$");
+    for (const std::string& l :
+         {"reception : 990" + surnombre + "#NUMBER,D10$", std::string("reception : #HELLO$"),
+          std::string("reception : #NUMBER,D138$"), std::string("reception : #PLACE$"),
+          std::string("reception : 1 message(s) hors protocole, le premier : #junk$"),
+          std::string("reception : #HELLO$"), "reception : 49" + surnombre + "#HELLO$",
+          std::string("reception : #HELLO$")})
+        attendu.push_back(l);
+    EXPECT_EQ(lignes, attendu);
+}
+
 TEST(JournalReception, AnOverlongMessageShowsItsStartOnly)
 {
     std::vector<CString> lignes;
@@ -477,8 +701,12 @@ TEST(DecoupeurMessages, CutsTheStream)
     EXPECT_EQ(d.ajoute("C$ \r\n#D$"), (std::vector<std::string>{"#BC$", "#D$"}));
     EXPECT_EQ(d.ajoute(" junk \n#E$"), (std::vector<std::string>{"junk", "#E$"}));
     EXPECT_EQ(d.ajoute("\r\n  \n"), (std::vector<std::string>{}));
-    // A "#" inside a message is part of it.
-    EXPECT_EQ(d.ajoute("#F#G$"), (std::vector<std::string>{"#F#G$"}));
+    // A "#" before the "$" ends a fragment: the message it starts is whole.
+    EXPECT_EQ(d.ajoute("#F#G$"), (std::vector<std::string>{"#F", "#G$"}));
+    EXPECT_EQ(d.ajoute("#NUMBE"), (std::vector<std::string>{}));
+    EXPECT_FALSE(d.entre_messages());
+    EXPECT_EQ(d.ajoute("#HELLO$"), (std::vector<std::string>{"#NUMBE", "#HELLO$"}));
+    EXPECT_TRUE(d.entre_messages());
     // A NUL is a byte of the message it is in; between messages it pads.
     EXPECT_EQ(d.ajoute(std::string_view("#BYE$\0#HEL\0LO$\0\0", 16)),
               (std::vector<std::string>{"#BYE$", std::string("#HEL\0LO$", 8)}));
@@ -583,6 +811,26 @@ TEST_F(Robot, StopsWithinASecondWhileConnectingWaitingOrReceiving)
         EXPECT_FALSE(l->envoie_termine());
     }
     EXPECT_EQ(nombre_threads(), avant);
+}
+
+// Stopping the link (the program's end on SIGTERM) while a robot floods it
+// with greetings and farewells takes less than a second.
+TEST_F(Robot, StopsWithinASecondDuringAFlood)
+{
+    RobotFactice robot;
+    auto l = lien(robot.port());
+    ASSERT_TRUE(robot.attend_connexion());
+    std::string flot;
+    for (int i = 0; i < 200000; ++i)
+        flot += "#HELLO$#BYE$";
+    std::thread ecrivain([&] { robot.ecrit(flot); });
+    // The flood is coming in.
+    EXPECT_TRUE(ev.attend_etape("lecture", 100));
+    const auto debut = std::chrono::steady_clock::now();
+    l->arrete();
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 1s);
+    l.reset();
+    ecrivain.join();
 }
 
 // A robot that stops reading: the sends of the GUI thread queue and return
@@ -915,20 +1163,14 @@ TEST_F(JournalTcpip, AFloodOfLongNumbersLeavesRoomForThePlateCycleThatFollows)
     RobotFactice robot;
     std::atomic<std::int64_t> temps{0};
     EnvironnementRobot e;
-    std::atomic<CConnectionTCPIP*> lien{nullptr};
-    e.poste_commande = [&](unsigned id) {
-        // Handled at once: the next number posts its command again.
-        if (id == WM_ROBOT_NUMERO_RECU && lien.load())
-            lien.load()->commande_numero_traitee();
-        ev.ajoute(std::to_string(id));
-    };
+    // Handled at once: the next number posts its command again.
+    e.poste_commande = [&](unsigned id) { ev.ajoute(std::to_string(id)); };
     e.poste_appel = [](std::function<void()> f) { f(); };
     e.horloge_ms = [&] { return temps.load(); };
     e.delais = DelaisRobot{0ms, 20ms, 2s, 10ms};
     constexpr int FLOT = 20000;  // 18 MB
     {
         CConnectionTCPIP_Socket l(std::move(e));
-        lien = &l;
         ASSERT_TRUE(l.initialise(u"127.0.0.1", robot.port()));
         ASSERT_TRUE(l.demarre_reception());
         ASSERT_TRUE(robot.attend_connexion());

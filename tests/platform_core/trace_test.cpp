@@ -5,6 +5,7 @@
 #include "platform/core/trace.h"
 #include "tests/support/files.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/occurrences.h"
 #include "time_zone.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-int occurrences(const std::string& texte, const std::string& motif)
-{
-    int n = 0;
-    for (size_t i = texte.find(motif); i != std::string::npos; i = texte.find(motif, i + 1))
-        ++n;
-    return n;
-}
 
 TEST(DailyTrace, FileNameIsTheFolderTextThenTheDate)
 {
