@@ -1,10 +1,11 @@
 // GIF through giflib: the first frame, its own rectangle (a frame placed at
 // an offset of a larger logical screen, or beyond it, is the picture
 // itself, without margins), its palette expanded to blue-green-red; later
-// frames are ignored. A pixel of the transparent index keeps its palette
-// colour: a photo made into a GIF holds a colour there, not a hole. A pixel
-// beyond its palette or data cut short refuses the picture, and so does a
-// size its LZW data cannot hold; each refusal names its cause.
+// frames are ignored. A pixel of the frame's transparent index has no
+// colour (common tools leave black in its palette entry): a picture that
+// holds one is refused, as it would be counted where it shows nothing. A
+// pixel beyond its palette or data cut short refuses the picture, and so
+// does a size its LZW data cannot hold; each refusal names its cause.
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "resource_ids.h"
@@ -35,8 +36,10 @@ int lit(GifFileType* gif, GifByteType* sortie, int n)
 }
 
 // Skips the extension blocks up to the first frame; true on the frame.
-bool jusqu_a_la_premiere_trame(GifFileType* gif)
+// `transparent` gets the frame's transparent index, -1 when none is set.
+bool jusqu_a_la_premiere_trame(GifFileType* gif, int& transparent)
 {
+    transparent = -1;
     for (;;) {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
@@ -49,6 +52,10 @@ bool jusqu_a_la_premiere_trame(GifFileType* gif)
         GifByteType* bloc = nullptr;
         if (DGifGetExtension(gif, &code, &bloc) == GIF_ERROR)
             return false;
+        // The graphic control block before the frame: its flags' low bit
+        // says whether its index is transparent.
+        if (code == GRAPHICS_EXT_FUNC_CODE && bloc != nullptr && bloc[0] >= 4)
+            transparent = (bloc[1] & 0x01) ? bloc[4] : -1;
         while (bloc != nullptr)
             if (DGifGetExtensionNext(gif, &bloc) == GIF_ERROR)
                 return false;
@@ -57,7 +64,8 @@ bool jusqu_a_la_premiere_trame(GifFileType* gif)
 
 bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
 {
-    if (!jusqu_a_la_premiere_trame(gif)) {
+    int transparent = -1;
+    if (!jusqu_a_la_premiere_trame(gif, transparent)) {
         image.cause = IDS_IMAGE_CAUSE_GIF_SANS_TRAME;
         return false;
     }
@@ -96,6 +104,10 @@ bool lit_gif(GifFileType* gif, size_t taille_fichier, ImageDecodee& image)
             for (int x = 0; x < trame.Width; ++x, d += 3) {
                 if (indices[x] >= palette->ColorCount) {
                     image.cause = IDS_IMAGE_CAUSE_GIF_PALETTE;
+                    return false;
+                }
+                if (indices[x] == transparent) {
+                    image.cause = IDS_IMAGE_CAUSE_TRANSPARENCE;
                     return false;
                 }
                 const GifColorType c = palette->Colors[indices[x]];

@@ -1,5 +1,8 @@
 // PNG through libpng: palettes expanded, grey replicated, 16-bit reduced to
-// its high byte, alpha and transparency dropped, rows in blue-green-red.
+// its high byte, rows in blue-green-red. A picture with an alpha channel or
+// a transparent colour is read with its alpha: one whose pixels are all
+// opaque is the picture, one with a pixel less than opaque is refused (a
+// transparent pixel has no colour to count).
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
 
@@ -39,7 +42,22 @@ void erreur_png(png_structp png, png_const_charp)
 
 // Everything between the jump point and a libpng error lives outside this
 // frame (only plain values here), so the long jump skips no destructor.
-bool lit_png(png_structp png, png_infop info, ImageDecodee* image, std::vector<png_bytep>* lignes)
+// The rows read with their alpha (blue-green-red-alpha) packed into the
+// picture; false when a pixel is less than opaque.
+bool garde_opaque(const OctetsBruts& bgra, ImageDecodee& image)
+{
+    const size_t pixels = bgra.size() / 4;
+    for (size_t i = 0; i < pixels; ++i)
+        if (bgra[4 * i + 3] != 0xFF) {
+            image.cause = IDS_IMAGE_CAUSE_TRANSPARENCE;
+            return false;
+        }
+    for (size_t i = 0; i < pixels; ++i)
+        std::memcpy(&image.bgr[3 * i], &bgra[4 * i], 3);
+    return true;
+}
+
+bool lit_png(png_structp png, png_infop info, ImageDecodee* image, std::vector<png_bytep>* lignes, OctetsBruts* bgra)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -64,17 +82,23 @@ bool lit_png(png_structp png, png_infop info, ImageDecodee* image, std::vector<p
         png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
-    png_set_strip_alpha(png);
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (alpha)
+        png_set_tRNS_to_alpha(png);
     png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8)
+    const png_byte canaux = alpha ? 4 : 3;
+    if (png_get_channels(png, info) != canaux || png_get_bit_depth(png, info) != 8)
         return false;
     if (!prepare_image_decodee(largeur, hauteur, *image))
         return false;
+    if (alpha)
+        bgra->resize(static_cast<size_t>(largeur) * hauteur * 4);
+    unsigned char* sortie = alpha ? bgra->data() : image->bgr.data();
     lignes->resize(hauteur);
     for (png_uint_32 y = 0; y < hauteur; ++y)
-        (*lignes)[y] = &image->bgr[static_cast<size_t>(y) * largeur * 3];
+        (*lignes)[y] = sortie + static_cast<size_t>(y) * largeur * canaux;
     png_read_image(png, lignes->data());
     png_read_end(png, nullptr);
     return true;
@@ -97,7 +121,10 @@ bool decode_png(const unsigned char* octets, size_t taille, ImageDecodee& image)
     SourcePng source{octets, taille, 0};
     png_set_read_fn(png, &source, lit_memoire);
     std::vector<png_bytep> lignes;
-    const bool ok = lit_png(png, info, &image, &lignes);
+    OctetsBruts bgra;
+    bool ok = lit_png(png, info, &image, &lignes, &bgra);
     png_destroy_read_struct(&png, &info, nullptr);
+    if (ok && !bgra.empty())
+        ok = garde_opaque(bgra, image);
     return ok;
 }

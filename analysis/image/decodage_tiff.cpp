@@ -2,7 +2,9 @@
 // and compression libtiff knows (JPEG-compressed plates included); the first
 // directory is the picture. libtiff's messages are not shown: an error, or a
 // warning of its JPEG codec (damaged data it would fill with grey), refuses
-// the picture, and so does a size the strips or tiles cannot hold.
+// the picture, and so does a size the strips or tiles cannot hold. A pixel
+// less than opaque (an alpha channel) refuses it too: a transparent pixel
+// has no colour to count.
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
 
@@ -139,12 +141,17 @@ bool decode_tiff(const unsigned char* octets, size_t n, ImageDecodee& image)
         if (TIFFReadRGBAImageOriented(tif, largeur, hauteur, trame.data(), ORIENTATION_TOPLEFT, 1) &&
             !messages.endommage) {
             unsigned char* d = image.bgr.data();
+            ok = true;
             for (const std::uint32_t p : trame) {
+                if (TIFFGetA(p) != 0xFF) {
+                    image.cause = IDS_IMAGE_CAUSE_TRANSPARENCE;
+                    ok = false;
+                    break;
+                }
                 *d++ = static_cast<unsigned char>(TIFFGetB(p));
                 *d++ = static_cast<unsigned char>(TIFFGetG(p));
                 *d++ = static_cast<unsigned char>(TIFFGetR(p));
             }
-            ok = true;
         }
     }
     TIFFClose(tif);

@@ -5,13 +5,13 @@
 //
 // Decoding (libpng, libjpeg-turbo, libtiff, giflib; BMP is our own reader):
 //  - palettes are expanded to their colours; grey is replicated into blue,
-//    green and red; 16-bit samples keep their high byte; an alpha channel is
-//    dropped (not composited) and PNG transparency chunks are ignored; no
-//    gamma or colour-profile correction is applied; CMYK JPEGs (Adobe,
-//    inverted) are converted with R = C K / 255 and the like. A GIF is its
-//    first frame on its logical screen, or on the union of the screen and
-//    the frame when the frame reaches beyond it; what the frame leaves empty
-//    and its transparent pixels take the GIF's background colour, or white.
+//    green and red; 16-bit samples keep their high byte; an alpha channel
+//    or a transparency chunk all opaque is dropped, and a picture with a
+//    pixel less than opaque (PNG, TIFF, a GIF pixel of its transparent
+//    index) is refused (IDS_IMAGE_CAUSE_TRANSPARENCE): a transparent pixel
+//    has no colour to count; no gamma or colour-profile correction is
+//    applied; CMYK JPEGs (Adobe, inverted) are converted with R = C K / 255
+//    and the like. A GIF is its first frame's own rectangle.
 //  - the decoded picture is cropped to the centred square, side rounded down
 //    to a multiple of 4 (an odd surplus goes on the right or bottom side) and
 //    resampled to COTE_MAX_IMAGE when larger.
@@ -41,6 +41,9 @@
 
 #include <cmath>
 #include <cstdint>
+
+// The cause of a picture refused for its transparent pixels (a string id).
+constexpr int IDS_IMAGE_CAUSE_TRANSPARENCE = 2617;
 
 constexpr int COTE_MAX_IMAGE = 2048;
 constexpr int COTE_MIN_IMAGE = 4;

@@ -78,18 +78,26 @@ CString protege_fraction(const CString& texte, const CString& decimal)
     return texte.Left(barre) + decimal + u"0" + texte.Mid(barre);
 }
 
+namespace {
+
+// The row's dilution is written with '.': shown with the decimal sign the
+// figures beside it take.
+CString dilution_avec_signe(const LigneResultat& ligne, const CString& decimal)
+{
+    CString texte = ligne.texte(COLONNE_DILUTION);
+    texte.Replace(u".", decimal);
+    return texte;
+}
+
+} // namespace
+
 CString texte_affiche_resultats(const LigneResultat& ligne, int colonne, const Locale& locale)
 {
     const ChiffreResultat& chiffre = ligne.chiffre(colonne);
     if (chiffre.genre == ChiffreResultat::Genre::entier || chiffre.genre == ChiffreResultat::Genre::decimal)
         return texte_chiffre(chiffre, locale.decimal_sign);
-    if (colonne == COLONNE_DILUTION) {
-        // The row's dilution is written with '.': shown with the desktop's
-        // decimal sign, as the figures beside it are.
-        CString texte = ligne.texte(colonne);
-        texte.Replace(u".", locale.decimal_sign);
-        return texte;
-    }
+    if (colonne == COLONNE_DILUTION)
+        return dilution_avec_signe(ligne, locale.decimal_sign);
     return ligne.texte(colonne);
 }
 
@@ -116,6 +124,7 @@ CString texte_csv_resultats(const TableResultats& table, const Locale& locale)
 {
     const std::vector<int> colonnes = colonnes_exportees(table);
     const CString& separateur = locale.list_separator;
+    const CString decimal = signe_decimal_csv(separateur);
     CString texte;
     for (size_t i = 0; i < colonnes.size(); ++i) {
         if (i > 0)
@@ -133,9 +142,9 @@ CString texte_csv_resultats(const TableResultats& table, const Locale& locale)
             const ChiffreResultat& chiffre = l.chiffre(c);
             CString t;
             if (chiffre.genre == ChiffreResultat::Genre::entier || chiffre.genre == ChiffreResultat::Genre::decimal)
-                t = texte_chiffre(chiffre, signe_decimal_csv(separateur));
+                t = texte_chiffre(chiffre, decimal);
             else if (c == COLONNE_DILUTION)
-                t = protege_fraction(sur_une_ligne_csv(l.texte(c)), locale.decimal_sign);
+                t = protege_fraction(sur_une_ligne_csv(dilution_avec_signe(l, decimal)), decimal);
             else
                 t = sur_une_ligne_csv(l.texte(c));
             texte += cellule_csv(t, separateur);

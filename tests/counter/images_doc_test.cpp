@@ -8,6 +8,7 @@
 #include "hote_test.h"
 #include "model/reglages/reglages_modes.h"
 #include "tests/support/window/scripted_host.h"
+#include "platform/core/resources.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
 #include "tests/support/synthetic_plate.h"
@@ -15,6 +16,11 @@
 #include "tests/counter/working_sample.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -149,6 +155,49 @@ TEST_F(Images, AnUnreadableFileChangesNothing)
     // Still to prepare: the next picture that reads does it.
     doc.importe_fichier_image(from_fs_path(racine / "a.png"));
     EXPECT_EQ(doc.numero_echantillon().m_numero_complet, CString(u"8"));
+}
+
+// A plate saved with transparent pixels, as common tools write it (a GIF
+// with its most common colour transparent, a PNG with an alpha channel):
+// refused with its cause, the picture shown and the sample left as they
+// were; the same plate saved opaque is the plate's own picture.
+TEST_F(Images, APictureWithTransparentPixelsIsRefusedWithItsCause)
+{
+    const CString tiff = CString::FromUtf8(ZENT_TESTDATA_DIR "/plates/plate-A.tif");
+    doc.importe_fichier_image(tiff);
+    const CSimple_image_DIB plaque = *doc.image_affichee();
+    synthetic::Picture p{plaque.largeur(), plaque.hauteur(), {}};
+    for (int y = 0; y < p.height; ++y)
+        p.bgr.insert(p.bgr.end(), plaque.ligne(y), plaque.ligne(y) + static_cast<size_t>(p.width) * 3);
+    const synthetic::Picture gif_opaque = synthetic::with_256_colours(p);
+    std::map<std::array<unsigned char, 3>, int> nombres;
+    for (size_t i = 0; i < gif_opaque.bgr.size(); i += 3)
+        ++nombres[{gif_opaque.bgr[i], gif_opaque.bgr[i + 1], gif_opaque.bgr[i + 2]}];
+    synthetic::GifLayout transparente;
+    transparente.transparent_colour =
+        std::max_element(nombres.begin(), nombres.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    ASSERT_TRUE(synthetic::write_gif(racine / "t.gif", gif_opaque, transparente));
+    ASSERT_TRUE(synthetic::write_png(racine / "t.png", p, synthetic::PngForm::rgba_transparent));
+    for (const char* nom : {"t.gif", "t.png"}) {
+        SCOPED_TRACE(nom);
+        ui.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+        doc.importe_fichier_image(from_fs_path(racine / nom));
+        ASSERT_TRUE(ui.done());
+        EXPECT_NE(ui.boxes.back().text.Find(load_string(IDS_IMAGE_CAUSE_TRANSPARENCE)), -1)
+            << ui.boxes.back().text.ToUtf8();
+        ASSERT_EQ(doc.image_affichee()->largeur(), plaque.largeur());
+        EXPECT_EQ(0, std::memcmp(doc.image_affichee()->pixels(), plaque.pixels(),
+                                 static_cast<size_t>(plaque.taille_octets())));
+    }
+    // Opaque, with an alpha channel or as a GIF: the plate itself.
+    ASSERT_TRUE(synthetic::write_png(racine / "o.png", p, synthetic::PngForm::rgba));
+    doc.importe_fichier_image(from_fs_path(racine / "o.png"));
+    EXPECT_EQ(0, std::memcmp(doc.image_affichee()->pixels(), plaque.pixels(),
+                             static_cast<size_t>(plaque.taille_octets())));
+    ASSERT_TRUE(synthetic::write_gif(racine / "o.gif", gif_opaque));
+    doc.importe_fichier_image(from_fs_path(racine / "o.gif"));
+    ASSERT_EQ(doc.image_affichee()->largeur(), plaque.largeur());
 }
 
 TEST_F(Images, PairedPlatesOfGrowthMediumTwentyThree)

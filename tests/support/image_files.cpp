@@ -101,26 +101,31 @@ bool write_png(const std::filesystem::path& file, const Picture& picture, PngFor
     int channels = 3;  // samples per pixel as written
     switch (form) {
     case PngForm::rgb: case PngForm::interlaced: break;
-    case PngForm::palette: type = PNG_COLOR_TYPE_PALETTE; channels = 1; break;
+    case PngForm::palette: case PngForm::palette_transparent: type = PNG_COLOR_TYPE_PALETTE; channels = 1; break;
     case PngForm::grey: type = PNG_COLOR_TYPE_GRAY; channels = 1; break;
     case PngForm::grey_4bit: type = PNG_COLOR_TYPE_GRAY; depth = 4; channels = 1; break;
     case PngForm::grey16: type = PNG_COLOR_TYPE_GRAY; depth = 16; channels = 1; break;
     case PngForm::rgb16: depth = 16; break;
-    case PngForm::rgba: type = PNG_COLOR_TYPE_RGB_ALPHA; channels = 4; break;
-    case PngForm::grey_alpha: type = PNG_COLOR_TYPE_GRAY_ALPHA; channels = 2; break;
+    case PngForm::rgba: case PngForm::rgba_transparent: type = PNG_COLOR_TYPE_RGB_ALPHA; channels = 4; break;
+    case PngForm::grey_alpha: case PngForm::grey_alpha_transparent:
+        type = PNG_COLOR_TYPE_GRAY_ALPHA;
+        channels = 2;
+        break;
     }
+    const bool transparent = form == PngForm::rgba_transparent || form == PngForm::grey_alpha_transparent ||
+                             form == PngForm::palette_transparent;
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, type,
                  form == PngForm::interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     Palette palette;
-    if (form == PngForm::palette) {
+    if (type == PNG_COLOR_TYPE_PALETTE) {
         palette = palette_of(picture, 256);
         std::vector<png_color> entries;
         for (const auto& c : palette.colours)
             entries.push_back({c[2], c[1], c[0]});
         png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
-        // A transparency chunk the reader must ignore.
-        png_byte alpha[1] = {0};
+        // A transparency chunk: opaque, or the first colour transparent.
+        png_byte alpha[1] = {static_cast<png_byte>(transparent ? 0 : 255)};
         png_set_tRNS(png, info, alpha, 1, nullptr);
     }
     png_write_info(png, info);
@@ -131,12 +136,15 @@ bool write_png(const std::filesystem::path& file, const Picture& picture, PngFor
         png_byte* row = &image[row_bytes * static_cast<size_t>(y)];
         for (int x = 0; x < w; ++x) {
             const unsigned char* s = picture.at(x, y);
-            const unsigned char a = static_cast<unsigned char>((x * 31 + y * 17) & 0xFF);  // any alpha
+            const unsigned char a =
+                transparent ? static_cast<unsigned char>((x * 31 + y * 17) & 0xFF) : 255;  // any alpha, or opaque
             switch (form) {
             case PngForm::rgb: case PngForm::interlaced:
                 row[3 * x] = s[2]; row[3 * x + 1] = s[1]; row[3 * x + 2] = s[0];
                 break;
-            case PngForm::palette: row[x] = palette.indices[static_cast<size_t>(y) * w + x]; break;
+            case PngForm::palette: case PngForm::palette_transparent:
+                row[x] = palette.indices[static_cast<size_t>(y) * w + x];
+                break;
             case PngForm::grey: row[x] = s[1]; break;
             case PngForm::grey_4bit:
                 row[x / 2] = static_cast<png_byte>(row[x / 2] | ((s[1] >> 4) << (x % 2 ? 0 : 4)));
@@ -148,10 +156,12 @@ bool write_png(const std::filesystem::path& file, const Picture& picture, PngFor
                     row[6 * x + 2 * c + 1] = 0x80;
                 }
                 break;
-            case PngForm::rgba:
+            case PngForm::rgba: case PngForm::rgba_transparent:
                 row[4 * x] = s[2]; row[4 * x + 1] = s[1]; row[4 * x + 2] = s[0]; row[4 * x + 3] = a;
                 break;
-            case PngForm::grey_alpha: row[2 * x] = s[1]; row[2 * x + 1] = a; break;
+            case PngForm::grey_alpha: case PngForm::grey_alpha_transparent:
+                row[2 * x] = s[1]; row[2 * x + 1] = a;
+                break;
             }
         }
     }
@@ -318,6 +328,23 @@ bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffF
         for (int y = 0; y < h && ok; ++y) {
             std::vector<unsigned char> row(palette.indices.begin() + static_cast<long>(y) * w,
                                            palette.indices.begin() + static_cast<long>(y + 1) * w);
+            ok = TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) >= 0;
+        }
+    } else if (form == TiffForm::rgba_transparent) {
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        const std::uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+        std::vector<unsigned char> row(static_cast<size_t>(w) * 4);
+        for (int y = 0; y < h && ok; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* px = picture.at(x, y);
+                unsigned char* d = &row[static_cast<size_t>(x) * 4];
+                d[0] = px[2], d[1] = px[1], d[2] = px[0];
+                d[3] = static_cast<unsigned char>((x * 31 + y * 17) & 0xFF);
+            }
             ok = TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) >= 0;
         }
     } else {

@@ -26,8 +26,15 @@ Picture pattern_picture(int width, int height, bool grey = false, int colours = 
 // A smooth picture (slow gradients) for lossy formats.
 Picture smooth_picture(int width, int height);
 
-enum class PngForm { rgb, palette, grey, grey16, rgb16, rgba, grey_alpha, grey_4bit, interlaced };
-enum class TiffForm { rgb, rgb_deflate, grey16, palette, rgb_tiled, rgb_jpeg };
+// The alpha forms (rgba, grey_alpha, the palette's transparency chunk) are
+// opaque; their "_transparent" twins give pixels an alpha below 255 (the
+// palette's first colour fully transparent).
+enum class PngForm {
+    rgb, palette, grey, grey16, rgb16, rgba, grey_alpha, grey_4bit, interlaced,
+    rgba_transparent, grey_alpha_transparent, palette_transparent
+};
+// rgba_transparent: an alpha channel (unassociated) with pixels below 255.
+enum class TiffForm { rgb, rgb_deflate, grey16, palette, rgb_tiled, rgb_jpeg, rgba_transparent };
 enum class BmpForm { bgr24_bottom_up, bgr24_top_down, bgr32, palette8, palette4, rgb565 };
 
 // Grey and palette forms read the picture's green channel (grey forms) or

@@ -1,5 +1,6 @@
 // Import of picture files of every form: decoding, crop to the centred square,
 // reduction to 2048 pixels, and refusal of what cannot be read.
+#include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
@@ -296,11 +297,13 @@ TEST_F(ImportImage, UnreadableFilesAreRefusedAndTheImageKept)
 
 // GIFs that converters make of a plate: a colour of it declared
 // transparent, or its frame placed at an offset of a larger logical screen
-// or beyond a smaller one (a page offset). Each is imported exactly as the
-// PNG of the frame's own pixels, so it is counted like that plate: a pixel
-// of the transparent index keeps its palette colour, and the picture is the
-// frame's rectangle, without the screen's margins.
-TEST_F(ImportImage, GifTransparencyAndFramesAtAnOffsetAreImportedLikeThePngOfTheFrame)
+// or beyond a smaller one (a page offset). A frame without a transparent
+// pixel is imported exactly as the PNG of the frame's own pixels, so it is
+// counted like that plate: the picture is the frame's rectangle, without
+// the screen's margins. A frame with a transparent pixel (whatever colour
+// its palette gives that index: black, as common tools write it) is
+// refused with its cause: it would be counted where it shows nothing.
+TEST_F(ImportImage, GifFramesAtAnOffsetAreImportedLikeThePngOfTheFrameAndTransparentOnesRefused)
 {
     synthetic::PlateSpec spec;
     spec.size = 96;
@@ -323,11 +326,6 @@ TEST_F(ImportImage, GifTransparencyAndFramesAtAnOffsetAreImportedLikeThePngOfThe
     const std::array<unsigned char, 3> commune =
         std::max_element(nombres.begin(), nombres.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
             ->first;
-    // The surround written with an index of its own, black in the palette.
-    Picture noir = p;
-    for (size_t i = 0; i < dehors.size(); ++i)
-        if (dehors[i])
-            std::fill_n(&noir.bgr[i * 3], 3, 0);
     const std::array<unsigned char, 3> bleu = {200, 40, 10};
     const auto forme = [](int l, int h, int x0, int y0) {
         GifLayout f;
@@ -340,35 +338,69 @@ TEST_F(ImportImage, GifTransparencyAndFramesAtAnOffsetAreImportedLikeThePngOfThe
     struct Cas {
         const char* nom;
         GifLayout forme;
-        const Picture& attendue;
+        bool transparent;
     };
     std::vector<Cas> cas;
-    cas.push_back({"the most common colour transparent", forme(0, 0, 0, 0), p});
+    cas.push_back({"the most common colour transparent", forme(0, 0, 0, 0), true});
     cas.back().forme.transparent_colour = commune;
-    cas.push_back({"the most common colour transparent, a background colour", forme(0, 0, 0, 0), p});
+    cas.push_back({"the most common colour transparent, a background colour", forme(0, 0, 0, 0), true});
     cas.back().forme.transparent_colour = commune;
     cas.back().forme.background = bleu;
-    cas.push_back({"transparent surround of its own index", forme(0, 0, 0, 0), noir});
+    cas.push_back({"transparent surround of its own index", forme(0, 0, 0, 0), true});
     cas.back().forme.transparent = dehors;
-    cas.push_back({"frame beyond a smaller screen", forme(64, 64, 16, 8), p});
-    cas.push_back({"frame at an offset of a larger screen, background colour", forme(140, 130, 20, 15), p});
-    cas.back().forme.background = bleu;
-    cas.push_back({"frame at an offset, the most common colour transparent", forme(140, 130, 20, 15), p});
+    cas.push_back({"frame at an offset, the most common colour transparent", forme(140, 130, 20, 15), true});
     cas.back().forme.transparent_colour = commune;
-    cas.push_back({"interlaced frame at an offset", forme(140, 130, 3, 30), p});
+    cas.push_back({"interlaced, the most common colour transparent", forme(0, 0, 0, 0), true});
+    cas.back().forme.transparent_colour = commune;
     cas.back().forme.interlaced = true;
+    cas.push_back({"a transparent index no pixel takes", forme(0, 0, 0, 0), false});
+    cas.back().forme.transparent = std::vector<bool>(dehors.size(), false);
+    cas.push_back({"frame beyond a smaller screen", forme(64, 64, 16, 8), false});
+    cas.push_back({"frame at an offset of a larger screen, background colour", forme(140, 130, 20, 15), false});
+    cas.back().forme.background = bleu;
+    cas.push_back({"interlaced frame at an offset", forme(140, 130, 3, 30), false});
+    cas.back().forme.interlaced = true;
+    ASSERT_TRUE(write_png(dossier / "plaque.png", p, PngForm::rgb));
+    CSimple_image_DIB png;
+    ASSERT_TRUE(png.importe_image(chemin(dossier / "plaque.png"), false));
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         ASSERT_TRUE(write_gif(dossier / "plaque.gif", p, c.forme));
-        ASSERT_TRUE(write_png(dossier / "plaque.png", c.attendue, PngForm::rgb));
+        if (c.transparent) {
+            verifie_refus(read_bytes(dossier / "plaque.gif"), IDS_IMAGE_CAUSE_TRANSPARENCE);
+            continue;
+        }
         ui.boxes.clear();
-        CSimple_image_DIB gif, png;
+        CSimple_image_DIB gif;
         ASSERT_TRUE(gif.importe_image(chemin(dossier / "plaque.gif"), false));
-        ASSERT_TRUE(png.importe_image(chemin(dossier / "plaque.png"), false));
         EXPECT_TRUE(ui.boxes.empty());
         ASSERT_EQ(png.largeur(), gif.largeur());
         ASSERT_EQ(png.hauteur(), gif.hauteur());
         EXPECT_EQ(0, std::memcmp(png.pixels(), gif.pixels(), static_cast<size_t>(png.taille_octets())));
+    }
+}
+
+// PNG and TIFF pictures with an alpha channel or a transparent colour: all
+// opaque, they are the picture (the table above); a pixel less than opaque
+// refuses the picture with its cause, whatever the form.
+TEST_F(ImportImage, PicturesWithTransparentPixelsAreRefusedWithTheirCause)
+{
+    const Picture couleur = pattern_picture(20, 12);
+    const Picture palette = pattern_picture(20, 12, false, 200);
+    const struct {
+        const char* nom;
+        std::function<bool(const std::filesystem::path&)> ecrit;
+    } cas[] = {
+        {"rgba.png", [&](auto f) { return write_png(f, couleur, PngForm::rgba_transparent); }},
+        {"grey-alpha.png", [&](auto f) { return write_png(f, couleur, PngForm::grey_alpha_transparent); }},
+        {"palette.png", [&](auto f) { return write_png(f, palette, PngForm::palette_transparent); }},
+        {"rgba.tif", [&](auto f) { return write_tiff(f, couleur, TiffForm::rgba_transparent); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const auto fichier = dossier / c.nom;
+        ASSERT_TRUE(c.ecrit(fichier));
+        verifie_refus(read_bytes(fichier), IDS_IMAGE_CAUSE_TRANSPARENCE);
     }
 }
 

@@ -255,6 +255,15 @@ TEST(TableResultats, FiguresShownWithTheDesktopsDecimalSign)
     }
     EXPECT_NE(texte_presse_papiers(t, francais).Find(u"\t150\t0,5\t0,100000\t3,000E+02\t"), -1);
     EXPECT_NE(texte_presse_papiers(t, Locale::c()).Find(u"\t0.100000\t3.000E+02\t"), -1);
+    // The CSV writes the dilution with the decimal sign of the figures
+    // beside it, on a comma desktop as on the C one.
+    const CString csv = texte_csv_resultats(t, francais);
+    EXPECT_NE(csv.Find(u";0,5;"), -1) << csv.ToUtf8();
+    EXPECT_EQ(csv.Find(u";0.5;"), -1) << csv.ToUtf8();
+    EXPECT_NE(csv.Find(u"3,000E+02"), -1) << csv.ToUtf8();
+    Locale c = Locale::c();
+    c.list_separator = u",";
+    EXPECT_NE(texte_csv_resultats(t, c).Find(u",0.5,"), -1) << texte_csv_resultats(t, c).ToUtf8();
 }
 
 std::unique_ptr<CEchantillon_compteur> echantillon_classes(const CString& dilution, int n1, int n2, int statut_carac)
