@@ -660,5 +660,6 @@ TEST(Recuperation, AHandlerThatThrowsLeavesTheProgramRunningTheUserToldAndNoSamp
         // The program goes on: the next sample is recorded as before.
         d.enregistre_echantillon();
         EXPECT_EQ(doc->nombre_echantillons(), 2);
+        d.fin_systeme();
     }
 }
