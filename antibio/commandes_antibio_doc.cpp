@@ -22,6 +22,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "parameters/dialog_info_reglages.h"
+#include "platform/core/audit_unit_hold.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/number_text.h"
 #include "platform/core/locale_info.h"
@@ -167,13 +168,19 @@ void CAntibioDoc::OnChangerMode()
 {
     if (m_hote.mode_compteur_actif())
         return;
+    // No switch without its line: while the trail cannot take one (its lock
+    // held by another program), the mode stays, its editor open, and the
+    // user is told before being asked anything.
+    if (!m_hote.audit().trace_possible())
+        return;
     if (NotificationsAntibio* n = notifications_antibio())
         n->ferme_dialogue_parametre(-1);
-    // Only a switch that happened is told and audited.
-    if (!SaveModified())
+    // Only a switch that happens is audited, and it happens only once its
+    // line is written.
+    if (!SaveModified() ||
+        !write_line_first(m_hote.audit(), {m_hote.reglages().nom_utilisateur(), load_string(IDS_MODE_COMPTEUR_ACTIVE)}))
         return;
     m_hote.mode_compteur(true);
-    m_hote.audit().ajoute_audit_trail(m_hote.reglages().nom_utilisateur(), load_string(IDS_MODE_COMPTEUR_ACTIVE));
     HoteAntibio& hote = m_hote;
     OnCloseDocument();
     // This document is gone: only the host is used from here.

@@ -8,6 +8,7 @@
 #include "accounts/commandes_comptes.h"
 #include "model/camera/camera_presente.h"
 
+#include "platform/core/audit_unit_hold.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
@@ -167,6 +168,10 @@ void CZentApp::OnChangerMode()
 void CZentApp::passe_mode_antibio(CDocument* document)
 {
     auto passe = [this, document] {
+        // The line first: a switch the trail cannot take is not made (the
+        // user told), the session left open as it is.
+        if (!write_line_first(*this, {m_reglages.nom_utilisateur(), load_string(IDS_MODE_ANTIBIO_ACTIVE)}))
+            return;
         CDocTemplate* compteur = modele_compteur();
         if (compteur && std::ranges::any_of(compteur->documents(), [document](const auto& d) { return d.get() == document; }))
             document->OnCloseDocument();
@@ -176,7 +181,6 @@ void CZentApp::passe_mode_antibio(CDocument* document)
         if (m_fenetre)
             m_fenetre->activation_changee();
         maj_barre_outils();
-        ajoute_audit_trail(m_reglages.nom_utilisateur(), load_string(IDS_MODE_ANTIBIO_ACTIVE));
     };
     if (m_fenetre)
         post_call(passe);

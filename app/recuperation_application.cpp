@@ -3,6 +3,7 @@
 // once their session is saved or closed.
 
 #include "app/main_window.h"
+#include "app/retrait_copie.h"
 #include "app/zent_app.h"
 #include "platform/core/file_lock.h"
 
@@ -329,12 +330,9 @@ void CZentApp::retire_copie(const CDocument& document, int id_audit)
     if (std::find(m_copies_sans_ligne.begin(), m_copies_sans_ligne.end(), copie) != m_copies_sans_ligne.end() &&
         trace_copie(document, copie))
         std::erase(m_copies_sans_ligne, copie);
-    bool retiree = false;
-    for (const CListe_recuperation& liste : listes_recuperation())
-        if (!liste.est_ancienne())
-            retiree = liste.retire(copie) || retiree;
-    if (retiree)
-        ajoute_audit_trail(nom_utilisateur(), format_message(load_string(id_audit), {nom_session(document), copie}));
+    const CString nom = nom_session(document);
+    retire_copie_tracee(*this, listes_recuperation(), copie, nom,
+                        {nom_utilisateur(), format_message(load_string(id_audit), {nom, copie})});
 }
 
 void CZentApp::OnDocumentSaved(CDocument& document)
@@ -523,9 +521,8 @@ void CZentApp::propose_recuperation(const CListe_recuperation& liste, std::vecto
         if (m_fin_systeme || end_requested())
             reponse = IDCANCEL;
         if (reponse == IDNO) {
-            if (liste.retire(c.copie))
-                ajoute_audit_trail(utilisateur,
-                                   format_message(load_string(IDS_AUDIT_RECUPERATION_ABANDONNEE), {nom, c.copie}));
+            retire_copie_tracee(*this, listes_recuperation(), c.copie, nom,
+                                {utilisateur, format_message(load_string(IDS_AUDIT_RECUPERATION_ABANDONNEE), {nom, c.copie})});
             continue;
         }
         if (reponse != IDYES) {

@@ -255,6 +255,11 @@ void CCompteurDoc::OnChangerMode()
 {
     if (!m_hote.en_mode_compteur())
         return;
+    // No switch without its line: while the trail cannot take one (its lock
+    // held by another program), the mode stays, its editor open, and the
+    // user is told before being asked anything.
+    if (!m_hote.audit().trace_possible())
+        return;
     m_hote.ferme_editeur_parametres();
     if (!SaveModified())
         return;

@@ -19,7 +19,14 @@ CString texte_concentration(float concentration, const Locale& locale)
     return chiffre_concentration(concentration, locale);
 }
 
+double concentration_montree(double concentration)
+{
+    return read_whole_number(chiffre_concentration(concentration), Locale::c()).value_or(concentration);
+}
+
 float concentration_lims(float concentration)
 {
-    return concentration_calculable(concentration) ? concentration : std::numeric_limits<float>::quiet_NaN();
+    if (!concentration_calculable(concentration))
+        return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(concentration_montree(concentration));
 }

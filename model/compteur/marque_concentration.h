@@ -17,7 +17,11 @@ inline constexpr const char16_t* FORME_CONCENTRATION = u"%3.3E";
 // mark.
 CString texte_concentration(float concentration, const Locale& locale = Locale::c());
 
-// A concentration as a LIMS column receives it: the figure, or no value
-// (NaN, written as NULL) for the mark, so that the row never holds a
-// negative or infinite figure.
+// The figure a record shows of a concentration: its text read back
+// (3.000E+03 is 3000, not the 2999.9998 of the float behind it).
+double concentration_montree(double concentration);
+
+// A concentration as a LIMS column receives it: the figure the record
+// shows, or no value (NaN, written as NULL) for the mark, so that the row
+// never holds a negative or infinite figure.
 float concentration_lims(float concentration);

@@ -488,8 +488,13 @@ bool CListe_recuperation::retire(const CString& copie) const
     bool du_programme = false;
     std::vector<CopieRecuperation> copies = lit(&du_programme);
     // Only a copy the program could have written goes: a file of this
-    // user's with a copy's name; a link and the file it leads to stay.
-    if (!refus_fichier(copie, &nom_copie, uid_utilisateur()).IsEmpty() || remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0)
+    // user's with a copy's name; a link and the file it leads to stay. A
+    // copy already gone (removed through another list naming it) leaves
+    // this list too.
+    struct stat etat {};
+    const bool partie = ::lstat(copie.ToUtf8().c_str(), &etat) != 0 && errno == ENOENT;
+    if (!partie && (!refus_fichier(copie, &nom_copie, uid_utilisateur()).IsEmpty() ||
+                    remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0))
         return false;
     if (!verrou.locked() || !du_programme)
         return true;

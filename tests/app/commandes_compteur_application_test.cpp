@@ -4,6 +4,7 @@
 // state refreshed on every document.
 
 #include "tests/app/machine.h"
+#include "tests/app/trail_dans_etat.h"
 
 #include "parameters/dialog_info_reglages.h"
 
@@ -25,6 +26,7 @@
 #include "tests/support/fake_instrument.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <fstream>
 #include <QTreeWidget>
 
@@ -87,6 +89,42 @@ TEST_F(CommandesCompteur, ModeSwitchClosesTheCounterSessionUnlessTheSaveQuestion
     EXPECT_EQ(command_state(cadre(), ID_MODE_ANTIBIO).check(), 1);
     EXPECT_EQ(command_state(cadre(), ID_MODE_COMPTEUR).check(), 0);
     EXPECT_EQ(messages().back(), "Inhibition zones mode activated");
+}
+
+// The switch is made only with its line: with the trail's lock held by
+// another process (the wait given up) the user is told before any
+// question, and the session, its parameter editor and the mode stay as
+// they were, with no line; the lock free, the same command switches, with
+// its line once.
+TEST_F(CommandesCompteur, ModeSwitchIsRefusedWhileTheTrailCannotTakeItsLine)
+{
+    ASSERT_EQ(compteurs().size(), 1u);
+    CCompteurDoc* compteur = compteurs().front();
+    compteur->SetModifiedFlag(true);
+    const auto activations = [this] {
+        const std::vector<std::string> l = messages();
+        return std::count(l.begin(), l.end(), std::string("Inhibition zones mode activated"));
+    };
+    {
+        TrailDansEtat trail(m, EtatTrail::verrou_tenu);
+        trail.attend_refus();
+        execute_command(cadre(), ID_CHANGER_MODE);
+        traite_evenements();
+        EXPECT_TRUE(m.hote.done());
+    }
+    ASSERT_EQ(compteurs().size(), 1u);
+    EXPECT_EQ(compteurs().front(), compteur);
+    EXPECT_TRUE(compteur->IsModified());
+    EXPECT_TRUE(app->modele_antibio()->documents().empty());
+    EXPECT_TRUE(app->mode_compteur());
+    EXPECT_EQ(activations(), 0);
+
+    m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO).expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+    execute_command(cadre(), ID_CHANGER_MODE);
+    traite_evenements();
+    EXPECT_TRUE(compteurs().empty());
+    EXPECT_FALSE(app->mode_compteur());
+    EXPECT_EQ(activations(), 1);
 }
 
 TEST_F(CommandesCompteur, OptionsApplyToEveryCounterSessionAndAreAudited)

@@ -88,3 +88,55 @@ TEST(ExportsCsv, BothModesWriteUtf8WithItsMarkAndNoErrorBoxComesFirst)
         app.ExitInstance();
     }
 }
+
+// "Export session to Excel" without a spreadsheet application writes a CSV
+// file, and only under a CSV file's name: a workbook's name typed into the
+// chooser takes ".csv", and the trail's line names the file written. A file
+// already at that name, which the chooser did not ask about, is proposed
+// there again; a name of the kind stays as typed.
+TEST(ExportsCsv, TheFileTakesTheExtensionOfTheKindWritten)
+{
+    Machine m;
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    CZentApp app(m.services());
+    ASSERT_TRUE(app.InitInstance());
+    CCmdTarget& cadre = *app.cadre_principal();
+    const auto lignes_export = [&m] {
+        std::vector<std::string> out;
+        for (const std::string& l : m.messages())
+            if (l.rfind("Exporting CSV file", 0) == 0)
+                out.push_back(l);
+        return out;
+    };
+
+    const fs::path classeur = m.racine() / "x21.xlsx";
+    const fs::path ecrit = m.racine() / "x21.xlsx.csv";
+    m.hote.expect_dialog(IDD_ERREUR_TABLEUR, notice()).expect_file({from_fs_path(classeur)});
+    ASSERT_TRUE(execute_command(cadre, ID_EXPORTER_EXCEL));
+    EXPECT_FALSE(fs::exists(classeur));
+    ASSERT_TRUE(lu_comme_un_tableur(ecrit).has_value());
+    EXPECT_EQ(lignes_export(), std::vector<std::string>{"Exporting CSV file \"" + ecrit.string() + "\""});
+
+    // Again: the CSV file is there now; the chooser proposes it, and the
+    // user's confirmed answer replaces it.
+    write_file(ecrit, "former");
+    m.hote.expect_dialog(IDD_ERREUR_TABLEUR, notice())
+        .expect_file({from_fs_path(classeur)})
+        .expect_file({from_fs_path(ecrit)});
+    ASSERT_TRUE(execute_command(cadre, ID_EXPORTER_EXCEL));
+    ASSERT_GE(m.hote.file_requests.size(), 1u);
+    EXPECT_EQ(m.hote.file_requests.back().file_name, CString(u"x21.xlsx.csv"));
+    EXPECT_NE(read_file(ecrit), "former");
+    EXPECT_FALSE(fs::exists(classeur));
+    EXPECT_EQ(lignes_export().size(), 2u);
+
+    // A name of the kind, whatever its case, is the name written.
+    const fs::path majuscules = m.racine() / "x22.CSV";
+    m.hote.expect_dialog(IDD_ERREUR_TABLEUR, notice()).expect_file({from_fs_path(majuscules)});
+    ASSERT_TRUE(execute_command(cadre, ID_EXPORTER_EXCEL));
+    EXPECT_TRUE(lu_comme_un_tableur(majuscules).has_value());
+    EXPECT_FALSE(fs::exists(m.racine() / "x22.CSV.csv"));
+    EXPECT_TRUE(m.hote.done());
+    app.ferme_programme();
+    app.ExitInstance();
+}

@@ -9,6 +9,7 @@
 #include "tests/support/root_only.h"
 
 #include "app/main_window.h"
+#include "app/retrait_copie.h"
 #include "counter/compteur_doc.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/fichiers/dossier_utilisateur.h"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <optional>
 #include <string>
 
 #include <sys/mount.h>
@@ -320,6 +322,65 @@ TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
             EXPECT_TRUE(contient(m.messages(), "Recovered session " + nom + " kept for later"));
         }
     }
+}
+
+// A restored session closed without saving at Exit (the user's "No"):
+// with the trail's lock held by another process, the copy is kept, still
+// listed, with no line, and the user told; the next start offers it again.
+// The lock free, the same answer removes the copy and every entry of it,
+// with its line.
+TEST(Recuperation, ACopyRemovedAtTheUsersWordHasItsLineOrIsKept)
+{
+    Machine m;
+    {
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        d.enregistre_echantillon();
+        d.fin_systeme();
+    }
+    const std::vector<CopieRecuperation> copies = liste(m).lit();
+    ASSERT_EQ(copies.size(), 1u);
+    const CString copie = copies[0].copie;
+    for (const bool tenu : {true, false}) {
+        SCOPED_TRACE(tenu ? "lock held" : "lock free");
+        m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        ASSERT_TRUE(m.hote.done());
+        const size_t avant = m.messages().size();
+        {
+            std::optional<TrailDansEtat> trail;
+            m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDNO);
+            if (tenu) {
+                trail.emplace(m, EtatTrail::verrou_tenu);
+                trail->attend_refus();
+                m.hote.expect_box(IDS_RECUPERATION_GARDEE, IDOK);
+            }
+            ASSERT_TRUE(d.app->ferme_programme());
+            EXPECT_TRUE(m.hote.done());
+        }
+        const std::vector<std::string> toutes = m.messages();
+        const std::vector<std::string> lignes(toutes.begin() + static_cast<long>(avant), toutes.end());
+        const bool ligne = contient(lignes, "Recovery copy \"" + copie.ToUtf8() + "\" of session") &&
+                           contient(lignes, "removed: the session was closed");
+        if (tenu) {
+            EXPECT_TRUE(fs::exists(copie.ToUtf8()));
+            const std::vector<CopieRecuperation> restantes = liste(m).lit();
+            ASSERT_EQ(restantes.size(), 1u);
+            EXPECT_EQ(restantes[0].copie, copie);
+            EXPECT_FALSE(ligne) << ::testing::PrintToString(lignes);
+        } else {
+            EXPECT_FALSE(fs::exists(copie.ToUtf8()));
+            EXPECT_TRUE(liste(m).lit().empty());
+            EXPECT_TRUE(ligne) << ::testing::PrintToString(lignes);
+        }
+    }
+    // Nothing left to offer, nothing told missing.
+    m.hote.expect_box(IDS_ASTUCE, IDOK);
+    Demarrage d(m);
+    ASSERT_TRUE(d.app->InitInstance());
+    EXPECT_TRUE(m.hote.done());
 }
 
 // A copy written while the trail refuses its line (its lock held by

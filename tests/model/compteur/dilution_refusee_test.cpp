@@ -5,12 +5,14 @@
 #include "model/compteur/dilution_refusee.h"
 
 #include "analysis/comptage/etapes_comptage.h"
+#include "model/compteur/marque_concentration.h"
 #include "model/liens/liens_externes.h"
 #include "tests/support/fake_services.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -175,4 +177,30 @@ TEST(DilutionRefusee, TheRowGetsTheRecordsFigureOrNoneWhenItsDilutionIsRefused)
     EXPECT_EQ(compare_dilution_ligne_lims(CTauxDilution(1, 10), sans_colonne), DilutionLigneLims::sans_colonne);
     EXPECT_EQ(concentration_ligne_lims(25.0f, sans_colonne), 25.0f);
     EXPECT_TRUE(std::isnan(concentration_ligne_lims(concentration_non_calculable, sans_colonne)));
+}
+
+// The row gets the figure the record shows, not the float behind it: 3
+// colonies at 1E-3 (the number 0.001) in 1 mL are 2999.9998 as a float,
+// 3.000E+03 in the record, the list and the trail; the row gets 3000. The
+// same for every count and rate whose float is not the figure shown.
+TEST(DilutionRefusee, TheRowGetsTheFigureTheRecordShows)
+{
+    Ligne ligne;
+    ligne.m_nom_champs_TauxDilution = u"dilution";
+    int differents = 0;
+    for (const CString& texte : {CString(u"0.001"), CString(u"1e-3"), CString(u"1/30"), CString(u"0.3")})
+        for (const int compte : {3, 57, 211, 1234}) {
+            SCOPED_TRACE(texte.ToUtf8() + " " + std::to_string(compte));
+            const CTauxDilution taux(texte, true, u'.');
+            ligne.m_taux_dilution = texte;
+            const float concentration = static_cast<float>(compte / taux.applique(1.0f));
+            const CString montre = texte_concentration(concentration);
+            const double figure = std::stod(montre.ToUtf8());
+            differents += static_cast<double>(concentration) != figure;
+            const float envoye = concentration_ligne_lims(concentration, ligne);
+            EXPECT_EQ(envoye, static_cast<float>(figure));
+            EXPECT_EQ(texte_concentration(envoye), montre);
+        }
+    EXPECT_EQ(concentration_ligne_lims(static_cast<float>(3 / CTauxDilution(0.001f).applique(1.0f)), ligne), 3000.0f);
+    EXPECT_GT(differents, 0);
 }

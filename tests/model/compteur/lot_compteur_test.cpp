@@ -457,10 +457,12 @@ TEST_F(Lot, TheBatchCommentTheListAndTheWorkbookAgreeToTheDigit)
 
 // plate-A in 256 colours, as a TIFF and as GIFs that converters make of
 // it: its most common colour (the agar) declared transparent, its frame at
-// an offset of a larger screen, its frame reaching beyond a smaller one.
-// The batch counts each GIF like the TIFF (the transparent agar was painted
-// white, the screen's margins moved the counting circle off the plate).
-TEST_F(Lot, GifsOfAPlateAreCountedLikeItsTiff)
+// an offset of a larger screen, its frame reaching beyond a smaller one
+// with the agar transparent. The batch counts the opaque GIF like the TIFF
+// (the screen's margins once moved the counting circle off the plate), and
+// passes over each GIF with transparent pixels with its cause (its agar,
+// without a colour, was counted as colonies).
+TEST_F(Lot, GifsOfAPlateAreCountedLikeItsTiffOrRefusedWhenTransparent)
 {
     CSimple_image_DIB a;
     ASSERT_TRUE(a.importe_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-A.tif")));
@@ -501,11 +503,16 @@ TEST_F(Lot, GifsOfAPlateAreCountedLikeItsTiff)
     PasFaux pas(etat);
     const ResultatLotCompteur r =
         LotCompteur(pas, std::size_t(1) << 40, 8).execute(from_fs_path(dossier / "a_0.tif"), m_jeux, 1);
-    EXPECT_EQ(r.enregistrees, 4);
-    EXPECT_TRUE(pas.illisibles.empty());
+    EXPECT_EQ(r.enregistrees, 2);
+    std::vector<CString> refusees = pas.illisibles;
+    std::sort(refusees.begin(), refusees.end());
+    EXPECT_EQ(refusees, (std::vector<CString>{from_fs_path(dossier / "a_1.gif"), from_fs_path(dossier / "a_3.gif")}));
+    for (const CString& cause : pas.causes)
+        EXPECT_NE(cause.Find(load_string(IDS_IMAGE_CAUSE_TRANSPARENCE)), -1) << cause.ToUtf8();
     const std::vector<Fiche> fiches = pas.fiches();
-    ASSERT_EQ(fiches.size(), 4u);
+    ASSERT_EQ(fiches.size(), 2u);
     EXPECT_EQ(fiches[0].numero, CString(u"a_0"));
+    EXPECT_EQ(fiches[1].numero, CString(u"a_2"));
     EXPECT_GT(fiches[0].ufc, 0);
     for (size_t i = 1; i < fiches.size(); ++i) {
         SCOPED_TRACE(fiches[i].numero.ToUtf8());
