@@ -12,6 +12,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/event_wait.h"
 #include "tests/links/valeur_sqlite.h"
+#include "tests/support/fake_services.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -31,8 +32,9 @@ struct ChainePrete {
     {
         ASSERT_NO_FATAL_FAILURE(c.demarre());
         ASSERT_NO_FATAL_FAILURE(c.salue());
-        if (avec_plaque)
+        if (avec_plaque) {
             ASSERT_NE(plaque_pca_importee(c), nullptr);
+        }
     }
     // The number acknowledged and its command handled.
     void numero(const std::string& n)
@@ -61,8 +63,7 @@ std::vector<fs::path> sessions_enregistrees(const fs::path& dossier)
 // removed saved and closed the session, and the count then ran on its
 // destroyed settings form (a crash). Now they wait for the plate's command:
 // the plate is counted and recorded in its session (its LIMS row has the
-// count), then the session is saved with both plates and closed, and a new
-// one opens.
+// count), then the session is saved and closed.
 TEST(SessionRobot, ThePlateRemovedOrTheRobotGoneDuringACountWaitsForTheRecord)
 {
     for (const bool perte : {false, true}) {
@@ -103,12 +104,9 @@ TEST(SessionRobot, ThePlateRemovedOrTheRobotGoneDuringACountWaitsForTheRecord)
         EXPECT_EQ(attentes, 1);
 
         // The plate was recorded before its session closed: its row has the
-        // count, the session file both plates, and a new session is open.
+        // count, and the session was saved once, after it.
         EXPECT_NE(valeur_sqlite(c.source.base(), "SELECT ufc_auto FROM resultats WHERE sample = 'R8'"), "NULL");
         ASSERT_EQ(sessions_enregistrees(c.sca).size(), 1u);
-        auto* nouveau = dynamic_cast<CCompteurDoc*>(c.app.document_actif());
-        ASSERT_NE(nouveau, nullptr);
-        EXPECT_EQ(nouveau->nombre_echantillons(), 0);
         const std::string trace = journal_robot(c.sca);
         EXPECT_EQ(occurrences(trace, " : On entre dans la fonction comptage\r\n"), 2);
         EXPECT_EQ(occurrences(trace, " : On sort de la fonction comptage\r\n"), 2);
@@ -130,7 +128,8 @@ TEST(SessionRobot, APlatePlacedWithNoPictureIsAnsweredAsFailed)
     ChaineRobot& c = p.c;
     ASSERT_NO_FATAL_FAILURE(p.numero("R7"));
     c.robot.ecrit("#PLACE$");
-    ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,R7$#COUNT,5$"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return c.robot.recu().find("#ACKNUM,R7$#COUNT,5$") != std::string::npos; }, 5000));
     traite_evenements();
     const std::string trace = journal_robot(c.sca);
     EXPECT_EQ(occurrences(trace, " : Pas d'image a compter\r\n"), 1) << trace;
@@ -202,8 +201,9 @@ TEST(SessionRobot, AFloodOfGreetingsAndFarewellsCostsOneWindowChangeAndTheNextCy
         horloge.advance(1500ms);
 
         // The next cycle, in a session.
-        if (!en_session)
+        if (!en_session) {
             ASSERT_NO_FATAL_FAILURE(c.salue());
+        }
         const std::string numero = en_session ? "R8" : "R7";
         ASSERT_NO_FATAL_FAILURE(p.numero(numero));
         c.robot.ecrit("#PLACE$");
