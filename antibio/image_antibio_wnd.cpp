@@ -523,23 +523,28 @@ COLORREF CImageAntibioWnd::couleur_categorie(int categorie, double rayon_zone)
 void CImageAntibioWnd::dessine_cercle(CDC& dc, const CDisque_antibiotique& d, double rayon, bool pointille,
                                       COLORREF couleur, float s, CPoint pan) const
 {
-    const int r = entier(rayon * s);
-    const int cx = entier(d.x * s - pan.x + 0.5);
-    const int cy = entier(d.y * s - pan.y + 0.5);
-    if (auto* qdc = dynamic_cast<PainterDC*>(&dc); pointille && qdc && qdc->painter()) {
-        // Dashes of 12 and gaps of 12 pixels on a 2-pixel pen, which the
-        // surface's own styled pens (one pixel wide) cannot give.
+    if (auto* qdc = dynamic_cast<PainterDC*>(&dc); qdc && qdc->painter()) {
+        // The ring's pen straddles the very circle a drag measures (client
+        // point + pan, over the scale): a ring grabbed on its drawn edge and
+        // put back is where it was. Dashes of 12 and gaps of 12 pixels on a
+        // 2-pixel pen, which the surface's own styled pens (one pixel wide)
+        // cannot give.
         QPainter& p = *qdc->painter();
         p.save();
         p.resetTransform();
         QPen stylo(QColor(GetRValue(couleur), GetGValue(couleur), GetBValue(couleur)), 2);
-        stylo.setDashPattern({6, 6});
+        if (pointille)
+            stylo.setDashPattern({6, 6});
         p.setPen(stylo);
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRect(cx - r, cy - r, 2 * r, 2 * r));
+        const QPointF centre(d.x * double(s) - pan.x, d.y * double(s) - pan.y);
+        p.drawEllipse(centre, rayon * s, rayon * s);
         p.restore();
         return;
     }
+    const int r = entier(rayon * s + 0.5);
+    const int cx = entier(d.x * s - pan.x + 0.5);
+    const int cy = entier(d.y * s - pan.y + 0.5);
     const CPen ancien = dc.SelectObject(CPen(pointille ? PS_DASH : PS_SOLID, 2, couleur));
     const CBrush ancienne = dc.SelectObject(CBrush::Null());
     dc.Arc(CRect(cx - r, cy - r, cx + r, cy + r), CPoint{cx + r, cy}, CPoint{cx + r, cy});
@@ -648,13 +653,15 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
                     dc.SelectObject(ancien);
                 }
             }
-            // The texts over every ring, none over another.
-            const double taille_police = 40 * f / 960 * s;
+            // The texts beside every ring in view, none over another.
+            const double taille_police = taille_police_textes(s, rapport);
             for (const TexteDisque& t : textes_disques(s, pan, S, rapport)) {
-                dessine_texte_contour(dc, t.libelle, entier(t.place_libelle.gauche), entier(t.place_libelle.haut),
-                                      taille_police, PALETTE[C_DISQUE], PALETTE[C_CONTOUR]);
-                dessine_texte_contour(dc, t.diametre, entier(t.place_diametre.gauche), entier(t.place_diametre.haut),
-                                      taille_police, PALETTE[C_NS], PALETTE[C_SDD]);
+                if (t.place_libelle.largeur > 0)
+                    dessine_texte_contour(dc, t.libelle, entier(t.place_libelle.gauche), entier(t.place_libelle.haut),
+                                          taille_police, PALETTE[C_DISQUE], PALETTE[C_CONTOUR]);
+                if (t.place_diametre.largeur > 0)
+                    dessine_texte_contour(dc, t.diametre, entier(t.place_diametre.gauche),
+                                          entier(t.place_diametre.haut), taille_police, PALETTE[C_NS], PALETTE[C_SDD]);
             }
         }
         int ajouts = 0, suppressions = 0;
@@ -717,32 +724,29 @@ std::vector<RectangleTexte> CImageAntibioWnd::controles_dessines() const
     return controles;
 }
 
+namespace {
+
+// The scale of the whole plate on the screen: a zoom spreads the rings, not
+// the letters.
+double echelle_plaque(float s, float facteur_zoom, bool rapport)
+{
+    return rapport || facteur_zoom <= 0 ? s : s / double(facteur_zoom);
+}
+
+} // namespace
+
+double CImageAntibioWnd::taille_police_textes(float s, bool rapport) const
+{
+    return 40.0 * m_hauteur_image / 960 * echelle_plaque(s, m_facteur_zoom, rapport);
+}
+
 std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(float s, CPoint pan, int cote,
                                                                            bool rapport) const
 {
     const double f = m_hauteur_image;
-    const double taille_police = 40 * f / 960 * s;
-    std::vector<TexteDisque> textes;
-    TextesDisques preferes;
-    for (int i = 0; i < m_nombre_antibiotiques; ++i) {
-        const CDisque_antibiotique& d = m_disques[i];
-        if (d.x == 0)
-            continue;
-        TexteDisque t;
-        t.disque = i;
-        t.libelle = d.drapeaux[DISQUE_INTERPRETE] ? m_codes[i] : CString::Formatted(u"%d", i + 1);
-        const double mm = 2 * pixels_en_mm(d.rayon_zone, m_champ, m_hauteur_image);
-        t.diametre = show_number(appelle(m_environnement.etalon_carre) ? u"%.2f" : u"%.1f", mm) + u" mm";
-        // The code above the disc, the diameter below it, both from just
-        // left of its centre.
-        const double gauche = entier((d.x - 18 * f / 960) * s - pan.x);
-        const CSize l = taille_texte_contour(t.libelle, taille_police);
-        const CSize m = taille_texte_contour(t.diametre, taille_police);
-        preferes.libelles.push_back({gauche, double(entier((d.y - 85 * f / 960) * s - pan.y)), double(l.cx), double(l.cy)});
-        preferes.diametres.push_back({gauche, double(entier((d.y + 45 * f / 960) * s - pan.y)), double(m.cx), double(m.cy)});
-        textes.push_back(t);
-    }
-    const double pas = std::max(1.0, taille_police / 4);
+    const double taille_police = taille_police_textes(s, rapport);
+    // The texts' offsets that follow their letters rather than the picture.
+    const double plaque = echelle_plaque(s, m_facteur_zoom, rapport);
     EspaceTextes espace;
     espace.cadre = {0, 0, double(cote), double(cote)};
     if (!rapport && !m_partie_visible.IsRectEmpty()) {
@@ -751,6 +755,35 @@ std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(floa
         espace.cadre = {gauche, haut, std::min(double(cote), double(v.right)) - gauche,
                         std::min(double(cote), double(v.bottom)) - haut};
     }
+    std::vector<TexteDisque> textes;
+    TextesDisques preferes;
+    for (int i = 0; i < m_nombre_antibiotiques; ++i) {
+        const CDisque_antibiotique& d = m_disques[i];
+        if (d.x == 0)
+            continue;
+        // A disc out of the part shown has no text: none is pulled into
+        // view beside another disc's ring.
+        const double cx = d.x * double(s) - pan.x, cy = d.y * double(s) - pan.y;
+        if (cx < espace.cadre.gauche || cy < espace.cadre.haut || cx >= espace.cadre.gauche + espace.cadre.largeur ||
+            cy >= espace.cadre.haut + espace.cadre.hauteur)
+            continue;
+        TexteDisque t;
+        t.disque = i;
+        t.libelle = d.drapeaux[DISQUE_INTERPRETE] ? m_codes[i] : CString::Formatted(u"%d", i + 1);
+        const double mm = 2 * pixels_en_mm(d.rayon_zone, m_champ, m_hauteur_image);
+        t.diametre = show_number(appelle(m_environnement.etalon_carre) ? u"%.2f" : u"%.1f", mm) + u" mm";
+        // The code just above the disc, the diameter just below it (both
+        // clear of the disc at every zoom), from just left of its centre.
+        const double gauche = entier(cx - 18 * f / 960 * plaque);
+        const double bord = 45 * f / 960 * s;
+        const CSize l = taille_texte_contour(t.libelle, taille_police);
+        const CSize m = taille_texte_contour(t.diametre, taille_police);
+        preferes.libelles.push_back(
+            {gauche, double(entier(cy - bord - 40 * f / 960 * plaque)), double(l.cx), double(l.cy)});
+        preferes.diametres.push_back({gauche, double(entier(cy + bord)), double(m.cx), double(m.cy)});
+        textes.push_back(t);
+    }
+    const double pas = std::max(1.0, taille_police / 4);
     espace.marge = pas;
     if (!rapport)
         espace.obstacles = controles_dessines();
@@ -790,6 +823,14 @@ bool CImageAntibioWnd::edition_possible() const
 CPoint CImageAntibioWnd::point_image(CPoint c) const
 {
     return {entier((c.x + m_decalage.x) / m_echelle + 0.5), entier((c.y + m_decalage.y) / m_echelle + 0.5)};
+}
+
+double CImageAntibioWnd::distance_image(CPoint c, const CDisque_antibiotique& d) const
+{
+    // Unrounded: the pointer's place on the picture, as the drawing maps it.
+    const double x = (c.x + m_decalage.x) / double(m_echelle);
+    const double y = (c.y + m_decalage.y) / double(m_echelle);
+    return std::hypot(x - d.x, y - d.y);
 }
 
 void CImageAntibioWnd::commande(int code)
@@ -867,6 +908,9 @@ void CImageAntibioWnd::OnLButtonDown(CPoint point)
                 m_index_glisse = i;
                 m_rayon_sauve = d.rayon_zone;
                 m_nouveau_rayon = d.rayon_zone;
+                m_point_saisi = point;
+                m_anneau_saisi = anneau;
+                m_distance_saisie = distance_image(point, d);
                 if (QWidget* w = widget()) {
                     w->grabMouse(QCursor(curseur_direction(std::atan2(double(d.y - p.y), double(p.x - d.x)))));
                 }
@@ -878,6 +922,7 @@ void CImageAntibioWnd::OnLButtonDown(CPoint point)
                 m_index_glisse = i;
                 m_centre_sauve = {d.x, d.y};
                 m_nouveau_centre = m_centre_sauve;
+                m_point_saisi = point;
                 // The disc stays inside the view: the drag point is clamped.
                 CRect client(0, 0, m_taille_affichage, m_taille_affichage);
                 const int marge = entier(m_rayon_disque * m_echelle);
@@ -907,17 +952,25 @@ void CImageAntibioWnd::OnMouseMove(bool bouton_gauche, CPoint point)
         return;
     }
     if (m_etat == ETAT_ZONE) {
+        // The ring moves by what the pointer moved away from or towards the
+        // centre since the press, not to where the pointer is: a pointer
+        // back at its distance gives the ring it had, to the last digit.
         CDisque_antibiotique& d = m_disques[m_index_glisse];
-        double r = distance(point_image(point), d.x, d.y);
+        const double ecart = distance_image(point, d) - m_distance_saisie;
+        double r = ecart == 0 ? m_rayon_sauve : m_anneau_saisi + ecart;
         if (r < m_rayon_disque)
             r = 0;
         d.rayon_zone = r;
         m_nouveau_rayon = r;
         reclasse_zone(m_index_glisse);
     } else if (m_etat == ETAT_DISQUE) {
+        // The disc moves by the pointer's own move, wherever on it it was
+        // grabbed.
         const CPoint c(std::clamp(point.x, m_limite.left, std::max(m_limite.left, m_limite.right)),
                        std::clamp(point.y, m_limite.top, std::max(m_limite.top, m_limite.bottom)));
-        m_nouveau_centre = point_image(c);
+        const auto pixels = [this](int ecran) { return static_cast<int>(std::lround(ecran / double(m_echelle))); };
+        m_nouveau_centre = {m_centre_sauve.x + pixels(c.x - m_point_saisi.x),
+                            m_centre_sauve.y + pixels(c.y - m_point_saisi.y)};
         m_disques[m_index_glisse].x = m_nouveau_centre.x;
         m_disques[m_index_glisse].y = m_nouveau_centre.y;
     } else if (m_etat == ETAT_DEPLACEMENT) {

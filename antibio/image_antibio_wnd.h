@@ -76,16 +76,21 @@ public:
 
     // ---- drawing
     void dessine(CDC& dc, int cote, bool image_seule, bool rapport);
-    // The code (or number) and the diameter of every disc present, where the
+    // The code (or number) and the diameter of every disc present (on the
+    // screen, every disc whose centre is in the part shown), where the
     // drawing at scale `s` and pan `pan` on a canvas `cote` pixels square
-    // puts them (client pixels): inside the canvas and, on the screen (not
-    // `rapport`), clear of the controls drawn over it.
+    // puts them (client pixels): beside the disc, inside the canvas and, on
+    // the screen (not `rapport`), clear of the controls drawn over it; a
+    // text that finds no place over no other is left out (no width).
     struct TexteDisque {
         int disque = 0;
         CString libelle, diametre;
         RectangleTexte place_libelle, place_diametre;
     };
     std::vector<TexteDisque> textes_disques(float s, CPoint pan, int cote, bool rapport) const;
+    // The texts' letter size at scale `s`: the plate's size on the screen,
+    // whatever the zoom.
+    double taille_police_textes(float s, bool rapport) const;
     // The controls drawn over the canvas on the screen now (client pixels).
     std::vector<RectangleTexte> controles_dessines() const;
     // The colour of an interpreted ring.
@@ -119,6 +124,9 @@ public:
     void OnLButtonDblClk(CPoint point);
     // Client point in image pixels.
     CPoint point_image(CPoint client) const;
+    // How far from disc `d`'s centre client point `client` lies on the
+    // picture, in unrounded image pixels.
+    double distance_image(CPoint client, const CDisque_antibiotique& d) const;
     // The category of entry `i` from its zone radius, by the canvas's rules.
     void reclasse_zone(int i);
     bool edition_possible() const;
@@ -193,6 +201,11 @@ private:
     double m_rayon_sauve = 0;
     double m_nouveau_rayon = 0;
     CPoint m_centre_sauve;
+    // Where the drag began (client), the ring's drawn radius then and the
+    // pointer's distance from its centre then (image pixels).
+    CPoint m_point_saisi;
+    double m_anneau_saisi = 0;
+    double m_distance_saisie = 0;
     CPoint m_nouveau_centre;
     CPoint m_dernier_point;
     CRect m_limite;

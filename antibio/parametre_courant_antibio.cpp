@@ -103,14 +103,15 @@ void CReglagesAntibioView::fin_edition_parametre(bool confirme)
     CAntibioDoc* doc = document();
     Cparametre_antibio* p = parametre_ecrivable();
     const CEchantillon_antibio* dernier = echantillon_en_revue();
-    if (!confirme || !p || !dernier)
+    if (!confirme || !p)
         return;
-    if (natures != 0 && dernier == vise)
+    if (dernier && natures != 0 && dernier == vise)
         applique_modifications_confirmees(*doc, *p, *dernier, natures);
-    // A set saved during the review that is not the one the next ANALYSE
-    // would measure with (a set created, or another set than the sample's
-    // edited): the session takes it as it takes a set chosen from the list.
-    if (echantillon_en_revue() && !p->est_egal(doc->echantillon_travail().m_parametre))
+    // A set saved that is not the one the working sample holds (a set
+    // created, or another set than the sample's edited), during a review or
+    // not: the session takes it as it takes a set chosen from the list, so
+    // the canvas, the lighting and the next ANALYSE are the set's.
+    if (!p->est_egal(doc->echantillon_travail().m_parametre))
         applique_parametre_courant();
 }
 

@@ -87,8 +87,9 @@ public:
     void applique_modification_parametre(int nature);
     // The editor closes on the document's set: confirmed (Save) or not. Only
     // a confirmed edit of the set the sample under review was analysed with
-    // reaches that sample, as one audited edit of it; another set saved
-    // then (a set created) is applied as a set chosen from the list is.
+    // reaches that sample, as one audited edit of it; another set saved,
+    // under review or not (a set created), is applied as a set chosen from
+    // the list is.
     void fin_edition_parametre(bool confirme) override;
     // The LIMS row of the working sample's number may name a set.
     void parametre_depuis_lims();

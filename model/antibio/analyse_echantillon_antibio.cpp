@@ -85,6 +85,9 @@ InterpretationAnalyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibi
 {
     InterpretationAnalyse resultat;
     const int n = a.nombre;
+    // The record names the set it is measured and interpreted with, whatever
+    // route made that set current.
+    e.m_parametre.copie(p);
     // Sizes and zones: radii in mm at the picture height's scale.
     e.m_largeur_image = a.largeur;
     e.m_hauteur_image = a.hauteur;

@@ -41,9 +41,10 @@ struct InterpretationAnalyse {
 // those of the sample's antibiotic `i`.
 void applique_regle(CEchantillon_antibio& e, int i, const CRegle_antibiotique& regle);
 
-// Fills `e` from the measured `disques` (the first a.nombre entries are
-// given their category and interpreted flag) and returns the audit lines and
-// the canvas texts. a.hauteur must be positive.
+// Fills `e` from the measured `disques` with `parametre`, the set it names
+// from then on (the first a.nombre entries are given their category and
+// interpreted flag), and returns the audit lines and the canvas texts.
+// a.hauteur must be positive.
 InterpretationAnalyse interprete_analyse(CEchantillon_antibio& e, CDisque_antibiotique* disques,
                                           const AnalyseAntibiogramme& a, const Cparametre_antibio& parametre,
                                           const std::vector<CRegle_antibiotique>& regles);

@@ -60,7 +60,7 @@ std::vector<RectangleTexte> place_textes(const std::vector<RectangleTexte>& pref
     std::vector<RectangleTexte> places;
     places.reserve(preferes.size());
     const auto libre = [&](const RectangleTexte& essai) {
-        const auto couvre = [&](const RectangleTexte& p) { return p.recouvre(essai); };
+        const auto couvre = [&](const RectangleTexte& p) { return p.largeur > 0 && p.recouvre(essai); };
         return dans_le_cadre(essai, espace) && std::none_of(places.begin(), places.end(), couvre) &&
                std::none_of(espace.obstacles.begin(), espace.obstacles.end(), couvre);
     };
@@ -86,7 +86,8 @@ std::vector<RectangleTexte> place_textes(const std::vector<RectangleTexte>& pref
                 essais_loin = decalages(3 * std::max(0, pas_max));
             choisi = cherche(essais_loin);
         }
-        places.push_back(choisi.value_or(r));
+        // Nowhere free: left out rather than drawn over another text.
+        places.push_back(choisi.value_or(RectangleTexte{r.gauche, r.haut, 0, 0}));
     }
     return places;
 }

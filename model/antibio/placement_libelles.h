@@ -28,7 +28,8 @@ struct EspaceTextes {
 // where it stays in the space and covers none of its obstacles nor the texts
 // placed before it. In a space with a frame or obstacles, a text with no
 // such place within reach looks up to three times farther. A text that
-// finds no place keeps its preferred one, inside the frame.
+// finds no place is left out: its rectangle, at its preferred place inside
+// the frame, has no width nor height.
 std::vector<RectangleTexte> place_textes(const std::vector<RectangleTexte>& preferes, double pas, int pas_max,
                                          const EspaceTextes& espace = {});
 

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,49 @@ TEST_F(Edition, RingDragReclassifiesWhileMovingAndReportsOnRelease)
     EXPECT_EQ(canevas.m_etat, CImageAntibioWnd::ETAT_AUCUN);
 }
 
+// At every zoom from none to x3.81, a ring grabbed anywhere its edge may be
+// grabbed and let go where it was grabbed, or dragged out and back, is
+// reported with the very radius it had; dragged out by some screen pixels,
+// it grows by those pixels.
+TEST_F(Edition, ARingPutBackKeepsItsVeryRadiusAtEveryZoom)
+{
+    QWidget* w = canevas.widget();
+    for (int pas = 0; pas <= 6; ++pas) {
+        SCOPED_TRACE(testing::Message() << "x" << canevas.m_facteur_zoom);
+        const double s = canevas.m_echelle;
+        const CPoint centre(static_cast<int>(std::lround(480 * s - canevas.m_decalage.x)),
+                            static_cast<int>(std::lround(480 * s - canevas.m_decalage.y)));
+        for (const int dedans : {-3, 0, 2}) {
+            const int bord = static_cast<int>(std::lround(120 * s)) + dedans;
+            const QPoint prise(centre.x + bord, centre.y);
+            ASSERT_TRUE(w->rect().contains(prise));
+            for (const std::vector<QPoint>& chemin :
+                 {std::vector<QPoint>{}, std::vector<QPoint>{prise + QPoint(10, 0), prise},
+                  std::vector<QPoint>{prise + QPoint(-6, 4), prise + QPoint(5, -7), prise}}) {
+                zones.clear();
+                QTest::mousePress(w, Qt::LeftButton, {}, prise);
+                ASSERT_EQ(canevas.m_etat, CImageAntibioWnd::ETAT_ZONE);
+                for (const QPoint& p : chemin)
+                    QTest::mouseMove(w, p);
+                QTest::mouseRelease(w, Qt::LeftButton, {}, prise);
+                ASSERT_EQ(zones.size(), 1u);
+                EXPECT_EQ(zones[0].rayon, 120.0);
+                EXPECT_EQ(canevas.m_disques[0].rayon_zone, 120.0);
+            }
+            // Out by 10 screen pixels: 10 / scale picture pixels (to a
+            // hundredth: the zoomed centre lies a fraction off the row).
+            zones.clear();
+            QTest::mousePress(w, Qt::LeftButton, {}, prise);
+            QTest::mouseMove(w, prise + QPoint(10, 0));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, prise + QPoint(10, 0));
+            ASSERT_EQ(zones.size(), 1u);
+            EXPECT_NEAR(zones[0].rayon, 120.0 + 10 / s, 0.01);
+            canevas.m_disques[0].rayon_zone = 120;
+        }
+        canevas.zoom_avant({centre.x + static_cast<int>(120 * s), centre.y});
+    }
+}
+
 TEST_F(Edition, EscapeRestoresRadiusAndCategoryWithoutRecord)
 {
     canevas.OnLButtonDown({300, 240});
@@ -105,6 +149,9 @@ TEST_F(Edition, EscapeRestoresRadiusAndCategoryWithoutRecord)
     EXPECT_TRUE(zones.empty());
 }
 
+// The disc moves by the pointer's move, wherever on it it was grabbed (2
+// pixels right of and 1 below its centre here): it does not jump to the
+// pointer.
 TEST_F(Edition, DiscDragReportsTheNewCentre)
 {
     canevas.OnLButtonDown({242, 241});
@@ -113,8 +160,8 @@ TEST_F(Edition, DiscDragReportsTheNewCentre)
     canevas.OnLButtonUp({202, 221});
     ASSERT_EQ(zones.size(), 1u);
     EXPECT_EQ(zones[0].code, NOTIF_DISQUE_DEPLACE);
-    EXPECT_EQ(zones[0].x, 404);
-    EXPECT_EQ(zones[0].y, 442);
+    EXPECT_EQ(zones[0].x, 480 - 80);
+    EXPECT_EQ(zones[0].y, 480 - 40);
     // Without the edit right nothing is grabbed.
     droit = false;
     canevas.OnLButtonDown({202, 221});

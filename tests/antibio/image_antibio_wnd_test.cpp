@@ -411,18 +411,35 @@ void enregistre(const QImage& image, const QString& nom)
     EXPECT_TRUE(image.save(QString(ZENT_SCREENSHOT_DIR "/") + nom + ".png")) << nom.toStdString();
 }
 
+// The discs among the first `n` whose centre the canvas shows within
+// `largeur` x `hauteur` client pixels.
+std::vector<int> disques_en_vue(const CImageAntibioWnd& c, int n, int largeur, int hauteur)
+{
+    std::vector<int> vus;
+    for (int i = 0; i < n; ++i) {
+        const CDisque_antibiotique& d = c.m_disques[i];
+        const double x = d.x * double(c.m_echelle) - c.m_decalage.x, y = d.y * double(c.m_echelle) - c.m_decalage.y;
+        if (d.x != 0 && x >= 0 && y >= 0 && x < largeur && y < hauteur)
+            vus.push_back(i);
+    }
+    return vus;
+}
+
 // What a user must see on the canvas picture `vue` (`cote` pixels square):
-// every disc's code and diameter inside it, none over another, each
-// diameter the disc's own zone (`diametres_mm`, 0 for a disc without a
-// zone); with `anneaux`, each interpreted ring drawn in its category's
-// colour.
+// the code and diameter of every disc in view (and of no other) inside it,
+// none over another, each diameter the disc's own zone (`diametres_mm`, 0
+// for a disc without a zone); with `anneaux`, each interpreted ring drawn in
+// its category's colour.
 void verifie_canevas(const CImageAntibioWnd& canevas, const CDisque_antibiotique* disques, const QImage& vue,
                      int cote, const std::vector<double>& diametres_mm, bool anneaux)
 {
     ASSERT_EQ(vue.size(), QSize(cote, cote));
     const std::vector<CImageAntibioWnd::TexteDisque> textes =
         canevas.textes_disques(canevas.m_echelle, canevas.m_decalage, cote, false);
-    ASSERT_EQ(textes.size(), diametres_mm.size());
+    const std::vector<int> vus = disques_en_vue(canevas, static_cast<int>(diametres_mm.size()), cote, cote);
+    ASSERT_EQ(textes.size(), vus.size());
+    for (size_t k = 0; k < textes.size(); ++k)
+        EXPECT_EQ(textes[k].disque, vus[k]);
     std::vector<RectangleTexte> places;
     const auto dedans = [cote](const RectangleTexte& r) {
         return r.gauche >= 0 && r.haut >= 0 && r.gauche + r.largeur <= cote && r.haut + r.hauteur <= cote &&
@@ -533,6 +550,62 @@ TEST_F(Canevas, Screenshots)
     EXPECT_EQ(couleurs_anneaux, 3);
 }
 
+// At every zoom up to x3.81 and about every part of the plate, each disc in
+// view has its code and diameter beside it, at the letter size of the
+// unzoomed plate, none over another; a disc out of view has no text.
+TEST_F(Canevas, TextsStayBesideTheirOwnRingsAtTheirSizeAtEveryZoom)
+{
+    CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+    const std::vector<double> diametres = plaque_analysee(canevas, image, d);
+    const int n = static_cast<int>(diametres.size());
+    const double police = canevas.taille_police_textes(canevas.m_echelle, false);
+    const CPoint centres[] = {{240, 240}, {60, 60}, {420, 240}, {240, 430}, {100, 380}};
+    for (const CPoint centre : centres) {
+        canevas.initialise_zoom(true);
+        for (int pas = 0; pas <= 6; ++pas) {
+            SCOPED_TRACE(testing::Message() << "about " << centre.x << ',' << centre.y << " x"
+                                            << canevas.m_facteur_zoom);
+            const float s = canevas.m_echelle;
+            EXPECT_NEAR(canevas.taille_police_textes(s, false), police, police * 1e-5);
+            const auto textes = canevas.textes_disques(s, canevas.m_decalage, 480, false);
+            const std::vector<int> vus = disques_en_vue(canevas, n, 480, 480);
+            ASSERT_EQ(textes.size(), vus.size());
+            std::vector<RectangleTexte> places;
+            for (size_t k = 0; k < textes.size(); ++k) {
+                const CImageAntibioWnd::TexteDisque& t = textes[k];
+                EXPECT_EQ(t.disque, vus[k]);
+                const CDisque_antibiotique& disque = canevas.m_disques[t.disque];
+                const double cx = disque.x * double(s) - canevas.m_decalage.x;
+                const double cy = disque.y * double(s) - canevas.m_decalage.y;
+                for (const RectangleTexte& r : {t.place_libelle, t.place_diametre}) {
+                    if (r.largeur <= 0)
+                        continue;
+                    // Beside its disc: within a few letters of the disc's
+                    // edge, wherever the zoom puts the disc.
+                    const double dx = std::max({r.gauche - cx, 0.0, cx - (r.gauche + r.largeur)});
+                    const double dy = std::max({r.haut - cy, 0.0, cy - (r.haut + r.hauteur)});
+                    EXPECT_LE(std::hypot(dx, dy), canevas.m_rayon_disque * s + 4 * police)
+                        << t.libelle.ToUtf8() << " at " << r.gauche << ',' << r.haut;
+                    EXPECT_LE(r.hauteur, 2 * police);
+                    places.push_back(r);
+                }
+                // Left out only where no place is free; at these zooms all
+                // have one.
+                EXPECT_GT(t.place_libelle.largeur, 0) << t.libelle.ToUtf8();
+                EXPECT_GT(t.place_diametre.largeur, 0) << t.diametre.ToUtf8();
+            }
+            for (size_t a = 0; a < places.size(); ++a)
+                for (size_t b = a + 1; b < places.size(); ++b)
+                    EXPECT_FALSE(places[a].recouvre(places[b])) << a << " over " << b;
+            canevas.zoom_avant(centre);
+        }
+    }
+    // The plate at x3.81 for people to look at.
+    CMemoryDC dc(480, 480);
+    canevas.dessine(dc, 480, false, false);
+    enregistre(dc.picture(), "antibio-canvas-zoom-3.81");
+}
+
 // A pane narrower than it is tall (its splitter dragged): the picture is
 // drawn at the scale of its rings and texts, its left part shown as the
 // square pane shows it, and every disc's code and diameter stays in what
@@ -553,9 +626,12 @@ TEST_F(Canevas, ANarrowPaneShowsThePictureAtTheScaleOfItsMarksAndTheTextsInsideI
     canevas.m_surimpressions = true;
     canevas.OnPaint(etroit, 300);
     const auto textes = canevas.textes_disques(canevas.m_echelle, canevas.m_decalage, 480, false);
-    ASSERT_EQ(textes.size(), diametres.size());
+    // The discs the narrow pane shows have their texts, the others none.
+    ASSERT_EQ(textes.size(), disques_en_vue(canevas, 8, 300, 480).size());
+    EXPECT_LT(textes.size(), diametres.size());
     for (const CImageAntibioWnd::TexteDisque& t : textes)
         for (const RectangleTexte& r : {t.place_libelle, t.place_diametre}) {
+            EXPECT_GT(r.largeur, 0) << t.diametre.ToUtf8();
             EXPECT_GE(r.gauche, 0) << t.diametre.ToUtf8();
             EXPECT_LE(r.gauche + r.largeur, 300) << t.diametre.ToUtf8();
             EXPECT_LE(r.haut + r.hauteur, 480) << t.diametre.ToUtf8();

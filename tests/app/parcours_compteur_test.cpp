@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <iomanip>
@@ -516,6 +517,75 @@ TEST_P(ParcoursCompteur, TheCountedAreaNeverExceedsTheDish)
         EXPECT_GT(aire(e), 0.0);
         EXPECT_LE(aire(e), 100.0);
         EXPECT_TRUE(concentration_calculable(e.m_concentration));
+    }
+}
+
+// Every route that makes, picks or changes the current set, the picture
+// imported before or after it, then COUNT and SAVE at once: the record
+// names the set the count used, and so do its trail line and its row of the
+// results list.
+TEST_P(ParcoursCompteur, EveryRouteToASetThenCountRecordsAndNamesThatSet)
+{
+    const auto choisit_dans_la_liste = [&](const CString& nom) {
+        CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
+        ASSERT_NE(presets, nullptr);
+        const int position = presets->FindStringExact(-1, nom);
+        ASSERT_GT(position, 0) << nom.ToUtf8();
+        auto* box = qobject_cast<QComboBox*>(vue->control(IDC_LISTE_PRESETS));
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(position);
+        emit box->activated(position);
+        QApplication::processEvents();
+    };
+    struct Route {
+        const char* nom;
+        std::function<void()> fait;
+    };
+    const Route routes[] = {
+        {"the Add wizard", [&] { cree_par_assistant(IDC_AJOUTER_PARAMETRE); }},
+        {"Duplicate", [&] { cree_par_assistant(IDC_DUPLIQUER_PARAMETRE); }},
+        {"the editor's Save", [&] { change_diametre(u"88"); }},
+        {"the list", [&] { choisit_dans_la_liste(u"Default parameters"); }},
+        {"the list, back to a made set", [&] { choisit_dans_la_liste(liste_parametres_compteur().element(0)->m_nom); }},
+    };
+    for (const bool image_avant : {true, false}) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(std::string(route.nom) + (image_avant ? ", picture imported first" : ", picture after"));
+            if (image_avant) {
+                ASSERT_NO_FATAL_FAILURE(importe());
+            }
+            ASSERT_NO_FATAL_FAILURE(route.fait());
+            if (!image_avant) {
+                ASSERT_NO_FATAL_FAILURE(importe());
+            }
+            ASSERT_NO_FATAL_FAILURE(compte());
+            const CEchantillon_compteur& e = enregistre();
+            const Cparametre* courant = doc->parametre_courant();
+            ASSERT_NE(courant, nullptr);
+            const std::string jeu = courant->m_nom.ToUtf8();
+            EXPECT_EQ(e.m_parametre.m_nom.ToUtf8(), jeu);
+            EXPECT_EQ(e.m_parametre.m_milieu, courant->m_milieu);
+            EXPECT_EQ(e.m_parametre.m_type_ensemencement, courant->m_type_ensemencement);
+            EXPECT_EQ(e.m_parametre.m_diametre_boite, courant->m_diametre_boite);
+            const std::string ligne = "Enumeration of sample \"" + e.m_numero.ToUtf8() + "\" with settings \"" + jeu + "\"";
+            const std::vector<std::string> messages = m.messages();
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                    [&](const std::string& l) { return l.find(ligne) != std::string::npos; }))
+                << ligne << " not in " << testing::PrintToString(messages);
+            // The sample's row of the results list names it.
+            CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
+            ASSERT_NE(rapport, nullptr);
+            const QTreeWidget* arbre = rapport->resultats().arbre();
+            int colonne = -1;
+            for (int c = 0; c < arbre->headerItem()->columnCount(); ++c)
+                if (arbre->headerItem()->text(c) == QStringLiteral("Parameters"))
+                    colonne = c;
+            if (colonne >= 0) {
+                const int rang = rapport->resultats().table().ligne_echantillon(doc->nombre_echantillons() - 1);
+                ASSERT_NE(arbre->topLevelItem(rang), nullptr);
+                EXPECT_EQ(arbre->topLevelItem(rang)->text(colonne).toStdString(), jeu);
+            }
+        }
     }
 }
 

@@ -120,3 +120,32 @@ TEST(AnalyseEchantillonAntibio, TheStandardPlatesDiscsAreNamedByTheSetInForce)
 }
 
 } // namespace
+
+namespace {
+
+// The record names the set it was measured and interpreted with, whatever
+// set the working sample held before (another set, a set since renamed, or
+// none): the set, its standard's word and the analysis line agree.
+TEST(AnalyseEchantillonAntibio, TheRecordNamesTheSetItWasInterpretedWith)
+{
+    Cparametre_antibio autre;
+    autre.m_nom = u"Before";
+    autre.m_norme = NORME_CASFM;
+    autre.m_nombre_antibiotiques = 6;
+    Cparametre_antibio renomme;
+    renomme.m_nom = u"Entero old";
+    renomme.m_norme = NORME_EUCAST;
+    for (const Cparametre_antibio& avant : {autre, renomme, Cparametre_antibio{}}) {
+        SCOPED_TRACE(avant.m_nom.ToUtf8());
+        Plaque t(2);
+        t.e.m_parametre.copie(avant);
+        const InterpretationAnalyse r = t.interprete();
+        EXPECT_TRUE(t.e.m_parametre.est_egal(t.p));
+        EXPECT_EQ(t.e.m_parametre.m_nom, CString(u"Entero"));
+        EXPECT_EQ(t.e.m_norme, CString(u"EUCAST"));
+        ASSERT_FALSE(r.audit.empty());
+        EXPECT_NE(r.audit[0].Find(u"\"Entero\""), -1) << r.audit[0].ToUtf8();
+    }
+}
+
+} // namespace

@@ -110,9 +110,12 @@ TEST(PlacementLibelles, EachTextTakesTheNearestFreePlace)
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[0], (RectangleTexte{0, 0, 40, 10}));
     EXPECT_EQ(places[1], (RectangleTexte{10, 10, 40, 10}));
-    // No free place within reach: the preferred one is kept.
-    const std::vector<RectangleTexte> bloque = place_textes({{0, 0, 100, 100}, {10, 10, 10, 10}}, 5, 2);
-    EXPECT_EQ(bloque[1], (RectangleTexte{10, 10, 10, 10}));
+    // No free place within reach: left out, never drawn over the other;
+    // a text left out takes no place from the next.
+    const std::vector<RectangleTexte> bloque =
+        place_textes({{0, 0, 100, 100}, {10, 10, 10, 10}, {200, 10, 10, 10}}, 5, 2);
+    EXPECT_EQ(bloque[1], (RectangleTexte{10, 10, 0, 0}));
+    EXPECT_EQ(bloque[2], (RectangleTexte{200, 10, 10, 10}));
 }
 
 // Texts kept inside the canvas, clear of its edges and of the controls drawn
