@@ -108,11 +108,16 @@ void verifie_routes(std::span<const RouteRevue> routes)
 
 // `route` taken on the session holding what it holds; `ligne` when the
 // route writes a line of its own once the session is saved or unchanged.
-void enregistre_par_oui(SceneZones& s, const TrailDansEtat& t, const std::function<void()>& route, bool ligne)
+// `controle`: the route checks the trail before it asks anything (the mode
+// switch, made only with its line): a lock in the way is told at once.
+void enregistre_par_oui(SceneZones& s, const TrailDansEtat& t, const std::function<void()>& route, bool ligne,
+                        bool controle = false)
 {
     const std::vector<FicheZones> tenues = fiches_zones(s.doc->echantillons());
     const bool modifiee = s.doc->IsModified();
-    if (modifiee) {
+    if (controle && t.refuse_au_controle()) {
+        t.attend_refus();
+    } else if (modifiee) {
         s.m.hote.expect_box(AFX_IDP_ASK_TO_SAVE, IDYES);
         t.attend_refus();
     } else if (ligne) {
@@ -120,11 +125,12 @@ void enregistre_par_oui(SceneZones& s, const TrailDansEtat& t, const std::functi
     }
     route();
     traite_evenements();
-    if (modifiee && t.refuse()) {
+    // A switch whose line the trail refuses is not made either.
+    if ((modifiee || controle) && t.refuse()) {
         ASSERT_TRUE(session_ouverte(s)) << "the session went without its save";
         EXPECT_EQ(s.app->document_actif(), s.doc);
         EXPECT_EQ(fiches_zones(s.doc->echantillons()), tenues);
-        EXPECT_TRUE(s.doc->IsModified());
+        EXPECT_EQ(s.doc->IsModified(), modifiee);
         return;
     }
     EXPECT_FALSE(session_ouverte(s));
@@ -139,7 +145,7 @@ void ferme_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
 void change_de_mode_par_oui(SceneZones& s, const TrailDansEtat& t, const Etape&)
 {
     enregistre_par_oui(
-        s, t, [&] { EXPECT_TRUE(execute_command(*s.app->cadre_principal(), ID_MODE_COMPTEUR)); }, true);
+        s, t, [&] { EXPECT_TRUE(execute_command(*s.app->cadre_principal(), ID_MODE_COMPTEUR)); }, true, true);
     if (!session_ouverte(s)) {
         EXPECT_TRUE(s.app->mode_compteur());
     }
