@@ -135,7 +135,15 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
         return false;
     }
     release_unread_file(path);
-    signale_session_changee(path, wait_handling_events_until_done);
+    // A long check shows how far it went and may be cancelled: the session
+    // is then not opened.
+    ProgressWait attente(format_message(load_string(IDS_VERIFICATION_SESSION), {path}));
+    const SuiviVerification suivi{[&] { attente.serve(); }, [&](double fait) { return attente.show(fait); }};
+    if (signale_session_changee(path, &suivi) == IssueVerification::annulee) {
+        m_images_propres.insert(lu.images_ecrites.begin(), lu.images_ecrites.end());
+        DeleteContents();
+        return false;
+    }
     if (lu.entete.a_nom_parametre) {
         const int index = liste_parametres_antibio().cherche_nom(lu.entete.nom_parametre);
         m_index_parametre = index >= 0 ? index : 0;
@@ -244,6 +252,7 @@ bool CAntibioDoc::SaveRecoveryCopy(const CString& path)
     const std::vector<const CEchantillon_antibio*>& liste = m_echantillons.echantillons();
     CDocument_echantillons doc = contexte_echantillons();
     doc.m_images_incluses = true;
+    doc.m_images_exigees = false;  // a copy keeps every picture it can have
     try {
         enregistre_session_antibio(path, entete(), liste, doc);
         return true;

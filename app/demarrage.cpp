@@ -7,6 +7,7 @@
 #include "app/instance_unique.h"
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "model/fichiers/dossier_utilisateur.h"
 #include "model/compteur/export_csv.h"
 #include "model/reglages/liste_bacteries.h"
 #include "model/reglages/reglages_modes.h"
@@ -317,6 +318,15 @@ void CZentApp::prepare_dossier_donnees()
     // earlier versions left in the data folder itself, by their lists of
     // this user's, is cleared from there as before (a loss's pictures stay).
     const CString propre = m_reglages.dossier_utilisateur();
+    // Told once, at the start: why nothing of the user's is kept there.
+    if (const CString raison = dossier_utilisateur_introuvable(m_reglages.dossier_donnees_utilisable());
+        !raison.IsEmpty()) {
+        ferme_ecran_accueil();
+        ui_services().message_box(raison, MB_OK | MB_ICONWARNING,
+                                  noms_dossier_utilisateur_tenus(m_reglages.dossier_donnees_utilisable()).empty()
+                                      ? IDS_DOSSIER_PROPRE_REFUSE
+                                      : IDS_DOSSIER_PROPRE_TENU);
+    }
     const std::vector<CString> perdues = images_perdues();
     for (const CString& dossier : {m_reglages.dossier_donnees(), propre})
         if (!dossier.IsEmpty())

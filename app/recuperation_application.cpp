@@ -9,6 +9,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "counter/compteur_doc.h"
+#include "model/fichiers/dossier_utilisateur.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/shared_access.h"
 
@@ -141,7 +142,12 @@ void CZentApp::signale_liste_inutilisable(const CListe_recuperation& liste) cons
                              m_listes_signalees.end())
         return;
     m_listes_signalees.push_back(liste.chemin());
-    message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING, {liste.chemin(), CString::FromUtf8(cause)});
+    // Another member's pipe or link there: told as theirs, with where the
+    // user's copies are listed instead.
+    if (const CString autre = detenteur_autre(liste.chemin()); !autre.IsEmpty())
+        message_box(IDS_LISTE_TENUE, MB_ICONWARNING, {liste.chemin(), autre, dossier_liste_recuperation()});
+    else
+        message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING, {liste.chemin(), CString::FromUtf8(cause)});
 }
 
 // A copy written in one of the other folders (its usual place full) is

@@ -251,7 +251,14 @@ bool CCompteurDoc::OnOpenDocument(const CString& chemin)
         return false;
     }
     release_unread_file(chemin);
-    signale_session_changee(chemin, wait_handling_events_until_done);
+    // A long check shows how far it went and may be cancelled: the session
+    // is then not opened.
+    ProgressWait attente(format_message(load_string(IDS_VERIFICATION_SESSION), {chemin}));
+    const SuiviVerification suivi{[&] { attente.serve(); }, [&](double fait) { return attente.show(fait); }};
+    if (signale_session_changee(chemin, &suivi) == IssueVerification::annulee) {
+        DeleteContents();
+        return false;
+    }
     SetModifiedFlag(false);
     if (m_hote.numerotation_automatique() && m_session.nombre() > 0) {
         m_numero_echantillon.suit(m_session.echantillons().back()->m_numero);
@@ -369,6 +376,7 @@ bool CCompteurDoc::OnSaveDocument(const CString& chemin)
         Serialize(ar);
         ar.Close();
         fichier.Close();
+        m_session.note_images_ecrites(chemin);
     } catch (const CException& e) {
         fichier.Abort();
         m_session.m_longueur_fichier = 0;
@@ -404,7 +412,9 @@ bool CCompteurDoc::SaveRecoveryCopy(const CString& chemin)
         prepare_contexte_echantillons();
         m_session.m_images_incorporees = true;
         const Cparametre* parametre = parametre_courant();
-        m_session.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions());
+        // A copy keeps every picture it can have.
+        m_session.ecrit(ar, parametre ? parametre->m_nom : CString(), echelle_exclusions(), false);
+        m_session.m_places_images.clear();
         ar.Close();
         fichier.Close();
         return true;

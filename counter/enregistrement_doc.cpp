@@ -113,8 +113,11 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
         // reason it could not be had is told.
         int refus_dossier = 0;
         const CString dossier = dossier_utilisateur(reglages.dossier_donnees_utilisable(), &refus_dossier);
+        // Without it, the path named is the one tried: nothing of the
+        // user's is written in the shared folder itself.
         const auto chemin = [&](char16_t lettre) {
-            return join_path(dossier.IsEmpty() ? reglages.dossier_donnees() : dossier,
+            return join_path(dossier.IsEmpty() ? chemin_dossier_utilisateur_tente(reglages.dossier_donnees_utilisable())
+                                               : dossier,
                              nom_image_compteur(reglages.nom_utilisateur(), m_numero_document, rang, lettre)
                                  .nom(m_echantillon.m_numero));
         };

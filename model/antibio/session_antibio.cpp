@@ -1,6 +1,7 @@
 #include "model/antibio/session_antibio.h"
 
 #include "model/echantillons/chiffres_plausibles.h"
+#include "model/echantillons/images_incluses.h"
 #include "model/echantillons/fichier_session.h"
 #include "model/echantillons/session_non_lue.h"
 #include "platform/core/archive.h"
@@ -66,12 +67,11 @@ SessionAntibioLue lit_une_fois(CArchive& ar, bool chaine_robot, CDocument_echant
     // damage, found before anything is allocated.
     ar.check_count(nombre, 1);
     e.a_creation = e.version >= VERSION_CREATION;
-    if (e.a_creation) {
+    if (e.a_creation)
         ar >> e.date_creation >> e.heure_creation >> e.utilisateur_creation >> e.commentaire_creation;
-        if (!textes_session_plausibles(e.date_creation, e.heure_creation, e.utilisateur_creation,
-                                       e.commentaire_creation))
-            AfxThrowArchiveException(CArchiveException::genericException, ar.GetFile()->GetFilePath());
-    }
+    if (!textes_session_plausibles(e.date_creation, e.heure_creation, e.utilisateur_creation, e.commentaire_creation,
+                                   e.nom_parametre))
+        AfxThrowArchiveException(CArchiveException::genericException, ar.GetFile()->GetFilePath());
     doc.m_version = e.version;
     lu.echantillons.reserve(static_cast<size_t>(nombre));
     for (int i = 0; i < nombre; ++i) {
@@ -136,6 +136,20 @@ void supprime_fichiers(const std::vector<CString>& chemins, const std::vector<CS
     }
 }
 
+// With pictures kept, every picture is stored whole: one that can be had
+// from nowhere refuses the write, naming the sample, before a byte is
+// written.
+template <class Liste>
+void verifie_images_a_ecrire(const Liste& echantillons, const CDocument_echantillons& doc, const CString& fichier)
+{
+    if (!doc.m_images_incluses || !doc.m_images_exigees)
+        return;
+    for (const CEchantillon_antibio* e : echantillons)
+        if (e->m_taille_image > 0 &&
+            !image_disponible(e->m_chemin_image, e->m_taille_image, e->m_image_en_memoire, e->m_origines_image))
+            throw CImageIntrouvable(fichier, e->m_numero);
+}
+
 void ecrit_echantillon(CArchive& ar, const CEchantillon_antibio& echantillon, CDocument_echantillons& doc)
 {
     // A store only reads the record.
@@ -148,7 +162,13 @@ PositionsSessionAntibio ecrit_session_antibio(CArchive& ar, const EnteteSessionA
                                               const std::vector<const CEchantillon_antibio*>& echantillons,
                                               CDocument_echantillons& doc)
 {
-    verifie_chiffres_a_ecrire(echantillons, ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
+    const CString fichier = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
+    verifie_chiffres_a_ecrire(echantillons, fichier);
+    verifie_images_a_ecrire(echantillons, doc, fichier);
+    // The session's own texts are held to what its reader takes.
+    if (!textes_session_plausibles(entete.date_creation, entete.heure_creation, entete.utilisateur_creation,
+                                   entete.commentaire_creation, entete.nom_parametre))
+        AfxThrowArchiveException(CArchiveException::genericException, fichier);
     PositionsSessionAntibio p;
     ar << MAGIQUE + CString::Formatted(u"%d", static_cast<int>(VERSION_SESSION_ANTIBIO));
     doc.m_version = VERSION_SESSION_ANTIBIO;
@@ -169,6 +189,8 @@ PositionsSessionAntibio ecrit_session_antibio(CArchive& ar, const EnteteSessionA
 
 SessionAntibioLue lit_session_antibio(CFile& fichier, bool robot_configure, const CDocument_echantillons& doc)
 {
+    // No date of the file is later than its writing.
+    const DatesJusquA dates(moment_ecriture_fichier(fichier.GetFilePath()));
     const std::uint64_t debut = fichier.GetPosition();
     // Below 335 the extra string is there when no robot is configured.
     const bool chaine = !robot_configure;
@@ -225,13 +247,19 @@ PositionsSessionAntibio enregistre_session_antibio(const CString& chemin, const 
                                                    CDocument_echantillons& doc, const OuvreFichier& ouvre)
 {
     std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    std::vector<PlaceImageEcrite> places;
     try {
         CArchive ar(fichier.get(), CArchive::store | CArchive::bNoFlushOnDelete);
+        doc.m_places_ecrites = doc.m_images_exigees ? &places : nullptr;
         const PositionsSessionAntibio p = ecrit_session_antibio(ar, entete, echantillons, doc);
+        doc.m_places_ecrites = nullptr;
         ar.Close();
         fichier->Close();
+        // The records' pictures can be had again from the new file.
+        note_places_images(places, chemin);
         return p;
     } catch (...) {
+        doc.m_places_ecrites = nullptr;
         fichier->Abort();
         throw;
     }
@@ -242,6 +270,7 @@ void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibi
                                 const OuvreFichier& ouvre)
 {
     verifie_chiffres_a_ecrire(std::array{&echantillon}, chemin);
+    verifie_images_a_ecrire(std::array{&echantillon}, doc, chemin);
     std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeReadWrite | CFile::shareExclusive);
     PositionsSessionAntibio p = positions;
     // The record after the last counted one, over anything an interrupted
@@ -271,6 +300,7 @@ void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantill
                                          const OuvreFichier& ouvre)
 {
     verifie_chiffres_a_ecrire(std::array{&echantillon}, chemin);
+    verifie_images_a_ecrire(std::array{&echantillon}, doc, chemin);
     std::unique_ptr<CFile> nouveau = ouvre(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     try {
         PositionsSessionAntibio p = positions;

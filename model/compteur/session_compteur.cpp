@@ -2,6 +2,7 @@
 
 #include "model/echantillons/chiffres_plausibles.h"
 #include "model/echantillons/fichier_session.h"
+#include "model/echantillons/images_incluses.h"
 #include "model/echantillons/session_non_lue.h"
 #include "model/reglages/liste_parametre.h"
 #include "platform/core/archive.h"
@@ -47,9 +48,20 @@ std::optional<int> CSession_compteur::version_entete(const CString& entete)
     return entier_en_tete(texte.substr(MAGIE.size()));
 }
 
-void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int echelle)
+void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int echelle, bool images_exigees)
 {
-    verifie_chiffres_a_ecrire(m_echantillons.m_elements, ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
+    const CString fichier = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
+    verifie_chiffres_a_ecrire(m_echantillons.m_elements, fichier);
+    if (m_images_incorporees && images_exigees)
+        for (const auto& echantillon : m_echantillons.m_elements)
+            for (const CImage_echantillon& image : echantillon->m_images)
+                if (image.taille > 0 && !image_disponible(image.chemin, image.taille, image.en_memoire, image.origines))
+                    throw CImageIntrouvable(fichier, echantillon->m_numero);
+    m_places_images.clear();
+    // The session's own texts are held to what its reader takes.
+    if (!textes_session_plausibles(m_date_creation, m_heure_creation, m_utilisateur_creation, m_commentaire_creation,
+                                   nom_parametre))
+        AfxThrowArchiveException(CArchiveException::genericException, fichier);
     CString entete(MAGIE);
     entete += CString::Formatted(u"%d", VERSION_FICHIER);
     ar << entete;
@@ -65,14 +77,25 @@ void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int ec
     m_position_nombre = ar.GetFile()->GetPosition();
     ar << static_cast<std::int32_t>(m_echantillons.m_elements.size());
     ar << m_date_creation << m_heure_creation << m_utilisateur_creation << m_commentaire_creation;
-    for (const auto& echantillon : m_echantillons.m_elements)
-        echantillon->serialise(ar, &m_document);
+    m_document.m_places_ecrites = &m_places_images;
+    try {
+        for (const auto& echantillon : m_echantillons.m_elements)
+            echantillon->serialise(ar, &m_document);
+    } catch (...) {
+        m_document.m_places_ecrites = nullptr;
+        throw;
+    }
+    m_document.m_places_ecrites = nullptr;
     ar.Flush();
     m_longueur_fichier = ar.GetFile()->GetPosition();
 }
 
+void CSession_compteur::note_images_ecrites(const CString& chemin) { note_places_images(m_places_images, chemin); }
+
 void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int echelle)
 {
+    // No date of the file is later than its writing.
+    const DatesJusquA dates(moment_ecriture_fichier(ar.GetFile() ? ar.GetFile()->GetFilePath() : CString()));
     bool entete = false;
     try {
         lit_tout(ar, liste, echelle, entete);
@@ -99,8 +122,8 @@ void CSession_compteur::lit_tout(CArchive& ar, const Cliste_parametre* liste, in
         AfxThrowArchiveException(CArchiveException::badSchema, nom_fichier);
     m_version_fichier = v;
     m_document.m_version = v;
+    CString nom;
     if (version) {
-        CString nom;
         if (v < 620) {
             CString ignoree;
             ar >> ignoree >> nom;
@@ -127,12 +150,11 @@ void CSession_compteur::lit_tout(CArchive& ar, const Cliste_parametre* liste, in
     // Every record takes far more than one byte: a count the file cannot
     // hold is damage, found before anything is read.
     ar.check_count(nombre, 1);
-    if (v >= 340) {
+    if (v >= 340)
         ar >> m_date_creation >> m_heure_creation >> m_utilisateur_creation >> m_commentaire_creation;
-        if (!textes_session_plausibles(m_date_creation, m_heure_creation, m_utilisateur_creation,
-                                       m_commentaire_creation))
-            AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
-    }
+    if (!textes_session_plausibles(m_date_creation, m_heure_creation, m_utilisateur_creation, m_commentaire_creation,
+                                   nom))
+        AfxThrowArchiveException(CArchiveException::genericException, nom_fichier);
     const size_t premier = m_echantillons.m_elements.size();
     for (std::int32_t i = 0; i < nombre; ++i) {
         auto echantillon = std::make_unique<CEchantillon_compteur>();
@@ -201,6 +223,7 @@ void CSession_compteur::enregistre(const CString& chemin, const CString& nom_par
         ecrit(ar, nom_parametre, echelle);
         ar.Close();
         fichier.Close();
+        note_images_ecrites(chemin);
     } catch (...) {
         fichier.Abort();
         m_longueur_fichier = 0;  // the file on disk is not what was being written
@@ -224,10 +247,17 @@ bool CSession_compteur::ajoute_dernier_echantillon(const CString& chemin)
 
 bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
 {
-    // A record the readers would refuse is not appended (a whole save says why).
+    // A record the readers would refuse, or whose picture can be had from
+    // nowhere, is not appended (a whole save says why).
     if (m_echantillons.m_elements.empty() || m_longueur_fichier == 0 || m_position_nombre + 4 > m_longueur_fichier ||
         !chiffres_plausibles(*m_echantillons.m_elements.back()))
         return false;
+    if (m_images_incorporees)
+        for (const CImage_echantillon& image : m_echantillons.m_elements.back()->m_images)
+            if (image.taille > 0 && !image_disponible(image.chemin, image.taille, image.en_memoire, image.origines))
+                return false;
+    OrigineImage avant;
+    const bool avant_connu = identite_session(fichier.GetFilePath().ToUtf8(), avant);
     std::uint64_t longueur = 0;
     std::uint8_t ancien[4] = {};
     try {
@@ -251,9 +281,12 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
     try {
         // The record first: until the count says so, a reader never sees it.
         fichier.Seek(0, CFile::end);
+        m_places_images.clear();
         {
             CArchive ar(&fichier, CArchive::store | CArchive::bNoFlushOnDelete);
+            m_document.m_places_ecrites = &m_places_images;
             m_echantillons.m_elements.back()->serialise(ar, &m_document);
+            m_document.m_places_ecrites = nullptr;
             ar.Close();
         }
         fichier.Flush();
@@ -265,8 +298,23 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
         fichier.Flush();
         m_longueur_fichier = nouvelle_longueur;
         m_document.m_images_incluses = images;
+        // The bytes before the former end are as they were (but the count):
+        // the pictures read from there can still be had from this file.
+        OrigineImage apres;
+        if (avant_connu && identite_session(fichier.GetFilePath().ToUtf8(), apres))
+            for (const auto& echantillon : m_echantillons.m_elements)
+                for (CImage_echantillon& image : echantillon->m_images)
+                    for (OrigineImage& o : image.origines)
+                        if (o.appareil == avant.appareil && o.inode == avant.inode && o.longueur == avant.longueur &&
+                            o.modification_ns == avant.modification_ns) {
+                            o.longueur = apres.longueur;
+                            o.modification_ns = apres.modification_ns;
+                        }
+        note_images_ecrites(fichier.GetFilePath());
         return true;
     } catch (...) {
+        m_document.m_places_ecrites = nullptr;
+        m_places_images.clear();
         // Back to the file as it was: its length, then its count.
         try {
             fichier.SetLength(longueur);

@@ -75,6 +75,8 @@ public:
     // Picture files that loads of this session wrote back into the data
     // folder: this session's own, to be deleted with it.
     std::vector<CString> m_fichiers_ecrits;
+    // Where the last store put the records' pictures (note_images_ecrites).
+    std::vector<PlaceImageEcrite> m_places_images;
 
     // The session's writers: its document's traced commands alone reach
     // them (and the model, and the tests' and benchmarks' own builds).
@@ -87,7 +89,15 @@ private:
     // exclusion zones (the displayed image's width; 0 when there is none,
     // which stands for 10000). Records m_version_fichier, the count's
     // position and the length written.
-    void ecrit(CArchive& ar, const CString& nom_parametre, int echelle);
+    // With pictures kept, every picture the session holds is stored whole:
+    // one that can be had from nowhere refuses the write before a byte is
+    // written (CImageIntrouvable, naming the sample), unless `images_exigees`
+    // is false (a recovery copy keeps what it can). The places of the
+    // pictures written are kept for note_images_ecrites.
+    void ecrit(CArchive& ar, const CString& nom_parametre, int echelle, bool images_exigees = true);
+    // Once the file the last ecrit wrote is final at `chemin`: each record's
+    // picture can be had again from there.
+    void note_images_ecrites(const CString& chemin);
     // Reads a whole session, by the rules of the version its header gives
     // (no header: version 100). `liste` names the sets (null: set 0); a set
     // name it lacks selects set 0. Throws CArchiveException on a damaged

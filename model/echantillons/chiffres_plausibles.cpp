@@ -9,13 +9,18 @@
 #include "model/antibio/interpretation_antibio.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/echelle.h"
+#include "platform/core/clock_time.h"
 #include "platform/core/message_format.h"
+#include "platform/core/services.h"
 #include "platform/core/resources.h"
 #include "platform/core/written_files.h"
 #include "resource_ids.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <sys/stat.h>
 #include <cmath>
 #include <string_view>
 #include <unistd.h>
@@ -143,6 +148,24 @@ Champs champs(std::u16string_view t)
     return c;
 }
 
+// The moment dates are held to on this thread (DatesJusquA); none: now.
+thread_local std::optional<std::int64_t> t_moment_dates;
+
+// A day as one number that orders days: yyyymmdd.
+long long jour_ordonne(long long annee, long long mois, long long jour) { return (annee * 100 + mois) * 100 + jour; }
+
+// The last day a date may name: the local day a day after the moment the
+// file was written (or now), so that a clock a little ahead, or another
+// time zone's day, is not taken for a changed byte.
+long long dernier_jour_permis()
+{
+    const std::int64_t moment =
+        t_moment_dates ? *t_moment_dates
+                       : std::chrono::duration_cast<std::chrono::seconds>(clock_service().now().time_since_epoch()).count();
+    const std::tm jour = local_calendar(moment + 24 * 3600);
+    return jour_ordonne(jour.tm_year + 1900LL, jour.tm_mon + 1LL, jour.tm_mday);
+}
+
 bool jour_valide(long long annee, long long mois, long long jour)
 {
     static constexpr int JOURS[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -177,13 +200,33 @@ bool date_plausible(const CString& texte)
                                                  c.separateurs[0] != u'-'))
         return false;
     // The year in four figures, first or last; day and month in either
-    // order (the language's date form decides it).
+    // order (the language's date form decides it); a day no later than the
+    // file's writing, with a day's grace.
     const auto a = c.nombres;
+    const long long dernier = dernier_jour_permis();
+    const auto jour = [&](long long annee, long long mois, long long j) {
+        return jour_valide(annee, mois, j) && jour_ordonne(annee, mois, j) <= dernier;
+    };
     if (c.chiffres[0] == 4 && c.chiffres[1] <= 2 && c.chiffres[2] <= 2)
-        return jour_valide(a[0], a[1], a[2]) || jour_valide(a[0], a[2], a[1]);
+        return jour(a[0], a[1], a[2]) || jour(a[0], a[2], a[1]);
     if (c.chiffres[2] == 4 && c.chiffres[0] <= 2 && c.chiffres[1] <= 2)
-        return jour_valide(a[2], a[0], a[1]) || jour_valide(a[2], a[1], a[0]);
+        return jour(a[2], a[0], a[1]) || jour(a[2], a[1], a[0]);
     return false;
+}
+
+DatesJusquA::DatesJusquA(std::int64_t secondes_depuis_1970) : m_avant(t_moment_dates)
+{
+    t_moment_dates = secondes_depuis_1970;
+}
+
+DatesJusquA::~DatesJusquA() { t_moment_dates = m_avant; }
+
+std::int64_t moment_ecriture_fichier(const CString& chemin)
+{
+    struct stat etat {};
+    if (!chemin.IsEmpty() && ::stat(chemin.ToUtf8().c_str(), &etat) == 0)
+        return static_cast<std::int64_t>(etat.st_mtim.tv_sec);
+    return std::chrono::duration_cast<std::chrono::seconds>(clock_service().now().time_since_epoch()).count();
 }
 
 bool heure_plausible(const CString& texte)
@@ -369,10 +412,10 @@ bool parametre_plausible(const Cparametre_antibio& p)
 }
 
 bool textes_session_plausibles(const CString& date, const CString& heure, const CString& utilisateur,
-                               const CString& commentaire)
+                               const CString& commentaire, const CString& nom_parametre)
 {
     return date_plausible(date) && heure_plausible(heure) && sans_nul(date) && sans_nul(heure) &&
-           ligne(utilisateur) && lignes(commentaire);
+           ligne(utilisateur) && lignes(commentaire) && ligne(nom_parametre);
 }
 
 bool seuil_plausible(int seuil_mm) { return seuil_mm >= -MESURE_MAX_MM && seuil_mm <= MESURE_MAX_MM; }

@@ -9,6 +9,9 @@
 #include "platform/core/cstring.h"
 #include "platform/core/exceptions.h"
 
+#include <cstdint>
+#include <optional>
+
 class CEchantillon_compteur;
 class CEchantillon_antibio;
 class Cparametre;
@@ -57,8 +60,9 @@ bool zones_mm_coherentes(const CEchantillon_antibio& echantillon);
 // record a session reader takes is held to this table:
 // - dates and times (of the count or analysis, review, approval, history
 //   entries): empty, or a real day (day and month in either order, the year
-//   in four figures) and a real time (hour, minutes, seconds) between words
-//   of the language's forms;
+//   in four figures) no later than the day the file was written (a day's
+//   grace for clocks: DatesJusquA) and a real time (hour, minutes, seconds)
+//   between words of the language's forms;
 // - the review status and the limit statuses: one of their defined codes;
 // - colony diameters: within the dish's field (twice it at most, a metre at
 //   most), the mean between the extremes; colony marks and the dish outline
@@ -92,6 +96,24 @@ bool zones_mm_coherentes(const CEchantillon_antibio& echantillon);
 // is written (verifie_chiffres_a_ecrire); the readers refuse the file.
 bool date_plausible(const CString& texte);
 bool heure_plausible(const CString& texte);
+
+// The moment the dates of a record or a session are held to, on this
+// thread, while it lives: a reader gives the moment its file was written
+// (moment_ecriture_fichier). Without one, the clock's now: a writer writes
+// no date later than the day it writes, so what it writes reads back.
+class DatesJusquA {
+public:
+    explicit DatesJusquA(std::int64_t secondes_depuis_1970);
+    ~DatesJusquA();
+    DatesJusquA(const DatesJusquA&) = delete;
+    DatesJusquA& operator=(const DatesJusquA&) = delete;
+
+private:
+    std::optional<std::int64_t> m_avant;
+};
+// When the file at `chemin` was last written (its modification time); the
+// clock's now when it has none (bytes in memory, a name that is gone).
+std::int64_t moment_ecriture_fichier(const CString& chemin);
 // A breakpoint in mm, within a metre either way: the one bound of the
 // session readers and of the rules-file reader, so that no breakpoint a
 // session records makes it unreadable.
@@ -120,10 +142,11 @@ bool parametre_plausible(const Cparametre& parametre);
 // standard among their codes.
 bool parametre_plausible(const Cparametre_antibio& parametre);
 
-// A session's own texts: its creation date and time as for a record, its
-// creator and comment without a NUL (no text the program writes holds one).
+// A session's own texts, held to the records' table: its creation date and
+// time as a record's, its creator and current set's name without a control
+// character (tabs aside), its comment the same (line breaks aside).
 bool textes_session_plausibles(const CString& date, const CString& heure, const CString& utilisateur,
-                               const CString& commentaire);
+                               const CString& commentaire, const CString& nom_parametre = CString());
 
 // The refusal of a session file holding a record whose figures no
 // laboratory can measure: names the file, the sample's number and its rank

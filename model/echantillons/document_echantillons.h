@@ -8,7 +8,19 @@
 
 #include "platform/core/cstring.h"
 
+#include <cstdint>
 #include <vector>
+
+struct OrigineImage;
+using OriginesImage = std::vector<OrigineImage>;
+
+// A picture a store wrote: the origins of its record's picture, and where
+// its bytes stand in the file written (see images_incluses.h).
+struct PlaceImageEcrite {
+    OriginesImage* origines = nullptr;
+    std::uint64_t position = 0;
+    int taille = 0;
+};
 
 struct CDocument_echantillons {
     // Version of the session file being read; a store writes the latest
@@ -26,4 +38,14 @@ struct CDocument_echantillons {
     // Load: when set, receives the path of every picture written back, so
     // the document deletes only the working copies it made itself.
     std::vector<CString>* m_images_ecrites = nullptr;
+    // Store: when set, receives each picture written, so that once the file
+    // is final its records can take their pictures again from it.
+    std::vector<PlaceImageEcrite>* m_places_ecrites = nullptr;
+    // Store: a picture that can be had from nowhere refuses the write (a
+    // recovery copy keeps what it can instead).
+    bool m_images_exigees = true;
 };
+
+// Once the file at `chemin` that a store wrote `places` into is final: each
+// record's picture can be had again from there.
+void note_places_images(std::vector<PlaceImageEcrite>& places, const CString& chemin);

@@ -71,6 +71,7 @@ void CEchantillon_antibio::copie(const CEchantillon_antibio& autre)
     m_chemin_image = autre.m_chemin_image;
     m_taille_image = autre.m_taille_image;
     m_image_en_memoire = autre.m_image_en_memoire;
+    m_origines_image = autre.m_origines_image;
     m_hauteur_image = autre.m_hauteur_image;
     m_largeur_image = autre.m_largeur_image;
     m_champ_mm = autre.m_champ_mm;
@@ -175,13 +176,17 @@ void CEchantillon_antibio::ecrit(CArchive& ar, const CDocument_echantillons& doc
     for (int i = 0; i < n; ++i)
         ecrit_ligne(ar, i);
     CImage_sortante image;
-    image.prepare(m_chemin_image, m_taille_image, doc.m_images_incluses, m_image_en_memoire);
+    image.prepare(m_chemin_image, m_taille_image, doc.m_images_incluses, m_image_en_memoire, &m_origines_image);
     ar << image.chemin() << image.taille();
     ar << m_hauteur_image << m_largeur_image << m_date_analyse << m_heure_analyse << m_champ_mm;
     ar << m_norme << m_libelle_regles;
     for (int i = 0; i < n; ++i)
         ar << (m_disques[i].drapeaux[DISQUE_DEPLACE] != 0);
-    image.ecrit_octets(ar);
+    OrigineImage ou;
+    image.ecrit_octets(ar, doc.m_places_ecrites ? &ou : nullptr);
+    if (doc.m_places_ecrites && ou.taille > 0)
+        doc.m_places_ecrites->push_back(
+            {&const_cast<CEchantillon_antibio&>(*this).m_origines_image, ou.position, ou.taille});
 }
 
 void CEchantillon_antibio::lit_ligne(CArchive& ar, int i, int version)
@@ -279,7 +284,7 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
     if (m_taille_image == 0)
         return;
     CString destination;
-    if (doc.m_ecrit_images) {
+    if (doc.m_ecrit_images && !doc.m_dossier_donnees.IsEmpty()) {
         const NomImageEchantillon nom = nom_image_antibio(doc.m_utilisateur, doc.m_numero_document,
                                                             doc.m_nombre_echantillons + 1, extension_image(m_chemin_image));
         destination =
@@ -288,7 +293,7 @@ void CEchantillon_antibio::lit_fin(CArchive& ar, const CDocument_echantillons& d
     // Only a file written now is the record's picture; else the file's
     // bytes stay in memory, and the path it gave names nothing.
     const CString fichier = m_chemin_image;
-    m_chemin_image = lit_image_incluse(ar, m_taille_image, destination, &m_image_en_memoire, fichier);
+    m_chemin_image = lit_image_incluse(ar, m_taille_image, destination, &m_image_en_memoire, fichier, &m_origines_image);
     if (!m_chemin_image.IsEmpty() && doc.m_images_ecrites)
         doc.m_images_ecrites->push_back(m_chemin_image);
 }

@@ -5,6 +5,7 @@
 
 #include "analysis/antibio/disque_antibiotique.h"
 #include "model/echantillons/document_echantillons.h"
+#include "model/echantillons/images_incluses.h"
 #include "model/echantillons/entree_historique.h"
 #include "model/echantillons/vignette.h"
 #include "model/parametre_antibio.h"
@@ -51,6 +52,8 @@ public:
     int m_taille_image = 0;
     // The picture a session file gave when no file could be written for it.
     std::shared_ptr<const ImageEnMemoire> m_image_en_memoire;
+    // Where the picture's bytes stand in session files read or written.
+    OriginesImage m_origines_image;
     CVignette m_vignettes[2];  // thumbnails; never copied
     int m_nombre_zones = 0;
     int m_rayon_disques = 0;

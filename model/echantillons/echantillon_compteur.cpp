@@ -398,7 +398,8 @@ void CEchantillon_compteur::ecrit(CArchive& ar, const CDocument_echantillons& do
     ar << m_commentaire;
     CImage_sortante images[2];
     for (int k = 0; k < 2; ++k) {
-        images[k].prepare(m_images[k].chemin, m_images[k].taille, doc.m_images_incluses, m_images[k].en_memoire);
+        images[k].prepare(m_images[k].chemin, m_images[k].taille, doc.m_images_incluses, m_images[k].en_memoire,
+                          &m_images[k].origines);
         ar << images[k].chemin() << images[k].taille();
     }
     ar << m_hauteur_image << m_largeur_image << m_statut_limite_total << m_statut_limite_caracteristique;
@@ -419,8 +420,16 @@ void CEchantillon_compteur::ecrit(CArchive& ar, const CDocument_echantillons& do
             ar << m_automatique_classe[i] << m_diametres_classe[i].min << m_diametres_classe[i].moyen
                << m_diametres_classe[i].max;
     }
-    images[0].ecrit_octets(ar);
-    images[1].ecrit_octets(ar);
+    for (int k = 0; k < 2; ++k) {
+        PlaceImageEcrite place{&moi.m_images[k].origines};
+        OrigineImage ou;
+        images[k].ecrit_octets(ar, doc.m_places_ecrites ? &ou : nullptr);
+        if (doc.m_places_ecrites && ou.taille > 0) {
+            place.position = ou.position;
+            place.taille = ou.taille;
+            doc.m_places_ecrites->push_back(place);
+        }
+    }
 }
 
 void CEchantillon_compteur::type_mire_du_parametre()
@@ -590,7 +599,7 @@ void CEchantillon_compteur::lit_images(CArchive& ar, const CDocument_echantillon
         if (image.taille == 0)
             continue;
         CString destination;
-        if (doc.m_ecrit_images) {
+        if (doc.m_ecrit_images && !doc.m_dossier_donnees.IsEmpty()) {
             const NomImageEchantillon nom =
                 nom_image_compteur(doc.m_utilisateur, doc.m_numero_document, doc.m_nombre_echantillons + 1,
                                    k == 0 ? u'A' : u'B', extension_image(image.chemin));
@@ -600,6 +609,6 @@ void CEchantillon_compteur::lit_images(CArchive& ar, const CDocument_echantillon
         // Only a file written now is the record's picture; else the
         // file's bytes stay in memory, and the path it gave names nothing.
         const CString fichier = image.chemin;
-        image.chemin = lit_image_incluse(ar, image.taille, destination, &image.en_memoire, fichier);
+        image.chemin = lit_image_incluse(ar, image.taille, destination, &image.en_memoire, fichier, &image.origines);
     }
 }

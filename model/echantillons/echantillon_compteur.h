@@ -5,6 +5,7 @@
 // review state, history of changes and its two picture files.
 
 #include "model/echantillons/document_echantillons.h"
+#include "model/echantillons/images_incluses.h"
 #include "model/echantillons/entree_historique.h"
 #include "model/echantillons/vignette.h"
 #include "model/exclusion.h"
@@ -40,6 +41,9 @@ struct CImage_echantillon {
     int taille = 0;
     // The picture a session file gave when no file could be written for it.
     std::shared_ptr<const ImageEnMemoire> en_memoire;
+    // Where its bytes stand in session files read or written (a save takes
+    // them from there when the working file is no longer the program's).
+    OriginesImage origines;
 };
 
 class CEchantillon_compteur {

@@ -132,14 +132,15 @@ std::optional<Empreinte> analyse_empreinte(std::string_view octets, bool& du_pro
 // stops the hashing at once: a check never holds the program's end.
 bool hache_fichier(int fd, std::uint64_t debut, std::uint64_t fin, std::optional<std::uint64_t> position_compte,
                    Sha256Progressif& sha, std::optional<std::uint64_t> a = std::nullopt,
-                   Sha256Progressif* point = nullptr, bool interruptible = false)
+                   Sha256Progressif* point = nullptr, bool interruptible = false,
+                   AvancementVerification* avancement = nullptr)
 {
     std::vector<std::uint8_t> bloc(1 << 20);
     std::uint64_t ici = debut;
     if (point && a && *a == ici)
         *point = sha;
     while (ici < fin) {
-        if (interruptible && end_requested())
+        if (interruptible && (end_requested() || (avancement && avancement->annulee)))
             return false;
         std::uint64_t n = std::min<std::uint64_t>(bloc.size(), fin - ici);
         // Stop at the kept point, to keep the state there.
@@ -158,31 +159,41 @@ bool hache_fichier(int fd, std::uint64_t debut, std::uint64_t fin, std::optional
         if (!sha.ajoute(std::span(bloc.data(), static_cast<size_t>(m))))
             return false;
         ici += m;
+        if (avancement)
+            avancement->fait = ici - debut;
         if (point && a && *a == ici)
             *point = sha;
     }
     return true;
 }
 
-// The longest hole of the open file of `longueur` bytes, as the file system
-// tells it (0 where it keeps no holes or cannot say).
-std::uint64_t plus_long_trou(int fd, std::uint64_t longueur)
+// The bytes the holes of the open file of `longueur` bytes hold together,
+// as the file system tells them (0 where it keeps no holes or cannot say);
+// counted no further than `assez`.
+std::uint64_t octets_en_trous(int fd, std::uint64_t longueur, std::uint64_t assez)
 {
-    std::uint64_t plus_long = 0;
+    std::uint64_t total = 0;
     off_t ici = 0;
-    while (static_cast<std::uint64_t>(ici) < longueur) {
+    while (static_cast<std::uint64_t>(ici) < longueur && total <= assez) {
         const off_t trou = ::lseek(fd, ici, SEEK_HOLE);
         if (trou < 0 || static_cast<std::uint64_t>(trou) >= longueur)
             break;
         const off_t donnees = ::lseek(fd, trou, SEEK_DATA);
         const std::uint64_t fin =
             donnees < 0 ? longueur : std::min<std::uint64_t>(static_cast<std::uint64_t>(donnees), longueur);
-        plus_long = std::max(plus_long, fin - static_cast<std::uint64_t>(trou));
+        total += fin - static_cast<std::uint64_t>(trou);
         if (donnees < 0)
             break;
         ici = donnees;
     }
-    return plus_long;
+    return total;
+}
+
+// Holes that together hold more zeros than any session of the program's:
+// however they are split, they are no part of one.
+bool trous_etrangers(int fd, std::uint64_t longueur)
+{
+    return octets_en_trous(fd, longueur, OCTETS_ZEROS_MAX_SESSION) > OCTETS_ZEROS_MAX_SESSION;
 }
 
 // What stands at the digest file's name.
@@ -294,13 +305,12 @@ bool session_creuse(const CString& session)
     if (fd < 0)
         return false;
     struct stat st {};
-    const bool creuse = ::fstat(fd, &st) == 0 &&
-                        plus_long_trou(fd, static_cast<std::uint64_t>(st.st_size)) > OCTETS_ZEROS_MAX_SESSION;
+    const bool creuse = ::fstat(fd, &st) == 0 && trous_etrangers(fd, static_cast<std::uint64_t>(st.st_size));
     ::close(fd);
     return creuse;
 }
 
-EtatEmpreinte verifie_empreinte_session(const CString& session)
+EtatEmpreinte verifie_empreinte_session(const CString& session, AvancementVerification* avancement)
 {
     Presence presence = Presence::aucune;
     const std::optional<Empreinte> e = lit_empreinte(session, presence);
@@ -317,18 +327,20 @@ EtatEmpreinte verifie_empreinte_session(const CString& session)
     const int fd = open_regular(session.ToUtf8(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return EtatEmpreinte::changee;
-    // A run of zeros no session of the program's holds (a sparse tail
-    // added to it) is told at once: hashing it would hold the window for
-    // minutes.
-    if (plus_long_trou(fd, *longueur) > OCTETS_ZEROS_MAX_SESSION) {
+    // Holes holding more zeros than any session of the program's (a sparse
+    // tail added to it, or many holes) are told at once: hashing them would
+    // take minutes.
+    if (trous_etrangers(fd, *longueur)) {
         ::close(fd);
         return EtatEmpreinte::changee;
     }
     std::uint8_t compte[OCTETS_COMPTE] = {};
     Sha256Progressif sha;
+    if (avancement)
+        avancement->total = *longueur;
     const bool lu = (!e->position_compte || ::pread(fd, compte, OCTETS_COMPTE, static_cast<off_t>(*e->position_compte)) ==
                                                 static_cast<ssize_t>(OCTETS_COMPTE)) &&
-                    hache_fichier(fd, 0, *longueur, e->position_compte, sha, std::nullopt, nullptr, true);
+                    hache_fichier(fd, 0, *longueur, e->position_compte, sha, std::nullopt, nullptr, true, avancement);
     ::close(fd);
     const bool compte_conforme = !e->position_compte || hex(compte) == e->octets_compte;
     return lu && compte_conforme && sha.valeur() == e->sha256 ? EtatEmpreinte::conforme : EtatEmpreinte::changee;

@@ -21,6 +21,7 @@
 
 #include "platform/core/cstring.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,22 +40,31 @@ enum class EtatEmpreinte {
 // The digest file of a session file.
 CString chemin_empreinte(const CString& session);
 
-// The longest run of zeros a session the program writes can hold: the
-// bytes of two kept pictures (each of a size an int states) beside a
-// record's few zero fields. A hole of the file system longer than this is
-// no part of such a session.
+// The most zeros the program's writer can leave in a session: the bytes of
+// the largest pictures a session holds (two kept pictures, each of a size
+// an int states) beside a record's few zero fields. Holes of the file
+// system that together hold more are no part of such a session.
 constexpr std::uint64_t OCTETS_ZEROS_MAX_SESSION = std::uint64_t{8} << 30;  // 8 GiB
 
-// True when the session file holds a hole longer than
-// OCTETS_ZEROS_MAX_SESSION (a sparse tail added to it): its digest is then
-// told as changed without hashing it.
+// True when the session file's holes together hold more than
+// OCTETS_ZEROS_MAX_SESSION bytes, however they are split (a sparse tail
+// added to it, eight holes of 7 GiB): its digest is then told as changed
+// without hashing it.
 bool session_creuse(const CString& session);
 
+// How far a check on another thread went, and the caller's word to stop it.
+struct AvancementVerification {
+    std::atomic<std::uint64_t> fait{0};
+    std::atomic<std::uint64_t> total{0};
+    std::atomic<bool> annulee{false};
+};
+
 // Compares the session file with its digest file. A file longer than any
-// session the program writes, or holding a hole no session holds, is
-// changed without being hashed; an end of the program asked meanwhile stops
-// the hashing (changed).
-EtatEmpreinte verifie_empreinte_session(const CString& session);
+// session the program writes, or holding holes no session holds, is
+// changed without being hashed; an end of the program asked meanwhile, or
+// `avancement`'s cancel, stops the hashing (changed). `avancement`, when
+// given, follows the bytes hashed.
+EtatEmpreinte verifie_empreinte_session(const CString& session, AvancementVerification* avancement = nullptr);
 // The same for a session's bytes and the content of its digest file (what a
 // checking tool or a test holds in memory).
 EtatEmpreinte verifie_empreinte_session(std::span<const std::uint8_t> session, std::string_view empreinte);

@@ -1,9 +1,14 @@
 #include "model/echantillons/images_incluses.h"
 
 #include "analysis/image/decodage.h"
+#include "model/echantillons/document_echantillons.h"
 #include "model/fichiers/images_notees.h"
 #include "platform/core/archive.h"
+#include "platform/core/message_format.h"
 #include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
 #include "platform/core/written_files.h"
 
 #include "platform/core/file.h"
@@ -31,7 +36,62 @@ bool est_image_attendue(const CString& chemin, const OctetsBruts& octets)
                                    : decode_bmp(octets.data(), octets.size(), image);
 }
 
+// The bytes of `origine` when its session file is still the one it was.
+bool lit_origine(const OrigineImage& origine, OctetsBruts& octets)
+{
+    if (origine.taille <= 0 || origine.session.empty())
+        return false;
+    const int fd = open_regular(origine.session, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat etat {};
+    bool lu = ::fstat(fd, &etat) == 0 && static_cast<std::uint64_t>(etat.st_dev) == origine.appareil &&
+              static_cast<std::uint64_t>(etat.st_ino) == origine.inode &&
+              static_cast<std::uint64_t>(etat.st_size) == origine.longueur &&
+              etat.st_mtim.tv_sec * 1'000'000'000LL + etat.st_mtim.tv_nsec == origine.modification_ns &&
+              origine.position + static_cast<std::uint64_t>(origine.taille) <= origine.longueur;
+    if (lu) {
+        octets.resize(static_cast<std::size_t>(origine.taille));
+        std::size_t fait = 0;
+        while (lu && fait < octets.size()) {
+            const ssize_t n = ::pread(fd, octets.data() + fait, octets.size() - fait,
+                                      static_cast<off_t>(origine.position + fait));
+            if (n < 0 && errno == EINTR)
+                continue;
+            lu = n > 0;
+            fait += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    return lu;
+}
+
 }  // namespace
+
+void ajoute_origine(OriginesImage& origines, OrigineImage origine)
+{
+    constexpr std::size_t GARDEES = 4;
+    std::erase_if(origines, [&](const OrigineImage& o) {
+        return o.session == origine.session && o.inode == origine.inode && o.appareil == origine.appareil &&
+               o.modification_ns == origine.modification_ns;
+    });
+    origines.insert(origines.begin(), std::move(origine));
+    if (origines.size() > GARDEES)
+        origines.resize(GARDEES);
+}
+
+bool identite_session(const std::string& session, OrigineImage& origine)
+{
+    struct stat etat {};
+    if (session.empty() || ::stat(session.c_str(), &etat) != 0 || !S_ISREG(etat.st_mode))
+        return false;
+    origine.session = session;
+    origine.appareil = static_cast<std::uint64_t>(etat.st_dev);
+    origine.inode = static_cast<std::uint64_t>(etat.st_ino);
+    origine.longueur = static_cast<std::uint64_t>(etat.st_size);
+    origine.modification_ns = etat.st_mtim.tv_sec * 1'000'000'000LL + etat.st_mtim.tv_nsec;
+    return true;
+}
 
 CString nettoie_nom_fichier(const CString& texte)
 {
@@ -80,10 +140,11 @@ CString extension_image(const CString& chemin)
 }
 
 void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse,
-                              const std::shared_ptr<const ImageEnMemoire>& memoire)
+                              const std::shared_ptr<const ImageEnMemoire>& memoire, const OriginesImage* origines)
 {
     m_chemin = CString();
     m_taille = 0;
+    m_perdue = false;
     m_memoire.reset();
     if (incluse && taille > 0 && chemin.IsEmpty() && memoire && !memoire->octets.empty()) {
         m_taille = static_cast<int>(std::min<std::size_t>(memoire->octets.size(), static_cast<std::size_t>(taille)));
@@ -94,10 +155,20 @@ void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse,
     if (!incluse || taille <= 0)
         return;
     // Only the file this program wrote there: another put at its name since
-    // is never carried into a session.
+    // is never carried into a session. The picture is then taken again from
+    // a session file it came from, still as it was.
     OctetsBruts octets;
     CString erreur;
-    if (!lit_image_ecrite(chemin, octets, erreur) || !est_image_attendue(chemin, octets))
+    bool lue = !chemin.IsEmpty() && lit_image_ecrite(chemin, octets, erreur);
+    if (!lue && origines)
+        for (const OrigineImage& origine : *origines)
+            if ((lue = lit_origine(origine, octets)))
+                break;
+    if (!lue) {
+        m_perdue = true;
+        return;
+    }
+    if (!est_image_attendue(chemin, octets))
         return;
     m_taille = static_cast<int>(std::min<std::size_t>(octets.size(), static_cast<std::size_t>(taille)));
     if (m_taille == 0)
@@ -107,11 +178,30 @@ void CImage_sortante::prepare(const CString& chemin, int taille, bool incluse,
         ImageEnMemoire{chemin, std::vector<std::uint8_t>(octets.begin(), octets.begin() + m_taille)});
 }
 
-void CImage_sortante::ecrit_octets(CArchive& ar)
+void CImage_sortante::ecrit_octets(CArchive& ar, OrigineImage* place)
 {
-    if (m_memoire && m_taille > 0)
+    if (m_memoire && m_taille > 0) {
+        if (place && ar.GetFile()) {
+            ar.Flush();
+            place->position = ar.GetFile()->GetPosition();
+            place->taille = m_taille;
+        }
         ar.Write(m_memoire->octets.data(), static_cast<UINT>(m_taille));
+    }
     m_memoire.reset();
+}
+
+bool image_disponible(const CString& chemin, int taille, const std::shared_ptr<const ImageEnMemoire>& memoire,
+                      const OriginesImage& origines)
+{
+    CImage_sortante image;
+    image.prepare(chemin, taille, true, memoire, &origines);
+    return !image.perdue();
+}
+
+CString CImageIntrouvable::GetErrorMessage() const
+{
+    return format_message(load_string(IDS_IMAGE_INTROUVABLE), {m_strFileName, m_numero});
 }
 
 namespace {
@@ -169,11 +259,20 @@ CString ecrit_image_nouvelle(const CString& destination, const std::vector<std::
 } // namespace
 
 CString lit_image_incluse(CArchive& ar, int taille, const CString& destination,
-                          std::shared_ptr<const ImageEnMemoire>* memoire, const CString& chemin_fichier)
+                          std::shared_ptr<const ImageEnMemoire>* memoire, const CString& chemin_fichier,
+                          OriginesImage* origines)
 {
     if (taille == 0)
         return {};
     ar.check_count(taille, 1);
+    if (origines && ar.GetFile()) {
+        OrigineImage origine;
+        if (identite_session(ar.GetFile()->GetFilePath().ToUtf8(), origine)) {
+            origine.position = origine.longueur - ar.bytes_left();
+            origine.taille = taille;
+            ajoute_origine(*origines, std::move(origine));
+        }
+    }
     // Grown as the bytes come: a size the file only claims costs nothing.
     std::vector<std::uint8_t> octets;
     for (UINT reste = static_cast<UINT>(taille); reste > 0;) {
@@ -189,4 +288,18 @@ CString lit_image_incluse(CArchive& ar, int taille, const CString& destination,
     if (memoire)
         *memoire = std::make_shared<const ImageEnMemoire>(ImageEnMemoire{chemin_fichier, std::move(octets)});
     return {};
+}
+
+void note_places_images(std::vector<PlaceImageEcrite>& places, const CString& chemin)
+{
+    OrigineImage fichier;
+    if (!places.empty() && identite_session(chemin.ToUtf8(), fichier))
+        for (const PlaceImageEcrite& place : places) {
+            OrigineImage origine = fichier;
+            origine.position = place.position;
+            origine.taille = place.taille;
+            if (place.origines)
+                ajoute_origine(*place.origines, std::move(origine));
+        }
+    places.clear();
 }

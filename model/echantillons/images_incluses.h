@@ -4,11 +4,13 @@
 // into a file of the data folder. Shared by the records of both modes.
 
 #include "platform/core/cstring.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CArchive;
@@ -44,6 +46,30 @@ struct ImageEnMemoire {
     std::vector<std::uint8_t> octets;
 };
 
+// Where a picture's bytes stand in a session file the program read them
+// from or wrote them to, and that file as it was then (device, inode,
+// length, modification time): when the working picture is no longer the
+// file the program wrote, a save takes the bytes again from there, as long
+// as that file is still the one it was.
+struct OrigineImage {
+    std::string session;
+    std::uint64_t appareil = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t longueur = 0;
+    std::int64_t modification_ns = 0;
+    std::uint64_t position = 0;
+    int taille = 0;
+};
+
+// The places a record's picture can be had again, the latest first; a few
+// are kept (a save that is undone puts the former file back).
+using OriginesImage = std::vector<OrigineImage>;
+void ajoute_origine(OriginesImage& origines, OrigineImage origine);
+
+// The file at `session` as it is now, for an origin: false when it cannot
+// be looked at.
+bool identite_session(const std::string& session, OrigineImage& origine);
+
 // One picture entry on its way into a storing archive. prepare() decides what
 // the entry's path and size fields say; ecrit_octets() later writes exactly
 // that many bytes.
@@ -57,17 +83,44 @@ public:
     // bytes and stays readable; a longer one gives only the recorded size.
     // Without a path, a picture kept in memory (`memoire`) is stored from
     // there, under the path its file gave.
+    // When the file at the path is not the one the program wrote, the
+    // picture is taken from the first of `origines` still as it was; when
+    // none is, the picture is lost to this store (perdue()).
     void prepare(const CString& chemin, int taille, bool incluse,
-                 const std::shared_ptr<const ImageEnMemoire>& memoire = nullptr);
+                 const std::shared_ptr<const ImageEnMemoire>& memoire = nullptr,
+                 const OriginesImage* origines = nullptr);
     const CString& chemin() const { return m_chemin; }
     int taille() const { return m_taille; }
-    // Writes the entry's bytes, as read by prepare.
-    void ecrit_octets(CArchive& ar);
+    // A picture the record holds that can be had from nowhere.
+    bool perdue() const { return m_perdue; }
+    // Writes the entry's bytes, as read by prepare; `place`, when given,
+    // receives where they stand in the file written (position, size).
+    void ecrit_octets(CArchive& ar, OrigineImage* place = nullptr);
 
 private:
     CString m_chemin;
     int m_taille = 0;
+    bool m_perdue = false;
     std::shared_ptr<const ImageEnMemoire> m_memoire;
+};
+
+// Whether the picture a record holds (its working file `chemin` of `taille`
+// bytes, its bytes in memory, its origins) can be stored whole.
+bool image_disponible(const CString& chemin, int taille, const std::shared_ptr<const ImageEnMemoire>& memoire,
+                      const OriginesImage& origines);
+
+// The refusal of a session write holding a picture that can be had from
+// nowhere (its working file replaced or gone, the session file it came
+// from changed): names the sample; nothing was written.
+class CImageIntrouvable : public CArchiveException {
+public:
+    CImageIntrouvable(const CString& fichier, const CString& numero)
+        : CArchiveException(genericException, fichier), m_numero(numero)
+    {
+    }
+    CString GetErrorMessage() const override;
+
+    CString m_numero;
 };
 
 // Reads the `taille` bytes of an embedded picture (nothing when 0). A
@@ -80,6 +133,8 @@ private:
 // not written whole is removed. Otherwise the path is empty and, with
 // `memoire`, the bytes are kept there under `chemin_fichier` (the path the
 // session file gave).
+// `origines`, when given, receives where the bytes stand in the file read
+// (a file on disk only).
 CString lit_image_incluse(CArchive& ar, int taille, const CString& destination,
                           std::shared_ptr<const ImageEnMemoire>* memoire = nullptr,
-                          const CString& chemin_fichier = CString());
+                          const CString& chemin_fichier = CString(), OriginesImage* origines = nullptr);

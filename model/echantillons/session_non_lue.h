@@ -14,16 +14,29 @@
 // True, after telling the user, when `chemin` is such a file.
 bool refuse_enregistrement_session_non_lue(const CString& chemin);
 
-// How a window waits for a check run on another thread: it serves its
-// events (a signal's end among them) until `fini` holds.
-using AttenteVerification = std::function<void(const std::function<bool()>& fini)>;
+// How a window follows a check run on another thread: `attend` serves its
+// events for a moment (its menus answering, a signal's end among them);
+// `montre` shows how far the check went (0 to 1) with a way to cancel it,
+// and says whether the user cancelled. A check that lasts longer than a
+// second (by the clock service) is shown.
+struct SuiviVerification {
+    std::function<void()> attend;
+    std::function<bool(double fait)> montre;
+};
+
+enum class IssueVerification {
+    inchangee,  // as the program last wrote it, or nothing to compare
+    dite,       // told as changed: kept from being written over
+    annulee,    // the user cancelled the check: the session is not opened
+};
 
 // After a session file was read whole: when it has changed outside the
 // program since its last save (empreinte_session), tells the user and keeps
-// it from being written over for the run. True when told. With `attend`,
-// the file is hashed on another thread while the caller waits through it;
-// an end of the program asked meanwhile stops the hashing at once.
-bool signale_session_changee(const CString& chemin, const AttenteVerification& attend = {});
+// it from being written over for the run. With `suivi`, a long file is
+// hashed on another thread while the caller serves its events; an end of
+// the program asked meanwhile stops the hashing at once (told as changed),
+// the user's cancel too (nothing told).
+IssueVerification signale_session_changee(const CString& chemin, const SuiviVerification* suivi = nullptr);
 
 // A session reader found bytes after the records the file counts (`en_trop`)
 // or none: the next signale_session_changee tells the file as changed

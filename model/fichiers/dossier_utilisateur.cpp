@@ -1,10 +1,15 @@
 #include "model/fichiers/dossier_utilisateur.h"
 
+#include "platform/core/error_report.h"
+#include "platform/core/message_format.h"
 #include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +85,53 @@ CString dossier_utilisateur(const CString& partage, int* erreur)
     if (erreur)
         *erreur = premiere;
     return {};
+}
+
+CString chemin_dossier_utilisateur_tente(const CString& partage)
+{
+    return partage.IsEmpty() ? CString() : CString::FromUtf8(partage.ToUtf8() + "/" + nom_dossier(1));
+}
+
+std::vector<CString> noms_dossier_utilisateur_tenus(const CString& partage)
+{
+    std::vector<CString> tenus;
+    if (partage.IsEmpty())
+        return tenus;
+    for (int rang = 1; rang <= NOMS_MAX; ++rang) {
+        const std::string chemin = partage.ToUtf8() + "/" + nom_dossier(rang);
+        struct stat etat {};
+        if (::lstat(chemin.c_str(), &etat) == 0 && (etat.st_uid != ::geteuid() || !S_ISDIR(etat.st_mode)))
+            tenus.push_back(CString::FromUtf8(nom_dossier(rang)));
+    }
+    return tenus;
+}
+
+CString dossier_utilisateur_introuvable(const CString& partage)
+{
+    int erreur = 0;
+    if (partage.IsEmpty() || !dossier_utilisateur(partage, &erreur).IsEmpty())
+        return {};
+    const std::vector<CString> tenus = noms_dossier_utilisateur_tenus(partage);
+    if (tenus.empty())
+        return format_message(load_string(IDS_DOSSIER_PROPRE_REFUSE),
+                              {chemin_dossier_utilisateur_tente(partage), system_error_text(erreur)});
+    CString noms;
+    for (const CString& nom : tenus)
+        noms += (noms.IsEmpty() ? CString() : CString(u", ")) + u"\"" + nom + u"\"";
+    return format_message(load_string(IDS_DOSSIER_PROPRE_TENU), {partage, noms});
+}
+
+CString detenteur_autre(const CString& chemin)
+{
+    struct stat etat {};
+    if (chemin.IsEmpty() || ::lstat(chemin.ToUtf8().c_str(), &etat) != 0 || etat.st_uid == ::geteuid())
+        return {};
+    std::vector<char> tampon(16384);
+    passwd pw{};
+    passwd* trouve = nullptr;
+    if (::getpwuid_r(etat.st_uid, &pw, tampon.data(), tampon.size(), &trouve) == 0 && trouve && trouve->pw_name)
+        return CString::FromUtf8(trouve->pw_name);
+    return CString::FromUtf8(std::to_string(etat.st_uid));
 }
 
 bool est_nom_dossier_utilisateur(const std::string& nom)

@@ -17,11 +17,31 @@
 #include "platform/core/cstring.h"
 
 #include <string>
+#include <vector>
 
 // The folder of this process's user inside `partage`, made when missing;
 // empty when none could be made or checked (`erreur`, when given, gets the
 // errno of the first name's refusal).
 CString dossier_utilisateur(const CString& partage, int* erreur = nullptr);
+
+// The first name the user's folder is looked for at in `partage`: the path
+// a write into it names when no folder could be had.
+CString chemin_dossier_utilisateur_tente(const CString& partage);
+
+// The names of the user's folder in `partage` that something not the user's
+// holds (another member's folder, link, pipe or file), in the order they
+// are tried: what the user is told when no folder could be had.
+std::vector<CString> noms_dossier_utilisateur_tenus(const CString& partage);
+
+// What the user is told, once at the start, when no folder of the user's
+// own can be had in `partage`: the names other users hold (else the
+// system's reason) and what the user can do. Empty when the folder is
+// there.
+CString dossier_utilisateur_introuvable(const CString& partage);
+
+// Who holds the name `chemin` when another user does (their login name, else
+// their number): empty when nothing stands there or it is this user's.
+CString detenteur_autre(const CString& chemin);
 
 // A name of such a folder (any user's), for the shared folder's own files.
 bool est_nom_dossier_utilisateur(const std::string& nom);

@@ -55,6 +55,15 @@ std::string verrou_liste(const CString& liste)
     return (p.parent_path() / ("." + p.filename().string() + ".lock")).string();
 }
 
+// A list of this user's stands at the name: only then is a lock taken
+// beside it (none is left in a shared folder for a list that is not there,
+// nor for another member's file at its name).
+bool liste_presente(const CString& chemin)
+{
+    struct stat etat {};
+    return ::lstat(chemin.ToUtf8().c_str(), &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_uid == ::geteuid();
+}
+
 // Whether the file at `chemin` belongs to this process's user; nothing when
 // there is no file.
 std::optional<bool> fichier_a_moi(const CString& chemin)
@@ -484,7 +493,9 @@ bool CListe_recuperation::retire(const CString& copie) const
 {
     // Without the lock the copy still goes; its line is skipped at the next
     // reading.
-    const FileLock verrou(verrou_liste(m_chemin));
+    std::optional<FileLock> verrou;
+    if (liste_presente(m_chemin))
+        verrou.emplace(verrou_liste(m_chemin));
     bool du_programme = false;
     std::vector<CopieRecuperation> copies = lit(&du_programme);
     // Only a copy the program could have written goes: a file of this
@@ -496,7 +507,7 @@ bool CListe_recuperation::retire(const CString& copie) const
     if (!partie && (!refus_fichier(copie, &nom_copie, uid_utilisateur()).IsEmpty() ||
                     remove_replaceable(copie.ToUtf8(), OwnLink::keep) != 0))
         return false;
-    if (!verrou.locked() || !du_programme)
+    if (!verrou || !verrou->locked() || !du_programme)
         return true;
     // A list that never held it is not written.
     if (std::none_of(copies.begin(), copies.end(), [&](const CopieRecuperation& c) { return c.copie == copie; }))
@@ -526,6 +537,8 @@ std::vector<CopieRecuperation> CListe_recuperation::manquantes() const
 
 void CListe_recuperation::oublie_manquantes() const
 {
+    if (!liste_presente(m_chemin))
+        return;
     const FileLock verrou(verrou_liste(m_chemin));
     if (!verrou.locked() || m_ancienne)
         return;
@@ -542,6 +555,8 @@ void CListe_recuperation::oublie_manquantes() const
 
 void CListe_recuperation::oublie_perte(const CopieRecuperation& perte) const
 {
+    if (!liste_presente(m_chemin))
+        return;
     const FileLock verrou(verrou_liste(m_chemin));
     if (!verrou.locked())
         return;

@@ -79,7 +79,9 @@ namespace {
 // menus' keys and the accelerators come to commands, which are suspended.
 class InputOnlyToMenus final : public QObject {
 public:
-    explicit InputOnlyToMenus(const QWidget* busy_box) : m_busy_box(busy_box)
+    // `open_box`, when given, takes the user's input too (its Cancel).
+    explicit InputOnlyToMenus(const QWidget* busy_box, const QWidget* open_box = nullptr)
+        : m_busy_box(busy_box), m_open_box(open_box)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -141,7 +143,8 @@ private:
     bool eventFilter(QObject* target, QEvent* event) override
     {
         QWidget* widget = widget_of(target);
-        if (widget == nullptr || in_modal_box(widget))
+        if (widget == nullptr || in_modal_box(widget) ||
+            (m_open_box != nullptr && (widget == m_open_box || m_open_box->isAncestorOf(widget))))
             return false;
         if (event->type() == QEvent::Close && event->spontaneous()) {
             // Held like a command: the window is asked to close again once
@@ -166,6 +169,7 @@ private:
         });
     }
     const QWidget* m_busy_box;
+    const QWidget* m_open_box;
 };
 
 } // namespace
@@ -221,4 +225,81 @@ bool wait_showing_busy(const std::function<CString()>& text, const std::function
     // A menu the user opened during the wait offers its commands again.
     update_open_menus();
     return fait;
+}
+
+struct ProgressWait::State {
+    QString text;
+    std::unique_ptr<QProgressDialog> box;
+    std::unique_ptr<CommandsSuspended> suspended;
+    std::unique_ptr<InputOnlyToMenus> filter;
+    bool cancelled = false;
+};
+
+ProgressWait::ProgressWait(const CString& text) : m_state(std::make_unique<State>()) { m_state->text = to_qt(text); }
+
+namespace {
+
+// The wait's hold on the user's input, from its first round on: a wait
+// that never runs a round holds nothing.
+bool hold_input(std::unique_ptr<CommandsSuspended>& suspended, std::unique_ptr<InputOnlyToMenus>& filter)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return false;
+    if (!filter) {
+        if (QWidget* tient = QWidget::mouseGrabber())
+            tient->releaseMouse();
+        suspended = std::make_unique<CommandsSuspended>();
+        filter = std::make_unique<InputOnlyToMenus>(nullptr);
+    }
+    return true;
+}
+
+} // namespace
+
+ProgressWait::~ProgressWait()
+{
+    const bool gui = m_state->filter != nullptr;
+    m_state->filter.reset();
+    m_state->box.reset();
+    m_state->suspended.reset();
+    if (gui)
+        update_open_menus();
+}
+
+void ProgressWait::serve()
+{
+    if (!hold_input(m_state->suspended, m_state->filter)) {
+        (void)wait_handling_events_until([] { return false; }, 20);
+        return;
+    }
+    QCoreApplication::processEvents();
+    // Sleeps until an event comes, and looks again in 20 ms at most: the
+    // work that ends posts nothing.
+    QTimer reveil;
+    reveil.setSingleShot(true);
+    reveil.start(20);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool ProgressWait::show(double fraction)
+{
+    if (!hold_input(m_state->suspended, m_state->filter) || m_state->cancelled)
+        return m_state->cancelled;
+    constexpr int steps = 1000;
+    if (!m_state->box) {
+        m_state->box = std::make_unique<QProgressDialog>(m_state->text, QProgressDialog::tr("Cancel"), 0, steps,
+                                                         QApplication::activeWindow());
+        QProgressDialog& box = *m_state->box;
+        box.setObjectName(QStringLiteral("progress_box"));
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setMinimumDuration(0);
+        box.setAutoClose(false);
+        box.setAutoReset(false);
+        QObject::connect(&box, &QProgressDialog::canceled, [state = m_state.get()] { state->cancelled = true; });
+        // The box takes the user's input beside the menus.
+        m_state->filter = std::make_unique<InputOnlyToMenus>(nullptr, &box);
+        box.show();
+    }
+    m_state->box->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * steps));
+    return m_state->cancelled;
 }

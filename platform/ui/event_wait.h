@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // Lets `ms` milliseconds go by (none: only the events already pending).
 // Without an application object it sleeps.
@@ -32,3 +33,23 @@ void wait_handling_events_until_done(const std::function<bool()>& done);
 // input; a window's close button is refused. True when `done` held.
 bool wait_showing_busy(const std::function<CString()>& text, const std::function<bool()>& done,
                        std::chrono::steady_clock::time_point deadline);
+
+// A wait for work on another thread that the user may cancel. serve() lets
+// the window's events through for a moment: as in wait_showing_busy, the
+// menus open but no command runs, and no other widget gets the user's
+// input. show() puts up (then updates) a box (objectName "progress_box")
+// saying `text` over a bar of how far the work went (0 to 1), with a Cancel
+// button, and returns true once the user cancelled.
+class ProgressWait {
+public:
+    explicit ProgressWait(const CString& text);
+    ~ProgressWait();
+    ProgressWait(const ProgressWait&) = delete;
+    ProgressWait& operator=(const ProgressWait&) = delete;
+    void serve();
+    bool show(double fraction);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

@@ -202,3 +202,48 @@ TEST(WaitShowingBusy, TheBoxSaysTheTextAsItIsNow)
 }
 
 }  // namespace
+
+namespace {
+
+QProgressDialog* boite_avancement()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* boite = qobject_cast<QProgressDialog*>(w); boite && boite->objectName() == u"progress_box")
+            return boite;
+    return nullptr;
+}
+
+} // namespace
+
+// A wait the user may cancel: no box until it is shown; meanwhile no
+// command runs; once shown, the box says how far the work went, and the
+// user's click on its Cancel button (not dropped as other widgets' input
+// is) is what show() answers. The box goes with the wait, and commands run
+// again.
+TEST(ProgressWait, TheBoxShowsHowFarTheWorkWentAndItsCancelIsTheUsers)
+{
+    constexpr UINT COMMANDE = 32903;
+    CCmdTarget cible;
+    int lancees = 0;
+    cible.on_command(COMMANDE, [&] { ++lancees; });
+    {
+        ProgressWait attente(u"Checking");
+        attente.serve();
+        EXPECT_EQ(boite_avancement(), nullptr);
+        EXPECT_FALSE(execute_command(cible, COMMANDE));
+        EXPECT_FALSE(attente.show(0.25));
+        QProgressDialog* boite = boite_avancement();
+        ASSERT_NE(boite, nullptr);
+        EXPECT_EQ(boite->labelText(), QStringLiteral("Checking"));
+        EXPECT_EQ(boite->value(), boite->maximum() / 4);
+        QAbstractButton* annuler = boite->findChild<QAbstractButton*>();
+        ASSERT_NE(annuler, nullptr);
+        QTest::mouseClick(annuler, Qt::LeftButton);
+        attente.serve();
+        EXPECT_TRUE(attente.show(0.5));
+        EXPECT_EQ(lancees, 0);
+    }
+    EXPECT_EQ(boite_avancement(), nullptr);
+    EXPECT_TRUE(execute_command(cible, COMMANDE));
+    EXPECT_EQ(lancees, 1);
+}

@@ -71,7 +71,7 @@ bool octets_apres_session_dits(const std::filesystem::path& dossier, const Octet
         return false;
     }
     RecordingUi ui;
-    const bool dite = signale_session_changee(from_fs_path(chemin)) && ui.ids() == std::vector<int>{IDS_SESSION_CHANGEE};
+    const bool dite = signale_session_changee(from_fs_path(chemin)) == IssueVerification::dite && ui.ids() == std::vector<int>{IDS_SESSION_CHANGEE};
     release_unread_file(from_fs_path(chemin));
     return dite && session.nombre() == lus;
 }

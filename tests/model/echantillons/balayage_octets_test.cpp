@@ -20,11 +20,15 @@
 #include "analysis/image/taille_entete.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -274,4 +278,126 @@ TEST(BalayageOctets, ZoneSessionEveryChangedByteIsRefusedOrTold)
     EXPECT_EQ(t.changees_non_dites, 0);
     EXPECT_GT(t.cotes_changes, 60);
     EXPECT_EQ(t.cotes_ouverts, 0);
+}
+
+namespace {
+
+// A hand edit of a saved session: the `rang`-th text `avant` of the file
+// (from 0) replaced by `apres`, of the same length, as a text editor leaves
+// a file of UTF-16 strings.
+struct Retouche {
+    const char* nom;
+    std::u16string avant;
+    int rang;
+    std::u16string apres;
+    bool lue;  // the edited file opens (the digest aside)
+};
+
+Octets utf16(const std::u16string& t)
+{
+    Octets o;
+    for (const char16_t c : t) {
+        o.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        o.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return o;
+}
+
+// `octets` with the edit made; empty when the text is not there.
+Octets retouche(Octets octets, const Retouche& r)
+{
+    const Octets avant = utf16(r.avant), apres = utf16(r.apres);
+    EXPECT_EQ(avant.size(), apres.size()) << r.nom;
+    auto it = octets.begin();
+    for (int n = 0;; ++n, ++it) {
+        it = std::search(it, octets.end(), avant.begin(), avant.end());
+        if (it == octets.end())
+            return {};
+        if (n == r.rang)
+            break;
+    }
+    std::copy(apres.begin(), apres.end(), it);
+    return octets;
+}
+
+// The edited file read from disk as opening it reads it: written on
+// 15 December 2026 at 18:00 (its modification time), so that its dates are
+// held to that day.
+bool ouvre_retouchee(const fs::path& chemin, const Octets& octets, bool compteur)
+{
+    write_file(chemin, std::string(octets.begin(), octets.end()));
+    const std::int64_t ecriture = std::chrono::system_clock::to_time_t(local_time_point(2026, 12, 15, 18, 0, 0));
+    const timespec temps[2] = {{ecriture, 0}, {ecriture, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, chemin.c_str(), temps, 0), 0);
+    try {
+        CFile fichier(from_fs_path(chemin), CFile::modeRead);
+        if (compteur) {
+            CSession_compteur session;
+            session.m_vignettes = false;
+            CArchive ar(&fichier, CArchive::load);
+            session.lit(ar, nullptr, 0);
+        } else {
+            (void)lit_session_antibio(fichier, false, CDocument_echantillons());
+        }
+        return true;
+    } catch (const CArchiveException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// Hand edits of the dates and of the session's own texts of saved sessions:
+// no date later than the file's writing (a day's grace for clocks) and no
+// control character in the session's set name, creator or comment opens,
+// whether the field is a record's or the session's; the same edit within
+// bounds opens.
+TEST(BalayageOctets, HandEditedDatesAndSessionTextsAreHeldToTheRecordsTable)
+{
+    TempFolder dossier;
+    const Octets sca = octets_de(session_compteur_deux_echantillons(dossier.path()));
+    const Octets bio = octets_de(session_antibio_deux_echantillons(dossier.path()));
+    // In a .sca, "12/15/2026" stands for the session's creation, then for
+    // each record its count, its history entry and its review.
+    const Retouche compteur[] = {
+        {"the creation date, a day earlier", u"12/15/2026", 0, u"12/14/2026", true},
+        {"the creation date, the day after the writing", u"12/15/2026", 0, u"12/16/2026", true},
+        {"the creation date, two days after the writing", u"12/15/2026", 0, u"12/17/2026", false},
+        {"the creation date in year 9999", u"12/15/2026", 0, u"12/17/9999", false},
+        {"a count date in year 9999", u"12/15/2026", 1, u"12/17/9999", false},
+        {"a history entry's date in year 9999", u"12/15/2026", 2, u"12/17/9999", false},
+        {"a review date in year 9999", u"12/15/2026", 3, u"12/17/9999", false},
+        {"the second record's count date in year 9999", u"12/15/2026", 4, u"12/17/9999", false},
+        {"the session's set name with a control character", u"Default parameters", 0, u"Default\x01parameters",
+         false},
+        {"the session's set name with a line break", u"Default parameters", 0, u"Default\nparameters", false},
+        {"the session's set name, another name", u"Default parameters", 0, u"Default Parameters", true},
+        {"the creator with a control character", u"ann", 0, u"a\x1bn", false},
+        {"the session's comment with a control character", u"two plates", 0, u"two\x02plates", false},
+    };
+    for (const Retouche& r : compteur) {
+        SCOPED_TRACE(r.nom);
+        const Octets copie = retouche(sca, r);
+        ASSERT_FALSE(copie.empty());
+        EXPECT_EQ(ouvre_retouchee(dossier / "retouche.sca", copie, true), r.lue);
+        EXPECT_EQ(!lit_compteur(copie).refusee, r.lue || r.apres.find(u"2026") != std::u16string::npos);
+    }
+    // In a .bio, "12/15/2026" is the creation's; "01/02/2026" each record's
+    // analysis, then its history entry.
+    const Retouche antibio[] = {
+        {"the creation date in year 9999", u"12/15/2026", 0, u"12/17/9999", false},
+        {"the creation date, two days after the writing", u"12/15/2026", 0, u"12/17/2026", false},
+        {"an analysis date in year 9999", u"01/02/2026", 0, u"01/02/9999", false},
+        {"an analysis date, a day later", u"01/02/2026", 0, u"01/03/2026", true},
+        {"a history entry's date in year 9999", u"01/02/2026", 1, u"01/02/9999", false},
+        {"the session's set name with a control character", u"Set AB", 0, u"Set\x01" u"AB", false},
+        {"the session's set name with a tab", u"Set AB", 0, u"Set\tAB", true},
+    };
+    for (const Retouche& r : antibio) {
+        SCOPED_TRACE(r.nom);
+        const Octets copie = retouche(bio, r);
+        ASSERT_FALSE(copie.empty());
+        EXPECT_EQ(ouvre_retouchee(dossier / "retouche.bio", copie, false), r.lue);
+        EXPECT_EQ(!lit_antibio(copie).refusee, r.lue || r.apres.find(u"2026") != std::u16string::npos);
+    }
 }

@@ -11,7 +11,11 @@
 #include "model/echantillons/echantillon_compteur.h"
 #include "model/echantillons/images_incluses.h"
 
+#include "tests/support/fake_services.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <cmath>
 #include <functional>
@@ -21,6 +25,11 @@
 namespace {
 
 constexpr int PIXELS_MAX_SANS_IMAGE = COTE_MAX_IMAGE * COTE_MAX_IMAGE;
+
+// When the file holding the records of the tables was written: 15 December
+// 2026 at 18:00, local time.
+const std::int64_t ECRITURE =
+    std::chrono::system_clock::to_time_t(local_time_point(2026, 12, 15, 18, 0, 0));
 
 struct CasCompteur {
     const char* nom;
@@ -173,7 +182,7 @@ const CasCompteur CAS_CHAMPS_COMPTEUR[] = {
     {"day and month of a French desktop", [](CEchantillon_compteur& e) { e.m_date_comptage = u"15/12/2026"; }, true},
     {"year first", [](CEchantillon_compteur& e) { e.m_date_comptage = u"2026-12-15"; }, true},
     {"no date", [](CEchantillon_compteur& e) { e.m_date_comptage = CString(); }, true},
-    {"a 29 February", [](CEchantillon_compteur& e) { e.m_date_comptage = u"02/29/2028"; }, true},
+    {"a 29 February", [](CEchantillon_compteur& e) { e.m_date_comptage = u"02/29/2024"; }, true},
     {"a 29 February of no leap year", [](CEchantillon_compteur& e) { e.m_date_comptage = u"02/29/2026"; }, false},
     {"month 15", [](CEchantillon_compteur& e) { e.m_date_comptage = u"22/15/2026"; }, false},
     {"a date with a letter for a figure", [](CEchantillon_compteur& e) { e.m_date_comptage = u"12/1\u8030/2026"; },
@@ -186,6 +195,25 @@ const CasCompteur CAS_CHAMPS_COMPTEUR[] = {
     {"a history entry's date", [](CEchantillon_compteur& e) {
          CEntree_historique h;
          h.m_date = u"12/32/2026";
+         h.m_heure = u"16:05:32";
+         e.m_historique.push_back(h);
+     }, false},
+    // Held to the day the file was written (15 December 2026, 18:00 in
+    // these tests), a day's grace for clocks.
+    {"a count the day after the writing", [](CEchantillon_compteur& e) { e.m_date_comptage = u"12/16/2026"; }, true},
+    {"a count two days after the writing", [](CEchantillon_compteur& e) { e.m_date_comptage = u"12/17/2026"; },
+     false},
+    {"a count in year 9999", [](CEchantillon_compteur& e) { e.m_date_comptage = u"12/17/9999"; }, false},
+    {"a count in year 9999, year first", [](CEchantillon_compteur& e) { e.m_date_comptage = u"9999-12-17"; }, false},
+    {"a review in year 9999", [](CEchantillon_compteur& e) { e.m_date_revision = u"12/15/9999"; }, false},
+    {"an approval in year 9999", [](CEchantillon_compteur& e) {
+         e.m_statut_revision = STATUT_APPROUVE;
+         e.m_approbateur = u"bob";
+         e.m_date_approbation = u"12/15/9999";
+     }, false},
+    {"a history entry in year 9999", [](CEchantillon_compteur& e) {
+         CEntree_historique h;
+         h.m_date = u"12/15/9999";
          h.m_heure = u"16:05:32";
          e.m_historique.push_back(h);
      }, false},
@@ -445,6 +473,15 @@ const CasAntibio CAS_CHAMPS_ANTIBIO[] = {
     {"zone radius -8.3e304 px", [](CEchantillon_antibio& e) { e.m_disques[0].rayon_zone = -8.3e304; }, false},
     {"zone radius beyond the picture", [](CEchantillon_antibio& e) { e.m_disques[0].rayon_zone = 301; }, false},
     {"analysis date month 15", [](CEchantillon_antibio& e) { e.m_date_analyse = u"22/15/2026"; }, false},
+    {"an analysis in year 9999", [](CEchantillon_antibio& e) { e.m_date_analyse = u"12/17/9999"; }, false},
+    {"an analysis two days after the writing", [](CEchantillon_antibio& e) { e.m_date_analyse = u"17.12.2026"; },
+     false},
+    {"a history entry in year 9999", [](CEchantillon_antibio& e) {
+         CEntree_historique h;
+         h.m_date = u"12/15/9999";
+         h.m_heure = u"16:05:32";
+         e.m_historique.push_back(h);
+     }, false},
     {"analysis time 16:05:3x", [](CEchantillon_antibio& e) { e.m_heure_analyse = u"16:05:3\u8030"; }, false},
     {"a kept picture of size 0 x 0",
      [](CEchantillon_antibio& e) {
@@ -499,20 +536,28 @@ struct CasTextes {
     std::u16string heure;
     std::u16string utilisateur;
     bool plausibles;
+    const char16_t* nom_parametre = u"Default parameters";
 };
 
 const CasTextes CAS_TEXTES[] = {
     {"as written", u"12/15/2026", u"16:00:00", u"ann", true},
-    {"never given", u"", u"", u"", true},
+    {"never given", u"", u"", u"", true, u""},
     {"creation date 22/16/2026", u"22/16/2026", u"16:00:00", u"ann", false},
     {"a NUL in the time", u"12/15/2026", std::u16string(u"16:0\0:00", 8), u"ann", false},
     {"a NUL in the creator", u"12/15/2026", u"16:00:00", std::u16string(u"a\0n", 3), false},
+    {"created in year 9999", u"12/17/9999", u"16:00:00", u"ann", false},
+    {"created two days after the writing", u"12/17/2026", u"16:00:00", u"ann", false},
+    {"a control character in the creator", u"12/15/2026", u"16:00:00", u"a\x01n", false},
+    {"a control character in the session's set name", u"12/15/2026", u"16:00:00", u"ann", false, u"Default\x01set"},
+    {"a line break in the session's set name", u"12/15/2026", u"16:00:00", u"ann", false, u"PCA\n2"},
+    {"a tab in the session's set name", u"12/15/2026", u"16:00:00", u"ann", true, u"PCA\t2"},
 };
 
 } // namespace
 
 TEST(ChiffresPlausibles, EveryFieldACounterReaderTakesIsHeldToWhatARecordCanHold)
 {
+    const DatesJusquA ecriture(ECRITURE);
     for (const CasCompteur& cas : CAS_CHAMPS_COMPTEUR) {
         SCOPED_TRACE(cas.nom);
         CEchantillon_compteur e = compte_revu();
@@ -523,6 +568,7 @@ TEST(ChiffresPlausibles, EveryFieldACounterReaderTakesIsHeldToWhatARecordCanHold
 
 TEST(ChiffresPlausibles, EveryFieldAZoneReaderTakesIsHeldToWhatARecordCanHold)
 {
+    const DatesJusquA ecriture(ECRITURE);
     for (const CasAntibio& cas : CAS_CHAMPS_ANTIBIO) {
         SCOPED_TRACE(cas.nom);
         CEchantillon_antibio e = zones_lues();
@@ -533,9 +579,11 @@ TEST(ChiffresPlausibles, EveryFieldAZoneReaderTakesIsHeldToWhatARecordCanHold)
 
 TEST(ChiffresPlausibles, TheSessionsOwnTextsAreHeldToWhatTheProgramWrites)
 {
+    const DatesJusquA ecriture(ECRITURE);
     for (const CasTextes& cas : CAS_TEXTES) {
         SCOPED_TRACE(cas.nom);
-        EXPECT_EQ(textes_session_plausibles(cas.date, CString(cas.heure), CString(cas.utilisateur), u"two plates"),
+        EXPECT_EQ(textes_session_plausibles(cas.date, CString(cas.heure), CString(cas.utilisateur), u"two plates",
+                                            cas.nom_parametre),
                   cas.plausibles);
     }
     EXPECT_FALSE(textes_session_plausibles(u"", u"", u"", CString(std::u16string(u"x\0", 2))));

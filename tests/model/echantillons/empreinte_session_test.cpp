@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <chrono>
 #include <functional>
+#include <unistd.h>
 #include <string>
 #include <thread>
 
@@ -165,6 +168,7 @@ TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
         {"a 40 GB sparse tail, within the length bound", 40'000'000'000ULL, false, true},
         {"a 1 GiB sparse tail, the program asked to end", (std::uint64_t{1} << 30), true, false},
     };
+    const std::uint64_t longueur_reelle = fs::file_size(session);
     EXPECT_FALSE(session_creuse(chemin));
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -183,6 +187,56 @@ TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
         note_end_requested(false);
         EXPECT_EQ(etat, EtatEmpreinte::changee);
     }
+    fs::resize_file(session, longueur_reelle);
+}
+
+// Holes that together hold more zeros than the writer can leave (the
+// largest pictures a session holds), however they are split: eight holes
+// of 7 GiB, each shorter than the bound and each followed by a byte, are
+// told at once, without hashing 56 GiB of zeros; seven holes of 1 GiB are
+// no more than a session can hold and are looked at no further here.
+TEST(EmpreinteSession, ManyHolesThatTogetherPassTheBoundAreToldAtOnce)
+{
+    TempFolder dossier;
+    const fs::path session = session_compteur_deux_echantillons(dossier.path());
+    const CString chemin = from_fs_path(session);
+    struct Cas {
+        const char* nom;
+        int trous;
+        std::uint64_t taille;
+        bool creuse;
+    } cas[] = {
+        {"eight holes of 7 GiB", 8, std::uint64_t{7} << 30, true},
+        {"two holes of 4 GiB and 64 KiB", 2, (std::uint64_t{4} << 30) + (64 << 10), true},
+        {"seven holes of 1 GiB", 7, std::uint64_t{1} << 30, false},
+    };
+    const std::string original = read_file(session);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        write_file(session, original);
+        // Each hole made by moving past the end and writing one byte there.
+        const int fd = ::open(session.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        off_t fin = static_cast<off_t>(original.size());
+        bool fait = true;
+        for (int t = 0; t < c.trous && fait; ++t) {
+            fin += static_cast<off_t>(c.taille);
+            fait = ::pwrite(fd, "x", 1, fin) == 1;
+            ++fin;
+        }
+        ::close(fd);
+        if (!fait)
+            GTEST_SKIP() << "this file system keeps no sparse file of that length";
+        if (c.creuse && !session_creuse(chemin))
+            GTEST_SKIP() << "this file system tells no holes";
+        EXPECT_EQ(session_creuse(chemin), c.creuse);
+        if (!c.creuse)
+            continue;
+        write_file(to_fs_path(chemin_empreinte(chemin)), "ZENT session digest 1\nlength " + std::to_string(fin) +
+                                                             "\nsha256 " + std::string(64, 'a') + "\n");
+        EXPECT_EQ(verifie_empreinte_session(chemin), EtatEmpreinte::changee);
+    }
+    write_file(session, original);
 }
 
 // A long session opened by the window: its digest is checked on another
@@ -205,16 +259,62 @@ TEST(EmpreinteSession, ALongSessionIsCheckedOffTheWindowsThreadAndAnEndIsAnswere
     RecordingUi ui;
     const std::thread::id fenetre = std::this_thread::get_id();
     bool attendu = false;
-    const bool dite = signale_session_changee(chemin, [&](const std::function<bool()>& fini) {
+    SuiviVerification suivi;
+    suivi.attend = [&] {
         attendu = std::this_thread::get_id() == fenetre;
         // The system ends the program while the window waits.
         note_end_requested(true);
-        while (!fini())
-            std::this_thread::yield();
-    });
+        std::this_thread::yield();
+    };
+    const IssueVerification issue = signale_session_changee(chemin, &suivi);
     note_end_requested(false);
     release_unread_file(chemin);
     EXPECT_TRUE(attendu);
-    EXPECT_TRUE(dite);
+    EXPECT_EQ(issue, IssueVerification::dite);
     EXPECT_EQ(ui.ids(), std::vector<int>{IDS_SESSION_CHANGEE});
+}
+
+// A check longer than a second, by the clock the window runs on, shows how
+// far it went; the user cancels it through what it shows: the hashing
+// stops, nothing is told, the file is not kept from being written over,
+// and the caller leaves the session closed. Before the second nothing is
+// shown. The window's rounds move a manual clock: no time is waited.
+TEST(EmpreinteSession, ALongCheckShowsItsProgressAfterASecondAndCanBeCancelled)
+{
+    TempFolder dossier;
+    const fs::path session = session_compteur_deux_echantillons(dossier.path());
+    const CString chemin = from_fs_path(session);
+    // Hashed, not told at once: a 4 GiB tail, within what a session holds.
+    const std::uint64_t longueur = std::uint64_t{4} << 30;
+    std::error_code ec;
+    fs::resize_file(session, longueur, ec);
+    if (ec)
+        GTEST_SKIP() << "this file system keeps no sparse file of that length: " << ec.message();
+    write_file(to_fs_path(chemin_empreinte(chemin)),
+               "ZENT session digest 1\nlength " + std::to_string(longueur) + "\nsha256 " + std::string(64, 'a') + "\n");
+    ManualClock horloge(std::chrono::system_clock::now());
+    RecordingUi ui;
+    int tours = 0;
+    std::vector<std::int64_t> montre_a;
+    std::vector<double> avancements;
+    SuiviVerification suivi;
+    suivi.attend = [&] {
+        ++tours;
+        horloge.advance(std::chrono::milliseconds(250));
+    };
+    suivi.montre = [&](double fait) {
+        montre_a.push_back(horloge.ticks_ms());
+        avancements.push_back(fait);
+        return montre_a.size() == 2;  // the user presses Cancel on the second showing
+    };
+    const IssueVerification issue = signale_session_changee(chemin, &suivi);
+    EXPECT_EQ(issue, IssueVerification::annulee);
+    ASSERT_EQ(montre_a.size(), 2u);
+    EXPECT_EQ(montre_a[0], 1000);  // after four rounds of 250 ms, not before
+    EXPECT_EQ(tours, 5);
+    for (const double fait : avancements)
+        EXPECT_TRUE(fait >= 0.0 && fait < 1.0) << fait;
+    // Nothing told, nothing kept from being written over.
+    EXPECT_TRUE(ui.ids().empty());
+    EXPECT_FALSE(unread_file_protected(chemin.ToUtf8()));
 }

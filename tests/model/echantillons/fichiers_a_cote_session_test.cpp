@@ -141,7 +141,7 @@ TEST(FichiersACoteSession, ASessionFollowedByZerosOpensWithItsSamplesAndIsTold)
                 ajoute_zeros(chemin, queue.taille, queue.creux);
                 EXPECT_EQ(format.lit(chemin, CDocument_echantillons{}), 2);
                 RecordingUi ui;
-                EXPECT_EQ(signale_session_changee(from_fs_path(chemin)), queue.taille != 0);
+                EXPECT_EQ(signale_session_changee(from_fs_path(chemin)) == IssueVerification::dite, queue.taille != 0);
                 EXPECT_EQ(ui.ids(), queue.taille != 0 ? std::vector<int>{IDS_SESSION_CHANGEE} : std::vector<int>{});
                 EXPECT_EQ(unread_file_protected(chemin.string()), queue.taille != 0);
                 release_unread_file(from_fs_path(chemin));
@@ -226,7 +226,7 @@ TEST(FichiersACoteSession, ADigestThatIsNotTheProgramsIsToldAndNeverWrittenThrou
             EXPECT_EQ(verifie_empreinte_session(session), EtatEmpreinte::etrangere);
             {
                 RecordingUi ui;
-                EXPECT_TRUE(signale_session_changee(session));
+                EXPECT_EQ(signale_session_changee(session), IssueVerification::dite);
                 EXPECT_EQ(ui.ids(), std::vector<int>{IDS_EMPREINTE_ETRANGERE});
                 release_unread_file(session);
             }

@@ -10,6 +10,7 @@
 #include "model/antibio/session_antibio.h"
 #include "model/compteur/session_compteur.h"
 #include "model/echantillons/echantillon_compteur.h"
+#include "model/echantillons/images_incluses.h"
 #include "model/echantillons/vignette.h"
 #include "platform/core/archive.h"
 #include "platform/core/error_report.h"
@@ -225,16 +226,19 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
         ez.cree_vignettes();
         EXPECT_FALSE(ez.m_vignettes[0]);
 
-        // Save As: the other bytes are carried into neither file.
+        // Save As: the other bytes are carried into neither file, and the
+        // picture is taken again from the session file it came from.
         const fs::path sca_sous = dossier / "sous.sca";
         compteur.m_images_incorporees = true;
         compteur.enregistre(from_fs_path(sca_sous), u"Default parameters", 0);
         EXPECT_FALSE(contient(read_file(sca_sous), autre));
+        EXPECT_TRUE(contient(read_file(sca_sous), propre));
         const fs::path bio_sous = dossier / "sous.bio";
         CDocument_echantillons doc;
         doc.m_images_incluses = true;
         enregistre_session_antibio(from_fs_path(bio_sous), zones.entete, {&ez}, doc);
         EXPECT_FALSE(contient(read_file(bio_sous), autre));
+        EXPECT_TRUE(contient(read_file(bio_sous), propre));
 
         // The records keep their pictures' paths, the sessions they came
         // from their pictures.
@@ -243,5 +247,42 @@ TEST(ImagesRelues, APictureReplacedAfterItsWriteIsNeverReadAndTheRecordKeepsItsO
         EXPECT_EQ(read_file(sca), sca_avant);
         EXPECT_EQ(read_file(bio), bio_avant);
         EXPECT_TRUE(ui.boxes.size() == 2u);
+
+        // Save over the file it came from, then Save As again once that
+        // file is set aside: the picture is had from the file last saved.
+        compteur.enregistre(from_fs_path(sca), u"Default parameters", 0);
+        EXPECT_TRUE(contient(read_file(sca), propre));
+        enregistre_session_antibio(from_fs_path(bio), zones.entete, {&ez}, doc);
+        EXPECT_TRUE(contient(read_file(bio), propre));
+        fs::remove(sca_sous);
+        fs::remove(bio_sous);
+        const fs::path sca_encore = dossier / "encore.sca";
+        compteur.enregistre(from_fs_path(sca_encore), u"Default parameters", 0);
+        EXPECT_TRUE(contient(read_file(sca_encore), propre));
+        const fs::path bio_encore = dossier / "encore.bio";
+        enregistre_session_antibio(from_fs_path(bio_encore), zones.entete, {&ez}, doc);
+        EXPECT_TRUE(contient(read_file(bio_encore), propre));
+
+        // Every file it could come from changed too: the save is refused,
+        // naming the sample, and nothing is written.
+        for (const fs::path& f : {sca, bio, sca_encore, bio_encore})
+            ecrit_sur_place(f, "x", O_APPEND);
+        const fs::path sca_perdue = dossier / "perdue.sca";
+        try {
+            compteur.enregistre(from_fs_path(sca_perdue), u"Default parameters", 0);
+            ADD_FAILURE() << "saved without its picture";
+        } catch (const CImageIntrouvable& refus) {
+            EXPECT_EQ(refus.m_numero, CString(u"S1"));
+            EXPECT_GE(refus.GetErrorMessage().Find(u"S1"), 0);
+        }
+        EXPECT_FALSE(fs::exists(sca_perdue));
+        const fs::path bio_perdue = dossier / "perdue.bio";
+        try {
+            enregistre_session_antibio(from_fs_path(bio_perdue), zones.entete, {&ez}, doc);
+            ADD_FAILURE() << "saved without its picture";
+        } catch (const CImageIntrouvable& refus) {
+            EXPECT_EQ(refus.m_numero, CString(u"B1"));
+        }
+        EXPECT_FALSE(fs::exists(bio_perdue));
     }
 }

@@ -15,6 +15,8 @@
 #include "model/echantillons/echantillon_antibio.h"
 #include "model/echantillons/nom_image_echantillon.h"
 #include "model/fichiers/dossier_utilisateur.h"
+#include "model/echantillons/session_non_lue.h"
+#include "model/echantillons/empreinte_session.h"
 #include "model/fichiers/images_notees.h"
 #include "model/recuperation/recuperation.h"
 #include "model/reglages/reglages_application.h"
@@ -22,6 +24,9 @@
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
 #include "tests/model/echantillons/sessions_deux_echantillons.h"
+#include "platform/core/regular_file.h"
+#include "resource_ids.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/resource_root.h"
 
@@ -34,6 +39,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <optional>
+#include <sys/types.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,6 +197,40 @@ struct DeuxUtilisateurs : ::testing::Test {
         return images;
     }
 
+    // Opens both sessions as the program does when no folder of the user's
+    // could be had: nothing written back, each picture kept in memory; the
+    // pictures so kept.
+    static int ouvre_sessions_sans_dossier(const fs::path& sca, const fs::path& bio, std::string& faux)
+    {
+        int gardees = 0;
+        CSession_compteur session;
+        session.m_vignettes = false;
+        session.m_document.m_ecrit_images = true;
+        session.m_document.m_utilisateur = u"carol";
+        session.m_document.m_numero_document = 1;
+        try {
+            CFile f(from_fs_path(sca), CFile::modeRead | CFile::shareDenyWrite);
+            CArchive ar(&f, CArchive::load);
+            session.lit(ar, nullptr, 0);
+        } catch (const CException&) {
+            faux += "counter session not read\n";
+        }
+        for (const auto& e : session.echantillons())
+            gardees += e->m_images[0].chemin.IsEmpty() && e->m_images[0].en_memoire ? 1 : 0;
+        CDocument_echantillons doc;
+        doc.m_ecrit_images = true;
+        doc.m_utilisateur = u"carol";
+        doc.m_numero_document = 2;
+        try {
+            CFile f(from_fs_path(bio), CFile::modeRead | CFile::shareDenyWrite);
+            for (const auto& e : lit_session_antibio(f, false, doc).echantillons)
+                gardees += e->m_chemin_image.IsEmpty() && e->m_image_en_memoire ? 1 : 0;
+        } catch (const CException&) {
+            faux += "zone session not read\n";
+        }
+        return gardees;
+    }
+
     TempFolder racine{"deux"};
     fs::path commun = racine.path() / "common";
     fs::path donnees = commun / "ZentK5";
@@ -309,31 +350,134 @@ TEST_F(DeuxUtilisateurs, NothingOfTheSecondIsReadAndNothingOfTheFirstIsLost)
     EXPECT_TRUE(fs::exists(maison / "keep.sca.recovery"));
 }
 
-// Every name of a user's folder taken by another member: no folder, and the
-// reason is the system's own (the names are another user's: access denied),
-// never a guess.
+// Every name of a user's folder taken by another member (a folder open to
+// all, links, a pipe, files, a folder of theirs): no folder, and the reason
+// is the system's own (the names are another user's: access denied), never
+// a guess. What the start tells names the names held and what the user can
+// do; opening sessions, recording a sample and the recovery lists write
+// nothing of the user's anywhere (neither in the shared folder nor where the
+// program runs), and a picture's box names the path tried in the user's
+// own folder.
 TEST_F(DeuxUtilisateurs, AFolderThatCannotBeHadIsToldWithTheSystemsReason)
 {
     const std::string propre = "user." + std::to_string(TROISIEME);
+    const auto nom = [&](int rang) { return rang == 1 ? propre : propre + "." + std::to_string(rang); };
     ASSERT_EQ(comme(SECOND,
                     [&]() -> std::string {
-                        for (int rang = 1; rang <= 8; ++rang) {
-                            const std::string nom = rang == 1 ? propre : propre + "." + std::to_string(rang);
-                            if (::mkdir((donnees / nom).c_str(), 0700) != 0)
-                                return "name not taken: " + nom;
-                        }
-                        return {};
+                        const fs::path premier = donnees / nom(1);
+                        bool fait = ::mkdir(premier.c_str(), 0777) == 0 && ::chmod(premier.c_str(), 0777) == 0;
+                        fait = fait && ::symlink(premier.c_str(), (donnees / nom(2)).c_str()) == 0;
+                        fait = fait && ::mkfifo((donnees / nom(3)).c_str(), 0666) == 0;
+                        write_file(donnees / nom(4), "theirs");
+                        fait = fait && ::mkdir((donnees / nom(5)).c_str(), 0700) == 0;
+                        fait = fait && ::symlink("/nowhere", (donnees / nom(6)).c_str()) == 0;
+                        fait = fait && ::mkdir((donnees / nom(7)).c_str(), 0755) == 0;
+                        write_file(donnees / nom(8), "theirs too");
+                        // The user's list names in the shared folder itself.
+                        fait = fait && ::mkfifo((donnees / ("recovery." + std::to_string(TROISIEME) + ".lst")).c_str(),
+                                                0666) == 0;
+                        return fait ? std::string() : std::string("names not taken: ") + std::strerror(errno);
                     }),
               "");
+    const fs::path ici = racine.path() / "where-it-runs";
+    fs::create_directories(ici);
+    ASSERT_EQ(::chown(ici.c_str(), TROISIEME, GROUPE), 0);
+    // The user's own copies of the sessions.
+    const fs::path siennes = racine.path() / "carol";
+    fs::create_directories(siennes);
+    for (const fs::path& f : {sca, bio}) {
+        fs::copy_file(f, siennes / f.filename());
+        ASSERT_EQ(::chown((siennes / f.filename()).c_str(), TROISIEME, GROUPE), 0);
+    }
+    ASSERT_EQ(::chown(siennes.c_str(), TROISIEME, GROUPE), 0);
     ASSERT_EQ(comme(TROISIEME,
                     [&]() -> std::string {
+                        std::string faux;
+                        if (::chdir(ici.c_str()) != 0)
+                            return "no folder to run in";
                         int erreur = 0;
                         const CString dossier = dossier_utilisateur(from_fs_path(donnees), &erreur);
                         if (!dossier.IsEmpty())
                             return "a folder given: " + dossier.ToUtf8();
                         if (erreur != EACCES)
-                            return std::string("reason: ") + std::strerror(erreur);
-                        return {};
+                            faux += std::string("reason: ") + std::strerror(erreur) + "\n";
+                        // The start's word: every name held, and what to do.
+                        const CString dit = dossier_utilisateur_introuvable(from_fs_path(donnees));
+                        for (int rang = 1; rang <= 8; ++rang)
+                            if (dit.Find(CString::FromUtf8("\"" + nom(rang) + "\"")) < 0)
+                                faux += "the start does not name " + nom(rang) + ": " + dit.ToUtf8() + "\n";
+                        if (dit.Find(u"administrator") < 0)
+                            faux += "the start does not say what to do\n";
+                        // Sessions opened as the program opens them without
+                        // a folder of the user's: pictures kept in memory.
+                        std::string pas_lues;
+                        const int images = ouvre_sessions_sans_dossier(siennes / sca.filename(), siennes / bio.filename(), pas_lues);
+                        faux += pas_lues;
+                        if (images != 4)
+                            faux += "not every picture kept: " + std::to_string(images) + "\n";
+                        // A picture recorded names the path it tried, in the
+                        // user's own folder.
+                        if (chemin_dossier_utilisateur_tente(from_fs_path(donnees)) != from_fs_path(donnees / nom(1)))
+                            faux += "the path tried is not the user's own folder's\n";
+                        // The recovery lists at the shared folder's names.
+                        for (const bool d : {true, false}) {
+                            const CListe_recuperation liste(chemin_liste_recuperation(from_fs_path(donnees), d));
+                            (void)liste.retire(from_fs_path(ici / "gone.sca.recovery"));
+                            liste.oublie_manquantes();
+                        }
+                        return faux;
+                    }),
+              "");
+    // Nothing of the user's anywhere: not in the shared folder, nor where
+    // the program ran.
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(donnees, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::optional<Etat> e = etat_de(it->path());
+        EXPECT_TRUE(e && e->proprietaire != TROISIEME) << it->path();
+    }
+    EXPECT_TRUE(fs::is_empty(ici));
+}
+
+// A session of the user's in a folder the group shares (sticky, as the
+// installation makes it): another member puts a link at its digest file's
+// name, which the user cannot remove. Opening it tells the name as held by
+// that user and the way out (Save As); the file is kept from being written
+// over, and a save under another name goes through.
+TEST_F(DeuxUtilisateurs, ANameAnotherUserHoldsBesideASessionIsToldWithTheWayOut)
+{
+    const fs::path partage = racine.path() / "shared-sessions";
+    fs::create_directories(partage);
+    ASSERT_EQ(::chown(partage.c_str(), 0, GROUPE), 0);
+    ASSERT_EQ(::chmod(partage.c_str(), 03770), 0);
+    const fs::path session = partage / "plates.sca";
+    fs::copy_file(sca, session);
+    ASSERT_EQ(::chown(session.c_str(), TROISIEME, GROUPE), 0);
+    const std::string digest = to_fs_path(chemin_empreinte(from_fs_path(session))).string();
+    ASSERT_EQ(comme(SECOND,
+                    [&]() -> std::string {
+                        return ::symlink("/dev/null", digest.c_str()) == 0 ? std::string() : "link not made";
+                    }),
+              "");
+    ASSERT_EQ(comme(TROISIEME,
+                    [&]() -> std::string {
+                        std::string faux;
+                        if (::unlink(digest.c_str()) == 0 || errno != EPERM)
+                            faux += "the user could remove it\n";
+                        RecordingUi ui;
+                        if (signale_session_changee(from_fs_path(session)) != IssueVerification::dite)
+                            faux += "not told\n";
+                        if (ui.ids() != std::vector<int>{IDS_EMPREINTE_TENUE})
+                            faux += "told otherwise\n";
+                        else if (ui.boxes[0].text.Find(CString::FromUtf8(std::to_string(SECOND))) < 0 ||
+                                 ui.boxes[0].text.Find(from_fs_path(digest)) < 0 ||
+                                 ui.boxes[0].text.Find(u"Save As") < 0)
+                            faux += "the box does not name the holder, the name and the way out: " +
+                                    ui.boxes[0].text.ToUtf8() + "\n";
+                        if (!unread_file_protected(session.string()))
+                            faux += "the file may be written over\n";
+                        release_unread_file(from_fs_path(session));
+                        return faux;
                     }),
               "");
 }
