@@ -2,6 +2,7 @@
 
 #include "platform/core/identity.h"
 #include "platform/core/message_format.h"
+#include "platform/core/profile.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 
@@ -75,14 +76,10 @@ void ContexteComptes::calcule_droits()
 
 bool ContexteComptes::verifie_droit(DroitRequis requis)
 {
-    // Before the start-up login, and without accounts, the groups decide.
-    if (!etat.m_connexion_faite || nb_comptes() < 2) {
-        calcule_droits();
-        if (droit_accorde(etat.m_droits, etat.m_niveau_acces, requis))
-            return true;
-        message_box(texte_droit_retire(), MB_ICONERROR);
-        return false;
-    }
+    // Before the start-up login, and without accounts, nothing is held to
+    // compare with: the commands check as they always have.
+    if (!etat.m_connexion_faite || nb_comptes() < 2)
+        return true;
     const ActeurActuel a = verifie_acteur(comptes, utilisateur_courant(), requis, est_membre_groupe,
                                           etat.m_sans_compte ? etat.m_niveau_acces : -1);
     reglages.definit_nb_comptes(comptes.m_nb_comptes);
@@ -127,8 +124,10 @@ EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const
 {
     // The lock-out policy as the settings file holds it now: another program
     // may have changed it since the login.
-    ctx.etat.m_politiques = lit_politiques(ctx.reglages.chemin_ini());
-    const EchecMotDePasse r = ::compte_echec_mot_de_passe(ctx.comptes, ctx.audit, ctx.reglages.chemin_ini(), index, nom);
+    int& code = ctx.etat.m_politiques.m_nb_max_tentatives;
+    code = GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, code, ctx.reglages.chemin_ini());
+    const EchecMotDePasse r =
+        ::compte_echec_mot_de_passe(ctx.comptes, ctx.audit, ctx.reglages.chemin_ini(), index, nom, code);
     ctx.reglages.definit_nb_comptes(ctx.comptes.m_nb_comptes);
     return r;
 }

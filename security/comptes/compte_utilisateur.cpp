@@ -119,9 +119,9 @@ std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_
                                                       ConflitsComptes* conflits)
 {
     ConflitsComptes trouves;
-    // Only the built-in entry was known here, and this copy adds accounts:
-    // it is making the first administrator.
-    const bool premier = lus.size() <= 1 && voulus.size() > 1;
+    // Only the built-in entry was known here, and this copy adds the one
+    // account beside it: it is making the first administrator.
+    const bool premier = lus.size() <= 1 && voulus.size() == 2 && voulus[0].m_nom_utilisateur == k_compte_integre;
     if (premier && sur_disque.size() > 1)
         trouves.premier_pris = true;
     std::vector<CCompte_utilisateur> resultat;
@@ -132,7 +132,8 @@ std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_
             continue; // deleted here
         if (apres && !avant) {
             // Added here, and by the other copy meanwhile: the store's stays.
-            if (!(premier && disque.m_nom_utilisateur == k_compte_integre))
+            // (A copy that never read the store writes it as it holds it.)
+            if (!lus.empty() && !(premier && disque.m_nom_utilisateur == k_compte_integre))
                 trouves.noms_pris.push_back(disque.m_nom_utilisateur);
             resultat.push_back(disque);
             continue;

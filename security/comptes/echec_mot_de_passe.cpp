@@ -1,6 +1,7 @@
 #include "security/comptes/echec_mot_de_passe.h"
 
 #include "platform/core/message_format.h"
+#include "platform/core/profile.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 #include "security/comptes/droits.h"
@@ -8,10 +9,11 @@
 #include <optional>
 
 EchecMotDePasse compte_echec_mot_de_passe(CComptesUtilisateurs& comptes, AuditSink& audit, const CString& chemin_ini,
-                                          int index, const CString& nom)
+                                          int index, const CString& nom, int code_absent)
 {
     EchecMotDePasse r;
-    const int limite = tentatives_avant_verrouillage(lit_politiques(chemin_ini).m_nb_max_tentatives);
+    const int limite = tentatives_avant_verrouillage(
+        GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, code_absent, chemin_ini));
     if (index <= 0 || index >= comptes.m_nb_comptes || limite == 0)
         return r;
     const std::unique_ptr<AuditUnit> unite = audit.open_unit();

@@ -19,5 +19,6 @@ struct EchecMotDePasse {
 // and the lock-out's line written. The change and its line are one unit:
 // the trail is held from the change to the line, and a line that cannot be
 // written undoes the change (nothing counted then).
+// `code_absent`: the policy code when the settings file holds none.
 EchecMotDePasse compte_echec_mot_de_passe(CComptesUtilisateurs& comptes, AuditSink& audit, const CString& chemin_ini,
-                                          int index, const CString& nom);
+                                          int index, const CString& nom, int code_absent = 2);
