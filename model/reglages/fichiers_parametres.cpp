@@ -349,6 +349,13 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
         } else if (changement.valeurs) {
             const Parametre& voulu = *changement.valeurs;
             const int homonyme = indice_nom(fichier, voulu.m_nom);
+            // A set this program holds without having read it from the file
+            // (a list made elsewhere): compared with the file's own.
+            std::optional<Parametre> sans_base;
+            if (trouve >= 0 && !base) {
+                sans_base.emplace(*fichier.element(trouve));
+                base = &*sans_base;
+            }
             if (trouve >= 0 && base) {
                 // Only the fields changed here, onto the set as the file
                 // holds it: another program's change of another field stays.
