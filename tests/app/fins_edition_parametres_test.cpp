@@ -199,12 +199,17 @@ TEST(FinsEditionParametres, EveryRouteEndsTheEditWithTheFileAsTheTrailHoldsIt)
                     trail.attend_refus();
                     m.hote.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
                 }
-                if (route.fin == Fin::changement_mode && ed.mode == Mode::compteur)
+                // The switch is made only with its line: a lock in the way
+                // is told before anything, and the editor stays open.
+                const bool switch_refuse = route.fin == Fin::changement_mode && trail.refuse_au_controle();
+                if (route.fin == Fin::changement_mode && ed.mode == Mode::compteur && !trail.refuse())
                     m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
                 // The program's own line of the end or of the switch, refused,
                 // is told (a system's end asks and tells nothing).
-                if (route.fin == Fin::quitter || route.fin == Fin::case_programme ||
-                    route.fin == Fin::changement_mode)
+                if (switch_refuse)
+                    trail.attend_refus();
+                else if (route.fin == Fin::quitter || route.fin == Fin::case_programme ||
+                         route.fin == Fin::changement_mode)
                     trail.attend_ligne_refusee();
                 CDialog* editeur = editeur_ouvert(ed.mode);
                 ASSERT_NE(editeur, nullptr);
@@ -229,7 +234,8 @@ TEST(FinsEditionParametres, EveryRouteEndsTheEditWithTheFileAsTheTrailHoldsIt)
                 }
                 traite_evenements();
                 if (!route.fin_programme) {
-                    EXPECT_EQ(editeur_ouvert(ed.mode), nullptr);
+                    if (!switch_refuse)
+                        EXPECT_EQ(editeur_ouvert(ed.mode), nullptr);
                     // The documents follow the set as kept.
                     if (route.fin != Fin::changement_mode) {
                         EXPECT_EQ(valeur_document(), garde ? ed.apres : ed.avant);
