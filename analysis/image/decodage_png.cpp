@@ -5,6 +5,7 @@
 // transparent pixel has no colour to count).
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
+#include "resource_ids.h"
 
 #include <png.h>
 

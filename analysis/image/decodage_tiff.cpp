@@ -7,6 +7,7 @@
 // has no colour to count.
 #include "analysis/image/decodage.h"
 #include "analysis/image/regles_fichiers_image.h"
+#include "resource_ids.h"
 
 #include <tiffio.h>
 

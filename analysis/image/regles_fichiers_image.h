@@ -42,9 +42,6 @@
 #include <cmath>
 #include <cstdint>
 
-// The cause of a picture refused for its transparent pixels (a string id).
-constexpr int IDS_IMAGE_CAUSE_TRANSPARENCE = 2617;
-
 constexpr int COTE_MAX_IMAGE = 2048;
 constexpr int COTE_MIN_IMAGE = 4;
 constexpr long long PIXELS_MAX_DECODAGE = 1LL << 27;          // 134 million pixels
