@@ -751,7 +751,7 @@ void CReglagesCompteurView::sur_case_limites()
             return effet.audit;
         },
         [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
-        [this, parametre] { return actualise_etat_parametre(parametre); });
+        [this, ecrit] { return actualise_etat_parametre(ecrit); });
     m_ecriture_interne = true;
     if (issue != IssueModification::faite) {
         CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
@@ -803,7 +803,7 @@ void CReglagesCompteurView::applique_champ(int id)
             return effet.audit;
         },
         [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
-        [this, parametre] { return actualise_etat_parametre(parametre); });
+        [this, ecrit] { return actualise_etat_parametre(ecrit); });
     if (issue != IssueModification::faite) {
         // Nothing kept without its lines: the field shows the set's value.
         m_ecriture_interne = true;

@@ -264,8 +264,8 @@ template <class Liste>
 void note_ecrits(const Liste& liste)
 {
     for (const auto& set : liste)
-        if (set->m_persistant && !liste.base(set.get()))
-            liste.definit_base(set.get(), *set);
+        if (set->m_persistant && !liste.base(set))
+            liste.definit_base(set, *set);
 }
 
 template <class Parametre>
@@ -291,7 +291,7 @@ bool enregistre_mode(const CReglages_application& app, const Liste& liste, const
 {
     if (chemin.IsEmpty())
         return true;  // a refused data folder, told at the start: nothing is written through it
-    using Parametre = std::remove_pointer_t<decltype(liste.element(0))>;
+    using Parametre = std::remove_const_t<std::remove_pointer_t<decltype(liste.element(0))>>;
     const bool ecrit = relit_sous_verrou(app, liste, chemin, charge, [&](Liste& fichier) {
         Liste ecrite;
         for (const auto& set : liste) {
@@ -299,7 +299,7 @@ bool enregistre_mode(const CReglages_application& app, const Liste& liste, const
                 continue;
             if (const int j = indice_nom(fichier, set->m_nom); j >= 0)
                 ecrite.ajoute(fichier.retire(j));
-            else if (!liste.base(set.get()))
+            else if (!liste.base(set))
                 ecrite.ajoute(std::make_unique<Parametre>(*set));
         }
         // The sets other programs added stay; one this list holds as a

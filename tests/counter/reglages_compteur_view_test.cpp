@@ -165,7 +165,7 @@ protected:
         vue.item<CButton>(IDC_COMPTER)->SetFocus();
         QApplication::processEvents();
     }
-    Cparametre& courant() { return *doc.parametre_courant(); }
+    Cparametre& courant() { return current_set(doc); }
     // The form adjusts the sensitivity of custom media (and yeasts and moulds) only.
     void sensibilite_reglable() { courant().m_milieu = MILIEU_PERSONNALISE; }
     CString texte(int id) const { return vue.GetDlgItemText(id); }

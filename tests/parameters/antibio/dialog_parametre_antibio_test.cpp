@@ -96,7 +96,7 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
         indice = i;
         doc->definit_indice_parametre(i);
         doc->definit_parametre(i >= 0 ? liste.element(i) : nullptr);
-        vue.parametre = doc->parametre();
+        vue.parametre = i >= 0 ? liste.element(i) : nullptr;
     }
 
     // FenetresParametres
