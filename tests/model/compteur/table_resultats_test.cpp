@@ -4,6 +4,7 @@
 #include "model/compteur/table_resultats.h"
 
 #include "model/compteur/export_resultats.h"
+#include "model/reglages/reglages_modes.h"
 
 #include "analysis/codes/codes_analyse.h"
 
@@ -256,7 +257,9 @@ TEST(TableResultats, FiguresShownWithTheDesktopsDecimalSign)
     EXPECT_NE(texte_presse_papiers(t, francais).Find(u"\t150\t0,5\t0,100000\t3,000E+02\t"), -1);
     EXPECT_NE(texte_presse_papiers(t, Locale::c()).Find(u"\t0.100000\t3.000E+02\t"), -1);
     // The CSV writes the dilution with the decimal sign of the figures
-    // beside it, on a comma desktop as on the C one.
+    // beside it, on a comma desktop as on the C one (the columns as a new
+    // installation shows them).
+    colonnes_par_defaut(true);
     const CString csv = texte_csv_resultats(t, francais);
     EXPECT_NE(csv.Find(u";0,5;"), -1) << csv.ToUtf8();
     EXPECT_EQ(csv.Find(u";0.5;"), -1) << csv.ToUtf8();
