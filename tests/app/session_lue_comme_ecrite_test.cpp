@@ -369,6 +369,7 @@ TEST_F(SessionLueCommeEcrite, ARefusedFileChosenAgainInSaveAsIsSavedOver)
         ASSERT_NE(session, nullptr);
         ASSERT_EQ(session->GetPathName(), nom);
         const std::string avant = read_file(chemin);
+        const EtatFichier etat_avant = etat(chemin);
 
         session->SetModifiedFlag(true);
         m.hote.expect_box(f.changee ? IDS_SESSION_CHANGEE_PROTEGEE : IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
@@ -383,7 +384,9 @@ TEST_F(SessionLueCommeEcrite, ARefusedFileChosenAgainInSaveAsIsSavedOver)
         EXPECT_TRUE(m.hote.done());
         EXPECT_EQ(m.hote.boxes.size(), vues);
         EXPECT_FALSE(session->IsModified());
-        EXPECT_NE(read_file(chemin), avant);
+        // Written anew: a session read from the changed file may hold the
+        // very bytes it had, so its digest, not its text, tells the save.
+        EXPECT_FALSE(meme_etat(etat(chemin), etat_avant));
         EXPECT_EQ(verifie_empreinte_session(nom), EtatEmpreinte::conforme);
         // Ctrl+S goes on saving there.
         session->SetModifiedFlag(true);
