@@ -68,6 +68,9 @@ endif()
 # larger one.
 set(ZENT_TEST_SCREENS_DIR ${PROJECT_SOURCE_DIR}/tests/support/window/ecrans)
 set(ZENT_TEST_SCREEN ${ZENT_TEST_SCREENS_DIR}/1366x768.json)
+# Tests run side by side: a test's idle OpenMP threads sleep instead of
+# spinning on the cores the other tests need.
+set(ZENT_TEST_OMP "OMP_WAIT_POLICY=passive")
 
 function(zent_add_folders)
   foreach(folder ${ARGN})
@@ -128,6 +131,6 @@ function(zent_tests name)
   target_compile_definitions(${name} PRIVATE ZENT_TESTDATA_DIR="${ZENT_TESTDATA_DIR}"
     ZENT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZENT_TESTS)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${ZENT_TEST_SCREEN};TZ=UTC;LC_ALL=C.UTF-8"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${ZENT_TEST_SCREEN};TZ=UTC;LC_ALL=C.UTF-8;${ZENT_TEST_OMP}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
