@@ -629,7 +629,6 @@ void CImageAntibioWnd::dessine(CDC& dc, int S, bool image_seule, bool rapport)
             dc.SelectObject(ancienne);
             dc.SelectObject(ancien);
         }
-        const double f = H;
         if (m_analyse) {
             dessine_legende(dc, S, rapport);
             for (int i = 0; i < m_nombre_antibiotiques; ++i) {
