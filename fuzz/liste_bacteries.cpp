@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_target.h"
 #include "model/reglages/liste_bacteries.h"
 #include "platform/core/file.h"
+#include "platform/core/textfile.h"
 
 #include <cstdlib>
 

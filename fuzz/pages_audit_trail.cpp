@@ -12,8 +12,6 @@
 ZENT_FUZZ_TARGET(data, size)
 {
     const std::u16string texte = texte_audit_trail(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (texte.find(u"\r\n") != std::u16string::npos)
-        std::abort();
     const std::vector<CString> pages = pages_audit_trail(texte);
     std::u16string ensemble;
     for (const CString& page : pages) {

@@ -3,7 +3,7 @@
 // without a trailing '/', never the home folder itself.
 
 #include "fuzz/archive_input.h"
-#include "platform/core/paths.h"
+#include "platform/core/user_dirs.h"
 
 #include <cstdlib>
 
