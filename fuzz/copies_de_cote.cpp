@@ -1,11 +1,8 @@
 // The list of the former session files a save sets aside
-// (".set-aside.<uid>"): whatever it holds, what is read is whole lines
-// naming full paths. Only read here: nothing it names is ever removed by
-// the target.
+// (".set-aside.<uid>"), read from its text as the file's reader does:
+// whatever it holds, what is read is whole lines naming full paths.
 
 #include "fuzz/fuzz_target.h"
-#include "fuzz/scratch.h"
-#include "platform/core/paths.h"
 #include "model/session/copies_de_cote.h"
 
 #include <cstdlib>
@@ -13,9 +10,7 @@
 
 ZENT_FUZZ_TARGET(data, size)
 {
-    const CString& dossier = zent_fuzz::scratch_folder();
-    (void)zent_fuzz::scratch_file(to_fs_path(chemin_liste_copies_de_cote(dossier)).filename().c_str(), data, size);
-    for (const CopieDeCoteNotee& c : copies_de_cote_notees(dossier))
+    for (const CopieDeCoteNotee& c : copies_de_cote_de_texte(std::string_view(reinterpret_cast<const char*>(data), size)))
         if (c.copie.empty() || c.copie.front() != '/' || c.copie.find('\n') != std::string::npos ||
             c.processus.find('\n') != std::string::npos || c.processus.find('\t') != std::string::npos)
             std::abort();

@@ -1,14 +1,10 @@
-// Session digests: the digest file's text, held against a session's bytes,
-// in memory and as the files beside each other. The digest the program
+// Session digests: the digest file's text, held against a session's bytes
+// in memory by the same reading as the files get. The digest the program
 // writes for any bytes holds them; no text makes the check read more than
 // the session's bytes.
 
 #include "fuzz/archive_input.h"
-#include "fuzz/scratch.h"
 #include "model/echantillons/empreinte_session.h"
-#include "platform/core/paths.h"
-
-#include <filesystem>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,17 +23,6 @@ ZENT_FUZZ_TARGET(data, size)
 
     (void)verifie_empreinte_session(session, texte);
     if (verifie_empreinte_session(session, texte_empreinte_session(session)) != EtatEmpreinte::conforme)
-        std::abort();
-
-    const CString chemin = zent_fuzz::scratch_file("session.sca", session.data(), session.size());
-    (void)zent_fuzz::scratch_file("session.sca.digest", reinterpret_cast<const std::uint8_t*>(texte.data()),
-                                  texte.size());
-    (void)verifie_empreinte_session(chemin);
-    // What stood at the digest's name is left by a save as it is: freed first.
-    std::error_code ec;
-    std::filesystem::remove(to_fs_path(chemin_empreinte(chemin)), ec);
-    note_empreinte_session(chemin);
-    if (verifie_empreinte_session(chemin) != EtatEmpreinte::conforme)
         std::abort();
 }
 

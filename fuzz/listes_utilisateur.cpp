@@ -1,48 +1,36 @@
 // The lists a user's program keeps for itself: the recovery list
 // ("recovery.<uid>.lst") and the list of working pictures
-// (".working-pictures.<uid>"). Whatever a list holds, what is read names
-// whole lines only, and a loss noted after it reads back as noted.
+// (".working-pictures.<uid>"), read from their text as the files' readers
+// do. Whatever a list holds, what is read names whole lines only, and a
+// loss written after what was read reads back as noted.
 
 #include "fuzz/fuzz_target.h"
-#include "fuzz/scratch.h"
-#include "platform/core/paths.h"
 #include "model/fichiers/images_notees.h"
 #include "model/recuperation/recuperation.h"
-#include "platform/core/exceptions.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
 
 ZENT_FUZZ_TARGET(data, size)
 {
-    const CString& dossier = zent_fuzz::scratch_folder();
-
-    const CString images = chemin_images_notees(dossier);
-    (void)zent_fuzz::scratch_file(to_fs_path(images).filename().c_str(), data, size);
+    const std::string_view texte(reinterpret_cast<const char*>(data), size);
     std::set<CString> vues;
-    for (const CString& image : images_notees(dossier))
+    for (const CString& image : images_de_liste(texte))
         if (image.IsEmpty() || image[0] != u'/' || image.Find(u'\n') >= 0 || !vues.insert(image).second)
             std::abort();
 
-    const CListe_recuperation liste(chemin_liste_recuperation(dossier, true));
-    (void)zent_fuzz::scratch_file(to_fs_path(liste.chemin()).filename().c_str(), data, size);
-    for (const CopieRecuperation& c : liste.lit())
+    std::vector<CopieRecuperation> copies = copies_liste_recuperation(texte, false);
+    for (const CopieRecuperation& c : copies)
         for (const CString& champ : {c.session, c.titre, c.copie})
             if (champ.Find(u'\n') >= 0 || champ.Find(u'\t') >= 0)
                 std::abort();
     // A title holding the list's separators is kept on its line.
-    const CopieRecuperation perte{true, CString(), u"title\twith\nbreaks", CString(), {}, auteur_courant()};
-    try {
-        liste.note(perte);
-    } catch (const CException&) {
-        return;  // told as the list's error
-    }
-    CopieRecuperation attendue = perte;
+    copies.push_back({true, CString(), u"title\twith\nbreaks", CString(), {}, auteur_courant()});
+    CopieRecuperation attendue = copies.back();
     attendue.titre = u"title with breaks";
-    const std::vector<CopieRecuperation> relue = liste.lit();
-    if (std::count(relue.begin(), relue.end(), attendue) != 1)
+    const std::vector<CopieRecuperation> relue = copies_liste_recuperation(texte_liste_recuperation(copies), false);
+    if (relue.empty() || relue.back() != attendue)
         std::abort();
 }
 

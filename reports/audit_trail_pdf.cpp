@@ -32,15 +32,7 @@ bool lit_audit_trail(const CString& chemin, std::u16string& texte)
     int erreur = 0;
     if (!read_regular_file(chemin, octets, erreur))
         return false;
-    const std::u16string brut = from_utf16le(octets);
-    std::u16string_view v = brut;
-    if (!v.empty() && v.front() == u'\xFEFF')
-        v.remove_prefix(1);
-    texte.clear();
-    texte.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i)
-        if (!(v[i] == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n'))
-            texte += v[i];
+    texte = texte_audit_trail(octets);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/regular_file.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
+#include "reports/image_logo.h"
 #include "resource_ids.h"
 
 #include <QImage>
@@ -36,7 +37,7 @@ QImage logo_rapport(const CReglages_application& reglages, int interne, bool sig
     int erreur = 0;
     QImage image;
     if (read_regular_file(chemin, octets, erreur, k_taille_max_logo))
-        image = QImage::fromData(reinterpret_cast<const uchar*>(octets.data()), static_cast<int>(octets.size()));
+        image = image_logo(octets);
     if (!image.isNull())
         return image;
     if (!signale)

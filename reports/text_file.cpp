@@ -22,23 +22,6 @@ std::string utf8(const CString& s) { return utf16_to_utf8(s.view()); }
 
 }  // namespace
 
-std::vector<CString> lignes_texte(const CString& texte)
-{
-    std::vector<CString> lignes;
-    std::u16string_view v = texte.view();
-    while (!v.empty()) {
-        const size_t pos = v.find(u'\n');
-        std::u16string_view l = v.substr(0, pos);
-        if (!l.empty() && l.back() == u'\r')
-            l.remove_suffix(1);
-        lignes.emplace_back(l);
-        if (pos == std::u16string_view::npos)
-            break;
-        v.remove_prefix(pos + 1);
-    }
-    return lignes;
-}
-
 CTextFile::CTextFile(const CString& extension, const CString& end_of_line)
     : m_extension(extension), m_end_of_line(end_of_line)
 {

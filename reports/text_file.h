@@ -53,6 +53,3 @@ private:
     CString m_extension;
     CString m_end_of_line;
 };
-
-// The lines of 8-bit text (LF or CR LF), as text mode reads them.
-std::vector<CString> lignes_texte(const CString& texte);

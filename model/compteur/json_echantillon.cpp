@@ -127,6 +127,27 @@ CString nom_fichier_json(const CString& dossier, const CString& numero)
     return nom_libre(join_path(dossier, nettoie_nom_fichier(numero)), {u".json"}) + u".json";
 }
 
+bool json_tient_numero(std::string_view contenu, const CString& numero)
+{
+    // The number's line as the writer puts it.
+    pt::ptree seul;
+    seul.put("image_id", utf8(numero));
+    std::ostringstream flux;
+    pt::write_json(flux, seul, true);
+    const std::string texte = retire_guillemets_json(flux.str());
+    const size_t debut = texte.find("\"image_id\"");
+    const size_t fin = texte.find('\n', debut);
+    if (debut == std::string::npos || fin == std::string::npos)
+        return false;
+    const std::string ligne = texte.substr(debut, fin - debut);
+    const size_t trouve = contenu.find(ligne);
+    // The whole value: followed by the end of its line, not by more of a
+    // longer number.
+    return trouve != std::string_view::npos &&
+           (trouve + ligne.size() == contenu.size() || contenu[trouve + ligne.size()] == '\r' ||
+            contenu[trouve + ligne.size()] == '\n' || contenu[trouve + ligne.size()] == ',');
+}
+
 CString fichier_json_enregistre(const CString& dossier, const CString& numero, int rang)
 {
     if (rang < 1)
@@ -137,23 +158,7 @@ CString fichier_json_enregistre(const CString& dossier, const CString& numero, i
     int erreur = 0;
     if (!read_regular_file(fichier, contenu, erreur, 64 * 1024 * 1024))
         return {};
-    // The number's line as the writer puts it.
-    pt::ptree seul;
-    seul.put("image_id", utf8(numero));
-    std::ostringstream flux;
-    pt::write_json(flux, seul, true);
-    const std::string texte = retire_guillemets_json(flux.str());
-    const size_t debut = texte.find("\"image_id\"");
-    const size_t fin = texte.find('\n', debut);
-    if (debut == std::string::npos || fin == std::string::npos)
-        return {};
-    const std::string ligne = texte.substr(debut, fin - debut);
-    const size_t trouve = contenu.find(ligne);
-    // The whole value: followed by the end of its line, not by more of a
-    // longer number.
-    if (trouve == std::string::npos ||
-        (trouve + ligne.size() < contenu.size() && contenu[trouve + ligne.size()] != '\r' &&
-         contenu[trouve + ligne.size()] != '\n' && contenu[trouve + ligne.size()] != ','))
+    if (!json_tient_numero(contenu, numero))
         return {};
     return fichier;
 }

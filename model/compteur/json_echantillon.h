@@ -9,6 +9,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <string>
+#include <string_view>
 
 class CEchantillon_compteur;
 class CListe_colonies;
@@ -39,6 +40,10 @@ CString nom_fichier_json(const CString& dossier, const CString& numero);
 // file the `rang`-th name of that number's series (N.json, N_2.json...) when
 // that file is there and holds that number. Empty otherwise.
 CString fichier_json_enregistre(const CString& dossier, const CString& numero, int rang);
+
+// Whether a results file's text holds the "image_id" line the writer puts
+// for `numero`, the whole value (not the start of a longer number).
+bool json_tient_numero(std::string_view contenu, const CString& numero);
 
 // The picture height the scale of a sample's file is taken from: the
 // sample's own recorded picture, else `hauteur_affichee` (the picture the

@@ -1,6 +1,7 @@
 #include "model/fichiers/images_notees.h"
 
 #include "model/fichiers/liste_utilisateur.h"
+#include "platform/core/codepage.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/paths.h"
@@ -42,16 +43,23 @@ void note_image_ecrite(const CString& image)
 
 std::vector<CString> images_notees(const CString& dossier)
 {
-    std::vector<CString> images;
     const std::string liste = chemin_images_notees(dossier).ToUtf8();
     const int fd = ouvre_liste_utilisateur(liste, O_RDONLY, TAILLE_MAX_LISTE);
     if (fd < 0)
-        return images;
-    const std::vector<std::string> lignes = lignes_liste_utilisateur(fd);
+        return {};
+    const std::string texte = texte_liste_utilisateur(fd);
     ::close(fd);
+    return images_de_liste(texte);
+}
+
+std::vector<CString> images_de_liste(std::string_view texte)
+{
+    std::vector<CString> images;
     std::set<std::string> vues;
-    for (const std::string& ligne : lignes)
-        if (!ligne.empty() && ligne.front() == '/' && vues.insert(ligne).second)
+    // A line that is not UTF-8 was never written by the program (its paths
+    // are text): read, it would name another file, or one named already.
+    for (const std::string& ligne : lignes_entieres(texte))
+        if (!ligne.empty() && ligne.front() == '/' && is_valid_utf8(ligne) && vues.insert(ligne).second)
             images.push_back(CString::FromUtf8(ligne));
     return images;
 }

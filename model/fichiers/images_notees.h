@@ -13,6 +13,8 @@
 
 #include "platform/core/cstring.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The list of the pictures this user's program wrote in `dossier`.
@@ -28,6 +30,10 @@ void note_image_ecrite(const CString& image);
 // The pictures the list of `dossier` names, in the order they were noted,
 // each once; none when the list is not the program's.
 std::vector<CString> images_notees(const CString& dossier);
+
+// The pictures a list's text names: its whole lines holding a full path in
+// UTF-8, each once, in order.
+std::vector<CString> images_de_liste(std::string_view texte);
 
 // The list of `dossier` now names `restantes` only (none: it goes).
 void reecrit_images_notees(const CString& dossier, const std::vector<CString>& restantes);

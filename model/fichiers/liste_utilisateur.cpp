@@ -35,7 +35,7 @@ int ouvre_liste_utilisateur(const std::string& chemin, int drapeaux, off_t taill
     return fd;
 }
 
-std::vector<std::string> lignes_liste_utilisateur(int fd)
+std::string texte_liste_utilisateur(int fd)
 {
     std::string texte;
     char bloc[65536];
@@ -48,12 +48,17 @@ std::vector<std::string> lignes_liste_utilisateur(int fd)
         texte.append(bloc, static_cast<size_t>(n));
         position += n;
     }
+    return texte;
+}
+
+std::vector<std::string> lignes_entieres(std::string_view texte)
+{
     std::vector<std::string> lignes;
     for (size_t debut = 0; debut < texte.size();) {
         const size_t fin = texte.find('\n', debut);
-        if (fin == std::string::npos)
+        if (fin == std::string_view::npos)
             break;
-        lignes.push_back(texte.substr(debut, fin - debut));
+        lignes.emplace_back(texte.substr(debut, fin - debut));
         debut = fin + 1;
     }
     return lignes;

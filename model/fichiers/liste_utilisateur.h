@@ -19,6 +19,8 @@ bool est_nom_liste_utilisateur(const std::string& nom, std::string_view prefixe)
 // user's that no one else may write, of at most `taille_max` bytes; -1
 // otherwise.
 int ouvre_liste_utilisateur(const std::string& chemin, int drapeaux, off_t taille_max);
-// The whole lines of the list open as `fd`, from its start: a line cut
-// short by a stop names nothing.
-std::vector<std::string> lignes_liste_utilisateur(int fd);
+// The whole content of the list open as `fd`, from its start.
+std::string texte_liste_utilisateur(int fd);
+// The whole lines of a list's text: a line cut short by a stop (no line end
+// after it) names nothing.
+std::vector<std::string> lignes_entieres(std::string_view texte);

@@ -239,6 +239,23 @@ std::vector<CString> lignes_modele(std::u16string_view texte)
     return lignes;
 }
 
+std::vector<CString> lignes_texte(const CString& texte)
+{
+    std::vector<CString> lignes;
+    std::u16string_view v = texte.view();
+    while (!v.empty()) {
+        const size_t pos = v.find(u'\n');
+        std::u16string_view l = v.substr(0, pos);
+        if (!l.empty() && l.back() == u'\r')
+            l.remove_suffix(1);
+        lignes.emplace_back(l);
+        if (pos == std::u16string_view::npos)
+            break;
+        v.remove_prefix(pos + 1);
+    }
+    return lignes;
+}
+
 std::vector<ObjetModele> analyse_lignes_modele(const std::vector<CString>& lignes)
 {
     std::vector<ObjetModele> objets;

@@ -118,6 +118,10 @@ std::optional<ObjetModele> analyse_ligne_modele(std::u16string_view ligne);
 // The non-empty lines of a template text (CR removed, split at LF).
 std::vector<CString> lignes_modele(std::u16string_view texte);
 
+// The lines of a text file (LF or CR LF), as text mode reads them: every
+// line, empty ones included, a CR only dropped before its LF.
+std::vector<CString> lignes_texte(const CString& texte);
+
 // Every object of the lines, in order.
 std::vector<ObjetModele> analyse_lignes_modele(const std::vector<CString>& lignes);
 

@@ -1,5 +1,19 @@
 #include "model/rapports/pages_audit_trail.h"
 
+std::u16string texte_audit_trail(std::string_view octets)
+{
+    const std::u16string brut = from_utf16le(octets);
+    std::u16string_view v = brut;
+    if (!v.empty() && v.front() == u'\xFEFF')
+        v.remove_prefix(1);
+    std::u16string texte;
+    texte.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!(v[i] == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n'))
+            texte += v[i];
+    return texte;
+}
+
 namespace {
 
 // One read of at most `longueur` characters, stopping after a line end.

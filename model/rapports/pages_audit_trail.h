@@ -17,6 +17,10 @@ inline constexpr int LONGUEUR_LIGNE_EMPREINTE = 34;
 // A line longer than this counts two units.
 inline constexpr int LONGUEUR_LIGNE_DOUBLE = 160;
 
+// The trail file's bytes (UTF-16LE) as read in text mode: the byte-order
+// mark removed, "\r\n" line ends made "\n".
+std::u16string texte_audit_trail(std::string_view octets);
+
 // The page texts of a trail's text (byte-order mark already removed): its
 // first line dropped, then the lines with their line ends.
 std::vector<CString> pages_audit_trail(std::u16string_view texte);

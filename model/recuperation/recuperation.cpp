@@ -356,44 +356,15 @@ CString chemin_copie_recuperation(const CString& session, const CString& titre, 
     return join_path(dossier, nom + u".recovery");
 }
 
-std::vector<CopieRecuperation> CListe_recuperation::lit_tout(bool* du_programme) const
+std::vector<CopieRecuperation> copies_liste_recuperation(std::string_view texte, bool douteuse)
 {
     std::vector<CopieRecuperation> out;
-    std::string texte;
-    bool douteuse = false;
-    if (du_programme) {
-        // Nothing at the name: the list this program will make.
-        struct stat etat {};
-        *du_programme = ::lstat(m_chemin.ToUtf8().c_str(), &etat) != 0 && errno == ENOENT;
-    }
-    try {
-        CFile fichier;
-        if (!fichier.Open(m_chemin, CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoFollow))
-            return out;
-        // Only a list this user's program wrote, which no one else could
-        // have written a line of, names its copies: any other names nothing,
-        // but for the copies of this user's that an earlier version's list
-        // names.
-        const bool a_moi = written_only_by_this_user(fichier.m_hFile, m_chemin.ToUtf8());
-        if (!a_moi && !m_ancienne)
-            return out;
-        if (du_programme)
-            *du_programme = a_moi;
-        douteuse = !a_moi;
-        const std::uint64_t taille = fichier.GetLength();
-        if (taille > TAILLE_MAX_LISTE)
-            return out;
-        texte.resize(static_cast<size_t>(taille));
-        texte.resize(fichier.Read(texte.data(), static_cast<UINT>(taille)));
-    } catch (const CException&) {
-        return out;
-    }
     size_t debut = 0;
     while (debut < texte.size()) {
         size_t fin = texte.find('\n', debut);
-        if (fin == std::string::npos)
+        if (fin == std::string_view::npos)
             fin = texte.size();
-        auto c = champs(texte.substr(debut, fin - debut));
+        auto c = champs(std::string(texte.substr(debut, fin - debut)));
         debut = fin + 1;
         // A copy whose trail line is owed.
         const bool ligne_due = !c[0].empty() && c[0].back() == '!';
@@ -429,6 +400,40 @@ std::vector<CopieRecuperation> CListe_recuperation::lit_tout(bool* du_programme)
     return out;
 }
 
+std::vector<CopieRecuperation> CListe_recuperation::lit_tout(bool* du_programme) const
+{
+    std::string texte;
+    bool douteuse = false;
+    if (du_programme) {
+        // Nothing at the name: the list this program will make.
+        struct stat etat {};
+        *du_programme = ::lstat(m_chemin.ToUtf8().c_str(), &etat) != 0 && errno == ENOENT;
+    }
+    try {
+        CFile fichier;
+        if (!fichier.Open(m_chemin, CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoFollow))
+            return {};
+        // Only a list this user's program wrote, which no one else could
+        // have written a line of, names its copies: any other names nothing,
+        // but for the copies of this user's that an earlier version's list
+        // names.
+        const bool a_moi = written_only_by_this_user(fichier.m_hFile, m_chemin.ToUtf8());
+        if (!a_moi && !m_ancienne)
+            return {};
+        if (du_programme)
+            *du_programme = a_moi;
+        douteuse = !a_moi;
+        const std::uint64_t taille = fichier.GetLength();
+        if (taille > TAILLE_MAX_LISTE)
+            return {};
+        texte.resize(static_cast<size_t>(taille));
+        texte.resize(fichier.Read(texte.data(), static_cast<UINT>(taille)));
+    } catch (const CException&) {
+        return {};
+    }
+    return copies_liste_recuperation(texte, douteuse);
+}
+
 std::vector<CopieRecuperation> CListe_recuperation::lit(bool* du_programme) const
 {
     std::vector<CopieRecuperation> out;
@@ -438,13 +443,8 @@ std::vector<CopieRecuperation> CListe_recuperation::lit(bool* du_programme) cons
     return out;
 }
 
-void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) const
+std::string texte_liste_recuperation(const std::vector<CopieRecuperation>& copies)
 {
-    // An empty list goes; where it cannot (a link to the list), it is
-    // emptied through the rule of every write. Anything else at the name (a
-    // device, a pipe) stays as it is.
-    if (copies.empty() && remove_replaceable(m_chemin.ToUtf8(), OwnLink::keep) == 0)
-        return;
     std::string texte;
     for (const CopieRecuperation& c : copies) {
         // A tab or a line end in a title would split the line.
@@ -468,7 +468,17 @@ void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) co
             texte += '\t' + propre(image);
         texte += '\n';
     }
-    atomic_write(m_chemin, texte, CFile::modeNoFollow | CFile::modeOwnFile);
+    return texte;
+}
+
+void CListe_recuperation::ecrit(const std::vector<CopieRecuperation>& copies) const
+{
+    // An empty list goes; where it cannot (a link to the list), it is
+    // emptied through the rule of every write. Anything else at the name (a
+    // device, a pipe) stays as it is.
+    if (copies.empty() && remove_replaceable(m_chemin.ToUtf8(), OwnLink::keep) == 0)
+        return;
+    atomic_write(m_chemin, texte_liste_recuperation(copies), CFile::modeNoFollow | CFile::modeOwnFile);
 }
 
 void CListe_recuperation::note(const CopieRecuperation& copie) const

@@ -11,6 +11,7 @@
 #include "platform/core/cstring.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How often the open sessions are copied: the automatic save keeps sessions
@@ -133,6 +134,14 @@ bool est_nom_liste_recuperation(const std::string& nom);
 // a link), under a lock of its own. A line with an owner has the mode
 // marked "+" and the owner's user, machine and process before the session;
 // a copy whose trail line is owed has its mode marked "!" after that.
+// The entries of a recovery list's text, every line that can be read, in
+// order. `douteuse`: a list of an earlier version that others could write,
+// of which only this user's session copies are taken.
+std::vector<CopieRecuperation> copies_liste_recuperation(std::string_view texte, bool douteuse);
+// The text of a list of `copies`, a line each (tabs and line ends of a
+// field made spaces).
+std::string texte_liste_recuperation(const std::vector<CopieRecuperation>& copies);
+
 class CListe_recuperation {
 public:
     explicit CListe_recuperation(CString chemin) : m_chemin(std::move(chemin)) {}

@@ -25,6 +25,20 @@ CString nom_fichier(const CString& chemin)
 
 } // namespace
 
+std::optional<std::vector<CString>> bacteries_regles(CTextFileRead& fichier)
+{
+    CString ligne;
+    if (!fichier.ReadLine(ligne) || ligne.IsEmpty())
+        return std::nullopt;
+    std::vector<CString> noms;
+    for (int debut = 0; debut >= 0;) {
+        const CString champ = ligne.Tokenize(u";", debut);
+        if (!champ.IsEmpty() && champ != u"Default")
+            noms.push_back(champ);
+    }
+    return noms;
+}
+
 bool charge_liste_bacteries(DocumentRegles& document, const std::function<void()>& ferme_ecran_accueil)
 {
     document.choisit_fichier_regles();
@@ -45,17 +59,10 @@ bool charge_liste_bacteries(DocumentRegles& document, const std::function<void()
         return true;
     }
 
-    CString ligne;
     CTextFileRead fichier(chemin);
-    if (fichier.IsOpen() && fichier.ReadLine(ligne) && !ligne.IsEmpty()) {
-        std::vector<CString> noms;
-        for (int debut = 0; debut >= 0;) {
-            const CString champ = ligne.Tokenize(u";", debut);
-            if (!champ.IsEmpty() && champ != u"Default")
-                noms.push_back(champ);
-        }
-        liste_bacteries = std::move(noms);
-    }
+    if (fichier.IsOpen())
+        if (std::optional<std::vector<CString>> noms = bacteries_regles(fichier))
+            liste_bacteries = std::move(*noms);
     std::sort(liste_bacteries.begin(), liste_bacteries.end(),
               [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return true;

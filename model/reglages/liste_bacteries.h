@@ -6,7 +6,10 @@
 #include "platform/core/cstring.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
+
+class CTextFileRead;
 
 // What the bacteria list needs of the active inhibition-zone document.
 class DocumentRegles {
@@ -23,6 +26,11 @@ public:
 // The bacteria names in ascending ordinal order; empty while no rules file
 // could be used.
 extern std::vector<CString> liste_bacteries;
+
+// The names of a rules file's first line (fields between ";", neither
+// empty nor "Default"), in their order; nothing when that line is empty or
+// cannot be read.
+std::optional<std::vector<CString>> bacteries_regles(CTextFileRead& fichier);
 
 // Fills liste_bacteries from the document's rules file; false when the file
 // was rejected (changed or unreadable; the list is then empty).

@@ -40,10 +40,7 @@ CString dossier()
     return dossier_courant();
 }
 
-struct Ligne {
-    std::string processus;
-    std::string copie;
-};
+using Ligne = CopieDeCoteNotee;
 
 // The list of `dossier`, open and locked against the other programs of the
 // same user; -1 when there is none of the program's (or, with `cree`, none
@@ -60,16 +57,7 @@ int ouvre_liste(const CString& dossier, bool cree)
     return fd;
 }
 
-std::vector<Ligne> lit_lignes(int fd)
-{
-    std::vector<Ligne> lignes;
-    for (const std::string& ligne : lignes_liste_utilisateur(fd)) {
-        const size_t tab = ligne.find('\t');
-        if (tab != std::string::npos && tab + 1 < ligne.size() && ligne[tab + 1] == '/')
-            lignes.push_back({ligne.substr(0, tab), ligne.substr(tab + 1)});
-    }
-    return lignes;
-}
+std::vector<Ligne> lit_lignes(int fd) { return copies_de_cote_de_texte(texte_liste_utilisateur(fd)); }
 
 // The list now holds `lignes` only, in place (the lock is on the file).
 void reecrit_lignes(int fd, const std::vector<Ligne>& lignes)
@@ -129,10 +117,20 @@ std::vector<CopieDeCoteNotee> copies_de_cote_notees(const CString& dossier)
     const int fd = ouvre_liste(dossier, false);
     if (fd < 0)
         return notees;
-    for (Ligne& l : lit_lignes(fd))
-        notees.push_back({std::move(l.processus), std::move(l.copie)});
+    notees = lit_lignes(fd);
     ::close(fd);
     return notees;
+}
+
+std::vector<CopieDeCoteNotee> copies_de_cote_de_texte(std::string_view texte)
+{
+    std::vector<CopieDeCoteNotee> lignes;
+    for (const std::string& ligne : lignes_entieres(texte)) {
+        const size_t tab = ligne.find('\t');
+        if (tab != std::string::npos && tab + 1 < ligne.size() && ligne[tab + 1] == '/')
+            lignes.push_back({ligne.substr(0, tab), ligne.substr(tab + 1)});
+    }
+    return lignes;
 }
 
 int efface_copies_de_cote_laissees(const CString& dossier)

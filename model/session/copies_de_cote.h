@@ -15,6 +15,7 @@
 #include "platform/core/cstring.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The data folder that holds the list of this run; empty: none.
@@ -38,6 +39,8 @@ struct CopieDeCoteNotee {
     std::string copie;
 };
 std::vector<CopieDeCoteNotee> copies_de_cote_notees(const CString& dossier);
+// The copies a list's text names: its whole lines "<stamp>\t<full path>".
+std::vector<CopieDeCoteNotee> copies_de_cote_de_texte(std::string_view texte);
 
 // At a start: removes the copies listed in `dossier` whose program ended
 // (each a regular file of this user's, never a link, nor what one leads

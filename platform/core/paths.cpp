@@ -1,10 +1,10 @@
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/user_dirs.h"
 
 #include "platform/core/chooser_folder.h"
 
 #include <cstdlib>
-#include <sstream>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -26,36 +26,12 @@ std::string home_folder(const Paths::Environment& env)
     return account_home_folder();
 }
 
-// One entry of the desktop's user-dirs.dirs: XDG_<NAME>_DIR="$HOME/...".
 std::optional<std::string> user_dir(const std::string& config_home, const std::string& home, const std::string& key)
 {
     std::string text;
     int error = 0;
     (void)read_regular_file(config_home + "/user-dirs.dirs", text, error, 1 << 20);
-    std::istringstream in(text);
-    std::string line;
-    const std::string prefix = key + "=\"";
-    while (std::getline(in, line)) {
-        if (line.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        std::string value;
-        for (size_t i = prefix.size(); i < line.size() && line[i] != '"'; ++i) {
-            if (line[i] == '\\' && i + 1 < line.size())
-                ++i;
-            value += line[i];
-        }
-        if (value.compare(0, 5, "$HOME") == 0)
-            value = home + value.substr(5);
-        else if (value.empty() || value.front() != '/')
-            return std::nullopt; // only absolute or $HOME-relative values are valid
-        while (value.size() > 1 && value.back() == '/')
-            value.pop_back();
-        // A folder set to the home folder itself means "not configured".
-        if (value == home)
-            return std::nullopt;
-        return value;
-    }
-    return std::nullopt;
+    return user_dir_entry(text, home, key);
 }
 
 std::string program_folder()

@@ -1,4 +1,5 @@
 #include "platform/core/paths.h"
+#include "platform/core/user_dirs.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,20 @@ TEST(Paths, EnvironmentAndUserDirsOverrideTheDefaults)
         environment({{"HOME", "/home/anna"}, {"XDG_CONFIG_HOME", config.path().string()}}));
     EXPECT_EQ(q.folder(Folder::desktop), CString(u"/home/anna/Desktop"));
     EXPECT_EQ(q.folder(Folder::documents), CString(u"/home/anna"));
+}
+
+TEST(Paths, AUserDirSetToTheHomeFolderIsNotConfiguredHoweverHomeIsWritten)
+{
+    struct Cas {
+        const char* home;
+        const char* entree;
+    };
+    for (const Cas& c : {Cas{"/home/anna/", "$HOME"}, Cas{"/home/anna/", "$HOME/"}, Cas{"/home/anna//", "/home/anna"},
+                         Cas{"/home/anna", "$HOME//"}}) {
+        SCOPED_TRACE(std::string(c.home) + " " + c.entree);
+        const std::string texte = std::string("XDG_DESKTOP_DIR=\"") + c.entree + "\"\n";
+        EXPECT_EQ(user_dir_entry(texte, c.home, "XDG_DESKTOP_DIR"), std::nullopt);
+    }
 }
 
 TEST(Paths, TestsPointEveryFolderUnderOneRoot)
