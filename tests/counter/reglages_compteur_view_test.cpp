@@ -803,6 +803,100 @@ TEST_F(Formulaire, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
     EXPECT_EQ(audits(u"Dilution rate: 12"), 0);
 }
 
+// A rate the field refuses (no rate, a negative one), typed or pasted, is
+// told and never joins the list, so the settings file never keeps it; one
+// that gives no concentration is taken as told but not offered again. Every
+// item the list offers is then taken without a word, and SAVE records the
+// rate kept.
+TEST_F(Formulaire, ARefusedDilutionIsNeverListedNorRecorded)
+{
+    demarre();
+    importe_plaque();
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    auto* liste = qobject_cast<QComboBox*>(vue.control(IDC_LISTE_DILUTIONS));
+    ASSERT_NE(liste, nullptr);
+    const auto taux = [this] { return doc.echantillon().m_taux_dilution.texte(separateur_decimal()); };
+    const auto listee = [liste](const CString& texte) { return liste->findText(to_qt(texte)) >= 0; };
+    enter_dilution(vue, IDC_LISTE_DILUTIONS, u"0.5", DilutionEntry::typed);
+    const int nombre = liste->count();
+    std::vector<const char16_t*> refuses = texts_no_rate();
+    refuses.insert(refuses.end(), {u"-2", u"-1/100", u"-1e-2", u"-0.5", u"-1e3"});
+    for (const DilutionEntry entree : {DilutionEntry::typed, DilutionEntry::pasted})
+        for (const char16_t* texte : refuses) {
+            SCOPED_TRACE(CString(texte).ToUtf8());
+            check_refused_dilution(
+                vue, IDC_LISTE_DILUTIONS, ui,
+                [](const CString& t, const CString& garde) {
+                    return message_dilution_saisie(DilutionSaisie::refusee, t, garde, false);
+                },
+                texte, entree, taux);
+            EXPECT_EQ(liste->count(), nombre);
+            EXPECT_FALSE(listee(texte));
+        }
+    // 0 gives no concentration: told, taken, not listed.
+    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::sans_concentration, u"0"), IDOK);
+    enter_dilution(vue, IDC_LISTE_DILUTIONS, u"0", DilutionEntry::typed);
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(taux(), CString(u"0"));
+    EXPECT_FALSE(listee(u"0"));
+    for (int i = 0; i < liste->count(); ++i) {
+        liste->setCurrentIndex(i);
+        EXPECT_EQ(juge_dilution_saisie(taux(), separateur_decimal()), DilutionSaisie::utilisable) << i;
+    }
+    enter_dilution(vue, IDC_LISTE_DILUTIONS, u"1/25", DilutionEntry::typed);
+    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, u"-2", u"1/25", false), IDOK);
+    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"-2"));
+    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+    ASSERT_TRUE(ui.done());
+    ASSERT_EQ(doc.nombre_echantillons(), 1);
+    EXPECT_EQ(doc.echantillons().back()->m_taux_dilution.texte(), CString(u"1/25"));
+    EXPECT_EQ(audits(u"Dilution rate: -2"), 0);
+}
+
+// A settings file that lists refused texts (written by an earlier version,
+// or by hand): the list offers none of them, and the file loses them at the
+// next write.
+TEST(FormulaireDilutions, RefusedTextsOfTheSettingsFileAreNotOffered)
+{
+    TempFolder racine{"zdilutions"};
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    HoteTest hote(racine.path());
+    write_settings_file(hote.reglages());
+    CReglages_application& r = hote.reglages();
+    r.WriteProfileInt(u"ColonyCounter", u"Nb element dilution", 20);
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 5", u"-2");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 16", u"-2");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 17", u"abc");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 18", u"0");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 19", u"1/3");
+    ManualTimers minuteries;
+    {
+        CCompteurDoc doc{hote};
+        QWidget parent;
+        CReglagesCompteurView vue;
+        vue.set_timer_service(&minuteries);
+        vue.Create(&parent);
+        doc.AddView(&vue);
+        vue.OnInitialUpdate();
+        auto* liste = qobject_cast<QComboBox*>(vue.control(IDC_LISTE_DILUTIONS));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_EQ(liste->count(), 16);
+        EXPECT_EQ(liste->itemText(4), QString("1e-4"));
+        EXPECT_EQ(liste->itemText(5), QString("1e-6"));
+        EXPECT_EQ(liste->itemText(15), QString("1/3"));
+        for (int i = 0; i < liste->count(); ++i) {
+            liste->setCurrentIndex(i);
+            EXPECT_EQ(juge_dilution_saisie(doc.echantillon().m_taux_dilution.texte(separateur_decimal()),
+                                           separateur_decimal()),
+                      DilutionSaisie::utilisable)
+                << i;
+        }
+    }
+    EXPECT_EQ(hote.reglages().GetProfileInt(u"ColonyCounter", u"Nb element dilution", 0), 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NE(hote.reglages().GetProfileString(u"ColonyCounter", cle_dilution(i)), CString(u"-2")) << i;
+}
+
 TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
 {
     TempFolder racine{"zdilutions"};
