@@ -50,8 +50,6 @@ void CCompteurDoc::compte_lot(const CString& choisi)
             auto* vue = dynamic_cast<CReglagesCompteurView*>(m_doc.m_vue_reglages);
             if (!vue || !parametre)
                 return std::nullopt;
-            // Every plate takes the form's dilution: judged first, as COUNT does.
-            vue->signale_dilution_saisie();
             // As before a new picture's COUNT: no count shown.
             m_doc.set_preview(false);
             const CReglages_application& reglages = m_doc.m_hote.reglages();
@@ -144,6 +142,11 @@ void CCompteurDoc::compte_lot(const CString& choisi)
         CCompteurDoc& m_doc;
     };
 
+    // Every plate takes the form's dilution: judged first, as COUNT does,
+    // while the field still holds what was typed (choosing the folder's set
+    // shows the working sample's rate there again).
+    if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages))
+        vue->signale_dilution_saisie();
     PasLotDoc pas(*this);
     LotCompteur lot(pas, available_memory());
     // The lanes are learnt per machine, in its data folder beside FFTW's

@@ -414,9 +414,13 @@ void CReglagesCompteurView::selectionne_dilution(const CString& texte)
     if (!liste)
         return;
     int indice = liste->FindStringExact(-1, texte);
-    if (indice < 0)
+    // The working sample's rate is shown; only a rate the field takes as it
+    // stands joins the list (one giving no concentration is shown, not offered).
+    if (indice < 0 && CFiltre_dilution(separateur_decimal()).normalise(texte) == texte)
         indice = liste->AddString(texte);
     liste->SetCurSel(indice);
+    if (indice < 0)
+        liste->SetWindowText(texte);
 }
 
 void CReglagesCompteurView::sur_dilution(bool selection)
@@ -440,11 +444,13 @@ void CReglagesCompteurView::sur_dilution(bool selection)
         m_dilution_avant_saisie.reset();
         doc->definit_dilution(CTauxDilution(texte, false, separateur_decimal()));
     } else {
-        // While the typed text is no rate, the rate before the typing holds.
+        // While the typed text is no rate, or one no record holds (a
+        // negative one), the rate before the typing holds.
         if (!m_dilution_avant_saisie)
             m_dilution_avant_saisie = doc->echantillon().m_taux_dilution;
         CTauxDilution taux = *m_dilution_avant_saisie;
-        CTauxDilution::analyse(texte, false, separateur_decimal(), taux);
+        if (juge_dilution_saisie(texte, separateur_decimal()) != DilutionSaisie::remplacee)
+            CTauxDilution::analyse(texte, false, separateur_decimal(), taux);
         doc->definit_dilution(taux);
     }
     if (doc->image_comptee())

@@ -12,9 +12,11 @@ public:
     // `separateur`: the decimal separator of the user's locale.
     explicit CFiltre_dilution(char16_t separateur = u'.') : m_separateur(separateur) {}
 
-    // The text a combo box shows once the control loses the focus: the
-    // rate's own text, or nothing when the text is empty or not a usable
-    // rate (the typed text then stays as it is and nothing is added).
+    // The text a combo box shows once the control loses the focus and
+    // lists: the rate's own text, or nothing when the text is empty or not
+    // a rate its field takes as it stands (refused, negative, or giving no
+    // concentration: the typed text then stays for its window to tell, and
+    // nothing is added).
     std::optional<CString> normalise(const CString& texte) const;
 
     char16_t separateur() const { return m_separateur; }

@@ -1,5 +1,6 @@
 #include "model/compteur/regles_reglages_compteur.h"
 
+#include "model/compteur/dilution_refusee.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/locale_info.h"
 #include "platform/core/number_text.h"
@@ -86,8 +87,10 @@ std::vector<CString> liste_dilutions(int nombre, const std::function<CString(con
         const bool standard = i < static_cast<int>(table.size());
         const CString valeur =
             dilution_affichee(lit(cle_dilution(i), standard ? table[static_cast<size_t>(i)] : CString()), separateur);
-        // Beyond the built-in table a missing key has no text to stand for it.
-        if (!valeur.IsEmpty() || standard)
+        // Beyond the built-in table a missing key has no text to stand for
+        // it; a text the field refuses (written by hand, or by an earlier
+        // version that listed every typed text) is never offered.
+        if (juge_dilution_saisie(valeur, separateur) == DilutionSaisie::utilisable)
             liste.push_back(valeur);
     }
     return liste;

@@ -33,7 +33,8 @@ int attend_camera(const std::function<bool()>& prete, const std::function<void(i
 // The dilution list of the form: n = "Nb element dilution" (at least 16)
 // items "Taux dilution %d", each defaulting to the built-in table, shown
 // with the decimal sign `separateur`. `lit`(key, default) reads one key. A
-// key beyond the built-in table that is missing is left out.
+// key beyond the built-in table that is missing is left out, and so is a
+// text the dilution field would refuse or take without a concentration.
 inline constexpr int NOMBRE_DILUTIONS_STANDARD = 16;
 std::vector<CString> dilutions_standard(char16_t separateur);
 std::vector<CString> liste_dilutions(int nombre, const std::function<CString(const CString& cle, const CString& defaut)>& lit,

@@ -492,24 +492,32 @@ TEST_F(Commandes, BatchCountsEveryPictureOfASetFolderAndSavesTheSession)
     EXPECT_FALSE(doc.IsModified());
 }
 
-// A dilution typed into the form is judged before a batch as before COUNT:
-// a negative one is told and replaced by 1, so no plate of the batch holds a
-// rate the session reader refuses.
+// A dilution typed into the form is judged before a batch as before COUNT,
+// though the folder's set shows the working sample's rate in the field: a
+// negative one, or a text that is no rate, is told and replaced by 1, so no
+// plate of the batch holds a rate the session reader refuses.
 TEST_F(Commandes, BatchJudgesTheTypedDilutionFirst)
 {
-    const fs::path dossier = racine / "Set B";
-    const fs::path premier = ecrit_plaque(dossier / "a_12.png", 12);
-    ecrit_plaque(dossier / "b_0.bmp", 9);
-    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"-1100"));
     hote.libre = true;
     hote.choix.push_back(from_fs_path(racine / "lot.sca"));
-    ui.expect_file({from_fs_path(premier)});
-    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, u"-1100", u"1", false), IDOK);
     hote.actif = &doc;
-    commande(ID_COMPTE_LOT);
-    EXPECT_TRUE(ui.done());
-    EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(u"1"));
-    ASSERT_EQ(doc.nombre_echantillons(), 2);
+    // Each batch's folder names a set other than the one in force.
+    const std::pair<const char16_t*, const char*> lots[] = {{u"-1100", "Set B"}, {u"abc", "Set A"}};
+    for (const auto& [texte, jeu] : lots) {
+        SCOPED_TRACE(CString(texte).ToUtf8());
+        const fs::path dossier = racine / CString(texte).ToUtf8() / jeu;
+        const fs::path premier = ecrit_plaque(dossier / (std::string(jeu) + "_a_12.png"), 12);
+        ecrit_plaque(dossier / (std::string(jeu) + "_b_0.bmp"), 9);
+        const int avant = doc.nombre_echantillons();
+        ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, texte));
+        ui.expect_file({from_fs_path(premier)});
+        ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, texte, u"1", false), IDOK);
+        commande(ID_COMPTE_LOT);
+        EXPECT_TRUE(ui.done());
+        EXPECT_EQ(doc.parametre_courant()->m_nom, CString::FromUtf8(jeu));
+        EXPECT_EQ(vue.item<CComboBox>(IDC_LISTE_DILUTIONS)->GetWindowText(), CString(u"1"));
+        ASSERT_EQ(doc.nombre_echantillons(), avant + 2);
+    }
     for (const auto& e : doc.echantillons()) {
         EXPECT_FLOAT_EQ(e->m_taux_dilution.applique(1.0f), 1.0f);
         EXPECT_TRUE(chiffres_plausibles(*e));

@@ -36,6 +36,7 @@
 #include <QWidget>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -175,6 +176,32 @@ protected:
         for (const CString& ligne : hote.entrees())
             n += ligne.Find(debut) >= 0;
         return n;
+    }
+    // The working sample's rate, as the form shows it.
+    CString taux() const { return doc.echantillon().m_taux_dilution.texte(separateur_decimal()); }
+    // `refuse` entered in the dilution field is told in the field's words,
+    // and the rate before it is kept.
+    void verifie_dilution_refusee(const CString& refuse, DilutionEntry entree)
+    {
+        check_refused_dilution(
+            vue, IDC_LISTE_DILUTIONS, ui,
+            [](const CString& t, const CString& garde) {
+                return message_dilution_saisie(DilutionSaisie::refusee, t, garde, false);
+            },
+            refuse, entree, [this] { return taux(); });
+    }
+    // After the rate 1/25, `refuse` is typed and SAVE pressed: it is told,
+    // and the sample is recorded at 1/25 with no trail line `trace`.
+    void enregistre_dilution_refusee(const CString& refuse, const CString& trace)
+    {
+        enter_dilution(vue, IDC_LISTE_DILUTIONS, u"1/25", DilutionEntry::typed);
+        ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, refuse));
+        ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, refuse, u"1/25", false), IDOK);
+        ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
+        ASSERT_TRUE(ui.done());
+        ASSERT_EQ(doc.nombre_echantillons(), 1);
+        EXPECT_EQ(doc.echantillons().back()->m_taux_dilution.texte(), CString(u"1/25"));
+        EXPECT_EQ(audits(trace), 0);
     }
 
     TempFolder racine{"zformulaire"};
@@ -753,7 +780,6 @@ TEST_F(Formulaire, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
     demarre();
     importe_plaque();
     ASSERT_TRUE(clique(IDC_COMPTER));
-    const auto taux = [this] { return doc.echantillon().m_taux_dilution.texte(separateur_decimal()); };
     for (const char* bureau : {"C.UTF-8", "de_CH.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
         const DesktopLocale desktop(bureau);
         ASSERT_TRUE(desktop.available()) << bureau << ": run scripts/install-deps";
@@ -768,12 +794,7 @@ TEST_F(Formulaire, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
                 refuses.insert(refuses.end(), texts_rate_with_a_comma().begin(), texts_rate_with_a_comma().end());
             for (const char16_t* texte : refuses) {
                 SCOPED_TRACE(CString(texte).ToUtf8());
-                check_refused_dilution(
-                    vue, IDC_LISTE_DILUTIONS, ui,
-                    [](const CString& t, const CString& garde) {
-                        return message_dilution_saisie(DilutionSaisie::refusee, t, garde, false);
-                    },
-                    texte, entree, taux);
+                verifie_dilution_refusee(texte, entree);
                 ASSERT_FALSE(ui.boxes.empty());
                 EXPECT_EQ(ui.boxes.back().text.ToUtf8().rfind("Dilution: \"" + CString(texte).ToUtf8() + "\" is not a dilution rate", 0),
                           0u)
@@ -793,35 +814,107 @@ TEST_F(Formulaire, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
     }
     // A text that is no rate, then SAVE: told, and the sample is recorded
     // at the kept rate.
-    enter_dilution(vue, IDC_LISTE_DILUTIONS, u"1/25", DilutionEntry::typed);
-    ASSERT_TRUE(type_into(vue, IDC_LISTE_DILUTIONS, u"12x"));
-    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::refusee, u"12x", u"1/25", false), IDOK);
-    ASSERT_TRUE(clique(IDC_ENREGISTRER_ECHANTILLON));
-    ASSERT_TRUE(ui.done());
-    ASSERT_EQ(doc.nombre_echantillons(), 1);
-    EXPECT_EQ(doc.echantillons().back()->m_taux_dilution.texte(), CString(u"1/25"));
-    EXPECT_EQ(audits(u"Dilution rate: 12"), 0);
+    enregistre_dilution_refusee(u"12x", u"Dilution rate: 12");
 }
 
-TEST(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
+// A rate the field refuses (no rate, a negative one), typed or pasted, is
+// told and never joins the list, so the settings file never keeps it; one
+// that gives no concentration is taken as told but not offered again. Every
+// item the list offers is then taken without a word, and SAVE records the
+// rate kept.
+TEST_F(Formulaire, ARefusedDilutionIsNeverListedNorRecorded)
 {
-    TempFolder racine{"zdilutions"};
-    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
-    HoteTest hote(racine.path());
-    write_settings_file(hote.reglages());
-    ManualTimers minuteries;
+    demarre();
+    importe_plaque();
+    ASSERT_TRUE(clique(IDC_COMPTER));
+    auto* liste = qobject_cast<QComboBox*>(vue.control(IDC_LISTE_DILUTIONS));
+    ASSERT_NE(liste, nullptr);
+    const auto listee = [liste](const CString& texte) { return liste->findText(to_qt(texte)) >= 0; };
+    enter_dilution(vue, IDC_LISTE_DILUTIONS, u"0.5", DilutionEntry::typed);
+    const int nombre = liste->count();
+    std::vector<const char16_t*> refuses = texts_no_rate();
+    refuses.insert(refuses.end(), {u"-2", u"-1/100", u"-1e-2", u"-0.5", u"-1e3"});
+    for (const DilutionEntry entree : {DilutionEntry::typed, DilutionEntry::pasted})
+        for (const char16_t* texte : refuses) {
+            SCOPED_TRACE(CString(texte).ToUtf8());
+            verifie_dilution_refusee(texte, entree);
+            EXPECT_EQ(liste->count(), nombre);
+            EXPECT_FALSE(listee(texte));
+        }
+    // 0 gives no concentration: told, taken, not listed.
+    ui.expect_box_text(message_dilution_saisie(DilutionSaisie::sans_concentration, u"0"), IDOK);
+    enter_dilution(vue, IDC_LISTE_DILUTIONS, u"0", DilutionEntry::typed);
+    ASSERT_TRUE(ui.done());
+    EXPECT_EQ(taux(), CString(u"0"));
+    EXPECT_FALSE(listee(u"0"));
+    for (int i = 0; i < liste->count(); ++i) {
+        liste->setCurrentIndex(i);
+        EXPECT_EQ(juge_dilution_saisie(taux(), separateur_decimal()), DilutionSaisie::utilisable) << i;
+    }
+    enregistre_dilution_refusee(u"-2", u"Dilution rate: -2");
+}
+
+// The dilution list over starts of the form on one settings file.
+class FormulaireDilutions : public ::testing::Test {
+protected:
+    FormulaireDilutions() : hote(racine.path()) { write_settings_file(hote.reglages()); }
+    // The form is opened, `agit` acts on it, and it is closed again (which
+    // writes the list to the settings file).
+    void ouvre(const std::function<void(CCompteurDoc&, CReglagesCompteurView&)>& agit)
     {
         CCompteurDoc doc{hote};
         QWidget parent;
         CReglagesCompteurView vue;
-        vue.set_timer_service(&minuteries);
-        vue.Create(&parent);
-        doc.AddView(&vue);
+        cree_formulaire(vue, doc, parent, minuteries, 700);
         vue.OnInitialUpdate();
+        agit(doc, vue);
+    }
+
+    TempFolder racine{"zdilutions"};
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    HoteTest hote;
+    ManualTimers minuteries;
+};
+
+// A settings file that lists refused texts (written by an earlier version,
+// or by hand): the list offers none of them, and the file loses them at the
+// next write.
+TEST_F(FormulaireDilutions, RefusedTextsOfTheSettingsFileAreNotOffered)
+{
+    CReglages_application& r = hote.reglages();
+    r.WriteProfileInt(u"ColonyCounter", u"Nb element dilution", 20);
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 5", u"-2");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 16", u"-2");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 17", u"abc");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 18", u"0");
+    r.WriteProfileString(u"ColonyCounter", u"Taux dilution 19", u"1/3");
+    ouvre([](CCompteurDoc& doc, CReglagesCompteurView& vue) {
+        auto* liste = qobject_cast<QComboBox*>(vue.control(IDC_LISTE_DILUTIONS));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_EQ(liste->count(), 16);
+        EXPECT_EQ(liste->itemText(4), QString("1e-4"));
+        EXPECT_EQ(liste->itemText(5), QString("1e-6"));
+        EXPECT_EQ(liste->itemText(15), QString("1/3"));
+        for (int i = 0; i < liste->count(); ++i) {
+            liste->setCurrentIndex(i);
+            EXPECT_EQ(juge_dilution_saisie(doc.echantillon().m_taux_dilution.texte(separateur_decimal()),
+                                           separateur_decimal()),
+                      DilutionSaisie::utilisable)
+                << i;
+        }
+    });
+    EXPECT_EQ(hote.reglages().GetProfileInt(u"ColonyCounter", u"Nb element dilution", 0), 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NE(hote.reglages().GetProfileString(u"ColonyCounter", cle_dilution(i)), CString(u"-2")) << i;
+}
+
+TEST_F(FormulaireDilutions, EighteenItemsComeBackAtTheNextStart)
+{
+    ouvre([](CCompteurDoc&, CReglagesCompteurView& vue) {
         CComboBox* liste = vue.item<CComboBox>(IDC_LISTE_DILUTIONS);
         liste->AddString(u"1/3");
         liste->AddString(u"1/7");
-    }
+    });
     EXPECT_EQ(hote.reglages().GetProfileInt(u"ColonyCounter", u"Nb element dilution", 0), 18);
     EXPECT_EQ(hote.reglages().GetProfileString(u"ColonyCounter", u"Taux dilution 17"), CString(u"1/7"));
 }

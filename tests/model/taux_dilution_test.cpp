@@ -276,6 +276,10 @@ TEST(FiltreDilution, NormalisesTypedTextOrLeavesItAlone)
     EXPECT_FALSE(filtre.normalise(u"1e-99999").has_value());
     EXPECT_FALSE(filtre.normalise(u"12x").has_value());
     EXPECT_FALSE(filtre.normalise(u"1 000").has_value());
+    // A rate the field refuses, or takes without a concentration, is never
+    // offered in a list.
+    for (const char16_t* refuse : {u"-2", u"-1/100", u"-1e-2", u"-0.5", u"0", u"0/5", u"1e-60"})
+        EXPECT_FALSE(filtre.normalise(refuse).has_value()) << CString(refuse).ToUtf8();
     EXPECT_EQ(CFiltre_dilution(u',').normalise(u"0,50"), CString(u"0,5"));
     EXPECT_EQ(CFiltre_dilution(u',').normalise(u"0.50"), CString(u"0,5"));
 }
