@@ -234,8 +234,9 @@ TEST(FinsEditionParametres, EveryRouteEndsTheEditWithTheFileAsTheTrailHoldsIt)
                 }
                 traite_evenements();
                 if (!route.fin_programme) {
-                    if (!switch_refuse)
+                    if (!switch_refuse) {
                         EXPECT_EQ(editeur_ouvert(ed.mode), nullptr);
+                    }
                     // The documents follow the set as kept.
                     if (route.fin != Fin::changement_mode) {
                         EXPECT_EQ(valeur_document(), garde ? ed.apres : ed.avant);
