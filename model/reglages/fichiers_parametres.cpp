@@ -3,6 +3,7 @@
 #include "model/fichiers/copie_fichier.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
+#include "platform/core/file.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
 #include "platform/core/audit_unit_hold.h"
@@ -268,6 +269,46 @@ void note_ecrits(const Liste& liste)
             liste.definit_base(set, *set);
 }
 
+// The set as the file gives it back once written. The file does not keep
+// every value a set holds in memory (the surface and the rules' indexes
+// are computed again, a removed colour class keeps no name, a small dish
+// keeps only its own sectors): a set is compared with the file's and with
+// what this program last read or wrote in that form, or a set saved here
+// would seem changed by another program at its next save.
+template <class Parametre>
+Parametre tel_que_lu(const Parametre& set)
+{
+    Parametre ecrit(set);
+    try {
+        CMemFile memoire;
+        {
+            CArchive ar(&memoire, CArchive::store);
+            ecrit.Serialize(ar);
+            ar.Close();
+        }
+        memoire.SeekToBegin();
+        CArchive ar(&memoire, CArchive::load);
+        Parametre lu;
+        lu.Serialize(ar);
+        return lu;
+    } catch (const CException&) {
+        return ecrit;  // not read back: compared as it is held
+    }
+}
+
+// `set` takes the file's set's fields that differ from it as the file
+// would keep it: what the file does not keep (the rules' indexes, ...)
+// stays as this program has it.
+template <class Parametre>
+void prend_du_fichier(Parametre& set, const Parametre& fichier)
+{
+    const Parametre lu = tel_que_lu(set);
+    const auto champs = champs_de<Parametre>();
+    for (size_t k = 0; k < champs.size(); ++k)
+        if (!champs[k].egal(lu, fichier))
+            champs[k].prend(set, fichier);
+}
+
 template <class Parametre>
 CString noms_champs(const std::vector<int>& indices)
 {
@@ -360,12 +401,14 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
                 // Only the fields changed here, onto the set as the file
                 // holds it: another program's change of another field stays.
                 Parametre& dans = *fichier.element(trouve);
+                const Parametre voulu_lu = tel_que_lu(voulu);
+                const Parametre base_lu = tel_que_lu(*base);
                 std::vector<int> conflits;
                 const auto champs = champs_de<Parametre>();
                 for (size_t k = 0; k < champs.size(); ++k) {
-                    if (champs[k].egal(voulu, *base))
+                    if (champs[k].egal(voulu_lu, base_lu))
                         continue;
-                    if (!champs[k].egal(dans, *base) && !champs[k].egal(dans, voulu))
+                    if (!champs[k].egal(dans, base_lu) && !champs[k].egal(dans, voulu_lu))
                         conflits.push_back(int(k));
                     else
                         champs[k].prend(dans, voulu);
@@ -410,7 +453,7 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
             // The list's set is what the file now holds of it.
             const int j = indice_nom(fichier, propre->m_nom);
             if (j >= 0) {
-                propre->copie(*fichier.element(j));
+                prend_du_fichier(*propre, *fichier.element(j));
                 liste.definit_base(propre, *fichier.element(j));
             }
         }
@@ -460,20 +503,24 @@ ActualisationParametre actualise_mode(const CReglages_application& app, Liste& l
         return ActualisationParametre::absent_du_fichier;
     }
     const Parametre& dans = *fichier.element(j);
+    const Parametre base_lu = tel_que_lu(*base);
+    const Parametre set_lu = tel_que_lu(*set);
+    const Parametre travail_lu = travail ? tel_que_lu(*travail) : set_lu;
+    const Parametre debut_lu = debut ? tel_que_lu(*debut) : base_lu;
     Parametre nouvelle_base(*base);
     std::vector<int> conflits;
     const auto champs = champs_de<Parametre>();
     for (size_t k = 0; k < champs.size(); ++k) {
-        if (champs[k].egal(dans, *base))
+        if (champs[k].egal(dans, base_lu))
             continue;  // the file's field is as this program last knew it
-        if (champs[k].egal(*set, *base))
+        if (champs[k].egal(set_lu, base_lu))
             champs[k].prend(*set, dans);
         champs[k].prend(nouvelle_base, dans);
         if (!travail)
             continue;
-        if (champs[k].egal(*travail, debut ? *debut : *base))
+        if (champs[k].egal(travail_lu, debut_lu))
             champs[k].prend(*travail, dans);  // not changed in this edit: the file's value
-        else if (!champs[k].egal(*travail, dans))
+        else if (!champs[k].egal(travail_lu, dans))
             conflits.push_back(int(k));
     }
     liste.definit_base(set, nouvelle_base);
