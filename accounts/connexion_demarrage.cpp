@@ -77,6 +77,17 @@ void expiration_session(ContexteComptes& ctx)
         ctx.hote.quitte_application();
 }
 
+void connexion_requise(ContexteComptes& ctx)
+{
+    EtatConnexion& etat = ctx.etat;
+    if (ctx.nb_comptes() < 2 || !etat.m_connexion_faite || etat.m_reconnexion)
+        return;
+    etat.m_reconnexion = true;
+    CDialogConnexion dlg(ctx);
+    if (dlg.DoModal() != IDOK)
+        ctx.hote.quitte_application();
+}
+
 void arme_minuterie_inactivite(TimerService& minuteries, int id, ContexteComptes& ctx)
 {
     const int periode = duree_inactivite_ms(ctx.etat.m_politiques.m_temps_inactivite);

@@ -22,6 +22,10 @@ bool changement_mot_de_passe_du(const CString& utilisateur, const CString& date,
 // login quits the program.
 void expiration_session(ContexteComptes& ctx);
 
+// The logged-in account was locked or deleted in the store: the login is
+// asked again (with two or more accounts, after the start-up login, unless
+// one is already open); anything but a good login quits the program.
+void connexion_requise(ContexteComptes& ctx);
 // (Re)starts the idle timer `id` with the period of the idle policy; stops it
 // for "never". The application calls it at each keyboard or mouse message.
 void arme_minuterie_inactivite(TimerService& minuteries, int id, ContexteComptes& ctx);

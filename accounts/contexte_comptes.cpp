@@ -1,6 +1,8 @@
 #include "accounts/contexte_comptes.h"
 
 #include "platform/core/identity.h"
+#include "platform/core/message_format.h"
+#include "platform/core/profile.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 
@@ -46,50 +48,96 @@ void ContexteComptes::trace(const CString& user, int id, std::initializer_list<F
     audit.ajoute_audit_trail(user, format_message(load_string(id), inserts));
 }
 
+namespace {
+
+// The login state as the store gives it now.
+void prend_acteur(EtatConnexion& etat, const CComptesUtilisateurs& comptes, const ActeurActuel& acteur)
+{
+    if (acteur.etat == EtatActeur::magasin_illisible)
+        return;
+    etat.m_generation_droits = comptes.generation();
+    etat.m_niveau_acces = acteur.niveau;
+    etat.m_droits = acteur.droits;
+}
+
+} // namespace
+
 void ContexteComptes::calcule_droits()
 {
+    if (etat.m_connexion_faite && nb_comptes() >= 2) {
+        const ActeurActuel a = verifie_acteur(comptes, utilisateur_courant(), DroitRequis::modification,
+                                              est_membre_groupe, etat.m_sans_compte ? etat.m_niveau_acces : -1);
+        reglages.definit_nb_comptes(comptes.m_nb_comptes);
+        prend_acteur(etat, comptes, a);
+        return;
+    }
     etat.m_droits = ::calcule_droits(nb_comptes(), etat.m_niveau_acces, est_membre_groupe);
+}
+
+bool ContexteComptes::verifie_droit(DroitRequis requis)
+{
+    // Before the start-up login, and without accounts, nothing is held to
+    // compare with: the commands check as they always have.
+    if (!etat.m_connexion_faite || nb_comptes() < 2)
+        return true;
+    const ActeurActuel a = verifie_acteur(comptes, utilisateur_courant(), requis, est_membre_groupe,
+                                          etat.m_sans_compte ? etat.m_niveau_acces : -1);
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
+    prend_acteur(etat, comptes, a);
+    switch (a.etat) {
+    case EtatActeur::autorise:
+        return true;
+    case EtatActeur::magasin_illisible:
+        message_box(IDS_COMPTES_NON_RELUS, MB_ICONERROR, {comptes.chemin(), comptes.cause_lecture()});
+        return false;
+    case EtatActeur::droit_perdu:
+        message_box(texte_droit_retire(), MB_ICONERROR);
+        return false;
+    case EtatActeur::verrouille:
+    case EtatActeur::supprime:
+        message_box(texte_connexion_requise(utilisateur_courant()), MB_ICONERROR);
+        hote.demande_connexion();
+        return false;
+    }
+    return false;
+}
+
+void ContexteComptes::suit_le_magasin() const
+{
+    if (!etat.m_connexion_faite || nb_comptes() < 2)
+        return;
+    if (comptes.change_depuis_lecture())
+        comptes.relit();
+    if (comptes.generation() == etat.m_generation_droits)
+        return;
+    const ActeurActuel a = acteur_tenu(comptes, utilisateur_courant(), DroitRequis::modification, est_membre_groupe,
+                                       etat.m_sans_compte ? etat.m_niveau_acces : -1);
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
+    prend_acteur(etat, comptes, a);
+    if (a.etat == EtatActeur::verrouille || a.etat == EtatActeur::supprime)
+        hote.demande_connexion();
 }
 
 CString ContexteComptes::empreinte_integre() const { return empreinte_compte_integre(reglages.chemin_ini()); }
 
 EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom)
 {
-    EchecMotDePasse r;
-    const int limite = tentatives_avant_verrouillage(ctx.etat.m_politiques.m_nb_max_tentatives);
-    if (index <= 0 || index >= ctx.nb_comptes() || limite == 0)
-        return r;
-    // Counted on the store as it is now, under its lock: the failures another
-    // copy counted meanwhile count too, and none is lost.
-    ctx.comptes.modifie([&](std::vector<CCompte_utilisateur>& comptes) {
-        for (size_t i = 1; i < comptes.size(); ++i) {
-            CCompte_utilisateur& c = comptes[i];
-            if (c.m_nom_utilisateur != nom)
-                continue;
-            r.compte = true;
-            ++c.m_nb_tentatives;
-            if (c.m_nb_tentatives >= limite) {
-                c.m_verrouille = 1;
-                c.m_nb_tentatives = 0;
-                r.verrouille = true;
-            } else {
-                r.restantes = limite - c.m_nb_tentatives;
-            }
-            return true;
-        }
-        return false;
-    });
+    // The lock-out policy as the settings file holds it now: another program
+    // may have changed it since the login.
+    int& code = ctx.etat.m_politiques.m_nb_max_tentatives;
+    code = GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, code, ctx.reglages.chemin_ini());
+    const EchecMotDePasse r =
+        ::compte_echec_mot_de_passe(ctx.comptes, ctx.audit, ctx.reglages.chemin_ini(), index, nom, code);
     ctx.reglages.definit_nb_comptes(ctx.comptes.m_nb_comptes);
-    if (r.verrouille)
-        ctx.trace(nom, IDS_VERROUILLE_TENTATIVES, {nom});
     return r;
 }
 
 void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message)
 {
-    const EchecMotDePasse echec = compte_echec_mot_de_passe(ctx, index, nom);
+    // Counted at once (a lock-out and its line as one unit), then the
+    // attempt's own line unless the lock-out's tells it, before the box.
+    if (!compte_echec_mot_de_passe(ctx, index, nom).verrouille)
+        ctx.trace(nom, IDS_CONNEXION_ECHOUEE);
     champ.SetFocus();
     message_box(message, MB_ICONERROR);
-    if (!echec.verrouille)
-        ctx.trace(nom, IDS_CONNEXION_ECHOUEE);
 }

@@ -10,6 +10,8 @@
 #include "platform/core/message_format.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
+#include "security/comptes/droits_actuels.h"
+#include "security/comptes/echec_mot_de_passe.h"
 #include "resource_ids.h"
 
 #include <initializer_list>
@@ -42,6 +44,9 @@ public:
     virtual CString numero_serie() const { return {}; }
     // The active document's report view exports a trail file as a PDF report.
     virtual void exporte_audit_trail_pdf(const CString& chemin) { (void)chemin; }
+    // The logged-in account was locked or deleted in the store: a login is
+    // asked once the current command is over.
+    virtual void demande_connexion() {}
 };
 
 // The login state the application object keeps.
@@ -56,6 +61,11 @@ struct EtatConnexion {
     bool m_connexion_faite = false;
     bool m_reconnexion = false;
     bool m_signature = false;
+    // The run's user made the first administrator and works on without an
+    // account of its own (its level stands for the run's).
+    bool m_sans_compte = false;
+    // The store's generation the rights were last computed from.
+    unsigned m_generation_droits = 0;
 };
 
 // Settings keys of the session folder and of the naming of session files.
@@ -89,27 +99,30 @@ struct ContexteComptes {
     int niveau_actuel() const;
     // One audit entry: string `id` with its inserts, under `user`.
     void trace(const CString& user, int id, std::initializer_list<FormatArg> inserts = {});
-    // Recomputes the rights flags from the logged-in level or the user's groups.
+    // Recomputes the rights flags from the logged-in user's level as the
+    // store holds it now (read again), or from the user's groups.
     void calcule_droits();
+    // Before a traced action: the actor's level, rights and lock as the store
+    // holds them at this moment (read again), the login state following
+    // them. A right lost is told and refused; a locked or deleted account is
+    // told, refused, and a login asked (HoteComptes::demande_connexion).
+    bool verifie_droit(DroitRequis requis);
+    // The rights flags follow the store whenever its file changed since it
+    // was last read (one look at the file's status otherwise): another
+    // program's change of this user's level or lock applies at once.
+    void suit_le_magasin() const;
     // The built-in account's password digest in force (a setting).
     CString empreinte_integre() const;
 };
 
-// What a wrong password did to its account.
-struct EchecMotDePasse {
-    bool compte = false;     // counted towards the lock-out
-    bool verrouille = false; // this failure locked the account
-    int restantes = 0;       // attempts left when counted and not locked
-};
-
-// A wrong password given for store entry `index` under the typed name `nom`.
-// Unless the policy is unlimited or the entry is the built-in one, the
-// failure is counted and the store saved; at the policy's limit the account
-// is locked, its count reset, and entry IDS_VERROUILLE_TENTATIVES written.
+// A wrong password given for store entry `index` under the typed name `nom`
+// (the store's compte_echec_mot_de_passe, with the settings file's policy
+// as it is now, which the login state takes). The attempt's own line is the
+// caller's, written before any box.
 EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom);
 
 // A wrong password typed in a dialog other than the login (the current one
 // when changing it, an administrator's when unlocking): counted like a failed
-// login, then `champ` takes the focus and the dialog's `message` is shown; the
-// failure is traced unless it locked the account, whose lock has its own entry.
+// login, its line written unless it locked the account (whose lock has its
+// own line), then `champ` takes the focus and the dialog's `message` is shown.
 void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message);

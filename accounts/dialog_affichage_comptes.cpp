@@ -1,6 +1,7 @@
 #include "accounts/dialog_affichage_comptes.h"
 
 #include "platform/core/message_box.h"
+#include "platform/core/profile.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "accounts/couleurs_comptes.h"
@@ -107,20 +108,28 @@ void CDialogAffichageComptesUtilisateurs::sur_clic_liste(int rangee, int colonne
 void CDialogAffichageComptesUtilisateurs::supprime_compte(int rangee, const CString& nom)
 {
     CComptesUtilisateurs& comptes = m_ctx.comptes;
+    // The administrator's right as the store holds it now (read again).
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
+        return;
     // By its name: a save may have brought in other copies' changes, so the
     // row's place in the store is not proof of its account.
     const int entree = m_ctx.index_compte(nom);
-    if (rangee < 0 || entree <= 0)
+    if (rangee < 0 || entree <= 0) {
+        remplit_liste_comptes();
         return;
-    m_liste.DeleteItem(rangee);
+    }
     comptes.m_comptes.erase(comptes.m_comptes.begin() + entree);
     --comptes.m_nb_comptes;
-    m_ctx.enregistre_comptes();
-    m_ctx.trace(m_ctx.utilisateur_courant(), IDS_COMPTE_SUPPRIME, {nom});
+    // The line only for a change the store took.
+    if (m_ctx.enregistre_comptes())
+        m_ctx.trace(m_ctx.utilisateur_courant(), IDS_COMPTE_SUPPRIME, {nom});
+    remplit_liste_comptes();
 }
 
 void CDialogAffichageComptesUtilisateurs::sur_creer()
 {
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
+        return;
     CDialogGestionComptesUtilisateurs dlg(m_ctx, MODE_NOUVEAU_COMPTE, u"");
     if (dlg.DoModal() == IDOK)
         remplit_liste_comptes();
@@ -132,6 +141,8 @@ void CDialogAffichageComptesUtilisateurs::sur_modifier()
         message_box(IDS_AUCUNE_SELECTION_CHANGER, MB_ICONWARNING);
         return;
     }
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
+        return;
     CDialogGestionComptesUtilisateurs dlg(m_ctx, MODE_MODIFICATION, m_liste.GetItemText(m_selection, 3));
     if (dlg.DoModal() == IDOK)
         remplit_liste_comptes();
@@ -148,12 +159,16 @@ void CDialogAffichageComptesUtilisateurs::sur_verrouiller()
         return;
     if (message_box(IDS_VERROUILLER_COMPTE, MB_YESNOCANCEL | MB_ICONWARNING, {nom}) != IDYES)
         return;
-    const int index = m_ctx.index_compte(nom);
-    if (index < 0)
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
         return;
+    const int index = m_ctx.index_compte(nom);
+    if (index < 0) {
+        remplit_liste_comptes();
+        return;
+    }
     m_ctx.comptes.m_comptes[static_cast<size_t>(index)].m_verrouille = 1;
-    m_ctx.enregistre_comptes();
-    m_ctx.trace(m_ctx.utilisateur_courant(), IDS_VERROUILLE_PAR, {nom, m_ctx.utilisateur_courant()});
+    if (m_ctx.enregistre_comptes())
+        m_ctx.trace(m_ctx.utilisateur_courant(), IDS_VERROUILLE_PAR, {nom, m_ctx.utilisateur_courant()});
     remplit_liste_comptes();
 }
 
@@ -166,18 +181,24 @@ void CDialogAffichageComptesUtilisateurs::sur_deverrouiller()
     const CString nom = m_liste.GetItemText(m_selection, 3);
     if (message_box(IDS_DEVERROUILLER_COMPTE, MB_YESNOCANCEL | MB_ICONWARNING, {nom}) != IDYES)
         return;
-    const int index = m_ctx.index_compte(nom);
-    if (index < 0)
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
         return;
+    const int index = m_ctx.index_compte(nom);
+    if (index < 0) {
+        remplit_liste_comptes();
+        return;
+    }
     m_ctx.comptes.m_comptes[static_cast<size_t>(index)].m_verrouille = 0;
-    m_ctx.enregistre_comptes();
-    m_ctx.trace(m_ctx.utilisateur_courant(), IDS_DEVERROUILLE_PAR, {nom, m_ctx.utilisateur_courant()});
+    if (m_ctx.enregistre_comptes())
+        m_ctx.trace(m_ctx.utilisateur_courant(), IDS_DEVERROUILLE_PAR, {nom, m_ctx.utilisateur_courant()});
     remplit_liste_comptes();
 }
 
 void CDialogAffichageComptesUtilisateurs::sur_supprimer_tous()
 {
     if (message_box(IDS_SUPPRIMER_TOUS, MB_YESNOCANCEL | MB_ICONWARNING) != IDYES)
+        return;
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
         return;
     CComptesUtilisateurs& comptes = m_ctx.comptes;
     comptes.m_comptes.resize(1);
@@ -199,6 +220,8 @@ void CDialogAffichageComptesUtilisateurs::sur_supprimer_tous()
 void CDialogAffichageComptesUtilisateurs::sur_valider_dossier()
 {
     const CString texte = GetDlgItemText(IDC_DOSSIER);
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
+        return;
     m_ctx.reglages.WriteProfileString(k_section_politiques, k_cle_dossier_sessions, texte);
     // Kept without a final separator; the settings file keeps it as typed.
     CString dossier = texte;
@@ -236,6 +259,8 @@ void CDialogAffichageComptesUtilisateurs::sur_modif_dossier()
 
 void CDialogAffichageComptesUtilisateurs::sur_nom_libre()
 {
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
+        return;
     m_ctx.etat.m_nom_fichier_libre = true;
     CheckDlgButton(IDC_NOM_LIBRE, BST_CHECKED);
     CheckDlgButton(IDC_NOM_FIXE, BST_UNCHECKED);
@@ -245,6 +270,8 @@ void CDialogAffichageComptesUtilisateurs::sur_nom_libre()
 
 void CDialogAffichageComptesUtilisateurs::sur_nom_fixe()
 {
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
+        return;
     m_ctx.etat.m_nom_fichier_libre = false;
     CheckDlgButton(IDC_NOM_FIXE, BST_CHECKED);
     CheckDlgButton(IDC_NOM_LIBRE, BST_UNCHECKED);
@@ -256,11 +283,23 @@ void CDialogAffichageComptesUtilisateurs::change_politique(int combo, int& membr
 {
     CComboBox* c = item<CComboBox>(combo);
     const int selection = c->GetCurSel();
+    // "Was before": the policy as the settings file holds it now (another
+    // program may have changed it since this console read it).
+    membre = GetPrivateProfileInt(k_section_politiques, cle, membre, m_ctx.reglages.chemin_ini());
     if (selection == membre || selection < 0)
         return;
-    m_ctx.trace(m_ctx.utilisateur_courant(), message, {c->GetLBText(selection), c->GetLBText(membre)});
+    if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes)) {
+        c->SetCurSel(membre);
+        return;
+    }
+    const CString avant = membre >= 0 && membre < c->GetCount() ? c->GetLBText(membre) : CString::Formatted(u"%d", membre);
+    // The line only for a setting the file took.
+    if (!m_ctx.reglages.WriteProfileInt(k_section_politiques, cle, selection)) {
+        c->SetCurSel(membre);
+        return;
+    }
+    m_ctx.trace(m_ctx.utilisateur_courant(), message, {c->GetLBText(selection), avant});
     membre = selection;
-    m_ctx.reglages.WriteProfileInt(k_section_politiques, cle, selection);
 }
 
 void CDialogAffichageComptesUtilisateurs::sur_delai_expiration()

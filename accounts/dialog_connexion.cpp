@@ -95,9 +95,10 @@ void CDialogConnexion::OnOK()
         return;
     }
     if (!compte) {
+        // The attempt's line when it is made, before any box.
+        m_ctx.trace(m_utilisateur, IDS_CONNEXION_ECHOUEE);
         m_edit_utilisateur->SetFocus();
         message_box(IDS_MAUVAIS_UTILISATEUR, MB_ICONERROR);
-        m_ctx.trace(m_utilisateur, IDS_CONNEXION_ECHOUEE);
         return;
     }
     if (bon) {
@@ -129,16 +130,19 @@ void CDialogConnexion::OnOK()
         etat.m_signature = false;
         return;
     }
+    // Counted at once (a lock-out and its line as one unit), then the
+    // attempt's own line, before any box; the attempt that locks the
+    // account is told by the lock-out's line.
     const EchecMotDePasse echec = compte_echec_mot_de_passe(m_ctx, index, m_utilisateur);
+    if (!echec.verrouille)
+        m_ctx.trace(m_utilisateur, IDS_CONNEXION_ECHOUEE);
     if (!echec.compte) {
         m_edit_mot_de_passe->SetFocus();
         message_box(IDS_MAUVAIS_MOT_DE_PASSE, MB_ICONERROR);
-        m_ctx.trace(m_utilisateur, IDS_CONNEXION_ECHOUEE);
     } else if (echec.verrouille) {
         montre_verrouillage();
     } else {
         m_edit_mot_de_passe->SetFocus();
         message_box(IDS_TENTATIVES_RESTANTES, MB_ICONWARNING, {echec.restantes});
-        m_ctx.trace(m_utilisateur, IDS_CONNEXION_ECHOUEE);
     }
 }

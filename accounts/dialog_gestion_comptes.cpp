@@ -1,11 +1,15 @@
 #include "accounts/dialog_gestion_comptes.h"
 
 #include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "accounts/couleurs_comptes.h"
 #include "accounts/dialog_aide_comptes.h"
 #include "security/comptes/regles_mot_de_passe.h"
 #include "resource_ids.h"
+
+#include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -123,6 +127,31 @@ void CDialogGestionComptesUtilisateurs::OnOK()
     const auto maintenant = clock_service().now();
     const CString auteur = m_ctx.utilisateur_courant();
     CComptesUtilisateurs& comptes = m_ctx.comptes;
+    // The change applies to the store as it is now, and its lines say what
+    // the store held: another program may have created that name, made the
+    // first administrator, or changed this account since the dialog opened.
+    const bool sans_magasin =
+        m_mode == MODE_PREMIER_ADMINISTRATEUR && !comptes.relit() && comptes.erreur_lecture() == ENOENT;
+    if (!sans_magasin && !m_ctx.relit_comptes()) {
+        oublie_saisies();
+        return;
+    }
+    if (m_mode == MODE_PREMIER_ADMINISTRATEUR && m_ctx.nb_comptes() >= 2) {
+        oublie_saisies();
+        message_box(texte_premier_administrateur_pris(), MB_ICONERROR);
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (m_mode == MODE_NOUVEAU_COMPTE && m_ctx.index_compte(m_utilisateur) >= 0) {
+        oublie_saisies();
+        message_box(texte_nom_compte_pris(m_utilisateur), MB_ICONERROR);
+        m_edit_utilisateur->SetFocus();
+        return;
+    }
+    if (m_mode == MODE_MODIFICATION)
+        m_index_compte = m_ctx.index_compte(m_utilisateur);
+    // The lines, written once the store holds the change.
+    std::vector<std::pair<int, std::vector<CString>>> lignes;
 
     if (m_mode == MODE_MODIFICATION) {
         // The account may have been deleted meanwhile: nothing to change then.
@@ -137,11 +166,14 @@ void CDialogGestionComptesUtilisateurs::OnOK()
             c.m_mot_de_passe = empreinte;
             c.m_date_mot_de_passe = k_date_changement_force;
             c.m_nb_tentatives = 0;
-            m_ctx.trace(auteur, IDS_CHANGEMENT_MOT_DE_PASSE_COMPTE, {c.m_nom_utilisateur});
+            lignes.push_back({IDS_CHANGEMENT_MOT_DE_PASSE_COMPTE, {c.m_nom_utilisateur}});
         }
         if (m_niveau >= 0 && c.m_niveau_acces != m_niveau) {
+            // "Was before": the store's level now.
+            const int avant = titre_niveau(c.m_niveau_acces);
             c.m_niveau_acces = m_niveau;
-            m_ctx.trace(auteur, IDS_CHANGEMENT_NIVEAU, {c.m_nom_utilisateur, m_titre_initial, titre});
+            lignes.push_back(
+                {IDS_CHANGEMENT_NIVEAU, {c.m_nom_utilisateur, avant ? load_string(avant) : m_titre_initial, titre}});
         }
     } else {
         if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
@@ -159,10 +191,20 @@ void CDialogGestionComptesUtilisateurs::OnOK()
         ++comptes.m_nb_comptes;
         comptes.m_comptes.back().m_date_mot_de_passe =
             comptes.m_nb_comptes == 2 ? date_utc_texte(maintenant) : CString(k_date_changement_force);
-        m_ctx.trace(auteur, IDS_CREATION_COMPTE, {titre, m_utilisateur});
+        lignes.push_back({IDS_CREATION_COMPTE, {titre, m_utilisateur}});
     }
     oublie_saisies();
-    m_ctx.enregistre_comptes();
+    // No line for a change the store did not take (a name another program
+    // took meanwhile: told, and the dialog stays).
+    if (!m_ctx.enregistre_comptes()) {
+        if (m_mode != MODE_MODIFICATION)
+            m_edit_utilisateur->SetFocus();
+        return;
+    }
+    for (const auto& [id, inserts] : lignes) {
+        std::vector<FormatArg> args(inserts.begin(), inserts.end());
+        m_ctx.audit.ajoute_audit_trail(auteur, format_message(load_string(id), args));
+    }
     if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
         // The creator works on under the application's user name, which the
         // trail lines, the records and the title keep: nobody logged in as
@@ -172,6 +214,7 @@ void CDialogGestionComptesUtilisateurs::OnOK()
         // or approve, so the rights flags are cleared (the sessions open were
         // saved before). The next start asks for a login.
         m_ctx.etat.m_connexion_faite = true;
+        m_ctx.etat.m_sans_compte = true;
         m_ctx.etat.m_niveau_acces = comptes.m_comptes[1].m_niveau_acces;
         m_ctx.etat.m_droits = Droits_utilisateur{};
         m_ctx.etat.m_date_mot_de_passe = comptes.m_comptes[1].m_date_mot_de_passe;

@@ -184,6 +184,18 @@ void CZentApp::quitte_application()
     });
 }
 
+void CZentApp::demande_connexion()
+{
+    // Once, after the command that found the account locked or deleted.
+    if (m_connexion_demandee)
+        return;
+    m_connexion_demandee = true;
+    post_call([this] {
+        m_connexion_demandee = false;
+        connexion_requise(m_contexte);
+    });
+}
+
 bool CZentApp::enregistre_sessions_modifiees()
 {
     std::vector<CDocument*> modifies;

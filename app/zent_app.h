@@ -184,6 +184,7 @@ public:
     CWnd* fenetre_principale() override;
     CString numero_serie() const override { return m_numero_serie; }
     void exporte_audit_trail_pdf(const CString& chemin) override;
+    void demande_connexion() override;
     ContexteComptes& contexte_comptes() { return m_contexte; }
 
     // ---- services used everywhere
@@ -309,12 +310,34 @@ public:
     void definit_diametre_etalon(int pixels) { m_diametre_plaque_etalon = CString::Formatted(u"%d", pixels); }
     int nombre_comptes() const { return m_nombre_comptes; }
     // The login state: level and rights of the user logged in.
-    int niveau_acces() const { return m_niveau_acces; }
-    bool droit_edition() const { return m_droit_edition; }
+    // Each follows the account store as it is now: another program's change
+    // of this user's level, lock or account applies at the next look.
+    int niveau_acces() const
+    {
+        m_contexte.suit_le_magasin();
+        return m_niveau_acces;
+    }
+    bool droit_edition() const
+    {
+        m_contexte.suit_le_magasin();
+        return m_droit_edition;
+    }
     void definit_droit_edition(bool droit) { m_droit_edition = droit; }
-    bool droit_reglages() const { return m_droit_reglages; }
-    bool droit_usine() const { return m_droit_usine; }
-    bool droit_approbation() const { return m_droit_approbation; }
+    bool droit_reglages() const
+    {
+        m_contexte.suit_le_magasin();
+        return m_droit_reglages;
+    }
+    bool droit_usine() const
+    {
+        m_contexte.suit_le_magasin();
+        return m_droit_usine;
+    }
+    bool droit_approbation() const
+    {
+        m_contexte.suit_le_magasin();
+        return m_droit_approbation;
+    }
     bool echec_initialisation() const { return m_echec_initialisation; }
     const CString& nom_appareil() const { return m_nom_appareil; }
     bool heure_utc() const { return m_heure_utc; }
@@ -425,6 +448,7 @@ private:
     bool& m_echec_initialisation = m_etat_connexion.m_echec_init;
     bool& m_connexion_faite = m_etat_connexion.m_connexion_faite;
     bool& m_reconnexion_en_cours = m_etat_connexion.m_reconnexion;
+    bool m_connexion_demandee = false;
     bool& m_signature_en_cours = m_etat_connexion.m_signature;
     CString m_nom_appareil;
     bool m_heure_utc = false;

@@ -750,7 +750,8 @@ void CReglagesCompteurView::sur_case_limites()
             effet = applique_case_limites(p, coche, tapees);
             return effet.audit;
         },
-        [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); });
+        [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
+        [this, ecrit] { return actualise_etat_parametre(ecrit); });
     m_ecriture_interne = true;
     if (issue != IssueModification::faite) {
         CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
@@ -801,7 +802,8 @@ void CReglagesCompteurView::applique_champ(int id)
             effet = applique_saisie(p, s->champ, *valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
             return effet.audit;
         },
-        [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); });
+        [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
+        [this, ecrit] { return actualise_etat_parametre(ecrit); });
     if (issue != IssueModification::faite) {
         // Nothing kept without its lines: the field shows the set's value.
         m_ecriture_interne = true;
@@ -851,6 +853,14 @@ bool CReglagesCompteurView::juge_champ(int id)
 bool CReglagesCompteurView::enregistre_liste_parametres()
 {
     return enregistre_parametres(hote().reglages(), hote().parametres());
+}
+
+bool CReglagesCompteurView::actualise_etat_parametre(Cparametre* parametre)
+{
+    if (NotificationsCompteur* n = notifications_compteur())
+        return n->actualise(parametre);
+    return ::actualise_parametre(hote().reglages(), hote().parametres(), parametre) ==
+           ActualisationParametre::faite;
 }
 
 bool CReglagesCompteurView::enregistre_etat_parametre(const CString& nom)

@@ -202,6 +202,8 @@ private:
     // Only that set's change (as the list holds it now) into the file as
     // it is now; false: not written (told, the former file kept).
     bool enregistre_etat_parametre(const CString& nom);
+    // The set takes what other programs saved of it, before a change of it.
+    bool actualise_etat_parametre(Cparametre* parametre);
     // Those of the set list's notifications other than a modification.
     void sur_maj_parametre(NotificationParametre notification);
     // The combo's current item back on the document's set.

@@ -135,6 +135,13 @@ bool EditionParametres<Parametre, Liste>::garde_travail(const CString& nom)
         // A set deleted meanwhile keeps nothing of the edit.
         if (m_liste_parametre->indice(m_cible) < 0)
             return true;
+        // The set and the edit first take what other programs saved of it
+        // meanwhile (the user asked about a field both changed): the lines
+        // then tell what the file holds.
+        if (!m_liaison.actualise_parametre(m_cible, m_travail.get(), m_copie_parametre.get())) {
+            m_fichier_refuse = true;
+            return false;
+        }
         // The lines tell what the list's set was, as it is now traced.
         *m_copie_parametre = *m_cible;
         // The whole set is compared, not the fields the lines name: a change

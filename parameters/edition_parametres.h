@@ -57,6 +57,15 @@ public:
     // programs' sets stay). False: not written, the user told why.
     virtual bool enregistre_changement(const ChangementParametre<Cparametre>&) { return enregistre_liste(); }
     virtual bool enregistre_changement(const ChangementParametre<Cparametre_antibio>&) { return enregistre_liste(); }
+    // Before the edit `travail` of the list's `set` (begun from `debut`) is
+    // kept and traced: both take what other programs saved of the set
+    // meanwhile, the user asked about a field both changed
+    // (actualise_parametre). False: it cannot be kept (told).
+    virtual bool actualise_parametre(Cparametre*, Cparametre*, const Cparametre*) { return true; }
+    virtual bool actualise_parametre(Cparametre_antibio*, Cparametre_antibio*, const Cparametre_antibio*)
+    {
+        return true;
+    }
     // The change, its file and its lines as one traced unit: applied, its
     // lines written as one append, undone when they could not be.
     virtual IssueModification applique_unite(ModificationTracee& modification)
@@ -207,6 +216,14 @@ public:
     bool enregistre_changement(const ChangementParametre<Cparametre_antibio>& c) override
     {
         return m_dehors.enregistre_changement(c);
+    }
+    bool actualise_parametre(Cparametre* s, Cparametre* t, const Cparametre* d) override
+    {
+        return m_dehors.actualise_parametre(s, t, d);
+    }
+    bool actualise_parametre(Cparametre_antibio* s, Cparametre_antibio* t, const Cparametre_antibio* d) override
+    {
+        return m_dehors.actualise_parametre(s, t, d);
     }
     IssueModification applique_unite(ModificationTracee& modification) override
     {

@@ -84,6 +84,11 @@ public:
     {
         return ecrit_changement(changement);
     }
+    bool actualise_parametre(Cparametre* s, Cparametre* t, const Cparametre* d) override { return actualise(s, t, d); }
+    bool actualise_parametre(Cparametre_antibio* s, Cparametre_antibio* t, const Cparametre_antibio* d) override
+    {
+        return actualise(s, t, d);
+    }
     // The change, its set file and its lines under the trail held once.
     IssueModification applique_unite(ModificationTracee& modification) override
     {
@@ -108,6 +113,14 @@ public:
     CCom_Zent* lien_instrument() override { return m_sources.lien_instrument ? m_sources.lien_instrument() : nullptr; }
 
 private:
+    template <class Parametre>
+    bool actualise(Parametre* set, Parametre* travail, const Parametre* debut)
+    {
+        if constexpr (std::is_same_v<Parametre, std::remove_pointer_t<decltype(std::declval<Liste&>().element(0))>>)
+            return m_notifications ? m_notifications->actualise(set, travail, debut) : true;
+        else
+            return true;
+    }
     template <class Parametre>
     bool ecrit_changement(const ChangementParametre<Parametre>& changement)
     {

@@ -3,10 +3,12 @@
 #include "model/fichiers/copie_fichier.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
+#include "platform/core/file.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/identity.h"
 #include "platform/core/audit_unit_hold.h"
 #include "platform/core/message_box.h"
+#include "model/reglages/champs_parametre.h"
 
 #include <optional>
 
@@ -85,13 +87,16 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
             liste.vide();
     } else if (fichier_existe(chemin)) {
         if (const auto erreur = lit_fichier(chemin, liste, true, lit)) {
-            // The damaged file stays as it is until the user saves a change;
-            // the factory sets serve meanwhile.
+            // The damaged file stays as it is, never written over, until it
+            // is restored; the factory sets serve meanwhile.
             endommage = true;
             liste.vide();
             message_box(*erreur, MB_OK | MB_ICONWARNING);
             if (fichier_existe(usine) && lit_fichier(usine, liste, true, lit))
                 liste.vide();
+        } else {
+            for (const auto& set : liste)
+                liste.definit_base(set.get(), *set);
         }
     }
     if (app.nb_comptes() < 2 && !est_administrateur()) {
@@ -112,6 +117,40 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
 void signale_non_ecrit(const CString& texte)
 {
     after_audit_unit([texte = texte.Left(TAILLE_MESSAGE_MAX - 1)] { message_box(texte, MB_OK); });
+}
+
+// What another program did that this program's change meets, told.
+CString texte_illisible(const CString& chemin, const CString& cause)
+{
+    return u"The parameter-set file " + chemin + u" cannot be read as ZENT writes it: " + cause +
+           u".\n\nIt is left as it is, untouched, and the change was not saved. Ask your administrator to restore "
+           u"that file.";
+}
+
+CString texte_nom_pris(const CString& nom)
+{
+    return u"The parameter set \"" + nom +
+           u"\" was not saved: another program has just saved a set of that name in the parameter-set file.\n\n"
+           u"Choose another name.";
+}
+
+CString texte_supprime_ailleurs(const CString& nom)
+{
+    return u"The change of the parameter set \"" + nom +
+           u"\" was not saved: another program has deleted that set from the parameter-set file.";
+}
+
+CString texte_change_entre_temps(const CString& nom, const CString& champs)
+{
+    return u"The change of the parameter set \"" + nom + u"\" was not saved: another program changed its " + champs +
+           u" meanwhile.\n\nMake the change again: it will start from the values the file holds now.";
+}
+
+CString texte_conflit(const CString& nom, const CString& champs)
+{
+    return u"Another program changed the " + champs + u" of the parameter set \"" + nom +
+           u"\" since you began changing it. The file now holds its values.\n\nYes: apply your values over "
+           u"theirs.\nNo: keep their values.";
 }
 
 // Every program holds the file's lock from its reading to its writing.
@@ -150,9 +189,30 @@ bool ecrit_mode(const CReglages_application& app, const Liste& liste, const CStr
     return true;
 }
 
+// What the file holds now, read under its lock (held by the caller).
+enum class EtatFichier { absent, lu, illisible };
+
+template <class Liste>
+EtatFichier lit_sous_verrou(const CReglages_application& app, Liste& fichier, const CString& chemin,
+                            Chargeur<Liste> charge)
+{
+    if (!fichier_existe(chemin))
+        return EtatFichier::absent;
+    const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
+    if (const auto erreur = lit_fichier(chemin, fichier, true, lit)) {
+        // Another user's bytes, a damaged file: never written over from
+        // what this program holds; it stays as it is for whoever may
+        // restore it.
+        signale_non_ecrit(texte_illisible(chemin, *erreur));
+        return EtatFichier::illisible;
+    }
+    return EtatFichier::lu;
+}
+
 // Takes the file's lock and reads the file as it is now, then hands it to
-// `change`, which writes it while the lock is held. A file missing or
-// unreadable is written whole from the list.
+// `change`, which writes it while the lock is held. A missing file is
+// written whole from the list (there is nothing of another program's to
+// keep); a file that cannot be read is not written at all.
 template <class Liste, class Change>
 bool relit_sous_verrou(const CReglages_application& app, const Liste& liste, const CString& chemin,
                        Chargeur<Liste> charge, Change&& change)
@@ -160,33 +220,16 @@ bool relit_sous_verrou(const CReglages_application& app, const Liste& liste, con
     const FileLock verrou(chemin_verrou(chemin));
     if (!verrouille(verrou, chemin))
         return false;
-    const auto lit = [&](CArchive& ar, Liste& l, bool p) { return charge(app, ar, l, p); };
     Liste fichier;
-    if (!fichier_existe(chemin) || lit_fichier(chemin, fichier, true, lit))
+    switch (lit_sous_verrou(app, fichier, chemin, charge)) {
+    case EtatFichier::absent:
         return ecrit_mode(app, liste, chemin);
+    case EtatFichier::illisible:
+        return false;
+    case EtatFichier::lu:
+        break;
+    }
     return change(fichier);
-}
-
-// The whole list in its order (a reorder, a set added by the plater): the
-// sets other programs added to the file since, unknown here, stay after it.
-template <class Liste>
-bool enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin,
-                     Chargeur<Liste> charge)
-{
-    if (chemin.IsEmpty())
-        return true;  // a refused data folder, told at the start: nothing is written through it
-    return relit_sous_verrou(app, liste, chemin, charge, [&](Liste& fichier) {
-        Liste ecrite;
-        for (const auto& set : liste)
-            if (set->m_persistant)
-                ecrite.ajoute(std::make_unique<std::remove_cvref_t<decltype(*set)>>(*set));
-        while (fichier.GetCount() > 0) {
-            auto set = fichier.retire(0);
-            if (liste.cherche_nom(set->m_nom) < 0)
-                ecrite.ajoute(std::move(set));
-        }
-        return ecrit_mode(app, ecrite, chemin);
-    });
 }
 
 // The set of that name in the list (the zone list's names are exact).
@@ -194,6 +237,124 @@ template <class Liste>
 int indice_nom(const Liste& liste, const CString& nom)
 {
     return liste.cherche_nom(nom);
+}
+
+// The list follows the file: the sets another program added (unknown here
+// by their name) come at its end, as the file holds them. How many.
+template <class Liste>
+int suit_le_fichier(Liste& liste, const Liste& fichier, const CString& sauf = {})
+{
+    using Parametre = std::remove_pointer_t<decltype(liste.element(0))>;
+    int suivis = 0;
+    for (const auto& set : fichier) {
+        if (indice_nom(liste, set->m_nom) >= 0 || (!sauf.IsEmpty() && set->m_nom == sauf))
+            continue;
+        auto copie = std::make_unique<Parametre>(*set);
+        copie->m_persistant = true;
+        const Parametre* ajoute = copie.get();
+        liste.ajoute(std::move(copie));
+        liste.definit_base(ajoute, *set);
+        ++suivis;
+    }
+    return suivis;
+}
+
+// The list's bases of the sets written whole (new here): what the file
+// now holds of them.
+template <class Liste>
+void note_ecrits(const Liste& liste)
+{
+    for (const auto& set : liste)
+        if (set->m_persistant && !liste.base(set))
+            liste.definit_base(set, *set);
+}
+
+// The set as the file gives it back once written. The file does not keep
+// every value a set holds in memory (the surface and the rules' indexes
+// are computed again, a removed colour class keeps no name, a small dish
+// keeps only its own sectors): a set is compared with the file's and with
+// what this program last read or wrote in that form, or a set saved here
+// would seem changed by another program at its next save.
+template <class Parametre>
+Parametre tel_que_lu(const Parametre& set)
+{
+    Parametre ecrit(set);
+    try {
+        CMemFile memoire;
+        {
+            CArchive ar(&memoire, CArchive::store);
+            ecrit.Serialize(ar);
+            ar.Close();
+        }
+        memoire.SeekToBegin();
+        CArchive ar(&memoire, CArchive::load);
+        Parametre lu;
+        lu.Serialize(ar);
+        return lu;
+    } catch (const CException&) {
+        return ecrit;  // not read back: compared as it is held
+    }
+}
+
+// `set` takes the file's set's fields that differ from it as the file
+// would keep it: what the file does not keep (the rules' indexes, ...)
+// stays as this program has it.
+template <class Parametre>
+void prend_du_fichier(Parametre& set, const Parametre& fichier)
+{
+    const Parametre lu = tel_que_lu(set);
+    const auto champs = champs_de<Parametre>();
+    for (size_t k = 0; k < champs.size(); ++k)
+        if (!champs[k].egal(lu, fichier))
+            champs[k].prend(set, fichier);
+}
+
+template <class Parametre>
+CString noms_champs(const std::vector<int>& indices)
+{
+    const auto champs = champs_de<Parametre>();
+    CString noms;
+    for (int i : indices) {
+        if (!noms.IsEmpty())
+            noms += u", ";
+        noms += CString::FromUtf8(champs[size_t(i)].nom);
+    }
+    return noms;
+}
+
+// The list's order (a reorder drag) and the sets this program made that
+// the file never held (the plater's set): the values of every set the file
+// holds stay the file's, a set another program deleted stays deleted, and
+// the sets other programs added stay after the list's.
+template <class Liste>
+bool enregistre_mode(const CReglages_application& app, const Liste& liste, const CString& chemin,
+                     Chargeur<Liste> charge)
+{
+    if (chemin.IsEmpty())
+        return true;  // a refused data folder, told at the start: nothing is written through it
+    using Parametre = std::remove_const_t<std::remove_pointer_t<decltype(liste.element(0))>>;
+    const bool ecrit = relit_sous_verrou(app, liste, chemin, charge, [&](Liste& fichier) {
+        Liste ecrite;
+        for (const auto& set : liste) {
+            if (!set->m_persistant)
+                continue;
+            if (const int j = indice_nom(fichier, set->m_nom); j >= 0)
+                ecrite.ajoute(fichier.retire(j));
+            else if (!liste.base(set))
+                ecrite.ajoute(std::make_unique<Parametre>(*set));
+        }
+        // The sets other programs added stay; one this list holds as a
+        // common set was left out here as its copy, and goes.
+        while (fichier.GetCount() > 0) {
+            auto set = fichier.retire(0);
+            if (liste.cherche_nom(set->m_nom) < 0)
+                ecrite.ajoute(std::move(set));
+        }
+        return ecrit_mode(app, ecrite, chemin);
+    });
+    if (ecrit)
+        note_ecrits(liste);
+    return ecrit;
 }
 
 template <class Liste, class Parametre>
@@ -208,8 +369,14 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
     // A set merged from the common file is never written to this one.
     if (changement.valeurs && !changement.valeurs->m_persistant)
         return true;
-    return relit_sous_verrou(app, liste, chemin, charge, [&](Liste& fichier) {
-        using N = NatureChangementParametre;
+    using N = NatureChangementParametre;
+    // The list's own set, which follows what the file ends holding.
+    Parametre* propre = nullptr;
+    if (changement.valeurs)
+        if (const int i = liste.indice(changement.valeurs); i >= 0)
+            propre = liste.element(i);
+    const Parametre* base = changement.debut ? changement.debut : propre ? liste.base(propre) : nullptr;
+    const bool ecrit = relit_sous_verrou(app, liste, chemin, charge, [&](Liste& fichier) {
         const int trouve = changement.nature == N::ajout ? -1 : indice_nom(fichier, changement.nom);
         if (changement.nature == N::suppression) {
             if (trouve >= 0)
@@ -221,15 +388,53 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
                     if (set->m_persistant && set->m_nom != changement.nom)
                         fichier.ajoute(std::make_unique<Parametre>(*set));
         } else if (changement.valeurs) {
-            auto set = std::make_unique<Parametre>(*changement.valeurs);
-            set->m_persistant = true;
-            if (trouve >= 0) {
-                fichier.element(trouve)->copie(*set);
-                fichier.element(trouve)->m_persistant = true;
+            const Parametre& voulu = *changement.valeurs;
+            const int homonyme = indice_nom(fichier, voulu.m_nom);
+            // A set this program holds without having read it from the file
+            // (a list made elsewhere): compared with the file's own.
+            std::optional<Parametre> sans_base;
+            if (trouve >= 0 && !base) {
+                sans_base.emplace(*fichier.element(trouve));
+                base = &*sans_base;
+            }
+            if (trouve >= 0 && base) {
+                // Only the fields changed here, onto the set as the file
+                // holds it: another program's change of another field stays.
+                Parametre& dans = *fichier.element(trouve);
+                const Parametre voulu_lu = tel_que_lu(voulu);
+                const Parametre base_lu = tel_que_lu(*base);
+                std::vector<int> conflits;
+                const auto champs = champs_de<Parametre>();
+                for (size_t k = 0; k < champs.size(); ++k) {
+                    if (champs[k].egal(voulu_lu, base_lu))
+                        continue;
+                    if (!champs[k].egal(dans, base_lu) && !champs[k].egal(dans, voulu_lu))
+                        conflits.push_back(int(k));
+                    else
+                        champs[k].prend(dans, voulu);
+                }
+                if (!conflits.empty()) {
+                    signale_non_ecrit(texte_change_entre_temps(changement.nom, noms_champs<Parametre>(conflits)));
+                    return false;
+                }
+                if (homonyme >= 0 && homonyme != trouve) {
+                    signale_non_ecrit(texte_nom_pris(voulu.m_nom));
+                    return false;
+                }
+            } else if (trouve >= 0 || homonyme >= 0 || base) {
+                // A set this program never read there under that name: the
+                // name is another program's set now; or the set this change
+                // is of was deleted by another program.
+                if (trouve < 0 && homonyme < 0)
+                    signale_non_ecrit(texte_supprime_ailleurs(changement.nom));
+                else
+                    signale_non_ecrit(texte_nom_pris(voulu.m_nom));
+                return false;
             } else {
-                // A new set, or one another program deleted meanwhile, goes after
-                // the nearest set that stands before it in the list (the head when
-                // none does): a deletion given back keeps its place.
+                // A new set goes after the nearest set that stands before it
+                // in the list (the head when none does).
+                auto set = std::make_unique<Parametre>(voulu);
+                set->m_persistant = true;
                 int place = 0;
                 for (int j = indice_nom(liste, set->m_nom) - 1; j >= 0; --j) {
                     const int dans_fichier = indice_nom(fichier, liste.element(j)->m_nom);
@@ -244,23 +449,86 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
         }
         if (!ecrit_mode(app, fichier, chemin))
             return false;
-        // The list follows the file: the sets others added come at its end.
-        int suivis = 0;
-        for (int i = 0; i < fichier.GetCount(); ++i) {
-            const Parametre* set = fichier.element(i);
-            if (indice_nom(liste, set->m_nom) >= 0)
-                continue;
-            if (changement.nature == N::suppression && set->m_nom == changement.nom)
-                continue;
-            auto copie = std::make_unique<Parametre>(*set);
-            copie->m_persistant = true;
-            liste.ajoute(std::move(copie));
-            ++suivis;
+        if (propre) {
+            // The list's set is what the file now holds of it.
+            const int j = indice_nom(fichier, propre->m_nom);
+            if (j >= 0) {
+                prend_du_fichier(*propre, *fichier.element(j));
+                liste.definit_base(propre, *fichier.element(j));
+            }
         }
+        const int suivis =
+            suit_le_fichier(liste, fichier, changement.nature == N::suppression ? changement.nom : CString());
         if (ajoutes)
             *ajoutes = suivis;
         return true;
     });
+    if (ecrit && !propre)
+        note_ecrits(liste);
+    return ecrit;
+}
+
+template <class Liste, class Parametre>
+ActualisationParametre actualise_mode(const CReglages_application& app, Liste& liste, const CString& chemin,
+                                      Chargeur<Liste> charge, Parametre* set, Parametre* travail,
+                                      const Parametre* debut, int* ajoutes)
+{
+    if (ajoutes)
+        *ajoutes = 0;
+    if (chemin.IsEmpty() || !set || !set->m_persistant || liste.indice(set) < 0)
+        return ActualisationParametre::faite;
+    Liste fichier;
+    {
+        const FileLock verrou(chemin_verrou(chemin));
+        if (!verrouille(verrou, chemin))
+            return ActualisationParametre::fichier_illisible;
+        switch (lit_sous_verrou(app, fichier, chemin, charge)) {
+        case EtatFichier::absent:
+            return ActualisationParametre::faite;
+        case EtatFichier::illisible:
+            return ActualisationParametre::fichier_illisible;
+        case EtatFichier::lu:
+            break;
+        }
+    }
+    const int suivis = suit_le_fichier(liste, fichier);
+    if (ajoutes)
+        *ajoutes = suivis;
+    const Parametre* base = liste.base(set);
+    if (!base)
+        return ActualisationParametre::faite;  // new here: its save tells a name taken meanwhile
+    const int j = indice_nom(fichier, base->m_nom);
+    if (j < 0) {
+        signale_non_ecrit(texte_supprime_ailleurs(base->m_nom));
+        return ActualisationParametre::absent_du_fichier;
+    }
+    const Parametre& dans = *fichier.element(j);
+    const Parametre base_lu = tel_que_lu(*base);
+    const Parametre set_lu = tel_que_lu(*set);
+    const Parametre travail_lu = travail ? tel_que_lu(*travail) : set_lu;
+    const Parametre debut_lu = debut ? tel_que_lu(*debut) : base_lu;
+    Parametre nouvelle_base(*base);
+    std::vector<int> conflits;
+    const auto champs = champs_de<Parametre>();
+    for (size_t k = 0; k < champs.size(); ++k) {
+        if (champs[k].egal(dans, base_lu))
+            continue;  // the file's field is as this program last knew it
+        if (champs[k].egal(set_lu, base_lu))
+            champs[k].prend(*set, dans);
+        champs[k].prend(nouvelle_base, dans);
+        if (!travail)
+            continue;
+        if (champs[k].egal(travail_lu, debut_lu))
+            champs[k].prend(*travail, dans);  // not changed in this edit: the file's value
+        else if (!champs[k].egal(travail_lu, dans))
+            conflits.push_back(int(k));
+    }
+    liste.definit_base(set, nouvelle_base);
+    if (!conflits.empty() &&
+        message_box(texte_conflit(set->m_nom, noms_champs<Parametre>(conflits)), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        for (int k : conflits)
+            champs[size_t(k)].prend(*travail, dans);
+    return ActualisationParametre::faite;
 }
 
 } // namespace
@@ -333,6 +601,21 @@ bool enregistre_changement(const CReglages_application& app, Cliste_parametre_an
 {
     return enregistre_changement_mode<Cliste_parametre_antibio, Cparametre_antibio>(
         app, liste, chemin_parametres_antibio(app), &charge_antibio, changement, ajoutes);
+}
+
+ActualisationParametre actualise_parametre(const CReglages_application& app, Cliste_parametre& liste, Cparametre* set,
+                                           Cparametre* travail, const Cparametre* debut, int* ajoutes)
+{
+    return actualise_mode<Cliste_parametre, Cparametre>(app, liste, chemin_parametres(app), &charge_compteur, set,
+                                                        travail, debut, ajoutes);
+}
+
+ActualisationParametre actualise_parametre(const CReglages_application& app, Cliste_parametre_antibio& liste,
+                                           Cparametre_antibio* set, Cparametre_antibio* travail,
+                                           const Cparametre_antibio* debut, int* ajoutes)
+{
+    return actualise_mode<Cliste_parametre_antibio, Cparametre_antibio>(
+        app, liste, chemin_parametres_antibio(app), &charge_antibio, set, travail, debut, ajoutes);
 }
 
 namespace {

@@ -37,9 +37,14 @@ void charge_parametres_antibio(const CReglages_application& app);
 void lit_parametres_communs(const CReglages_application& app, Cliste_parametre& liste);
 void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_parametre_antibio& liste);
 
-// Write the list to the mode's file, whole or not at all; a file that
-// cannot be written (opened, written, a full disk) is told, keeps what it
-// held, and gives false. Folders are not created here.
+// The list's order to the mode's file (a reorder, a set the plater added):
+// the file is read again under its lock and takes the list's order for the
+// sets both hold; the values of those sets stay the file's, a set another
+// program deleted stays deleted, a set this program made that the file
+// never held is added, and the sets other programs added stay after the
+// list's. A missing file is written whole from the list. A file that
+// cannot be read, or written, is told, keeps what it held, and gives false.
+// Folders are not created here.
 bool enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste);
 bool enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste);
 
@@ -52,27 +57,56 @@ struct ChangementParametre {
     CString nom;
     // Its values after the change (addition, modification).
     const Parametre* valeurs = nullptr;
+    // The set as the change began (modification): only the fields that
+    // differ from it reach the file. None: the list's base of `valeurs`
+    // (the set as this program last read or wrote it).
+    const Parametre* debut = nullptr;
 };
 
 // Several programs write one set file: the file is read again under its
 // lock, only this change is made in what it holds and it is written whole
-// or not at all, so what another program wrote stays. Then the list follows
-// the file: a set another program added (unknown here by its name) is
-// appended, and `ajoutes` gets how many. A file that cannot be read whole
-// is written from the list, as before. False: not written (told, the former
-// file kept).
+// or not at all, so what another program wrote stays: an addition adds the
+// set, a deletion takes it out, a modification applies to the file's set
+// only the fields changed here. Then the list's set is what the file holds
+// of it, and the list follows the file: a set another program added
+// (unknown here by its name) is appended, and `ajoutes` gets how many.
+// Refused, told once the trail is let go, the file untouched (false): a
+// name another program's set holds; a set another program deleted; a
+// field another program changed meanwhile (see actualise_parametre); a
+// file that cannot be read as this program writes it, or written.
 bool enregistre_changement(const CReglages_application& app, Cliste_parametre& liste,
                            const ChangementParametre<Cparametre>& changement, int* ajoutes = nullptr);
 bool enregistre_changement(const CReglages_application& app, Cliste_parametre_antibio& liste,
                            const ChangementParametre<Cparametre_antibio>& changement, int* ajoutes = nullptr);
 
-// The set named `nom` as the list holds it now: written over the file's
-// set of that name, or, when the list no longer holds one, taken out of the
-// file (enregistre_changement).
+// The set named `nom` as the list holds it now: its fields changed here
+// since it was last read or written applied to the file's set of that name,
+// or, when the list no longer holds one, the set taken out of the file
+// (enregistre_changement).
 bool enregistre_etat_parametre(const CReglages_application& app, Cliste_parametre& liste, const CString& nom,
                                int* ajoutes = nullptr);
 bool enregistre_etat_parametre(const CReglages_application& app, Cliste_parametre_antibio& liste,
                                const CString& nom, int* ajoutes = nullptr);
+
+// Before a change of the list's `set` is made and traced, outside the
+// trail's unit: the set takes what other programs saved of it since this
+// program last read it, so that the change's lines say what the file holds.
+// `travail`, when given, is an edit of `set` begun from `debut` (the set
+// when none): the fields it did not change take the file's values; a field
+// both this edit and another program changed is asked of the user (keep
+// theirs, or apply mine) through the message services. The list also
+// takes the sets other programs added (`ajoutes`).
+enum class ActualisationParametre {
+    faite,
+    fichier_illisible,  // told: the change cannot be written
+    absent_du_fichier,  // another program deleted the set: told
+};
+ActualisationParametre actualise_parametre(const CReglages_application& app, Cliste_parametre& liste, Cparametre* set,
+                                           Cparametre* travail = nullptr, const Cparametre* debut = nullptr,
+                                           int* ajoutes = nullptr);
+ActualisationParametre actualise_parametre(const CReglages_application& app, Cliste_parametre_antibio& liste,
+                                           Cparametre_antibio* set, Cparametre_antibio* travail = nullptr,
+                                           const Cparametre_antibio* debut = nullptr, int* ajoutes = nullptr);
 
 // The inhibition-zone factory reset: the model's shipped file copied whole
 // over the mode's file, then the list loaded again from it.

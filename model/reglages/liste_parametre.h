@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -73,9 +74,14 @@ public:
         verifie(indice);
         auto set = std::move(m_sets[size_t(indice)]);
         m_sets.erase(m_sets.begin() + indice);
+        m_bases.erase(set.get());
         return set;
     }
-    void vide() { m_sets.clear(); }
+    void vide()
+    {
+        m_sets.clear();
+        m_bases.clear();
+    }
     // Moves every entry of the other list here, in order, in front of the
     // existing entries or after them; the other list ends empty.
     void transfere(Cliste_parametres_base& autre, bool en_tete)
@@ -84,14 +90,34 @@ public:
         m_sets.insert(position, std::make_move_iterator(autre.m_sets.begin()),
                       std::make_move_iterator(autre.m_sets.end()));
         autre.m_sets.clear();
+        m_bases.merge(autre.m_bases);
+        autre.m_bases.clear();
+    }
+    // The set as this program last read it from its file or wrote it
+    // there: what the set's next save is compared with, so that only the
+    // fields changed here reach the file. None for a set the file never
+    // held as far as this program knows.
+    const Parametre* base(const Parametre* set) const
+    {
+        const auto trouve = m_bases.find(set);
+        return trouve == m_bases.end() ? nullptr : trouve->second.get();
+    }
+    // Bookkeeping of what the file holds, not a change of the list: a const
+    // list notes it too.
+    void definit_base(const Parametre* set, const Parametre& valeurs) const
+    {
+        if (indice(set) >= 0)
+            m_bases[set] = std::make_unique<Parametre>(valeurs);
     }
     // Deletes every set equal to a set of the other list.
     void retire_identiques(const Cliste_parametres_base& autre)
     {
         std::erase_if(m_sets, [&](const std::unique_ptr<Parametre>& set) {
             for (const auto& a : autre.m_sets)
-                if (set->est_egal(*a))
+                if (set->est_egal(*a)) {
+                    m_bases.erase(set.get());
                     return true;
+                }
             return false;
         });
     }
@@ -135,6 +161,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<Parametre>> m_sets;
+    mutable std::map<const Parametre*, std::unique_ptr<Parametre>> m_bases;
 };
 
 // The colony-counter sets.

@@ -9,17 +9,23 @@
 #include <functional>
 #include <vector>
 
-// `change` makes the change on `parametre` and gives its lines (none: no
-// change, nothing written); `enregistre` writes the set file, false when it
-// could not (told, the former file kept). A file that cannot be written
+// `actualise`, before anything (outside the trail's unit), gives the set
+// what other programs saved of it since, so that its lines say what the
+// file holds (false: the change is refused, told). `change` makes the change
+// on `parametre` and gives its lines (none: no change, nothing written);
+// `enregistre` writes the set file, false when it could not (told, the
+// former file kept). A file that cannot be written
 // gives the set back what it held, and no line is written (refusee); when
 // the lines cannot be written the set is given back and the file written
 // again: the file never holds a change the trail does not.
 template <class Parametre>
 IssueModification modifie_parametre(AuditSink& audit, const CString& utilisateur, Parametre& parametre,
                                     const std::function<std::vector<CString>(Parametre&)>& change,
-                                    const std::function<bool()>& enregistre)
+                                    const std::function<bool()>& enregistre,
+                                    const std::function<bool()>& actualise = {})
 {
+    if (actualise && !actualise())
+        return IssueModification::refusee;
     const Parametre avant(parametre);
     std::vector<CString> messages;
     ModificationFonctions modification;

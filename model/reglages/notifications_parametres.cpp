@@ -60,6 +60,17 @@ bool NotificationsParametres<Liste>::enregistre_etat(const CString& nom)
 }
 
 template <class Liste>
+template <class Parametre>
+bool NotificationsParametres<Liste>::actualise(Parametre* set, Parametre* travail, const Parametre* debut)
+{
+    int ajoutes = 0;
+    const ActualisationParametre issue = actualise_parametre(m_app, m_liste, set, travail, debut, &ajoutes);
+    if (ajoutes > 0)
+        envoie({MAJ_PARAMETRES_REORDONNES});
+    return issue == ActualisationParametre::faite;
+}
+
+template <class Liste>
 bool NotificationsParametres<Liste>::signale_ajout_parametre()
 {
     envoie({MAJ_PARAMETRE_AJOUTE});
@@ -162,6 +173,9 @@ template bool NotificationsParametres<Cliste_parametre>::enregistre_changement(
     const ChangementParametre<Cparametre>&);
 template bool NotificationsParametres<Cliste_parametre_antibio>::enregistre_changement(
     const ChangementParametre<Cparametre_antibio>&);
+template bool NotificationsParametres<Cliste_parametre>::actualise(Cparametre*, Cparametre*, const Cparametre*);
+template bool NotificationsParametres<Cliste_parametre_antibio>::actualise(Cparametre_antibio*, Cparametre_antibio*,
+                                                                          const Cparametre_antibio*);
 
 void installe_notifications(NotificationsCompteur* compteur, NotificationsAntibio* antibio)
 {

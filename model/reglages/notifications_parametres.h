@@ -132,6 +132,11 @@ public:
     bool enregistre_changement(const ChangementParametre<Parametre>& changement);
     // The set of that name as the list holds it now (enregistre_etat_parametre).
     bool enregistre_etat(const CString& nom);
+    // Before a change of the list's `set` is traced: it takes what other
+    // programs saved of it (actualise_parametre); the documents add the
+    // sets the list found there. False: the change cannot be made (told).
+    template <class Parametre>
+    bool actualise(Parametre* set, Parametre* travail = nullptr, const Parametre* debut = nullptr);
 
 private:
     void envoie(NotificationParametre notification, bool inactifs_seulement = false);

@@ -1,5 +1,6 @@
 #include "security/comptes/compte_utilisateur.h"
 
+#include "platform/core/audit_unit_hold.h"
 #include "platform/core/clock_time.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
@@ -85,6 +86,17 @@ const CCompte_utilisateur* trouve(const std::vector<CCompte_utilisateur>& compte
     return nullptr;
 }
 
+// Every field of an account but its name, with the word that names it.
+template <class Fonction>
+void pour_chaque_champ(Fonction&& f)
+{
+    f(&CCompte_utilisateur::m_mot_de_passe, u"password");
+    f(&CCompte_utilisateur::m_niveau_acces, u"level");
+    f(&CCompte_utilisateur::m_date_mot_de_passe, u"password date");
+    f(&CCompte_utilisateur::m_verrouille, u"locked");
+    f(&CCompte_utilisateur::m_nb_tentatives, u"failed attempts");
+}
+
 // The store's text: the digest of the record lines, then the lines, in
 // UTF-16LE with its byte order mark.
 std::string texte_magasin(const std::vector<CCompte_utilisateur>& comptes)
@@ -103,8 +115,15 @@ std::string texte_magasin(const std::vector<CCompte_utilisateur>& comptes)
 
 std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_utilisateur>& lus,
                                                       const std::vector<CCompte_utilisateur>& voulus,
-                                                      const std::vector<CCompte_utilisateur>& sur_disque)
+                                                      const std::vector<CCompte_utilisateur>& sur_disque,
+                                                      ConflitsComptes* conflits)
 {
+    ConflitsComptes trouves;
+    // Only the built-in entry was known here, and this copy adds the one
+    // account beside it: it is making the first administrator.
+    const bool premier = lus.size() <= 1 && voulus.size() == 2 && voulus[0].m_nom_utilisateur == k_compte_integre;
+    if (premier && sur_disque.size() > 1)
+        trouves.premier_pris = true;
     std::vector<CCompte_utilisateur> resultat;
     for (const CCompte_utilisateur& disque : sur_disque) {
         const CCompte_utilisateur* avant = trouve(lus, disque.m_nom_utilisateur);
@@ -112,28 +131,36 @@ std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_
         if (avant && !apres)
             continue; // deleted here
         if (apres && !avant) {
-            resultat.push_back(*apres); // added here (and by the other copy)
+            // Added here, and by the other copy meanwhile: the store's stays.
+            // (A copy that never read the store writes it as it holds it.)
+            if (!lus.empty() && !(premier && disque.m_nom_utilisateur == k_compte_integre))
+                trouves.noms_pris.push_back(disque.m_nom_utilisateur);
+            resultat.push_back(disque);
             continue;
         }
         // As the other copy left it, with the fields changed here.
         CCompte_utilisateur c = disque;
         if (apres) {
-            if (apres->m_mot_de_passe != avant->m_mot_de_passe)
-                c.m_mot_de_passe = apres->m_mot_de_passe;
-            if (apres->m_niveau_acces != avant->m_niveau_acces)
-                c.m_niveau_acces = apres->m_niveau_acces;
-            if (apres->m_date_mot_de_passe != avant->m_date_mot_de_passe)
-                c.m_date_mot_de_passe = apres->m_date_mot_de_passe;
-            if (apres->m_verrouille != avant->m_verrouille)
-                c.m_verrouille = apres->m_verrouille;
-            if (apres->m_nb_tentatives != avant->m_nb_tentatives)
-                c.m_nb_tentatives = apres->m_nb_tentatives;
+            bool change = false;
+            pour_chaque_champ([&](auto CCompte_utilisateur::*champ, const char16_t* nom) {
+                if (apres->*champ == avant->*champ)
+                    return;
+                if (disque.*champ != avant->*champ && disque.*champ != apres->*champ) {
+                    trouves.champs.push_back(disque.m_nom_utilisateur + u": " + nom);
+                    change = true;
+                }
+                c.*champ = apres->*champ;
+            });
+            if (change)
+                trouves.comptes_changes.push_back(disque.m_nom_utilisateur);
         }
         resultat.push_back(c);
     }
     for (const CCompte_utilisateur& c : voulus)
         if (!trouve(lus, c.m_nom_utilisateur) && !trouve(sur_disque, c.m_nom_utilisateur))
             resultat.push_back(c); // added here
+    if (conflits)
+        *conflits = trouves;
     return resultat;
 }
 
@@ -177,11 +204,79 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
 {
     m_comptes.resize(static_cast<size_t>(std::clamp<int>(m_nb_comptes, 0, static_cast<int>(m_comptes.size()))));
     // Another copy may have saved since this one read the store: its changes
-    // are kept, and only this copy's own are applied to them.
-    return ecrit_sous_verrou([this](const std::vector<CCompte_utilisateur>* sur_disque)
-                                 -> std::optional<std::vector<CCompte_utilisateur>> {
-        return sur_disque ? applique_changements(m_lus, m_comptes, *sur_disque) : m_comptes;
-    });
+    // are kept, and only this copy's own are applied to them. A field both
+    // changed is asked with no lock held, then the save tries again.
+    for (int essai = 0;; ++essai) {
+        ConflitsComptes conflits;
+        std::vector<CCompte_utilisateur> disque;
+        // A save that meets another copy's changes writes nothing and keeps
+        // this copy's changes to try again.
+        const std::vector<CCompte_utilisateur> voulus = m_comptes, lus = m_lus;
+        const bool ecrit = ecrit_sous_verrou([&](const std::vector<CCompte_utilisateur>* sur_disque)
+                                                 -> std::optional<std::vector<CCompte_utilisateur>> {
+            if (!sur_disque)
+                return m_comptes; // no store yet: nothing of another copy's to keep
+            std::vector<CCompte_utilisateur> resultat = applique_changements(m_lus, m_comptes, *sur_disque, &conflits);
+            if (!conflits.vide()) {
+                disque = *sur_disque;
+                return std::nullopt;
+            }
+            return resultat;
+        });
+        if (!ecrit)
+            return false;
+        if (conflits.vide())
+            return true;
+        m_comptes = voulus;
+        m_lus = lus;
+        m_nb_comptes = static_cast<int>(m_comptes.size());
+        if (conflits.premier_pris || !conflits.noms_pris.empty() || essai >= 2)
+            // Refused: what is held is the store as it is.
+            adopte(disque);
+        if (conflits.premier_pris) {
+            message_box(texte_premier_administrateur_pris(), MB_ICONERROR);
+            return false;
+        }
+        if (!conflits.noms_pris.empty()) {
+            message_box(texte_nom_compte_pris(conflits.noms_pris.front()), MB_ICONERROR);
+            return false;
+        }
+        if (essai >= 2) {
+            message_box(u"The user accounts were not saved: other programs went on changing the same accounts. "
+                        u"Make the change again.",
+                        MB_ICONERROR);
+            return false;
+        }
+        CString champs;
+        for (const CString& c : conflits.champs)
+            champs += u"\n" + c;
+        const bool mien = message_box(u"Another program changed the same fields of these user accounts since you "
+                                      u"read them:" +
+                                          champs + u"\n\nYes: apply your values over theirs.\nNo: keep their values.",
+                                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+        // Both ways the account is rebased on the store: a field not changed
+        // here takes the store's value, and what this copy last knew is the
+        // store's. Mine: the fields changed here stay changes; theirs: a
+        // field both changed takes the store's value too.
+        for (const CString& nom : conflits.comptes_changes) {
+            const CCompte_utilisateur* la = trouve(disque, nom);
+            CCompte_utilisateur* lu = nullptr;
+            for (CCompte_utilisateur& c : m_lus)
+                if (c.m_nom_utilisateur == nom)
+                    lu = &c;
+            if (!la || !lu)
+                continue;
+            for (CCompte_utilisateur& c : m_comptes) {
+                if (c.m_nom_utilisateur != nom)
+                    continue;
+                pour_chaque_champ([&](auto CCompte_utilisateur::*champ, const char16_t*) {
+                    if (c.*champ == lu->*champ || !mien)
+                        c.*champ = la->*champ;
+                });
+            }
+            *lu = *la;
+        }
+    }
 }
 
 bool CComptesUtilisateurs::modifie(const std::function<bool(std::vector<CCompte_utilisateur>&)>& change)
@@ -220,7 +315,13 @@ bool CComptesUtilisateurs::ecrit_sous_verrou(
         } else try {
             CComptesUtilisateurs sur_disque(m_chemin_comptes);
             const bool lu = sur_disque.lit_magasin();
-            const std::optional<std::vector<CCompte_utilisateur>> comptes = a_ecrire(lu ? &sur_disque.m_comptes : nullptr);
+            // A store that stands there but cannot be read as the program
+            // writes it (another user's bytes, a damaged file) is never
+            // written over from what this copy holds: it is left for whoever
+            // may restore it. Only a missing store is written from here.
+            const bool absent = !lu && sur_disque.m_erreur_lecture == ENOENT;
+            const std::optional<std::vector<CCompte_utilisateur>> comptes =
+                lu || absent ? a_ecrire(lu ? &sur_disque.m_comptes : nullptr) : std::nullopt;
             if (!comptes) {
                 // Nothing to write: what is held is the store as it is now,
                 // when it could be read.
@@ -228,7 +329,7 @@ bool CComptesUtilisateurs::ecrit_sous_verrou(
                     adopte(sur_disque.m_comptes);
                 else {
                     ecrit = false;
-                    cause = CString::Formatted(u" It could not be read again: %s.",
+                    cause = CString::Formatted(u" It could not be read again: %s. It is left as it is.",
                                                sur_disque.m_cause_lecture.IsEmpty()
                                                    ? CString(u"it does not match its digest")
                                                    : sur_disque.m_cause_lecture);
@@ -242,27 +343,49 @@ bool CComptesUtilisateurs::ecrit_sous_verrou(
                     atomic_write(m_chemin_comptes, texte_magasin(*comptes));
                     share_with_program_group(m_chemin_comptes);
                     adopte(*comptes);
+                    note_etat_fichier();
                 }
             }
         } catch (const std::exception&) {
             ecrit = false;
         }
     }
-    // Told with no lock held.
+    // Told with no lock held, and once the trail's unit that asked for the
+    // change (a lock-out and its line) has let the trail go.
     if (!nom_refuse.IsEmpty()) {
-        message_box(CString::Formatted(u"The user name \"%s\" cannot be stored: it contains a ';' or a line break.",
-                                       nom_refuse),
-                    MB_ICONERROR);
+        after_audit_unit([nom_refuse] {
+            message_box(CString::Formatted(
+                            u"The user name \"%s\" cannot be stored: it contains a ';' or a line break.", nom_refuse),
+                        MB_ICONERROR);
+        });
         return false;
     }
     if (!ecrit)
-        message_box(CString::Formatted(u"The user accounts could not be saved in %s.", m_chemin_comptes) + cause,
-                    MB_ICONERROR);
+        after_audit_unit([texte = CString::Formatted(u"The user accounts could not be saved in %s.", m_chemin_comptes) +
+                                  cause] { message_box(texte, MB_ICONERROR); });
     return ecrit;
 }
 
+CComptesUtilisateurs::EtatFichier CComptesUtilisateurs::etat_fichier(const CString& chemin)
+{
+    EtatFichier e;
+    struct stat st {};
+    if (::stat(chemin.ToUtf8().c_str(), &st) != 0)
+        return e;
+    e.inode = st.st_ino;
+    e.taille = static_cast<unsigned long long>(st.st_size);
+    e.secondes = st.st_mtim.tv_sec;
+    e.nanosecondes = st.st_mtim.tv_nsec;
+    return e;
+}
+
+void CComptesUtilisateurs::note_etat_fichier() { m_etat_fichier = etat_fichier(m_chemin_comptes); }
+
+bool CComptesUtilisateurs::change_depuis_lecture() const { return !(etat_fichier(m_chemin_comptes) == m_etat_fichier); }
+
 void CComptesUtilisateurs::adopte(const std::vector<CCompte_utilisateur>& comptes)
 {
+    ++m_generation;
     m_comptes = comptes;
     m_nb_comptes = static_cast<int>(m_comptes.size());
     m_lus = m_comptes;
@@ -274,6 +397,7 @@ bool CComptesUtilisateurs::relit()
     const bool lu = sur_disque.charge_comptes_utilisateurs();
     m_erreur_lecture = sur_disque.m_erreur_lecture;
     m_cause_lecture = sur_disque.m_cause_lecture;
+    m_etat_fichier = sur_disque.m_etat_fichier;
     if (!lu) {
         if (m_cause_lecture.IsEmpty())
             m_cause_lecture = u"it does not match its digest: it was changed outside the program";
@@ -323,6 +447,7 @@ bool CComptesUtilisateurs::lit_magasin()
         m_cause_lecture = CString::FromUtf8(!cause.empty() ? cause : !genre.empty() ? genre : std::strerror(erreur));
         return false;
     };
+    note_etat_fichier();
     const int fd = open_regular(m_chemin_comptes.ToUtf8(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return refuse(errno, {});
@@ -371,6 +496,17 @@ bool CComptesUtilisateurs::lit_magasin()
     }
     m_lus = m_comptes;
     return lisible && Cmd5Hash::digest(lignes) == empreinte_stockee;
+}
+
+CString texte_nom_compte_pris(const CString& nom)
+{
+    return u"The user account \"" + nom + u"\" was not created: another program has just created an account of that name.";
+}
+
+CString texte_premier_administrateur_pris()
+{
+    return u"The first administrator was not created: another program has just created one.\n\nLog in with that "
+           u"account, or ask its owner to create yours.";
 }
 
 bool mot_de_passe_expire(const CString& date, int politique, std::chrono::system_clock::time_point maintenant)

@@ -59,8 +59,12 @@ public:
     // last read or wrote the store are applied to it (applique_changements),
     // so another copy's save in between is kept; m_comptes then holds what
     // was written. A name holding ';', CR or LF would break the line format:
-    // nothing is written then. Returns false, after telling the user, when
-    // the store was not written.
+    // nothing is written then. An account added here under a name another
+    // copy took meanwhile, or a first administrator when another copy made
+    // one, is refused with that reason; a field another copy changed too is
+    // asked of the user (keep theirs, or apply mine). A store that exists
+    // but cannot be read as the program writes it is never written over.
+    // Returns false, after telling the user, when the store was not written.
     bool enregistre_comptes_utilisateurs();
     // One change made on the store as it is now: under its lock the store is
     // read again, `change` is given its accounts and, when it says it changed
@@ -86,6 +90,13 @@ public:
     const CString& cause_lecture() const { return m_cause_lecture; }
 
     const CString& chemin() const { return m_chemin_comptes; }
+    // Whether the store's file is no longer the one last read or written
+    // here (another copy saved, or it was replaced or removed): one look at
+    // its status.
+    bool change_depuis_lecture() const;
+    // Counts the times the accounts held were replaced by the store's (read
+    // or written): what was computed from them is stale once it moves.
+    unsigned generation() const { return m_generation; }
 
     int m_nb_comptes = 0;
     std::vector<CCompte_utilisateur> m_comptes;
@@ -105,16 +116,48 @@ private:
     int m_erreur_lecture = 0;
     CString m_cause_lecture;
     std::vector<CCompte_utilisateur> m_lus; // the store as last read or written
+    // The file's status when last read or written: inode, size, change time.
+    void note_etat_fichier();
+    struct EtatFichier {
+        unsigned long long inode = 0, taille = 0;
+        long long secondes = -1, nanosecondes = 0;
+        friend bool operator==(const EtatFichier&, const EtatFichier&) = default;
+    };
+    static EtatFichier etat_fichier(const CString& chemin);
+    EtatFichier m_etat_fichier;
+    unsigned m_generation = 0;
+};
+
+// What another copy saved meanwhile that this copy's changes meet.
+struct ConflitsComptes {
+    // Accounts added here that the store now holds under that name too.
+    std::vector<CString> noms_pris;
+    // Accounts whose field this copy changed and the other copy changed to
+    // another value: "name: field" for the user, and the accounts' names.
+    std::vector<CString> champs;
+    std::vector<CString> comptes_changes;
+    // This copy made the first administrator while another copy made one.
+    bool premier_pris = false;
+    bool vide() const { return noms_pris.empty() && champs.empty() && !premier_pris; }
 };
 
 // The store another copy left (`sur_disque`) with the changes made here from
 // `lus` to `voulus`, account by account (by name): accounts added here are
 // appended, those deleted here removed, and of those changed here only the
-// fields changed here are replaced; everything else stays as on disk. An account deleted by the other copy
-// stays deleted even when changed here.
+// fields changed here are replaced; everything else stays as on disk. An
+// account deleted by the other copy stays deleted even when changed here.
+// What the other copy did that meets these changes is given in `conflits`
+// (an account added here under a name the store now holds keeps the
+// store's; a field both changed keeps this copy's).
 std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_utilisateur>& lus,
                                                       const std::vector<CCompte_utilisateur>& voulus,
-                                                      const std::vector<CCompte_utilisateur>& sur_disque);
+                                                      const std::vector<CCompte_utilisateur>& sur_disque,
+                                                      ConflitsComptes* conflits = nullptr);
+
+// What the user is told of an account name another copy took meanwhile, and
+// of a first administrator another copy made.
+CString texte_nom_compte_pris(const CString& nom);
+CString texte_premier_administrateur_pris();
 
 // Whether a password changed at `date` has outlived the validity policy
 // (0: 3 months, 1: 6, 2: 12; 3 "never" is the caller's to skip).

@@ -66,7 +66,8 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
         Programme p(machine);
-        p.etat.m_politiques.m_nb_max_tentatives = c.politique;
+        // The policy as the settings file holds it at the attempt.
+        ASSERT_TRUE(ecrit_politique(k_cle_nb_max_tentatives, c.politique, p.reglages.chemin_ini()));
         const size_t avant = machine.entrees_audit().size();
         ScriptedHost host(signale_echec);
         host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include <sys/wait.h>
@@ -202,10 +203,9 @@ TEST_F(DeuxProgrammes, EditsOfDifferentAccountsAndSettingsAreAllKept)
 TEST_F(DeuxProgrammes, FailuresCountedByBothProgramsAreAllCounted)
 {
     Programme ici(machine);
-    ici.etat.m_politiques.m_nb_max_tentatives = 1; // 5 attempts
+    ASSERT_TRUE(ecrit_politique(k_cle_nb_max_tentatives, 1, ici.reglages.chemin_ini())); // 5 attempts
     autre_programme([&] {
         Programme la(machine);
-        la.etat.m_politiques.m_nb_max_tentatives = 1;
         return compte_echec_mot_de_passe(la.ctx, 2, u"bob").restantes == 4 &&
                compte_echec_mot_de_passe(la.ctx, 2, u"bob").restantes == 3;
     });
@@ -213,6 +213,73 @@ TEST_F(DeuxProgrammes, FailuresCountedByBothProgramsAreAllCounted)
     EXPECT_TRUE(echec.compte);
     EXPECT_EQ(echec.restantes, 2);
     EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_nb_tentatives, 3);
+}
+
+// A console opened by an administrator whom the other program then
+// demotes: its next change of an account is refused and told, the store
+// untouched, and no line written.
+TEST_F(DeuxProgrammes, AConsoleOpenBeforeADemotionChangesNothing)
+{
+    Programme ici(machine);
+    ici.reglages.definit_nom_utilisateur(u"admin");
+    ici.etat.m_niveau_acces = NIVEAU_ADMINISTRATEUR;
+    ici.etat.m_connexion_faite = true;
+    const std::vector<EntreeAudit> avant = machine.entrees_audit();
+    ScriptedHost host(signale_echec);
+    host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
+        autre_programme([&] {
+            CComptesUtilisateurs store(machine.chemin_comptes());
+            if (!store.charge_comptes_utilisateurs())
+                return false;
+            store.m_comptes[1].m_niveau_acces = NIVEAU_LECTEUR;
+            return store.enregistre_comptes_utilisateurs();
+        });
+        EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 1, 2)); // bob
+        EXPECT_TRUE(press(d, IDC_VERROUILLER));
+        close_window(d);
+    });
+    host.expect_box(IDS_VERROUILLER_COMPTE, IDYES).expect_box_text(texte_droit_retire(), IDOK);
+    CDialogAffichageComptesUtilisateurs dlg(ici.ctx);
+    dlg.DoModal();
+    EXPECT_TRUE(host.done());
+    EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_verrouille, 0);
+    EXPECT_EQ(machine.entrees_audit(), avant);
+    EXPECT_EQ(ici.etat.m_niveau_acces, NIVEAU_LECTEUR);
+}
+
+// The logged-in user locked, then deleted by the other program: the rights
+// this program shows follow the store at the next look, and a login is asked.
+TEST_F(DeuxProgrammes, ALockedOrDeletedUserLosesEveryRightAtTheNextLook)
+{
+    for (const bool supprime : {false, true}) {
+        Programme ici(machine);
+        ici.reglages.definit_nom_utilisateur(u"bob");
+        ici.etat.m_niveau_acces = NIVEAU_ANALYSTE;
+        ici.etat.m_connexion_faite = true;
+        ici.ctx.calcule_droits();
+        ASSERT_TRUE(ici.etat.m_droits.droit_modification);
+        autre_programme([&] {
+            CComptesUtilisateurs store(machine.chemin_comptes());
+            if (!store.charge_comptes_utilisateurs())
+                return false;
+            if (supprime)
+                store.m_comptes.erase(store.m_comptes.begin() + 2);
+            else
+                store.m_comptes[2].m_verrouille = 1;
+            store.m_nb_comptes = static_cast<int>(store.m_comptes.size());
+            return store.enregistre_comptes_utilisateurs();
+        });
+        ici.ctx.suit_le_magasin();
+        EXPECT_EQ(ici.etat.m_droits, Droits_utilisateur{}) << supprime;
+        EXPECT_EQ(ici.etat.m_niveau_acces, NIVEAU_AUCUN);
+        EXPECT_EQ(ici.hote.connexions, 1);
+        ScriptedHost host(signale_echec);
+        host.expect_box_text(texte_connexion_requise(u"bob"), IDOK);
+        EXPECT_FALSE(ici.ctx.verifie_droit(DroitRequis::modification));
+        EXPECT_TRUE(host.done());
+        std::filesystem::remove(to_fs_path(machine.chemin_comptes()));
+        machine.installe_admin_bob_mia();
+    }
 }
 
 } // namespace

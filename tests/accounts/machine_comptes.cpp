@@ -3,6 +3,8 @@
 #include "platform/ui/qt_convert.h"
 #include "tests/support/resource_root.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -34,6 +36,9 @@ void MachineComptes::installe_admin_bob_mia()
 
 void MachineComptes::installe_comptes(std::initializer_list<Compte> liste)
 {
+    // A store installed anew, not an edit of the one there.
+    std::error_code ec;
+    std::filesystem::remove(to_fs_path(chemin_comptes()), ec);
     CComptesUtilisateurs c(chemin_comptes());
     c.m_comptes.push_back(compte_integre(k_empreinte_integre_usine, horloge.now()));
     for (const Compte& x : liste) {

@@ -29,8 +29,9 @@ struct HoteEnregistre final : HoteComptes {
     void titre_fenetre_principale(const CString& titre) override { titres.push_back(titre); }
     CString numero_serie() const override { return u"ZK5-0042"; }
     void exporte_audit_trail_pdf(const CString& chemin) override { exports.push_back(chemin); }
+    void demande_connexion() override { ++connexions; }
 
-    int ecrans_fermes = 0, quitte = 0, fermetures = 0, vues = 0, droits_document = 0;
+    int ecrans_fermes = 0, quitte = 0, fermetures = 0, vues = 0, droits_document = 0, connexions = 0;
     std::vector<CString> titres;
     std::vector<CString> exports;
 };

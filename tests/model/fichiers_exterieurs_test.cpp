@@ -55,6 +55,9 @@ struct Route {
     // The route tells a name it refuses (the application tells the recovery
     // list's).
     bool refus_dit = true;
+    // A shared file holding what it cannot read as its own (here the
+    // settings' text) is kept as it is, never written over from memory.
+    bool etranger_garde = false;
 };
 
 // A trail just made in `dossier`, its bytes in `octets`.
@@ -132,7 +135,8 @@ std::vector<Route> routes()
              e.lu = comptes.charge_comptes_utilisateurs();
              e.ecrit = comptes.enregistre_comptes_utilisateurs();
              return e;
-         }},
+         },
+         true, true, true},
         {"audit trail", "zent_audit_trail.log",
          [](const fs::path& p) {
              Effet e;
@@ -274,7 +278,7 @@ TEST(FichiersExterieurs, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks)
                     << route.nom << " as a " << kind_name(genre) << ": " << effet.dit.ToUtf8();
             }
             if (reguliere) {
-                EXPECT_TRUE(effet.ecrit) << route.nom << " as a " << kind_name(genre);
+                EXPECT_EQ(effet.ecrit, !route.etranger_garde) << route.nom << " as a " << kind_name(genre);
                 EXPECT_TRUE(outside_name_intact(genre, nom)) << route.nom << " as a " << kind_name(genre);
             } else {
                 EXPECT_FALSE(effet.lu) << route.nom << " read a " << kind_name(genre);
