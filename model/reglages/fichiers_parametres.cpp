@@ -55,11 +55,22 @@ bool charge_compteur(const CReglages_application& app, CArchive& ar, Cliste_para
     return liste.serialise(ar, persist, app.modele());
 }
 
+// Under its lock the shared file is read whole, whatever this instrument
+// lists: a K3 leaves the colour-class sets to the other workstations, and
+// its writes keep them in the file.
+bool charge_compteur_entier(const CReglages_application&, CArchive& ar, Cliste_parametre& liste, bool persist)
+{
+    return liste.serialise(ar, persist);
+}
+
 bool charge_antibio(const CReglages_application&, CArchive& ar, Cliste_parametre_antibio& liste, bool persist)
 {
     liste.serialise(ar, persist);
     return true;
 }
+
+bool liste_ici(const CReglages_application& app, const Cparametre& set) { return liste_par_modele(set, app.modele()); }
+bool liste_ici(const CReglages_application&, const Cparametre_antibio&) { return true; }
 
 template <class Liste>
 using Chargeur = bool (*)(const CReglages_application&, CArchive&, Liste&, bool);
@@ -242,12 +253,12 @@ int indice_nom(const Liste& liste, const CString& nom)
 // The list follows the file: the sets another program added (unknown here
 // by their name) come at its end, as the file holds them. How many.
 template <class Liste>
-int suit_le_fichier(Liste& liste, const Liste& fichier, const CString& sauf = {})
+int suit_le_fichier(const CReglages_application& app, Liste& liste, const Liste& fichier, const CString& sauf = {})
 {
     using Parametre = std::remove_pointer_t<decltype(liste.element(0))>;
     int suivis = 0;
     for (const auto& set : fichier) {
-        if (indice_nom(liste, set->m_nom) >= 0 || (!sauf.IsEmpty() && set->m_nom == sauf))
+        if (indice_nom(liste, set->m_nom) >= 0 || (!sauf.IsEmpty() && set->m_nom == sauf) || !liste_ici(app, *set))
             continue;
         auto copie = std::make_unique<Parametre>(*set);
         copie->m_persistant = true;
@@ -458,7 +469,7 @@ bool enregistre_changement_mode(const CReglages_application& app, Liste& liste, 
             }
         }
         const int suivis =
-            suit_le_fichier(liste, fichier, changement.nature == N::suppression ? changement.nom : CString());
+            suit_le_fichier(app, liste, fichier, changement.nature == N::suppression ? changement.nom : CString());
         if (ajoutes)
             *ajoutes = suivis;
         return true;
@@ -491,7 +502,7 @@ ActualisationParametre actualise_mode(const CReglages_application& app, Liste& l
             break;
         }
     }
-    const int suivis = suit_le_fichier(liste, fichier);
+    const int suivis = suit_le_fichier(app, liste, fichier);
     if (ajoutes)
         *ajoutes = suivis;
     const Parametre* base = liste.base(set);
@@ -581,7 +592,7 @@ void lit_parametres_antibio_communs(const CReglages_application& app, Cliste_par
 
 bool enregistre_parametres(const CReglages_application& app, const Cliste_parametre& liste)
 {
-    return enregistre_mode<Cliste_parametre>(app, liste, chemin_parametres(app), &charge_compteur);
+    return enregistre_mode<Cliste_parametre>(app, liste, chemin_parametres(app), &charge_compteur_entier);
 }
 
 bool enregistre_parametres_antibio(const CReglages_application& app, const Cliste_parametre_antibio& liste)
@@ -593,7 +604,7 @@ bool enregistre_changement(const CReglages_application& app, Cliste_parametre& l
                            const ChangementParametre<Cparametre>& changement, int* ajoutes)
 {
     return enregistre_changement_mode<Cliste_parametre, Cparametre>(app, liste, chemin_parametres(app),
-                                                                    &charge_compteur, changement, ajoutes);
+                                                                    &charge_compteur_entier, changement, ajoutes);
 }
 
 bool enregistre_changement(const CReglages_application& app, Cliste_parametre_antibio& liste,
@@ -606,8 +617,8 @@ bool enregistre_changement(const CReglages_application& app, Cliste_parametre_an
 ActualisationParametre actualise_parametre(const CReglages_application& app, Cliste_parametre& liste, Cparametre* set,
                                            Cparametre* travail, const Cparametre* debut, int* ajoutes)
 {
-    return actualise_mode<Cliste_parametre, Cparametre>(app, liste, chemin_parametres(app), &charge_compteur, set,
-                                                        travail, debut, ajoutes);
+    return actualise_mode<Cliste_parametre, Cparametre>(app, liste, chemin_parametres(app), &charge_compteur_entier,
+                                                        set, travail, debut, ajoutes);
 }
 
 ActualisationParametre actualise_parametre(const CReglages_application& app, Cliste_parametre_antibio& liste,

@@ -17,6 +17,11 @@ void Cliste_parametres_base<Parametre>::enregistre(CArchive& ar) const
 template class Cliste_parametres_base<Cparametre>;
 template class Cliste_parametres_base<Cparametre_antibio>;
 
+bool liste_par_modele(const Cparametre& set, const CString& modele)
+{
+    return set.m_nombre_classes_definies == 0 || modele != u"K3";
+}
+
 bool Cliste_parametre::serialise(CArchive& ar, bool persist, const CString& modele)
 {
     if (ar.IsStoring()) {
@@ -30,8 +35,7 @@ bool Cliste_parametre::serialise(CArchive& ar, bool persist, const CString& mode
         for (int i = 0; i < n; ++i) {
             Cparametre lu;
             lu.Serialize(ar);
-            // A K3 cannot count by colour class.
-            if (lu.m_nombre_classes_definies == 0 || modele != u"K3") {
+            if (liste_par_modele(lu, modele)) {
                 auto set = std::make_unique<Cparametre>(lu);
                 set->m_persistant = persist;
                 ajoute(std::move(set));

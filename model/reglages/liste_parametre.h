@@ -177,6 +177,10 @@ public:
     int cherche_nom(const CString& nom) const;
 };
 
+// Whether an instrument of that model lists the set: a K3 cannot count by
+// colour class (an empty model lists every set).
+bool liste_par_modele(const Cparametre& set, const CString& modele);
+
 // The inhibition-zone sets.
 class Cliste_parametre_antibio : public Cliste_parametres_base<Cparametre_antibio> {
 public:

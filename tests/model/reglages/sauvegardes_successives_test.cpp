@@ -95,17 +95,18 @@ struct SauvegardesSuccessives : ::testing::Test {
     }
     // The editor's Save of "S" in one program's list: its copy changed,
     // given what other programs saved meanwhile, then written.
-    bool garde(Cliste_parametre& liste, const Edition& edite)
+    bool garde(Cliste_parametre& liste, const Edition& edite) { return garde(app, liste, edite); }
+    bool garde(const CReglages_application& programme, Cliste_parametre& liste, const Edition& edite)
     {
         Cparametre* cible = liste.element(liste.cherche_nom(u"S"));
         const Cparametre debut(*cible);
         Cparametre travail(*cible);
         edite(travail);
-        if (actualise_parametre(app, liste, cible, &travail, &debut) != ActualisationParametre::faite)
+        if (actualise_parametre(programme, liste, cible, &travail, &debut) != ActualisationParametre::faite)
             return false;
         const Cparametre avant(*cible);
         cible->copie(travail);
-        if (enregistre_changement(app, liste, {NatureChangementParametre::modification, avant.m_nom, cible}))
+        if (enregistre_changement(programme, liste, {NatureChangementParametre::modification, avant.m_nom, cible}))
             return true;
         cible->copie(avant);
         return false;
@@ -168,4 +169,47 @@ TEST_F(SauvegardesSuccessives, TheSameFieldsChangedByAnotherProgramInBetweenAreA
             EXPECT_EQ(c.seconde_faite(fichier), applique);
             EXPECT_EQ(c.autre_faite(fichier), !applique);
         }
+}
+
+// A K3 lists no colour-class set, but the shared file holds the other
+// workstations' ones: its change of a set and its reorder keep them there.
+TEST_F(SauvegardesSuccessives, AK3KeepsTheOtherWorkstationsColourClassSetsInTheFile)
+{
+    Cliste_parametre partage;
+    for (const char16_t* nom : {u"S", u"C"}) {
+        auto p = std::make_unique<Cparametre>();
+        p->m_nom = CString(nom);
+        if (CString(nom) == u"C")
+            ajoute_classe(*p, 0, RGB(69, 115, 144), u"E. Coli");
+        partage.ajoute(std::move(p));
+    }
+    ASSERT_TRUE(enregistre_parametres(app, partage));
+
+    LiensEnregistres liens;
+    liens.type_camera = 2;
+    liens.modele_camera = 3;
+    EnvironnementReglages env;
+    env.liens = &liens;
+    CReglages_application k3(env);
+    k3.detecte_modele();
+    ASSERT_EQ(k3.modele(), CString(u"K3"));
+    k3.definit_nb_comptes(2);
+    Cliste_parametre liste;
+    charge_parametres(k3, liste);
+    ASSERT_EQ(liste.cherche_nom(u"C"), -1);
+
+    ASSERT_TRUE(garde(k3, liste, [](Cparametre& p) { p.m_diametre_boite = 55.0f; }));
+    ASSERT_TRUE(enregistre_parametres(k3, liste));
+    EXPECT_TRUE(machine.ui.boxes.empty());
+    EXPECT_EQ(liste.cherche_nom(u"C"), -1);
+
+    CFile f(chemin_parametres(app), CFile::modeRead);
+    CArchive ar(&f, CArchive::load);
+    Cliste_parametre fichier;
+    ASSERT_TRUE(fichier.serialise(ar, true));
+    ASSERT_EQ(fichier.GetCount(), 2);
+    EXPECT_EQ(fichier.element(fichier.cherche_nom(u"S"))->m_diametre_boite, 55.0f);
+    const int c = fichier.cherche_nom(u"C");
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(fichier.element(c)->m_nombre_classes_definies, 1);
 }
