@@ -80,6 +80,8 @@ void CDialogGestionComptesUtilisateurs::applique_mode()
                     m_combo_titre->SetCurSel(i);
         }
         m_titre_initial = m_combo_titre->GetWindowText();
+        const int montre = m_combo_titre->GetCurSel();
+        m_niveau_initial = montre >= 0 ? static_cast<int>(m_combo_titre->GetItemData(montre)) : -1;
         break;
     }
     default:
@@ -168,7 +170,14 @@ void CDialogGestionComptesUtilisateurs::OnOK()
             c.m_nb_tentatives = 0;
             lignes.push_back({IDS_CHANGEMENT_MOT_DE_PASSE_COMPTE, {c.m_nom_utilisateur}});
         }
-        if (m_niveau >= 0 && c.m_niveau_acces != m_niveau) {
+        // A level the user left as shown is no change, whatever another
+        // program made of it meanwhile; one both changed is asked.
+        bool niveau_change = m_niveau >= 0 && m_niveau != m_niveau_initial && c.m_niveau_acces != m_niveau;
+        if (niveau_change && c.m_niveau_acces != m_niveau_initial &&
+            message_box(texte_champs_comptes_changes({c.m_nom_utilisateur + u": level"}),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+            niveau_change = false;
+        if (niveau_change) {
             // "Was before": the store's level now.
             const int avant = titre_niveau(c.m_niveau_acces);
             c.m_niveau_acces = m_niveau;

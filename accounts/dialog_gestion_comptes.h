@@ -32,6 +32,9 @@ public:
     CString m_mot_de_passe;
     CString m_confirmation;
     int m_niveau = 0;
+    // The level the dialog showed at its opening (-1: none): only a level
+    // the user chose differs from it.
+    int m_niveau_initial = -1;
     CString m_titre_initial;
     int m_index_compte = -1;
     int m_mode;

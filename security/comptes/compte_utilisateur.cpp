@@ -247,13 +247,7 @@ bool CComptesUtilisateurs::enregistre_comptes_utilisateurs()
                         MB_ICONERROR);
             return false;
         }
-        CString champs;
-        for (const CString& c : conflits.champs)
-            champs += u"\n" + c;
-        const bool mien = message_box(u"Another program changed the same fields of these user accounts since you "
-                                      u"read them:" +
-                                          champs + u"\n\nYes: apply your values over theirs.\nNo: keep their values.",
-                                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+        const bool mien = message_box(texte_champs_comptes_changes(conflits.champs), MB_YESNO | MB_ICONQUESTION) == IDYES;
         // Both ways the account is rebased on the store: a field not changed
         // here takes the store's value, and what this copy last knew is the
         // store's. Mine: the fields changed here stay changes; theirs: a
@@ -501,6 +495,14 @@ bool CComptesUtilisateurs::lit_magasin()
 CString texte_nom_compte_pris(const CString& nom)
 {
     return u"The user account \"" + nom + u"\" was not created: another program has just created an account of that name.";
+}
+
+CString texte_champs_comptes_changes(const std::vector<CString>& champs)
+{
+    CString texte = u"Another program changed the same fields of these user accounts since you read them:";
+    for (const CString& c : champs)
+        texte += u"\n" + c;
+    return texte + u"\n\nYes: apply your values over theirs.\nNo: keep their values.";
 }
 
 CString texte_premier_administrateur_pris()

@@ -158,6 +158,9 @@ std::vector<CCompte_utilisateur> applique_changements(const std::vector<CCompte_
 // of a first administrator another copy made.
 CString texte_nom_compte_pris(const CString& nom);
 CString texte_premier_administrateur_pris();
+// The question on fields ("bob: level", one a line) both this copy and
+// another changed: Yes applies this copy's values, No keeps the others'.
+CString texte_champs_comptes_changes(const std::vector<CString>& champs);
 
 // Whether a password changed at `date` has outlived the validity policy
 // (0: 3 months, 1: 6, 2: 12; 3 "never" is the caller's to skip).

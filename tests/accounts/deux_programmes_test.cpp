@@ -283,3 +283,55 @@ TEST_F(DeuxProgrammes, ALockedOrDeletedUserLosesEveryRightAtTheNextLook)
 }
 
 } // namespace
+
+// The account editor open on bob while the other program makes him a
+// Manager. A level left as shown is no change: his new password goes in
+// and his level stays the other program's, without a question. A level
+// chosen here too is asked: Yes applies it, No keeps the other's; a line
+// for each change made.
+TEST_F(DeuxProgrammes, TheEditorChangesOnlyTheLevelItsUserChose)
+{
+    const struct Cas {
+        const char* quoi;
+        bool choisi;
+        int reponse;
+        int niveau;
+        size_t lignes;
+    } cas[] = {
+        {"level left as shown", false, 0, NIVEAU_MANAGER, 1},
+        {"level chosen, mine applied", true, IDYES, NIVEAU_APPROBATEUR, 2},
+        {"level chosen, theirs kept", true, IDNO, NIVEAU_MANAGER, 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        machine.installe_admin_bob_mia();
+        Programme ici(machine);
+        ici.reglages.definit_nom_utilisateur(u"admin");
+        const size_t avant = machine.entrees_audit().size();
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [&](CDialog& d) {
+            autre_programme([&] {
+                CComptesUtilisateurs store(machine.chemin_comptes());
+                if (!store.charge_comptes_utilisateurs())
+                    return false;
+                store.m_comptes[2].m_niveau_acces = NIVEAU_MANAGER; // bob
+                return store.enregistre_comptes_utilisateurs();
+            });
+            EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Bob-newpass-002"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, u"Bob-newpass-002"));
+            if (c.choisi) {
+                EXPECT_TRUE(choisit(d, IDC_COMBO_TITRE, 5)); // Approver
+            }
+            EXPECT_TRUE(press(d, IDOK));
+        });
+        if (c.choisi)
+            host.expect_box_text(texte_champs_comptes_changes({u"bob: level"}), c.reponse);
+        CDialogGestionComptesUtilisateurs editeur(ici.ctx, MODE_MODIFICATION, u"bob");
+        ASSERT_EQ(editeur.DoModal(), IDOK);
+        EXPECT_TRUE(host.done());
+        const CComptesUtilisateurs store = machine.relit_comptes();
+        EXPECT_EQ(store.m_comptes[2].m_niveau_acces, c.niveau);
+        EXPECT_EQ(store.m_comptes[2].m_mot_de_passe, empreinte_mot_de_passe(u"bob", u"Bob-newpass-002"));
+        EXPECT_EQ(machine.entrees_audit().size(), avant + c.lignes);
+    }
+}
