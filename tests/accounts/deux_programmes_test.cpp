@@ -55,6 +55,17 @@ bool change_mot_de_passe_ailleurs(const CString& chemin, const CString& nom, con
     return store.enregistre_comptes_utilisateurs();
 }
 
+// In the other program, the account at `indice` given `niveau`, as its
+// account editor saves it.
+bool change_niveau_ailleurs(const CString& chemin, size_t indice, int niveau)
+{
+    CComptesUtilisateurs store(chemin);
+    if (!store.charge_comptes_utilisateurs())
+        return false;
+    store.m_comptes[indice].m_niveau_acces = niveau;
+    return store.enregistre_comptes_utilisateurs();
+}
+
 // A login as bob (a signature has his name filled in already).
 void connecte(CDialog& d, bool signature, const CString& mdp)
 {
@@ -145,13 +156,7 @@ TEST_F(DeuxProgrammes, TheRightToManageAccountsIsTheOneTheStoreGivesNow)
     Programme ici(machine);
     ici.reglages.definit_nom_utilisateur(u"admin");
     ici.etat.m_niveau_acces = NIVEAU_ADMINISTRATEUR;
-    autre_programme([&] {
-        CComptesUtilisateurs store(machine.chemin_comptes());
-        if (!store.charge_comptes_utilisateurs())
-            return false;
-        store.m_comptes[1].m_niveau_acces = NIVEAU_ANALYSTE;
-        return store.enregistre_comptes_utilisateurs();
-    });
+    autre_programme([&] { return change_niveau_ailleurs(machine.chemin_comptes(), 1, NIVEAU_ANALYSTE); });
     ScriptedHost host(signale_echec);
     host.expect_box(IDS_ADMINISTRATEUR_REQUIS, IDOK);
     gestion_comptes_utilisateurs(ici.ctx);
@@ -227,13 +232,7 @@ TEST_F(DeuxProgrammes, AConsoleOpenBeforeADemotionChangesNothing)
     const std::vector<EntreeAudit> avant = machine.entrees_audit();
     ScriptedHost host(signale_echec);
     host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [&](CDialog& d) {
-        autre_programme([&] {
-            CComptesUtilisateurs store(machine.chemin_comptes());
-            if (!store.charge_comptes_utilisateurs())
-                return false;
-            store.m_comptes[1].m_niveau_acces = NIVEAU_LECTEUR;
-            return store.enregistre_comptes_utilisateurs();
-        });
+        autre_programme([&] { return change_niveau_ailleurs(machine.chemin_comptes(), 1, NIVEAU_LECTEUR); });
         EXPECT_TRUE(clique(d, IDC_LISTE_COMPTES, 1, 2)); // bob
         EXPECT_TRUE(press(d, IDC_VERROUILLER));
         close_window(d);
@@ -310,13 +309,7 @@ TEST_F(DeuxProgrammes, TheEditorChangesOnlyTheLevelItsUserChose)
         const size_t avant = machine.entrees_audit().size();
         ScriptedHost host(signale_echec);
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [&](CDialog& d) {
-            autre_programme([&] {
-                CComptesUtilisateurs store(machine.chemin_comptes());
-                if (!store.charge_comptes_utilisateurs())
-                    return false;
-                store.m_comptes[2].m_niveau_acces = NIVEAU_MANAGER; // bob
-                return store.enregistre_comptes_utilisateurs();
-            });
+            autre_programme([&] { return change_niveau_ailleurs(machine.chemin_comptes(), 2, NIVEAU_MANAGER); });
             EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Bob-newpass-002"));
             EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, u"Bob-newpass-002"));
             if (c.choisi) {
