@@ -212,8 +212,9 @@ TEST(Archive, DamagedInputRaisesInsteadOfAllocating)
 
 TEST(Archive, TruncatedRecordRaisesEndOfFile)
 {
-    Bytes bytes = stored([](CArchive& ar) { ar << 7 << CString(u"name") << 2.5; });
-    bytes.resize(bytes.size() - 3);
+    const Bytes entier = stored([](CArchive& ar) { ar << 7 << CString(u"name") << 2.5; });
+    ASSERT_GT(entier.size(), 3u);
+    Bytes bytes(entier.begin(), entier.end() - 3);
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
     int i;

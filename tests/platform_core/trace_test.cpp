@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -339,9 +338,11 @@ TEST(DebugTrace, TimedStepLines)
     // A start stamp 1.5 ms in the past: at least 1500 µs are reported.
     trace_duree(u"zones", compteur_performance() - 3 * performance_frequency() / 2000);
     const std::string line = read_file(folder / "debug.txt");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m, std::regex("zones : ([0-9]+)\xC2\xB5s \r\n"))) << line;
-    EXPECT_GE(std::stoll(m[1]), 1500);
+    const std::string avant = "zones : ", apres = "\xC2\xB5s \r\n";
+    ASSERT_TRUE(line.starts_with(avant) && line.ends_with(apres)) << line;
+    const std::string micro = line.substr(avant.size(), line.size() - avant.size() - apres.size());
+    ASSERT_TRUE(!micro.empty() && micro.find_first_not_of("0123456789") == std::string::npos) << line;
+    EXPECT_GE(std::stoll(micro), 1500);
     set_debug_trace_folder(nullptr);
 }
 
