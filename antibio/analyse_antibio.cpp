@@ -35,7 +35,9 @@ void CReglagesAntibioView::sur_analyse()
     const std::int64_t debut = compteur_performance();
     CAntibioDoc* doc = document();
     CSimple_image_DIB* image = doc ? doc->image_courante() : nullptr;
-    if (doc && doc->parametre() && image && !image->est_vide() && !doc->occupe()) {
+    // An analysis records its sample: the right as the store gives it now.
+    if (doc && doc->parametre() && image && !image->est_vide() && !doc->occupe() &&
+        doc->hote().verifie_droit(DroitRequis::modification)) {
         ui_services().wait_cursor(true);
         if (prend_numero_et_commentaire(doc->echantillon_travail()))
             montre_analyse(doc->analyse_plaque());

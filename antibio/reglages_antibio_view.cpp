@@ -416,6 +416,12 @@ void CReglagesAntibioView::sur_reordonne_parametres()
         selectionne_combo(doc->indice_parametre() + 1);
         return;
     }
+    // A reorder is a change of the set file: a user who lost the settings
+    // right elsewhere sees the list as it was.
+    if (!doc->hote().verifie_droit(DroitRequis::reglages)) {
+        remplit_liste_parametres();
+        return;
+    }
     m_liste->deplace(de, position - 1);
     if (NotificationsAntibio* n = notifications_antibio())
         n->signale_ordre_parametres();
@@ -476,7 +482,8 @@ void CReglagesAntibioView::sur_supprime_parametre()
 {
     CAntibioDoc* doc = document();
     Cparametre_antibio* p = doc ? parametre_liste(doc->indice_parametre()) : nullptr;
-    if (!p || message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
+    if (!p || message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES ||
+        !doc->hote().verifie_droit(DroitRequis::reglages))
         return;
     // Nothing is deleted untraced, nor kept in the file: a trail that
     // refuses the line, or a file that cannot be written, keeps the set.
@@ -504,7 +511,8 @@ void CReglagesAntibioView::sur_supprime_parametre()
 void CReglagesAntibioView::sur_reinitialise_parametres()
 {
     CAntibioDoc* doc = document();
-    if (!doc || message_box(IDS_CONFIRME_REINITIALISATION, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+    if (!doc || message_box(IDS_CONFIRME_REINITIALISATION, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK ||
+        !doc->hote().verifie_droit(DroitRequis::reinitialisation))
         return;
     // The file replaced and its line are one traced change: a trail that
     // refuses the line gets the former file, and the sets it holds, back.

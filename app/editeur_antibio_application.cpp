@@ -64,7 +64,8 @@ EditeurAntibioApplication::EditeurAntibioApplication(CZentApp& app)
             },
             {},
             {},
-            {}},
+            {},
+            [&app] { return app.verifie_droit(DroitRequis::reglages); }},
         app.reglages(), [&app]() -> DocumentEditeurAntibio* { return document_antibio_actif(app); });
     installe_notifications(notifications_compteur(), m_notifications.get());
 }

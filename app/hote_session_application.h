@@ -27,6 +27,7 @@ public:
     bool droit_reglages() const override { return app() && app()->droit_reglages(); }
     bool droit_usine() const override { return app() && app()->droit_usine(); }
     int niveau_acces() const override { return app() ? app()->niveau_acces() : 0; }
+    bool verifie_droit(DroitRequis requis) override { return app() && app()->verifie_droit(requis); }
     bool numerotation_automatique() const override { return !app() || app()->numerotation_automatique(); }
     bool enregistre_images() const override { return !app() || app()->enregistre_images(); }
     CString dossier_session() const override { return app() ? app()->dossier_session() : CString(); }

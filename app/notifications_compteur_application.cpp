@@ -38,6 +38,7 @@ public:
         };
         sources.document_actif = [this]() -> DocumentCompteurEditeur* { return compteur_actif(); };
         sources.lien_instrument = [this] { return m_app.reglages().lien_instrument(); };
+        sources.verifie_droit_reglages = [this] { return m_app.verifie_droit(DroitRequis::reglages); };
         return cree_editeur_compteur(notifications_compteur(), m_app, std::move(sources), m_app.modele(),
                                      m_app.fenetre_principale());
     }

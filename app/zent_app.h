@@ -338,6 +338,13 @@ public:
         m_contexte.suit_le_magasin();
         return m_droit_approbation;
     }
+    // The user's right `requis` as the store holds it at this moment, at a
+    // traced change: refused and told when it is gone.
+    // (Without accounts, the groups' rights of the start answer, silently.)
+    bool verifie_droit(DroitRequis requis)
+    {
+        return m_contexte.verifie_droit(requis) && droit_accorde(m_etat_connexion.m_droits, m_niveau_acces, requis);
+    }
     bool echec_initialisation() const { return m_echec_initialisation; }
     const CString& nom_appareil() const { return m_nom_appareil; }
     bool heure_utc() const { return m_heure_utc; }

@@ -345,14 +345,21 @@ void CReglagesCompteurView::OnBnClickedSave()
     } else {
         passe = test_focus(IDC_ENREGISTRER_ECHANTILLON);
     }
-    if (passe && !doc->image_affichee()->est_vide() && !doc->compte_enregistre()) {
+    const bool a_enregistrer = passe && !doc->image_affichee()->est_vide() && !doc->compte_enregistre();
+    // The right to record as the store gives it now: another program may
+    // have taken it away since the login (told).
+    const bool permis = a_enregistrer && hote().verifie_droit(DroitRequis::modification);
+    if (permis) {
         if (!robot)
             signale_dilution_saisie();
         enregistre_resultat();
     } else if (robot) {
-        // No picture to count, or its count already recorded: the robot's
-        // plate gets the failure code rather than no answer.
-        journal_robot(doc->image_affichee()->est_vide() ? u"Pas d'image a compter" : u"Image deja enregistree");
+        // No picture to count, its count already recorded, or no right to
+        // record it: the robot's plate gets the failure code rather than no
+        // answer.
+        journal_robot(a_enregistrer                       ? u"Droit d'enregistrer retire"
+                      : doc->image_affichee()->est_vide() ? u"Pas d'image a compter"
+                                                          : u"Image deja enregistree");
         if (CConnectionTCPIP* lien = hote().reglages().robot())
             repond_robot(*lien, CODE_ROBOT_ECHEC);
     }

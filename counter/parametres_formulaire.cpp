@@ -149,6 +149,12 @@ void CReglagesCompteurView::sur_deplacement_preset()
     const int a = item - 1;
     if (de < 0 || a >= liste.GetCount() || de == a)
         return;
+    // A reorder is a change of the set file: a user who lost the settings
+    // right elsewhere sees the list as it was.
+    if (!hote().verifie_droit(DroitRequis::reglages)) {
+        remplit_liste_parametres();
+        return;
+    }
     liste.deplace(de, a);
     if (NotificationsCompteur* n = notifications_compteur())
         n->signale_ordre_parametres();
@@ -383,6 +389,8 @@ void CReglagesCompteurView::sur_suppression_parametre()
         return;
     if (message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
         return;
+    if (!hote().verifie_droit(DroitRequis::reglages))
+        return;
     const int indice = doc->indice_parametre();
     // Nothing is deleted untraced, nor kept in the file: a trail that
     // refuses the line, or a file that cannot be written, keeps the set.
@@ -403,6 +411,8 @@ void CReglagesCompteurView::sur_suppression_parametre()
 void CReglagesCompteurView::sur_reinitialisation_parametres()
 {
     if (message_box(IDS_CONFIRME_REINITIALISATION, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+        return;
+    if (!hote().verifie_droit(DroitRequis::reinitialisation))
         return;
     CReglages_application& reglages = hote().reglages();
     // The file replaced and its line are one traced change: a trail that

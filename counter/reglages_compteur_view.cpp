@@ -642,7 +642,8 @@ void CReglagesCompteurView::sur_sensibilite()
         const QSignalBlocker bloque(control(IDC_CURSEUR_SENSIBILITE));
         curseur(IDC_CURSEUR_SENSIBILITE)->SetPos(valeur);
     }
-    if (m_par_bouton)
+    // (The form's own writes, such as a refused value shown again, apply nothing.)
+    if (m_par_bouton && !m_ecriture_interne)
         applique_champ(IDC_SENSIBILITE);
 }
 
@@ -659,7 +660,8 @@ void CReglagesCompteurView::sur_debris()
         const QSignalBlocker bloque(control(IDC_CURSEUR_DEBRIS));
         curseur(IDC_CURSEUR_DEBRIS)->SetPos(position_debris(lu->mm));
     }
-    if (m_par_bouton)
+    // (The form's own writes, such as a refused value shown again, apply nothing.)
+    if (m_par_bouton && !m_ecriture_interne)
         applique_champ(IDC_TAILLE_DEBRIS);
 }
 
@@ -857,6 +859,9 @@ bool CReglagesCompteurView::enregistre_liste_parametres()
 
 bool CReglagesCompteurView::actualise_etat_parametre(Cparametre* parametre)
 {
+    // The form's fields change a set: the right as the store gives it now.
+    if (!hote().verifie_droit(DroitRequis::reglages))
+        return false;
     if (NotificationsCompteur* n = notifications_compteur())
         return n->actualise(parametre);
     return ::actualise_parametre(hote().reglages(), hote().parametres(), parametre) ==

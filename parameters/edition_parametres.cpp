@@ -94,6 +94,7 @@ template <class Parametre, class Liste>
 bool EditionParametres<Parametre, Liste>::garde_travail(const CString& nom)
 {
     m_fichier_refuse = false;
+    m_droit_refuse = false;
     if (!m_liste_parametre || !m_parametre || !m_travail)
         return true;
     using N = NatureChangementParametre;
@@ -168,6 +169,12 @@ bool EditionParametres<Parametre, Liste>::garde_travail(const CString& nom)
         return true;
     }
     unite.donne_lignes = [&] { return lignes; };
+    // A user demoted, locked or deleted by another program since the editor
+    // opened keeps nothing (told there).
+    if (!m_liaison.verifie_droit_reglages()) {
+        m_droit_refuse = true;
+        return false;
+    }
     const IssueModification issue = m_liaison.applique_unite(unite);
     if (issue != IssueModification::faite)
         return false;
@@ -188,6 +195,9 @@ bool EditionParametres<Parametre, Liste>::garde_travail(const CString& nom)
 template <class Parametre, class Liste>
 void EditionParametres<Parametre, Liste>::dit_non_garde() const
 {
+    // The refused right was told already.
+    if (m_droit_refuse)
+        return;
     message_box(m_fichier_refuse ? IDS_PARAMETRE_NON_ENREGISTRE : IDS_PARAMETRE_NON_GARDE, MB_OK | MB_ICONERROR,
                 {m_etat_edition == ETAT_EDITION_CREE ? m_parametre->m_nom : m_copie_parametre->m_nom});
 }

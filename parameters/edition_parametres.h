@@ -66,6 +66,10 @@ public:
     {
         return true;
     }
+    // At the moment a set's change is kept: whether the user still has the
+    // settings right as the account store holds it now. False: refused and
+    // told.
+    virtual bool verifie_droit_reglages() { return true; }
     // The change, its file and its lines as one traced unit: applied, its
     // lines written as one append, undone when they could not be.
     virtual IssueModification applique_unite(ModificationTracee& modification)
@@ -187,6 +191,8 @@ private:
     // Tells the user the edited set's change is not kept, and why.
     void dit_non_garde() const;
     bool m_fichier_refuse = false;
+    // The settings right was refused at the keep (told then).
+    bool m_droit_refuse = false;
     // Takes a copy of the list's set at `indice` as the edited set.
     void prend(int indice);
     void ferme_avec(int indice);
@@ -225,6 +231,7 @@ public:
     {
         return m_dehors.actualise_parametre(s, t, d);
     }
+    bool verifie_droit_reglages() override { return m_dehors.verifie_droit_reglages(); }
     IssueModification applique_unite(ModificationTracee& modification) override
     {
         return m_dehors.applique_unite(modification);

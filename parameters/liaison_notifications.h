@@ -23,6 +23,7 @@ public:
         std::function<void(bool)> fermeture_echantillon;  // the counter's sample use only
         std::function<DocumentCompteurEditeur*()> document_actif;  // the counter's; none: no counter document
         std::function<CCom_Zent*()> lien_instrument;                // none: no instrument
+        std::function<bool()> verifie_droit_reglages;               // none: the editor's opening checked it
     };
     // `notifications` may be null in the sample use.
     LiaisonNotifications(NotificationsParametres<Liste>* notifications, AuditSink& audit, Sources sources)
@@ -88,6 +89,10 @@ public:
     bool actualise_parametre(Cparametre_antibio* s, Cparametre_antibio* t, const Cparametre_antibio* d) override
     {
         return actualise(s, t, d);
+    }
+    bool verifie_droit_reglages() override
+    {
+        return !m_sources.verifie_droit_reglages || m_sources.verifie_droit_reglages();
     }
     // The change, its set file and its lines under the trail held once.
     IssueModification applique_unite(ModificationTracee& modification) override

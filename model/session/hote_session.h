@@ -8,6 +8,7 @@
 #include "model/reglages/reglages_application.h"
 #include "platform/core/cstring.h"
 #include "platform/core/services.h"
+#include "security/comptes/droits_actuels.h"
 
 // What the instrument reported of its calibration (kept by the application).
 struct ValeursCalibration {
@@ -35,6 +36,22 @@ public:
     virtual bool droit_usine() const = 0;
     // The logged-in access level (NIVEAU_AUCUN before a login).
     virtual int niveau_acces() const = 0;
+    // At the moment of a traced change (before its unit): whether the user
+    // still has `requis` as the account store holds it now (another program
+    // may have demoted, locked or deleted the account since the login).
+    // False: refused and told; a locked or deleted account is asked to log
+    // in. Without such a store the rights above answer, silently.
+    virtual bool verifie_droit(DroitRequis requis)
+    {
+        switch (requis) {
+        case DroitRequis::modification: return droit_edition();
+        case DroitRequis::reglages: return droit_reglages();
+        case DroitRequis::reinitialisation: return droit_usine();
+        case DroitRequis::approbation: return droit_approbation();
+        case DroitRequis::gestion_comptes: return false;
+        }
+        return false;
+    }
 
     // ---- options of the moment
     virtual bool numerotation_automatique() const = 0;

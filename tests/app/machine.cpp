@@ -162,6 +162,20 @@ void Machine::ajoute_compte(const CString& nom, const CString& mot_de_passe, int
     ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
 }
 
+void Machine::change_niveau(const CString& nom, int niveau) const
+{
+    CComptesUtilisateurs magasin(CString::FromUtf8(magasin_comptes().string()));
+    ASSERT_TRUE(magasin.charge_comptes_utilisateurs());
+    bool trouve = false;
+    for (CCompte_utilisateur& c : magasin.m_comptes)
+        if (c.m_nom_utilisateur == nom) {
+            c.m_niveau_acces = niveau;
+            trouve = true;
+        }
+    ASSERT_TRUE(trouve);
+    ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
+}
+
 void Machine::magasin_comptes_connexions(std::initializer_list<CompteTest> autres) const
 {
     magasin_deux_comptes();

@@ -79,6 +79,8 @@ public:
     void magasin_compte_integre() const;
     // A store with the built-in entry and one analyst.
     void magasin_deux_comptes() const;
+    // Another program's account console gives `nom` the level `niveau`.
+    void change_niveau(const CString& nom, int niveau) const;
     // Appends an account with a password set now to the store.
     void ajoute_compte(const CString& nom, const CString& mot_de_passe, int niveau) const;
     // The store of magasin_deux_comptes and `autres`, under the 15-minute
