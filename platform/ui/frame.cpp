@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/doc_template.h"
+#include "platform/ui/event_filter.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qt_convert.h"
 
@@ -550,10 +551,11 @@ void cascade_restored(QMdiArea* area)
 // After the active window went: the one last active before it takes its
 // place, maximised when the one that went was, so that the window in front
 // is always the active one (the toolkit may leave none active).
-void activate_next(QMdiArea* area, QMdiSubWindow* gone, bool maximised)
+// Answers the window that took its place, null when none did.
+QMdiSubWindow* activate_next(QMdiArea* area, QMdiSubWindow* gone, bool maximised)
 {
     if (!area || (area->activeSubWindow() && area->activeSubWindow() != gone))
-        return;
+        return area ? area->activeSubWindow() : nullptr;
     const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (qsizetype i = history.size(); i-- > 0;) {
         QMdiSubWindow* s = history[i];
@@ -563,8 +565,9 @@ void activate_next(QMdiArea* area, QMdiSubWindow* gone, bool maximised)
             s->showMaximized();
         area->setActiveSubWindow(s);
         s->raise();
-        return;
+        return s;
     }
+    return nullptr;
 }
 
 } // namespace
@@ -630,17 +633,19 @@ CMDIChildWnd::CMDIChildWnd()
 CMDIChildWnd::~CMDIChildWnd()
 {
     release_views();
-    QMdiArea* area = m_mdi ? m_mdi->mdi_area() : nullptr;
-    if (m_mdi)
-        m_mdi->remove_child(this);
+    CMDIFrameWnd* mdi = m_mdi;
+    QMdiArea* area = mdi ? mdi->mdi_area() : nullptr;
+    if (mdi)
+        mdi->remove_child(this);
     if (auto* sub = static_cast<ChildWindow*>(m_sub.data())) {
-        const bool was_active = area && (area->activeSubWindow() == sub || area->currentSubWindow() == sub);
+        const bool was_active = area && (area->activeSubWindow() == sub || area->currentSubWindow() == sub ||
+                                         mdi->m_active == sub);
         const bool maximised = sub->isMaximized();
         sub->detach();
         sub->hide();
         sub->deleteLater();
         if (was_active)
-            activate_next(area, sub, maximised);
+            mdi->m_active = activate_next(area, sub, maximised);
     } else {
         delete widget();
     }
@@ -698,7 +703,16 @@ CMDIFrameWnd::CMDIFrameWnd()
     m_area = new QMdiArea(window);
     window->setCentralWidget(m_area);
     set_widget(window);
-    QObject::connect(m_area, &QMdiArea::subWindowActivated, [this](QMdiSubWindow*) {
+    // Enabled again: the child made active meanwhile takes the keys.
+    new EventFilter(window, [this](QEvent* e) {
+        if (e->type() == QEvent::EnabledChange && main_window()->isEnabled() && m_active &&
+            m_area->activeSubWindow() != m_active)
+            m_area->setActiveSubWindow(m_active);
+        return false;
+    });
+    QObject::connect(m_area, &QMdiArea::subWindowActivated, [this](QMdiSubWindow* sub) {
+        if (sub)
+            m_active = sub;
         refresh_main_title(m_area);
         if (CMDIChildWnd* child = MDIGetActive(); child && child->GetActiveView())
             child->GetActiveView()->OnActivateView(true, child->GetActiveView(), nullptr);
@@ -735,21 +749,28 @@ void CMDIFrameWnd::remove_child(CMDIChildWnd* child)
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
 {
-    QMdiSubWindow* active = m_area->activeSubWindow();
-    if (!active && !m_children.empty()) {
-        // Without a focused window (offscreen) the current one counts.
-        active = m_area->currentSubWindow();
-    }
-    for (CMDIChildWnd* c : m_children)
-        if (c->m_sub == active)
-            return c;
-    return nullptr;
+    const auto child_of = [this](const QMdiSubWindow* sub) -> CMDIChildWnd* {
+        for (CMDIChildWnd* c : m_children)
+            if (sub && c->m_sub == sub)
+                return c;
+        return nullptr;
+    };
+    if (CMDIChildWnd* c = child_of(m_area->activeSubWindow()))
+        return c;
+    // The toolkit may have none active: a disabled main window refused it,
+    // or no window has the focus (offscreen). The one last made active
+    // counts, else the toolkit's current one.
+    if (CMDIChildWnd* c = child_of(m_active))
+        return c;
+    return m_children.empty() ? nullptr : child_of(m_area->currentSubWindow());
 }
 
 void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
 {
-    if (child && child->m_sub)
-        m_area->setActiveSubWindow(child->m_sub);
+    if (!child || !child->m_sub)
+        return;
+    m_active = child->m_sub;
+    m_area->setActiveSubWindow(child->m_sub);
 }
 
 CView* CMDIFrameWnd::GetActiveView() const

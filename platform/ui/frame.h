@@ -177,4 +177,9 @@ private:
 
     QMdiArea* m_area = nullptr;
     std::vector<CMDIChildWnd*> m_children;
+    // The window last made active, by the program or the user. A disabled
+    // main window (a robot's session) refuses the toolkit's activation;
+    // the child is active all the same and takes the toolkit's once the
+    // window is enabled again.
+    QPointer<QMdiSubWindow> m_active;
 };

@@ -69,6 +69,22 @@ struct ChaineRobot {
     CZentApp& app = a.app;
 };
 
+// A synthetic plate imported under the camera of `doc`; false when its
+// picture could not be written.
+inline bool plaque_importee(ChaineRobot& c, CCompteurDoc& doc)
+{
+    const fs::path image = c.m.racine() / "plaque.png";
+    if (!fs::exists(image)) {
+        synthetic::PlateSpec plaque;
+        plaque.size = 512;
+        plaque.random.count = 20;
+        if (synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG) <= 0)
+            return false;
+    }
+    doc.importe_fichier_image(from_fs_path(image));
+    return true;
+}
+
 // The chain's counter session with the lab's PCA set in its list and a
 // synthetic plate imported under the camera; null when one is missing.
 inline CCompteurDoc* plaque_pca_importee(ChaineRobot& c)
@@ -81,12 +97,5 @@ inline CCompteurDoc* plaque_pca_importee(ChaineRobot& c)
     pca.m_milieu = MILIEU_PCA_TSA_FOND_BLANC;
     liste_parametres_compteur().ajoute(std::make_unique<Cparametre>(pca));
     vue->remplit_liste_parametres();
-    synthetic::PlateSpec plaque;
-    plaque.size = 512;
-    plaque.random.count = 20;
-    const fs::path image = c.m.racine() / "plaque.png";
-    if (synthetic::make_plate(plaque).image.enregistre_image(from_fs_path(image), FORMAT_IMAGE_PNG) <= 0)
-        return nullptr;
-    doc->importe_fichier_image(from_fs_path(image));
-    return doc;
+    return plaque_importee(c, *doc) ? doc : nullptr;
 }

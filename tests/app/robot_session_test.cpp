@@ -21,12 +21,12 @@
 namespace {
 
 // The chain started, greeted, with a plate under the camera whose LIMS rows
-// R7 and R8 take the count.
+// R7, R8 and R9 take the count.
 struct ChainePrete {
     ChainePrete() : c("UFCAutoField=ufc_auto\n")
     {
         c.source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('R7', 'PCA', '1/100'),"
-                         " ('R8', 'PCA', '1/10')");
+                         " ('R8', 'PCA', '1/10'), ('R9', 'PCA', '1/10')");
     }
     void demarre(bool avec_plaque = true)
     {
@@ -58,16 +58,28 @@ std::vector<fs::path> sessions_enregistrees(const fs::path& dossier)
 } // namespace
 
 // While the second plate's count waits for the camera to settle (a wait
-// that serves the window's events), the robot removes the plate and says
-// goodbye, or goes away. Those events once ran inside the wait: the plate
-// removed saved and closed the session, and the count then ran on its
+// that serves the window's events), the robot removes the plate (and stays,
+// or says goodbye), or goes away. Those events once ran inside the wait: the
+// plate removed saved and closed the session, and the count then ran on its
 // destroyed settings form (a crash). Now they wait for the plate's command:
 // the plate is counted and recorded in its session (its LIMS row has the
-// count), then the session is saved and closed.
+// count), then the session is saved and closed and a new empty one is the
+// active session, also while the robot's session keeps the window disabled
+// (it once had none active, and the next cycle found no session). The next
+// cycle is answered and recorded there.
 TEST(SessionRobot, ThePlateRemovedOrTheRobotGoneDuringACountWaitsForTheRecord)
 {
-    for (const bool perte : {false, true}) {
-        SCOPED_TRACE(perte ? "the connection lost" : "the plate removed and the farewell");
+    enum class Fin { retiree, au_revoir, perte };
+    const struct {
+        Fin fin;
+        const char* nom;
+    } cas[] = {
+        {Fin::retiree, "the plate removed, the robot staying"},
+        {Fin::au_revoir, "the plate removed and the farewell"},
+        {Fin::perte, "the connection lost"},
+    };
+    for (const auto& [fin, nom] : cas) {
+        SCOPED_TRACE(nom);
         ChainePrete p;
         ASSERT_NO_FATAL_FAILURE(p.demarre());
         ChaineRobot& c = p.c;
@@ -83,35 +95,61 @@ TEST(SessionRobot, ThePlateRemovedOrTheRobotGoneDuringACountWaitsForTheRecord)
         c.m.pendant_attente = [&](int) {
             if (attentes++ > 0)
                 return;
-            if (perte) {
+            if (fin == Fin::perte) {
                 c.robot.ferme_client();
                 ASSERT_TRUE(c.robot.attend_connexion(2));
             } else {
                 // The number after them tells that the link has read them.
-                c.robot.ecrit("#REMOVED$#BYE$#NUMBER,S$");
+                c.robot.ecrit(fin == Fin::retiree ? "#REMOVED$#NUMBER,S$" : "#REMOVED$#BYE$#NUMBER,S$");
                 ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,S$"));
             }
             // What a real wait serves meanwhile.
             wait_handling_events(0);
             traite_evenements();
         };
-        if (perte)
+        if (fin == Fin::perte)
             c.m.hote.expect_box(IDS_ROBOT_ECHEC, IDOK);
         c.robot.ecrit("#PLACE$");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions_enregistrees(c.sca).empty(); }, 5000));
         traite_evenements();
+        c.m.pendant_attente = {};
         EXPECT_TRUE(c.m.hote.done());
         EXPECT_EQ(attentes, 1);
+        EXPECT_EQ(c.app.cadre_principal()->main_window()->isEnabled(), fin != Fin::retiree);
 
         // The plate was recorded before its session closed: its row has the
-        // count, and the session was saved once, after it.
+        // count, and the session was saved once, after it; the new session
+        // is the active one, empty.
         EXPECT_NE(valeur_sqlite(c.source.base(), "SELECT ufc_auto FROM resultats WHERE sample = 'R8'"), "NULL");
         ASSERT_EQ(sessions_enregistrees(c.sca).size(), 1u);
-        const std::string trace = journal_robot(c.sca);
+        ASSERT_EQ(c.app.modele_compteur()->documents().size(), 1u);
+        auto* nouveau = dynamic_cast<CCompteurDoc*>(c.app.document_actif());
+        ASSERT_NE(nouveau, nullptr);
+        EXPECT_EQ(nouveau, c.app.modele_compteur()->documents().front().get());
+        EXPECT_EQ(nouveau->nombre_echantillons(), 0);
+        EXPECT_TRUE(nouveau->GetPathName().IsEmpty());
+        std::string trace = journal_robot(c.sca);
         EXPECT_EQ(occurrences(trace, " : On entre dans la fonction comptage\r\n"), 2);
         EXPECT_EQ(occurrences(trace, " : On sort de la fonction comptage\r\n"), 2);
 
-        c.m.pendant_attente = {};
+        // The next cycle (greeted again after the farewell or the new
+        // connection) is answered and recorded in the new session.
+        if (fin != Fin::retiree) {
+            ASSERT_NO_FATAL_FAILURE(c.salue());
+        }
+        ASSERT_TRUE(plaque_importee(c, *nouveau));
+        ASSERT_NO_FATAL_FAILURE(p.numero("R9"));
+        c.robot.ecrit("#PLACE$");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nouveau->nombre_echantillons() == 1; }, 5000));
+        ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,R9$#DONE$#COUNT,"));
+        traite_evenements();
+        EXPECT_EQ(nouveau->echantillons().back()->m_numero, CString(u"R9"));
+        EXPECT_NE(valeur_sqlite(c.source.base(), "SELECT ufc_auto FROM resultats WHERE sample = 'R9'"), "NULL");
+        trace = journal_robot(c.sca);
+        EXPECT_EQ(occurrences(trace, " : reception : #NUMBER,R9$\r\n"), 1) << trace;
+        EXPECT_EQ(occurrences(trace, " : On sort de la fonction comptage\r\n"), 3);
+
+        c.m.hote.expect_box(61709, IDNO);
         c.app.ferme_programme();
         c.app.ExitInstance();
     }
