@@ -60,6 +60,13 @@ const Ecritures ECRITURES[] = {
              std::vector<std::unique_ptr<CEchantillon_antibio>> echantillons;
              CDocument_echantillons doc;
              PositionsSessionAntibio positions;
+             std::vector<const CEchantillon_antibio*> liste() const
+             {
+                 std::vector<const CEchantillon_antibio*> l;
+                 for (const auto& e : echantillons)
+                     l.push_back(e.get());
+                 return l;
+             }
          };
          auto etat = std::make_shared<Etat>();
          etat->echantillons.push_back(echantillon_antibio_test(u"B1", 3));
@@ -70,14 +77,14 @@ const Ecritures ECRITURES[] = {
          const auto ajoute = [etat, chemin](const char16_t* numero) {
              return [etat, chemin, numero] {
                  etat->echantillons.push_back(echantillon_antibio_test(numero, 3));
-                 ajoute_echantillon_session(chemin, *etat->echantillons.back(), etat->doc, etat->positions);
+                 ajoute_echantillon_session(chemin, etat->liste(), etat->doc, etat->positions);
                  note_empreinte_session_ajout(chemin, etat->positions.dernier, etat->positions.nombre);
              };
          };
          const auto reecrit = [etat, chemin](const char16_t* commentaire) {
              return [etat, chemin, commentaire] {
                  etat->echantillons.back()->m_commentaire = commentaire;
-                 reecrit_dernier_echantillon_session(chemin, *etat->echantillons.back(), etat->doc, etat->positions);
+                 reecrit_dernier_echantillon_session(chemin, etat->liste(), etat->doc, etat->positions);
                  note_empreinte_session_ajout(chemin, etat->positions.dernier, etat->positions.nombre);
              };
          };
