@@ -14,6 +14,7 @@
 #include "resource_ids.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/holes.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
         if (ec)
             GTEST_SKIP() << "this file system keeps no sparse file of that length: " << ec.message();
         // Told without hashing: what the file system says of its holes.
-        if (c.creuse && !session_creuse(chemin))
+        if (c.creuse && !holes_told(session))
             GTEST_SKIP() << "this file system tells no holes";
         EXPECT_EQ(session_creuse(chemin), c.creuse);
         write_file(to_fs_path(chemin_empreinte(chemin)),
@@ -234,7 +235,7 @@ TEST(EmpreinteSession, ManyHolesThatTogetherPassTheBoundAreToldAtOnce)
         ::close(fd);
         if (!fait)
             GTEST_SKIP() << "this file system keeps no sparse file of that length";
-        if (c.creuse && !session_creuse(chemin))
+        if (c.creuse && !holes_told(session))
             GTEST_SKIP() << "this file system tells no holes";
         EXPECT_EQ(session_creuse(chemin), c.creuse);
         if (!c.creuse)
