@@ -83,16 +83,22 @@ void ajoute_origine(OriginesImage& origines, OrigineImage origine)
 void reporte_origines(OriginesImage& origines, const OrigineImage& avant, const OrigineImage& apres,
                       std::uint64_t jusqua)
 {
+    // The same file changed in place never comes back as it was; a new
+    // file may give way to the former one again (a write undone), whose
+    // places then stay behind the new ones.
+    const bool sur_place = apres.appareil == avant.appareil && apres.inode == avant.inode;
     OriginesImage reportees;
-    for (const OrigineImage& o : origines)
+    for (OrigineImage& o : origines)
         if (o.appareil == avant.appareil && o.inode == avant.inode && o.longueur == avant.longueur &&
             o.modification_ns == avant.modification_ns && o.position + static_cast<std::uint64_t>(o.taille) <= jusqua) {
             OrigineImage r = apres;
             r.position = o.position;
             r.taille = o.taille;
-            reportees.push_back(std::move(r));
+            if (sur_place)
+                o = std::move(r);
+            else
+                reportees.push_back(std::move(r));
         }
-    // The former places stay behind them: a write undone puts that file back.
     for (auto r = reportees.rbegin(); r != reportees.rend(); ++r)
         ajoute_origine(origines, std::move(*r));
 }
