@@ -481,7 +481,7 @@ IssueModification CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
     const PositionsSessionAntibio avant = m_positions;
     const auto ecrit = [&] {
         try {
-            ecriture(chemin, m_echantillons.back(), doc, m_positions, ouvre_fichier_disque);
+            ecriture(chemin, m_echantillons.echantillons(), doc, m_positions, ouvre_fichier_disque);
         } catch (const CException&) {
             m_positions = avant;
             return false;

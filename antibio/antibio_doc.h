@@ -354,8 +354,8 @@ private:
     EnteteSessionAntibio entete() const;
     bool fichier_contient(int echantillons) const;
     void audit(int string_id, const CString& chemin);
-    using EcritureIncrementale = void (*)(const CString&, const CEchantillon_antibio&, CDocument_echantillons&,
-                                          PositionsSessionAntibio&, const OuvreFichier&);
+    using EcritureIncrementale = void (*)(const CString&, const std::vector<const CEchantillon_antibio*>&,
+                                          CDocument_echantillons&, PositionsSessionAntibio&, const OuvreFichier&);
     // Appends or rewrites the last sample; false when the file could not
     // take it (the caller then saves in full).
     IssueModification ecrit_dernier(EcritureIncrementale ecriture);

@@ -9,6 +9,7 @@
 #include "platform/core/regular_file.h"
 
 #include <array>
+#include <optional>
 #include <set>
 
 namespace {
@@ -242,42 +243,85 @@ std::unique_ptr<CFile> ouvre_fichier_disque(const CString& chemin, UINT drapeaux
     return std::make_unique<CFile>(chemin, drapeaux);
 }
 
+namespace {
+
+// The places of pictures a store writes are noted on its records for as
+// long as it runs (not for a recovery copy, which keeps no record's place).
+class PlacesNotees {
+public:
+    explicit PlacesNotees(CDocument_echantillons& doc) : m_doc(doc)
+    {
+        m_doc.m_places_ecrites = m_doc.m_images_exigees ? &m_places : nullptr;
+    }
+    ~PlacesNotees() { m_doc.m_places_ecrites = nullptr; }
+    PlacesNotees(const PlacesNotees&) = delete;
+    PlacesNotees& operator=(const PlacesNotees&) = delete;
+
+    // Once the file at `chemin` is final, `avant` having been its identity
+    // before the write and its bytes before `jusqua` kept: every record's
+    // picture can be had again from it, the pictures written and those
+    // that stood in the kept bytes.
+    void note(const CString& chemin, const std::vector<const CEchantillon_antibio*>& echantillons,
+              const std::optional<OrigineImage>& avant, std::uint64_t jusqua)
+    {
+        OrigineImage apres;
+        if (avant && identite_session(chemin.ToUtf8(), apres))
+            for (const CEchantillon_antibio* e : echantillons)
+                reporte_origines(e->m_origines_image, *avant, apres, jusqua);
+        note_places_images(m_places, chemin);
+    }
+
+private:
+    CDocument_echantillons& m_doc;
+    std::vector<PlaceImageEcrite> m_places;
+};
+
+std::optional<OrigineImage> identite_avant(const CString& chemin)
+{
+    OrigineImage avant;
+    if (!identite_session(chemin.ToUtf8(), avant))
+        return std::nullopt;
+    return avant;
+}
+
+} // namespace
+
 PositionsSessionAntibio enregistre_session_antibio(const CString& chemin, const EnteteSessionAntibio& entete,
                                                    const std::vector<const CEchantillon_antibio*>& echantillons,
                                                    CDocument_echantillons& doc, const OuvreFichier& ouvre)
 {
     std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    std::vector<PlaceImageEcrite> places;
     try {
+        PlacesNotees places(doc);
         CArchive ar(fichier.get(), CArchive::store | CArchive::bNoFlushOnDelete);
-        doc.m_places_ecrites = doc.m_images_exigees ? &places : nullptr;
         const PositionsSessionAntibio p = ecrit_session_antibio(ar, entete, echantillons, doc);
-        doc.m_places_ecrites = nullptr;
         ar.Close();
         fichier->Close();
         // The records' pictures can be had again from the new file.
-        note_places_images(places, chemin);
+        places.note(chemin, echantillons, std::nullopt, 0);
         return p;
     } catch (...) {
-        doc.m_places_ecrites = nullptr;
         fichier->Abort();
         throw;
     }
 }
 
-void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
+void ajoute_echantillon_session(const CString& chemin, const std::vector<const CEchantillon_antibio*>& echantillons,
                                 CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                 const OuvreFichier& ouvre)
 {
+    const CEchantillon_antibio& echantillon = *echantillons.back();
     verifie_chiffres_a_ecrire(std::array{&echantillon}, chemin);
     verifie_images_a_ecrire(std::array{&echantillon}, doc, chemin);
     std::unique_ptr<CFile> fichier = ouvre(chemin, CFile::modeReadWrite | CFile::shareExclusive);
+    const std::optional<OrigineImage> avant = identite_avant(chemin);
     PositionsSessionAntibio p = positions;
     // The record after the last counted one, over anything an interrupted
     // append left; on disk before the count says it is there.
     fichier->SetLength(p.fin);
     fichier->Seek(static_cast<std::int64_t>(p.fin), CFile::begin);
     doc.m_version = VERSION_SESSION_ANTIBIO;
+    PlacesNotees places(doc);
     {
         CArchive ar(fichier.get(), CArchive::store | CArchive::bNoFlushOnDelete);
         p.dernier = p.fin;
@@ -291,16 +335,21 @@ void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibi
     }
     fichier->Flush();
     fichier->Close();
+    // The bytes before the former end are as they were, but the count.
+    places.note(chemin, echantillons, avant, positions.fin);
     p.echantillons += 1;
     positions = p;
 }
 
-void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
+void reecrit_dernier_echantillon_session(const CString& chemin,
+                                         const std::vector<const CEchantillon_antibio*>& echantillons,
                                          CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                          const OuvreFichier& ouvre)
 {
+    const CEchantillon_antibio& echantillon = *echantillons.back();
     verifie_chiffres_a_ecrire(std::array{&echantillon}, chemin);
     verifie_images_a_ecrire(std::array{&echantillon}, doc, chemin);
+    const std::optional<OrigineImage> avant = identite_avant(chemin);
     std::unique_ptr<CFile> nouveau = ouvre(chemin, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     try {
         PositionsSessionAntibio p = positions;
@@ -317,12 +366,15 @@ void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantill
             }
         }
         doc.m_version = VERSION_SESSION_ANTIBIO;
+        PlacesNotees places(doc);
         CArchive ar(nouveau.get(), CArchive::store | CArchive::bNoFlushOnDelete);
         ecrit_echantillon(ar, echantillon, doc);
         ar.Flush();
         p.fin = nouveau->GetPosition();
         ar.Close();
         nouveau->Close();
+        // The new file holds the former bytes before the last record.
+        places.note(chemin, echantillons, avant, p.dernier);
         positions = p;
     } catch (...) {
         nouveau->Abort();

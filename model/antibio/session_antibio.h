@@ -86,16 +86,23 @@ PositionsSessionAntibio enregistre_session_antibio(const CString& chemin, const 
                                                    CDocument_echantillons& doc,
                                                    const OuvreFichier& ouvre = ouvre_fichier_disque);
 
-// Appends `echantillon` to a file whose positions are `positions` (a file in
-// the latest layout) and updates them. On a failure the file still holds its
-// counted records and the positions are unchanged; the bytes written past
-// them are cut back by the session store (ModificationAjoutSession).
-void ajoute_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
+// The incremental writes take the session's list and write its last
+// sample; every record's picture is then noted as had again from the file
+// written (the earlier records' from the bytes kept), so that a later save
+// finds it there.
+
+// Appends the last of `echantillons` to a file whose positions are
+// `positions` (a file in the latest layout, holding the others) and updates
+// them. On a failure the file still holds its counted records and the
+// positions are unchanged; the bytes written past them are cut back by the
+// session store (ModificationAjoutSession).
+void ajoute_echantillon_session(const CString& chemin, const std::vector<const CEchantillon_antibio*>& echantillons,
                                 CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                 const OuvreFichier& ouvre = ouvre_fichier_disque);
 
-// Replaces the file's last record by `echantillon` (longer or shorter) and
-// updates the positions; on a failure the former file stays.
-void reecrit_dernier_echantillon_session(const CString& chemin, const CEchantillon_antibio& echantillon,
+// Replaces the file's last record by the last of `echantillons` (longer or
+// shorter) and updates the positions; on a failure the former file stays.
+void reecrit_dernier_echantillon_session(const CString& chemin,
+                                         const std::vector<const CEchantillon_antibio*>& echantillons,
                                          CDocument_echantillons& doc, PositionsSessionAntibio& positions,
                                          const OuvreFichier& ouvre = ouvre_fichier_disque);

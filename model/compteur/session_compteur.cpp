@@ -78,14 +78,19 @@ void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int ec
     ar << static_cast<std::int32_t>(m_echantillons.m_elements.size());
     ar << m_date_creation << m_heure_creation << m_utilisateur_creation << m_commentaire_creation;
     m_document.m_places_ecrites = &m_places_images;
+    // A picture lost since the check above refuses the write too, unless
+    // the copy keeps what it can.
+    m_document.m_images_exigees = images_exigees;
     try {
         for (const auto& echantillon : m_echantillons.m_elements)
             echantillon->serialise(ar, &m_document);
     } catch (...) {
         m_document.m_places_ecrites = nullptr;
+        m_document.m_images_exigees = true;
         throw;
     }
     m_document.m_places_ecrites = nullptr;
+    m_document.m_images_exigees = true;
     ar.Flush();
     m_longueur_fichier = ar.GetFile()->GetPosition();
 }
@@ -304,12 +309,7 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
         if (avant_connu && identite_session(fichier.GetFilePath().ToUtf8(), apres))
             for (const auto& echantillon : m_echantillons.m_elements)
                 for (CImage_echantillon& image : echantillon->m_images)
-                    for (OrigineImage& o : image.origines)
-                        if (o.appareil == avant.appareil && o.inode == avant.inode && o.longueur == avant.longueur &&
-                            o.modification_ns == avant.modification_ns) {
-                            o.longueur = apres.longueur;
-                            o.modification_ns = apres.modification_ns;
-                        }
+                    reporte_origines(image.origines, avant, apres, longueur);
         note_images_ecrites(fichier.GetFilePath());
         return true;
     } catch (...) {

@@ -177,6 +177,7 @@ void CEchantillon_antibio::ecrit(CArchive& ar, const CDocument_echantillons& doc
         ecrit_ligne(ar, i);
     CImage_sortante image;
     image.prepare(m_chemin_image, m_taille_image, doc.m_images_incluses, m_image_en_memoire, &m_origines_image);
+    refuse_image_perdue(image, ar, doc, m_numero);
     ar << image.chemin() << image.taille();
     ar << m_hauteur_image << m_largeur_image << m_date_analyse << m_heure_analyse << m_champ_mm;
     ar << m_norme << m_libelle_regles;
@@ -185,8 +186,7 @@ void CEchantillon_antibio::ecrit(CArchive& ar, const CDocument_echantillons& doc
     OrigineImage ou;
     image.ecrit_octets(ar, doc.m_places_ecrites ? &ou : nullptr);
     if (doc.m_places_ecrites && ou.taille > 0)
-        doc.m_places_ecrites->push_back(
-            {&const_cast<CEchantillon_antibio&>(*this).m_origines_image, ou.position, ou.taille});
+        doc.m_places_ecrites->push_back({&m_origines_image, ou.position, ou.taille});
 }
 
 void CEchantillon_antibio::lit_ligne(CArchive& ar, int i, int version)

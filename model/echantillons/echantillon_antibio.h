@@ -52,8 +52,9 @@ public:
     int m_taille_image = 0;
     // The picture a session file gave when no file could be written for it.
     std::shared_ptr<const ImageEnMemoire> m_image_en_memoire;
-    // Where the picture's bytes stand in session files read or written.
-    OriginesImage m_origines_image;
+    // Where the picture's bytes stand in session files read or written: not
+    // the record's content, kept up to date by every store of it.
+    mutable OriginesImage m_origines_image;
     CVignette m_vignettes[2];  // thumbnails; never copied
     int m_nombre_zones = 0;
     int m_rayon_disques = 0;

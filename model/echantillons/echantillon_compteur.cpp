@@ -400,6 +400,7 @@ void CEchantillon_compteur::ecrit(CArchive& ar, const CDocument_echantillons& do
     for (int k = 0; k < 2; ++k) {
         images[k].prepare(m_images[k].chemin, m_images[k].taille, doc.m_images_incluses, m_images[k].en_memoire,
                           &m_images[k].origines);
+        refuse_image_perdue(images[k], ar, doc, m_numero);
         ar << images[k].chemin() << images[k].taille();
     }
     ar << m_hauteur_image << m_largeur_image << m_statut_limite_total << m_statut_limite_caracteristique;

@@ -80,6 +80,29 @@ void ajoute_origine(OriginesImage& origines, OrigineImage origine)
         origines.resize(GARDEES);
 }
 
+void reporte_origines(OriginesImage& origines, const OrigineImage& avant, const OrigineImage& apres,
+                      std::uint64_t jusqua)
+{
+    // The same file changed in place never comes back as it was; a new
+    // file may give way to the former one again (a write undone), whose
+    // places then stay behind the new ones.
+    const bool sur_place = apres.appareil == avant.appareil && apres.inode == avant.inode;
+    OriginesImage reportees;
+    for (OrigineImage& o : origines)
+        if (o.appareil == avant.appareil && o.inode == avant.inode && o.longueur == avant.longueur &&
+            o.modification_ns == avant.modification_ns && o.position + static_cast<std::uint64_t>(o.taille) <= jusqua) {
+            OrigineImage r = apres;
+            r.position = o.position;
+            r.taille = o.taille;
+            if (sur_place)
+                o = std::move(r);
+            else
+                reportees.push_back(std::move(r));
+        }
+    for (auto r = reportees.rbegin(); r != reportees.rend(); ++r)
+        ajoute_origine(origines, std::move(*r));
+}
+
 bool identite_session(const std::string& session, OrigineImage& origine)
 {
     struct stat etat {};
@@ -189,6 +212,13 @@ void CImage_sortante::ecrit_octets(CArchive& ar, OrigineImage* place)
         ar.Write(m_memoire->octets.data(), static_cast<UINT>(m_taille));
     }
     m_memoire.reset();
+}
+
+void refuse_image_perdue(const CImage_sortante& image, const CArchive& ar, const CDocument_echantillons& doc,
+                         const CString& numero)
+{
+    if (image.perdue() && doc.m_images_exigees)
+        throw CImageIntrouvable(ar.GetFile() ? ar.GetFile()->GetFilePath() : CString(), numero);
 }
 
 bool image_disponible(const CString& chemin, int taille, const std::shared_ptr<const ImageEnMemoire>& memoire,

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CArchive;
+struct CDocument_echantillons;
 
 // A copy of `texte` usable in a file name: \ / " : ? * < > | become '-'.
 CString nettoie_nom_fichier(const CString& texte);
@@ -66,6 +67,13 @@ struct OrigineImage {
 using OriginesImage = std::vector<OrigineImage>;
 void ajoute_origine(OriginesImage& origines, OrigineImage origine);
 
+// After a write that left the bytes before `jusqua` of the session file
+// `avant` describes as they were (a record appended after them, or a new
+// file made of them and a rewritten last record, now `apres`): the pictures
+// that stood there can be had again from the file as it is now.
+void reporte_origines(OriginesImage& origines, const OrigineImage& avant, const OrigineImage& apres,
+                      std::uint64_t jusqua);
+
 // The file at `session` as it is now, for an origin: false when it cannot
 // be looked at.
 bool identite_session(const std::string& session, OrigineImage& origine);
@@ -103,6 +111,13 @@ private:
     bool m_perdue = false;
     std::shared_ptr<const ImageEnMemoire> m_memoire;
 };
+
+// At the very write of a record: a picture it holds that can be had from
+// nowhere any more (lost since the session's check) refuses the write,
+// naming the sample, rather than leave an empty entry where it was; a
+// store that keeps what it can (a recovery copy) writes the entry empty.
+void refuse_image_perdue(const CImage_sortante& image, const CArchive& ar, const CDocument_echantillons& doc,
+                         const CString& numero);
 
 // Whether the picture a record holds (its working file `chemin` of `taille`
 // bytes, its bytes in memory, its origins) can be stored whole.

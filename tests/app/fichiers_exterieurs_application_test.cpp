@@ -22,6 +22,7 @@
 #include "platform/ui/doc.h"
 #include "tests/support/files.h"
 #include "tests/support/held_lock.h"
+#include "tests/support/image_ecrite.h"
 #include "tests/support/image_files.h"
 #include "tests/support/outside_files.h"
 #include "resource_ids.h"
@@ -241,6 +242,10 @@ fs::path image_gardee(const fs::path& dossier)
 {
     const fs::path chemin = dossier / "plate.png";
     EXPECT_TRUE(synthetic::write_png(chemin, synthetic::pattern_picture(8, 8), synthetic::PngForm::rgb));
+    // As the program writes a sample's picture: only such a file goes into
+    // a session (the writer refuses a record whose picture is had from
+    // nowhere).
+    note_image_du_programme(chemin);
     return chemin;
 }
 

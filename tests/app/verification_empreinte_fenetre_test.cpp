@@ -11,14 +11,18 @@
 #include "platform/core/file_lock.h"
 #include "resource_ids.h"
 #include "tests/support/files.h"
+#include "tests/support/holes.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -59,6 +63,7 @@ struct Cas {
     const char* nom;
     std::uint64_t longueur;  // of the session once its sparse tail is added
     bool fin_systeme;        // the system ends the program while it checks
+    int trous = 0;           // else: this many holes of `longueur`, each followed by a byte
 };
 
 const Cas CAS[] = {
@@ -67,7 +72,33 @@ const Cas CAS[] = {
     {"a 1 GiB sparse tail, SIGTERM while it is checked", std::uint64_t{1} << 30, true},
     // A hole no session the program writes holds: told without hashing it.
     {"a 40 GB sparse tail", 40'000'000'000ULL, false},
+    // Holes that together hold more zeros than a session can, each shorter
+    // than that: told without hashing them too.
+    {"eight holes of 7 GiB, each followed by a byte", std::uint64_t{7} << 30, false, 8},
 };
+
+// Adds the case's sparse part to `session`; its length then, nothing when
+// the file system keeps no such file.
+std::optional<std::uint64_t> ajoute_trous(const fs::path& session, const Cas& c)
+{
+    if (c.trous == 0) {
+        std::error_code ec;
+        fs::resize_file(session, c.longueur, ec);
+        return ec ? std::nullopt : std::optional<std::uint64_t>(c.longueur);
+    }
+    const int fd = ::open(session.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::uint64_t fin = fs::file_size(session);
+    bool fait = true;
+    for (int t = 0; t < c.trous && fait; ++t) {
+        fin += c.longueur;
+        fait = ::pwrite(fd, "x", 1, static_cast<off_t>(fin)) == 1;
+        ++fin;
+    }
+    ::close(fd);
+    return fait ? std::optional<std::uint64_t>(fin) : std::nullopt;
+}
 
 } // namespace
 
@@ -84,15 +115,14 @@ TEST(VerificationEmpreinteFenetre, ALongSessionOpenedFromTheMenuKeepsTheWindowSe
         fs::create_directories(dossier);
         const fs::path session = dossier / "longue.sca";
         fs::copy_file(fs::path(ZENT_SOURCE_DIR) / "tests/model/echantillons/anciennes/deux.sca", session);
-        std::error_code ec;
-        fs::resize_file(session, c.longueur, ec);
-        if (ec)
-            GTEST_SKIP() << "this file system keeps no sparse file of that length: " << ec.message();
-        if (c.longueur > OCTETS_ZEROS_MAX_SESSION && !session_creuse(from_fs_path(session)))
+        const std::optional<std::uint64_t> longueur = ajoute_trous(session, c);
+        if (!longueur)
+            GTEST_SKIP() << "this file system keeps no sparse file of that length";
+        if (*longueur > OCTETS_ZEROS_MAX_SESSION && !holes_told(session))
             GTEST_SKIP() << "this file system tells no holes";
         // A digest in the program's form stating that length.
         const fs::path empreinte = to_fs_path(chemin_empreinte(from_fs_path(session)));
-        write_file(empreinte, "ZENT session digest 1\nlength " + std::to_string(c.longueur) + "\nsha256 " +
+        write_file(empreinte, "ZENT session digest 1\nlength " + std::to_string(*longueur) + "\nsha256 " +
                                   std::string(64, 'a') + "\n");
         const Etat session_avant = etat(session);
         const std::string empreinte_avant = read_file(empreinte);

@@ -255,18 +255,18 @@ TEST(SessionAntibio, AppendsAndRewritesKeepEverySample)
     PositionsSessionAntibio p = enregistre_session_antibio(chemin, entete(), pointeurs(samples), doc);
 
     samples.push_back(echantillon(u"2"));
-    ajoute_echantillon_session(chemin, samples.back(), doc, p);
+    ajoute_echantillon_session(chemin, pointeurs(samples), doc, p);
     EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2"}));
 
     // A shorter then a longer last sample, then an append after it.
     samples.back().m_commentaire = u"";
-    reecrit_dernier_echantillon_session(chemin, samples.back(), doc, p);
+    reecrit_dernier_echantillon_session(chemin, pointeurs(samples), doc, p);
     EXPECT_EQ(p.fin, fs::file_size(dossier / "s.bio"));
     samples.back().m_commentaire = CString(u'x', 300);
-    reecrit_dernier_echantillon_session(chemin, samples.back(), doc, p);
+    reecrit_dernier_echantillon_session(chemin, pointeurs(samples), doc, p);
     EXPECT_EQ(p.fin, fs::file_size(dossier / "s.bio"));
     samples.push_back(echantillon(u"3"));
-    ajoute_echantillon_session(chemin, samples.back(), doc, p);
+    ajoute_echantillon_session(chemin, pointeurs(samples), doc, p);
 
     const SessionAntibioLue lu = lit_chemin(chemin, doc);
     EXPECT_EQ(numeros(lu), (std::vector<CString>{u"1", u"2", u"3"}));
@@ -352,7 +352,7 @@ TEST(SessionAntibio, AnAppendNotKeptLeavesTheFormerBytes)
             chemin, p.fin, p.nombre,
             [&] {
                 try {
-                    ajoute_echantillon_session(chemin, samples.back(), doc, p, ouvre);
+                    ajoute_echantillon_session(chemin, pointeurs(samples), doc, p, ouvre);
                     return true;
                 } catch (const CFileException&) {
                     return false;
@@ -368,7 +368,7 @@ TEST(SessionAntibio, AnAppendNotKeptLeavesTheFormerBytes)
         EXPECT_TRUE(seul_fichier(dossier));
         EXPECT_TRUE(audit.entries.empty());
 
-        ajoute_echantillon_session(chemin, samples.back(), doc, p);
+        ajoute_echantillon_session(chemin, pointeurs(samples), doc, p);
         EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2", u"3"}));
     }
 }
@@ -390,13 +390,13 @@ TEST(SessionAntibio, FailedWritesLeaveEveryEarlierSample)
         EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2"}));
         EXPECT_TRUE(seul_fichier(dossier));
 
-        EXPECT_THROW(ajoute_echantillon_session(chemin, samples.back(), doc, p, defaillant(limite)), CFileException);
+        EXPECT_THROW(ajoute_echantillon_session(chemin, pointeurs(samples), doc, p, defaillant(limite)), CFileException);
         EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2"}));
         EXPECT_EQ(p.fin, avant.fin);
         EXPECT_TRUE(seul_fichier(dossier));
 
         samples[1].m_commentaire = CString(u'y', 200);
-        EXPECT_THROW(reecrit_dernier_echantillon_session(chemin, samples[1], doc, p, defaillant(limite)),
+        EXPECT_THROW(reecrit_dernier_echantillon_session(chemin, {&samples[0], &samples[1]}, doc, p, defaillant(limite)),
                      CFileException);
         const SessionAntibioLue lu = lit_chemin(chemin, doc);
         EXPECT_EQ(numeros(lu), (std::vector<CString>{u"1", u"2"}));
@@ -404,7 +404,7 @@ TEST(SessionAntibio, FailedWritesLeaveEveryEarlierSample)
         EXPECT_TRUE(seul_fichier(dossier));
 
         // The next append cuts what the failed one left and follows the last record.
-        ajoute_echantillon_session(chemin, samples.back(), doc, p);
+        ajoute_echantillon_session(chemin, pointeurs(samples), doc, p);
         EXPECT_EQ(numeros(lit_chemin(chemin, doc)), (std::vector<CString>{u"1", u"2", u"3"}));
         EXPECT_EQ(fs::file_size(dossier / "s.bio"), p.fin);
     }

@@ -725,7 +725,7 @@ TEST(ChiffresPlausibles, TheWritersRefuseWhatTheTableRefusesAndWriteNothing)
         EnteteSessionAntibio entete;
         EXPECT_THROW(enregistre_session_antibio(from_fs_path(bio), entete, {e.get()}, doc), CEchantillonNonEnregistrable);
         PositionsSessionAntibio positions;
-        EXPECT_THROW(ajoute_echantillon_session(from_fs_path(bio), *e, doc, positions), CEchantillonNonEnregistrable);
+        EXPECT_THROW(ajoute_echantillon_session(from_fs_path(bio), {e.get()}, doc, positions), CEchantillonNonEnregistrable);
         EXPECT_EQ(octets(bio), avant_bio);
     }
 }

@@ -198,6 +198,8 @@ TEST(EchantillonCompteur, PolygonsOfAPictureWithoutHeightKeepTheirValues)
     TempFolder dossier;
     CEchantillon_compteur e;
     remplit(e, CString(), CString());
+    // No picture: one the record held could be had from nowhere.
+    e.m_images[0] = e.m_images[1] = {};
     e.m_hauteur_image = 0;
     (*e.m_exclusions.begin())->operator[](0) = CPoint{1234, 55};
     CDocument_echantillons doc = document(641, dossier);
@@ -212,6 +214,7 @@ TEST(EchantillonCompteur, OutlineIsWrittenWithTheKindItsReaderGivesIt)
     TempFolder dossier;
     CEchantillon_compteur e;
     remplit(e, CString(), CString());
+    e.m_images[0] = e.m_images[1] = {};  // no picture, as above
     e.m_mire.m_type = MIRE_AUCUNE;  // a manual plate's outline is read as a circle
     CDocument_echantillons doc = document(641, dossier);
     CEchantillon_compteur relu;

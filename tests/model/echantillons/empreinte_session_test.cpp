@@ -14,6 +14,7 @@
 #include "resource_ids.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
+#include "tests/support/holes.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,13 @@ const Ecritures ECRITURES[] = {
              std::vector<std::unique_ptr<CEchantillon_antibio>> echantillons;
              CDocument_echantillons doc;
              PositionsSessionAntibio positions;
+             std::vector<const CEchantillon_antibio*> liste() const
+             {
+                 std::vector<const CEchantillon_antibio*> l;
+                 for (const auto& e : echantillons)
+                     l.push_back(e.get());
+                 return l;
+             }
          };
          auto etat = std::make_shared<Etat>();
          etat->echantillons.push_back(echantillon_antibio_test(u"B1", 3));
@@ -70,14 +78,14 @@ const Ecritures ECRITURES[] = {
          const auto ajoute = [etat, chemin](const char16_t* numero) {
              return [etat, chemin, numero] {
                  etat->echantillons.push_back(echantillon_antibio_test(numero, 3));
-                 ajoute_echantillon_session(chemin, *etat->echantillons.back(), etat->doc, etat->positions);
+                 ajoute_echantillon_session(chemin, etat->liste(), etat->doc, etat->positions);
                  note_empreinte_session_ajout(chemin, etat->positions.dernier, etat->positions.nombre);
              };
          };
          const auto reecrit = [etat, chemin](const char16_t* commentaire) {
              return [etat, chemin, commentaire] {
                  etat->echantillons.back()->m_commentaire = commentaire;
-                 reecrit_dernier_echantillon_session(chemin, *etat->echantillons.back(), etat->doc, etat->positions);
+                 reecrit_dernier_echantillon_session(chemin, etat->liste(), etat->doc, etat->positions);
                  note_empreinte_session_ajout(chemin, etat->positions.dernier, etat->positions.nombre);
              };
          };
@@ -177,7 +185,7 @@ TEST(EmpreinteSession, ALongSparseTailIsToldAtOnceAndAnEndStopsTheCheck)
         if (ec)
             GTEST_SKIP() << "this file system keeps no sparse file of that length: " << ec.message();
         // Told without hashing: what the file system says of its holes.
-        if (c.creuse && !session_creuse(chemin))
+        if (c.creuse && !holes_told(session))
             GTEST_SKIP() << "this file system tells no holes";
         EXPECT_EQ(session_creuse(chemin), c.creuse);
         write_file(to_fs_path(chemin_empreinte(chemin)),
@@ -227,7 +235,7 @@ TEST(EmpreinteSession, ManyHolesThatTogetherPassTheBoundAreToldAtOnce)
         ::close(fd);
         if (!fait)
             GTEST_SKIP() << "this file system keeps no sparse file of that length";
-        if (c.creuse && !session_creuse(chemin))
+        if (c.creuse && !holes_told(session))
             GTEST_SKIP() << "this file system tells no holes";
         EXPECT_EQ(session_creuse(chemin), c.creuse);
         if (!c.creuse)
