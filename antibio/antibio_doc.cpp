@@ -294,13 +294,8 @@ bool CAntibioDoc::DoSave(const CString& path, bool replace)
                 if (GetDocTemplate()->GetDocString(e, CDocTemplate::filterExt) && !e.IsEmpty())
                     extension = e.SpanExcluding(u";");
             }
-            if (proposition.IsEmpty() && replace) {
-                proposition = GetTitle();
-                const int coupe = proposition.FindOneOf(u":/\\");
-                if (coupe >= 0)
-                    proposition = proposition.Left(coupe);
-                proposition += extension;
-            }
+            if (proposition.IsEmpty() && replace)
+                proposition = nom_fichier_session(GetTitle(), extension);
             CString filtre_nom;
             FileChoice choix;
             choix.open = false;

@@ -57,6 +57,7 @@ ContexteExportTableur CRapportAntibioView::contexte_export()
     c.csv.dossier_documents_propose = hote.dossier_documents_propose();
     c.csv.marque_dossier_documents_propose = [&hote] { hote.marque_dossier_documents_propose(); };
     c.csv.trace = {&hote.audit(), hote.reglages().nom_utilisateur()};
+    c.csv.nom_propose = nom_fichier_export_session(doc->GetPathName(), doc->GetTitle(), u".csv");
     c.avertit_tableur_absent = [&hote] { hote.avertit_tableur_absent(); };
     return c;
 }

@@ -760,9 +760,14 @@ std::vector<CImageAntibioWnd::TexteDisque> CImageAntibioWnd::textes_disques(floa
         const CDisque_antibiotique& d = m_disques[i];
         if (d.x == 0)
             continue;
+        const double cx = d.x * double(s) - pan.x, cy = d.y * double(s) - pan.y;
+        // Every disc and ring as drawn now (a ring just dragged included),
+        // those of discs out of view too: their rings may reach into it.
+        espace.disques.push_back({cx, cy, m_rayon_disque * double(s)});
+        const double anneau = d.rayon_zone == 0 ? m_rayon_disque : d.rayon_zone;
+        espace.anneaux.push_back({cx, cy, anneau * double(s)});
         // A disc out of the part shown has no text: none is pulled into
         // view beside another disc's ring.
-        const double cx = d.x * double(s) - pan.x, cy = d.y * double(s) - pan.y;
         if (cx < espace.cadre.gauche || cy < espace.cadre.haut || cx >= espace.cadre.gauche + espace.cadre.largeur ||
             cy >= espace.cadre.haut + espace.cadre.hauteur)
             continue;

@@ -79,9 +79,11 @@ public:
     // The code (or number) and the diameter of every disc present (on the
     // screen, every disc whose centre is in the part shown), where the
     // drawing at scale `s` and pan `pan` on a canvas `cote` pixels square
-    // puts them (client pixels): beside the disc, inside the canvas and, on
-    // the screen (not `rapport`), clear of the controls drawn over it; a
-    // text that finds no place over no other is left out (no width).
+    // puts them (client pixels): beside the disc, inside the canvas, over
+    // no disc, across no ring's line where a place beside the disc allows
+    // it (so they follow a ring as it is dragged) and, on the screen (not
+    // `rapport`), clear of the controls drawn over it; a text that finds no
+    // place over no other is left out (no width).
     struct TexteDisque {
         int disque = 0;
         CString libelle, diametre;

@@ -346,17 +346,12 @@ bool CCompteurDoc::DoSave(const CString& chemin, bool remplace)
 
 CString CCompteurDoc::nom_fichier_propose() const
 {
-    CString nom = GetTitle();
-    const int coupe = nom.FindOneOf(u":/\\");
-    if (coupe >= 0)
-        nom = nom.Left(coupe);
     CString extension;
     if (GetDocTemplate() && GetDocTemplate()->GetDocString(extension, CDocTemplate::filterExt)) {
         if (const int point_virgule = extension.Find(u';'); point_virgule >= 0)
             extension = extension.Left(point_virgule);
-        nom += extension;
     }
-    return nom;
+    return nom_fichier_session(GetTitle(), extension);
 }
 
 bool CCompteurDoc::OnSaveDocument(const CString& chemin)

@@ -41,7 +41,8 @@ void CRapportCompteurView::exporte_tableur()
     contexte.titre.session = nom_session_export(doc->GetPathName(), doc->GetTitle());
     contexte.csv = {h.code_langue(), h.dossier_documents(), h.dossier_documents_propose(),
                     [&h] { h.marque_dossier_documents_propose(); },
-                    {&h.audit(), h.reglages().nom_utilisateur()}};
+                    {&h.audit(), h.reglages().nom_utilisateur()},
+                    nom_fichier_export_session(doc->GetPathName(), doc->GetTitle(), u".csv")};
     contexte.avertit_tableur_absent = [&h] { h.avertit_tableur_absent(); };
     ListeResultatsExportable liste(*this);
     ::exporte_tableur(liste, contexte);

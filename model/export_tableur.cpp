@@ -1,6 +1,7 @@
 #include "model/export_tableur.h"
 
 #include "model/cellule_csv.h"
+#include "model/compteur/nom_session.h"
 #include "model/reglages/nom_produit.h"
 #include "platform/core/clock_time.h"
 #include "platform/core/message_format.h"
@@ -178,6 +179,15 @@ CString nom_session_export(const CString& chemin, const CString& titre)
         return titre;
     const int barre = std::max(chemin.ReverseFind(u'/'), chemin.ReverseFind(u'\\'));
     return chemin.Mid(barre + 1);
+}
+
+CString nom_fichier_export_session(const CString& chemin, const CString& titre, const CString& extension)
+{
+    if (chemin.IsEmpty())
+        return nom_fichier_session(titre, extension);
+    const CString nom = nom_session_export(chemin, titre);
+    const int point = nom.ReverseFind(u'.');
+    return (point > 0 ? nom.Left(point) : nom) + extension;
 }
 
 CString libelle_operateur() { return load_string(IDS_NOM_OPERATEUR) + u" :"; }

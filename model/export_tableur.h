@@ -24,6 +24,12 @@ struct TitreExportTableur {
 // it was never saved.
 CString nom_session_export(const CString& chemin, const CString& titre);
 
+// The name an export's chooser offers for the session: the session's file
+// name, as Save session as offers it, with `extension` in place of its own;
+// for a session never saved, the name its first save offers, with
+// `extension`.
+CString nom_fichier_export_session(const CString& chemin, const CString& titre, const CString& extension);
+
 // "Operator name :", as the title block labels the user.
 CString libelle_operateur();
 

@@ -122,6 +122,7 @@ bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTe
     demande.default_extension = u".csv";
     if (!choix.dossier_documents_propose)
         demande.folder = choix.dossier_documents;
+    demande.file_name = choix.nom_propose;
     std::vector<CString> choisis;
     if (!ui_services().choose_file(demande, choisis) || choisis.empty())
         return false;

@@ -44,6 +44,8 @@ struct ChoixFichierCsv {
     std::function<void()> marque_dossier_documents_propose;
     // The file's line, and the workbook's.
     TraceExport trace;
+    // The name the chooser offers (a bare name; empty: none).
+    CString nom_propose;
 };
 
 struct ContexteExportTableur {

@@ -16,6 +16,12 @@ CString titre_horodate(std::chrono::system_clock::time_point instant)
     return titre.GetLength() > 128 ? titre.Left(128) : titre;
 }
 
+CString nom_fichier_session(const CString& titre, const CString& extension)
+{
+    const int coupe = titre.FindOneOf(u":/\\");
+    return (coupe >= 0 ? titre.Left(coupe) : titre) + extension;
+}
+
 CString chemin_session_dossier(const CString& dossier, const CString& titre)
 {
     const bool extension = titre.GetLength() >= 4 && titre.Right(4) == CString(u".sca");

@@ -169,7 +169,9 @@ bool CDialog_histo_session_modif::exporte_csv()
 {
     const ChoixFichierCsv choix{m_hote.code_langue(), m_hote.dossier_documents(), m_hote.dossier_documents_propose(),
                                 [this] { m_hote.marque_dossier_documents_propose(); },
-                                {&m_hote.audit(), m_hote.nom_utilisateur()}};
+                                {&m_hote.audit(), m_hote.nom_utilisateur()},
+                                // No name: the session's own goes to its results.
+                                {}};
     return ecrit_csv_choisi(choix, [this](CTextFileWrite& texte) {
         const CHorodatage maintenant;
         texte << u";" << load_string(IDS_DATE_DEUX_POINTS) << u";" << maintenant.date_texte() << u" "

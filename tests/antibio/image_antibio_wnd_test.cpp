@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 #include <QWidget>
 
 #include <cmath>
@@ -636,6 +637,103 @@ TEST_F(Canevas, ANarrowPaneShowsThePictureAtTheScaleOfItsMarksAndTheTextsInsideI
             EXPECT_LE(r.gauche + r.largeur, 300) << t.diametre.ToUtf8();
             EXPECT_LE(r.haut + r.hauteur, 480) << t.diametre.ToUtf8();
         }
+}
+
+// Where the canvas puts each disc's code (or number) and diameter, on a
+// 960-pixel picture shown at half size: inside the canvas, over no disc,
+// across no ring's line (its own or a neighbour's), none over another, and
+// beside its own disc; after a ring is dragged through the canvas's mouse
+// events, the texts move off its new line.
+TEST_F(Canevas, DiscTextsKeepOffDiscsAndRingLinesAtTheEdgesBesideNeighboursAndAfterADrag)
+{
+    struct Disque {
+        int x, y;
+        double rayon_zone;  // image pixels
+    };
+    struct Cas {
+        const char* quoi;
+        std::vector<Disque> disques;
+        // The ring's drag (client points: press, moves, release), if any.
+        std::vector<QPoint> glisse;
+        double rayon_apres = 0;
+    };
+    const Cas cas[] = {
+        {"disc at the top edge", {{480, 40, 70}, {480, 480, 90}}, {}},
+        {"disc at the bottom edge", {{480, 925, 70}, {480, 480, 90}}, {}},
+        {"disc at the left edge", {{38, 480, 70}, {480, 480, 90}}, {}},
+        {"disc at the right edge", {{925, 480, 70}, {480, 480, 90}}, {}},
+        {"disc in the top-left corner", {{40, 40, 60}, {480, 480, 90}}, {}},
+        {"neighbouring rings", {{300, 480, 120}, {560, 480, 200}}, {}},
+        {"small zone: texts on its line", {{480, 480, 60}}, {}},
+        {"ring dragged out", {{480, 480, 80}}, {{280, 240}, {290, 240}, {296, 240}}, 112},
+        {"ring dragged in", {{480, 480, 130}}, {{305, 240}, {290, 240}, {282, 240}}, 84},
+    };
+    canevas.m_environnement.droit_edition = [] { return true; };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        image = CSimple_image_DIB(960, 960, 24);
+        image.remplit(120);
+        CDisque_antibiotique d[NOMBRE_ANTIBIOTIQUES_MAX];
+        const int n = static_cast<int>(c.disques.size());
+        for (int i = 0; i < n; ++i) {
+            d[i].x = c.disques[static_cast<size_t>(i)].x;
+            d[i].y = c.disques[static_cast<size_t>(i)].y;
+            d[i].rayon_zone = c.disques[static_cast<size_t>(i)].rayon_zone;
+            d[i].categorie = 2;
+            d[i].drapeaux[DISQUE_INTERPRETE] = 1;
+            canevas.definit_textes_zone(i, i == 0 ? CString(u"AMC30") : CString(u"CIP5"), 10, 20, 0, 0, {}, {});
+        }
+        canevas.definit_nombre_antibiotiques(6);
+        canevas.definit_disques(d, 32, 6);
+        canevas.definit_image(&image, 88.9f, true, false);
+        canevas.initialise_zoom(true);
+        ASSERT_FLOAT_EQ(canevas.m_echelle, 0.5f);
+        CMemoryDC avant(480, 480);
+        canevas.OnPaint(avant, 480);
+        if (!c.glisse.empty()) {
+            QWidget* w = canevas.widget();
+            QTest::mousePress(w, Qt::LeftButton, {}, c.glisse.front());
+            ASSERT_EQ(canevas.m_etat, CImageAntibioWnd::ETAT_ZONE);
+            for (size_t k = 1; k < c.glisse.size(); ++k)
+                QTest::mouseMove(w, c.glisse[k]);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, c.glisse.back());
+            EXPECT_NEAR(canevas.m_disques[0].rayon_zone, c.rayon_apres, 1);
+        }
+        const float s = canevas.m_echelle;
+        const double police = canevas.taille_police_textes(s, false);
+        const auto textes = canevas.textes_disques(s, canevas.m_decalage, 480, false);
+        ASSERT_EQ(textes.size(), static_cast<size_t>(n));
+        std::vector<CercleTexte> disques, anneaux;
+        for (int i = 0; i < n; ++i) {
+            const CDisque_antibiotique& e = canevas.m_disques[i];
+            disques.push_back({e.x * double(s), e.y * double(s), 32 * double(s)});
+            anneaux.push_back({e.x * double(s), e.y * double(s), e.rayon_zone * double(s)});
+        }
+        std::vector<RectangleTexte> places;
+        for (const CImageAntibioWnd::TexteDisque& t : textes)
+            for (const RectangleTexte& r : {t.place_libelle, t.place_diametre}) {
+                SCOPED_TRACE(testing::Message() << (&r == &t.place_libelle ? t.libelle : t.diametre).ToUtf8()
+                                                << " at " << r.gauche << ',' << r.haut);
+                ASSERT_GT(r.largeur, 0);
+                EXPECT_TRUE(r.gauche >= 0 && r.haut >= 0 && r.gauche + r.largeur <= 480 && r.haut + r.hauteur <= 480);
+                for (size_t i = 0; i < disques.size(); ++i) {
+                    EXPECT_FALSE(couvre_disque(r, disques[i], 1)) << "over disc " << i + 1;
+                    EXPECT_FALSE(traverse_anneau(r, anneaux[i], 1)) << "across the ring of disc " << i + 1;
+                }
+                // Beside its own disc: inside its ring or within two letters
+                // of it.
+                const CercleTexte& propre = anneaux[static_cast<size_t>(t.disque)];
+                const double dx = std::max({r.gauche - propre.x, 0.0, propre.x - (r.gauche + r.largeur)});
+                const double dy = std::max({r.haut - propre.y, 0.0, propre.y - (r.haut + r.hauteur)});
+                EXPECT_LE(std::hypot(dx, dy), propre.rayon + 2 * police);
+                for (const RectangleTexte& autre : places)
+                    EXPECT_FALSE(r.recouvre(autre));
+                places.push_back(r);
+            }
+        CMemoryDC apres(480, 480);
+        canevas.OnPaint(apres, 480);
+        enregistre(apres.picture(), QString("antibio-canvas-texts-") + QString(c.quoi).replace(' ', '-').remove(':'));
+    }
 }
 
 } // namespace

@@ -40,6 +40,19 @@ ScriptedHost::Driver notice()
     };
 }
 
+// The program started on `m`, switched to the inhibition-zone mode when
+// `zones`.
+void demarre(Machine& m, CZentApp& app, bool zones)
+{
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+    ASSERT_TRUE(app.InitInstance());
+    if (zones) {
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+        ASSERT_TRUE(execute_command(*app.cadre_principal(), ID_CHANGER_MODE));
+        traite_evenements();
+    }
+}
+
 } // namespace
 
 TEST(ExportsCsv, BothModesWriteUtf8WithItsMarkAndNoErrorBoxComesFirst)
@@ -47,15 +60,9 @@ TEST(ExportsCsv, BothModesWriteUtf8WithItsMarkAndNoErrorBoxComesFirst)
     for (const bool zones : {false, true}) {
         SCOPED_TRACE(zones ? "inhibition zones" : "colony counter");
         Machine m;
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         CZentApp app(m.services());
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NO_FATAL_FAILURE(demarre(m, app, zones));
         CCmdTarget& cadre = *app.cadre_principal();
-        if (zones) {
-            m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-            ASSERT_TRUE(execute_command(cadre, ID_CHANGER_MODE));
-            traite_evenements();
-        }
 
         // Session > Export session to Excel: the notice, then the file.
         const fs::path session = m.racine() / "session.csv";
@@ -139,4 +146,45 @@ TEST(ExportsCsv, TheFileTakesTheExtensionOfTheKindWritten)
     EXPECT_TRUE(m.hote.done());
     app.ferme_programme();
     app.ExitInstance();
+}
+
+// In both modes, the chooser of "Export session to Excel"'s CSV file offers
+// the name Save session as offers for the session, with the CSV extension:
+// for a session never saved (its title) and for one saved under a name of
+// the user's.
+TEST(ExportsCsv, TheChooserOffersTheSessionsOwnName)
+{
+    for (const bool zones : {false, true}) {
+        SCOPED_TRACE(zones ? "inhibition zones" : "colony counter");
+        Machine m;
+        CZentApp app(m.services());
+        ASSERT_NO_FATAL_FAILURE(demarre(m, app, zones));
+        CCmdTarget& cadre = *app.cadre_principal();
+        const CString extension = zones ? CString(u".bio") : CString(u".sca");
+        // The name the session's own chooser offers, and the export's.
+        const auto nom_offert = [&](UINT commande) {
+            const size_t avant = m.hote.file_requests.size();
+            if (commande == UINT(ID_EXPORTER_EXCEL))
+                m.hote.expect_dialog(IDD_ERREUR_TABLEUR, notice());
+            m.hote.expect_file({});
+            execute_command(cadre, commande);
+            EXPECT_TRUE(m.hote.done());
+            return m.hote.file_requests.size() > avant ? m.hote.file_requests.back().file_name : CString(u"(none)");
+        };
+
+        const CString session = nom_offert(ID_ENREGISTRER_SESSION_SOUS);
+        ASSERT_EQ(session.Right(4), extension);
+        ASSERT_GT(session.GetLength(), 4);
+        EXPECT_EQ(nom_offert(ID_EXPORTER_EXCEL).ToUtf8(), session.Left(session.GetLength() - 4).ToUtf8() + ".csv");
+
+        // Saved as "plates 12": the export offers "plates 12.csv".
+        const fs::path fichier = m.racine() / ("plates 12" + extension.ToUtf8());
+        m.hote.expect_file({from_fs_path(fichier)});
+        execute_command(cadre, ID_ENREGISTRER_SESSION_SOUS);
+        ASSERT_TRUE(fs::exists(fichier));
+        EXPECT_EQ(nom_offert(ID_EXPORTER_EXCEL).ToUtf8(), "plates 12.csv");
+        EXPECT_TRUE(m.hote.done());
+        app.ferme_programme();
+        app.ExitInstance();
+    }
 }

@@ -154,3 +154,80 @@ TEST(PlacementLibelles, TextsStayInTheSpaceClearOfItsObstacles)
     // A text in the clear stays where it is.
     EXPECT_EQ(place_textes({{100, 100, 40, 23}}, 5, 12, espace)[0], (RectangleTexte{100, 100, 40, 23}));
 }
+
+// A text lies across a ring when part of it is inside and part outside (or
+// within the pen's width of its line); over a disc when it reaches into it.
+TEST(PlacementLibelles, TextsAcrossARingOrOverADisc)
+{
+    const CercleTexte c{100, 100, 50};
+    struct Cas {
+        const char* quoi;
+        RectangleTexte r;
+        bool sur_disque, sur_anneau;
+    };
+    const Cas cas[] = {
+        {"wholly inside, clear of the line", {80, 110, 40, 20}, true, false},
+        {"wholly outside", {160, 90, 40, 20}, false, false},
+        {"astride the bottom of the line", {80, 140, 40, 20}, true, true},
+        {"just outside the line, within the pen", {90, 151, 20, 10}, true, true},
+        {"just outside the pen", {90, 153, 20, 10}, false, false},
+        {"inside, one corner within the pen of the line", {120, 120, 15, 15}, true, true},
+        {"around the whole ring", {40, 40, 120, 120}, true, true},
+        {"in the corner of the ring's box, outside it", {140, 140, 10, 10}, false, false},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        EXPECT_EQ(couvre_disque(k.r, c, 2), k.sur_disque);
+        EXPECT_EQ(traverse_anneau(k.r, c, 2), k.sur_anneau);
+    }
+}
+
+// Each text goes to the nearest place over no disc and across no ring's
+// line; where every place within reach crosses a ring, it crosses one
+// rather than being left out.
+TEST(PlacementLibelles, TextsKeepOffDiscsAndRingLines)
+{
+    struct Cas {
+        const char* quoi;
+        EspaceTextes espace;
+        RectangleTexte prefere;
+        bool hors_anneaux;
+    };
+    EspaceTextes haut;  // a disc at the top edge: the text above it is pulled over it
+    haut.cadre = {0, 0, 400, 400};
+    haut.marge = 5;
+    haut.disques = {{200, 20, 16}};
+    haut.anneaux = {{200, 20, 60}};
+    EspaceTextes voisin;  // the diameter below a disc runs into the next zone's ring
+    voisin.disques = {{150, 240, 16}, {280, 240, 16}};
+    voisin.anneaux = {{150, 240, 60}, {280, 240, 100}};
+    EspaceTextes propre;  // the diameter on its own ring's line
+    propre.disques = {{200, 200, 16}};
+    propre.anneaux = {{200, 200, 30}};
+    EspaceTextes serre;  // rings everywhere within reach: crossing one is better than no text
+    serre.disques = {{200, 200, 16}};
+    for (int r = 30; r <= 400; r += 10)
+        serre.anneaux.push_back({200, 200, double(r)});
+    const Cas cas[] = {
+        {"disc at the top edge", haut, {191, -30, 20, 23}, true},
+        {"neighbour's ring", voisin, {141, 262, 70, 23}, true},
+        {"own ring's line", propre, {191, 222, 70, 23}, true},
+        {"rings everywhere", serre, {191, 222, 70, 23}, false},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        const std::vector<RectangleTexte> places = place_textes({k.prefere}, 5, 12, k.espace);
+        ASSERT_EQ(places.size(), 1u);
+        const RectangleTexte& r = places[0];
+        EXPECT_EQ(r.largeur, k.prefere.largeur);
+        for (const CercleTexte& d : k.espace.disques)
+            EXPECT_FALSE(couvre_disque(r, d, 2)) << r.gauche << ',' << r.haut;
+        for (const CercleTexte& a : k.espace.anneaux) {
+            if (k.hors_anneaux) {
+                EXPECT_FALSE(traverse_anneau(r, a, 2)) << r.gauche << ',' << r.haut << " across " << a.rayon;
+            }
+        }
+        // Beside its own disc: within the reach.
+        EXPECT_LE(deplacement(r, k.prefere), 5 * 12 * std::sqrt(2.0) + 40);
+    }
+}
