@@ -5,6 +5,7 @@
 #include "antibio/antibio_doc.h"
 
 #include "analysis/image/regles_fichiers_image.h"
+#include "platform/core/chosen_kind.h"
 #include "model/fichiers/images_notees.h"
 #include "model/camera/capture_video.h"
 
@@ -47,7 +48,7 @@ public:
         choix.default_extension = u".bio";
         choix.folder = m_doc.m_hote.dossier_session();
         std::vector<CString> choisis;
-        if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+        if (!choose_file_to_save(choix, choisis))
             return false;
         m_doc.SetPathName(choisis.front(), false);
         return true;

@@ -22,6 +22,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_modes.h"
+#include "platform/core/chosen_kind.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/error_naming.h"
 #include "platform/core/error_report.h"
@@ -34,7 +35,6 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/doc_template.h"
 #include "platform/ui/event_wait.h"
-#include "platform/ui/file_chooser.h"
 #include "resource_ids.h"
 #include "security/audit/md5.h"
 

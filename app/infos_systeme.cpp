@@ -1,5 +1,6 @@
 #include "app/infos_systeme.h"
 
+#include "platform/core/chosen_kind.h"
 #include "platform/core/message_format.h"
 #include "platform/core/number_text.h"
 #include "platform/core/paths.h"
@@ -259,7 +260,7 @@ void CCaract_systDlg::OnExporter()
     choix.default_extension = u"txt";
     choix.filter = load_string(IDS_FILTRE_TEXTE);
     std::vector<CString> chemins;
-    if (!ui_services().choose_file(choix, chemins) || chemins.empty())
+    if (!choose_file_to_save(choix, chemins))
         return;
     CString code = m_code_langue;
     code.MakeUpper();

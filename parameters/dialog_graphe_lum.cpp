@@ -1,5 +1,6 @@
 #include "parameters/dialog_graphe_lum.h"
 
+#include "platform/core/chosen_kind.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
 #include "platform/core/message_format.h"
@@ -124,7 +125,7 @@ void CDialogGrapheLum::enregistre()
     if (!m_dossier_confirme || !m_dossier_confirme())
         choix.folder = m_dossier_documents.IsEmpty() ? paths().folder(Folder::documents) : m_dossier_documents;
     std::vector<CString> choisis;
-    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+    if (!choose_file_to_save(choix, choisis))
         return;
     if (m_marque_dossier_confirme)
         m_marque_dossier_confirme();

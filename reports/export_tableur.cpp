@@ -8,11 +8,9 @@
 #include "model/session/stockage_session.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
-#include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/core/textfile.h"
-#include "platform/ui/file_chooser.h"
 #include "reports/classeur.h"
 #include "reports/tableur_automation.h"
 #include "resource_ids.h"
@@ -20,7 +18,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -124,21 +121,11 @@ bool ecrit_csv_choisi(const ChoixFichierCsv& choix, const std::function<void(CTe
         demande.folder = choix.dossier_documents;
     demande.file_name = choix.nom_propose;
     std::vector<CString> choisis;
-    if (!ui_services().choose_file(demande, choisis) || choisis.empty())
+    if (!choose_file_to_save(demande, choisis))
         return false;
     if (choix.marque_dossier_documents_propose)
         choix.marque_dossier_documents_propose();
-    // The file is of the kind chosen, under a name of that kind; a file
-    // already at that name, which the chooser did not ask about, is
-    // proposed there again for the user to confirm.
-    CString chemin = name_of_chosen_kind(choisis.front(), demande);
-    std::error_code absent;
-    while (chemin != choisis.front() && std::filesystem::exists(std::filesystem::symlink_status(to_fs_path(chemin), absent))) {
-        propose_file(demande, chemin);
-        if (!ui_services().choose_file(demande, choisis) || choisis.empty())
-            return false;
-        chemin = name_of_chosen_kind(choisis.front(), demande);
-    }
+    const CString& chemin = choisis.front();
     if (!choix.trace.audit) {
         message_box(IDS_FICHIER_CSV_NON_ECRIT, MB_OK | MB_ICONERROR, {chemin, CString(std::strerror(EACCES))});
         return false;

@@ -2,6 +2,7 @@
 #include "platform/core/regular_file.h"
 
 #include "model/rapports/modele_rapport.h"
+#include "platform/core/chosen_kind.h"
 #include "platform/core/error_report.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/file.h"
@@ -44,7 +45,7 @@ bool CTextFile::GetFilename(bool save, CString& path)
     choix.filter = filtre(m_extension);
     choix.default_extension = m_extension;
     std::vector<CString> choisis;
-    if (!ui_services().choose_file(choix, choisis) || choisis.empty())
+    if (!(save ? choose_file_to_save(choix, choisis) : ui_services().choose_file(choix, choisis)) || choisis.empty())
         return false;
     path = choisis.front();
     return true;

@@ -2,9 +2,15 @@
 // 24 and 32-bit pictures, top-down or bottom-up, with the 12-byte core header
 // or the 40-byte (and later) info headers. Every offset and size from the
 // headers is checked against the bytes of the file before it is used.
+// A 16 or 32-bit picture whose bit fields name an alpha mask (the V3, V4 and
+// V5 headers, or BI_ALPHABITFIELDS) is read with its alpha, as the other
+// formats are: all opaque it is the picture, a pixel less than opaque
+// refuses it (a transparent pixel has no colour to count). Without an alpha
+// mask the fourth byte of a 32-bit pixel is unused, whatever it holds.
 #include "analysis/image/decodage.h"
 #include "analysis/image/octets_le.h"
 #include "platform/core/bitmap.h"
+#include "resource_ids.h"
 
 #include <bit>
 #include <climits>
@@ -34,6 +40,10 @@ struct Masque {
         return static_cast<unsigned char>(c * 255 / maximum);
     }
 };
+
+// Bit fields with an alpha mask, from a 40-byte header (the four masks
+// follow it); the later headers hold it.
+constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 
 }  // namespace
 
@@ -73,12 +83,14 @@ bool decode_bmp(const unsigned char* o, size_t n, ImageDecodee& image)
         hauteur = -hauteur;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return false;
-    const bool champs = compression == BI_BITFIELDS;
+    const bool avec_alpha = compression == BI_ALPHABITFIELDS;
+    const bool champs = compression == BI_BITFIELDS || avec_alpha;
     if (compression != BI_RGB && !(champs && (bits == 16 || bits == 32)))
         return false;  // run-length and embedded JPEG/PNG bitmaps are not read
 
-    // Colour masks of 16 and 32-bit pixels.
-    std::uint32_t masques[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    // Colour masks of 16 and 32-bit pixels, then the alpha mask (none
+    // without bit fields).
+    std::uint32_t masques[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0};
     if (bits == 16) {
         masques[0] = 0x7C00u;
         masques[1] = 0x03E0u;
@@ -86,17 +98,24 @@ bool decode_bmp(const unsigned char* o, size_t n, ImageDecodee& image)
     }
     std::uint64_t apres_entete = BMP_FILE_HEADER_SIZE + taille_entete;
     if (champs) {
+        // The masks follow a 40-byte header; the later headers hold the
+        // colour masks (52 bytes on) and the alpha mask (56 bytes on).
+        const int nombre = avec_alpha || taille_entete >= 56 ? 4 : 3;
         if (taille_entete == 40) {
-            if (apres_entete + 12 > n)
+            if (apres_entete + 4 * nombre > n)
                 return false;
-            apres_entete += 12;
-        } else if (taille_entete < 52) {
+            apres_entete += 4 * nombre;
+        } else if (taille_entete < 52 || (avec_alpha && taille_entete < 56)) {
             return false;
         }
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < nombre; ++k)
             masques[k] = lit_u32_le(o + 54 + 4 * k);
+        // Mask bits past a 16-bit pixel select nothing.
+        if (bits == 16)
+            for (std::uint32_t& m : masques)
+                m &= 0xFFFFu;
     }
-    const Masque rouge(masques[0]), vert(masques[1]), bleu(masques[2]);
+    const Masque rouge(masques[0]), vert(masques[1]), bleu(masques[2]), alpha(masques[3]);
 
     // Palette of 1, 4 and 8-bit pixels; an index past its end reads as black.
     unsigned char palette[256][3] = {};
@@ -136,6 +155,10 @@ bool decode_bmp(const unsigned char* o, size_t n, ImageDecodee& image)
             case 16:
             case 32: {
                 const std::uint32_t v = bits == 16 ? lit_u16_le(s + 2 * x) : lit_u32_le(s + 4 * x);
+                if ((v & alpha.masque) != alpha.masque) {
+                    image.cause = IDS_IMAGE_CAUSE_TRANSPARENCE;
+                    return false;
+                }
                 d[0] = bleu.extrait(v);
                 d[1] = vert.extrait(v);
                 d[2] = rouge.extrait(v);

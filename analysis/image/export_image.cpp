@@ -3,6 +3,7 @@
 #include "analysis/image/regles_fichiers_image.h"
 #include "analysis/image/simple_image_dib.h"
 #include "resource_ids.h"
+#include "platform/core/chosen_kind.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/regular_file.h"
@@ -25,9 +26,9 @@ CString CSimple_image_DIB::exporte_image(ContexteExport& contexte, const CString
         if (!contexte.premier_dialogue_fait)
             choix.folder = contexte.dossier_documents;
         std::vector<CString> choisis;
-        const bool accepte = ui_services().choose_file(choix, choisis);
+        const bool accepte = choose_file_to_save(choix, choisis);
         contexte.premier_dialogue_fait = true;
-        if (!accepte || choisis.empty())
+        if (!accepte)
             return CString();
         nom = choisis.front();
     }

@@ -8,10 +8,12 @@
 //    green and red; 16-bit samples keep their high byte; an alpha channel
 //    or a transparency chunk all opaque is dropped, and a picture with a
 //    pixel less than opaque (PNG, TIFF, a GIF pixel of its transparent
-//    index) is refused (IDS_IMAGE_CAUSE_TRANSPARENCE): a transparent pixel
-//    has no colour to count; no gamma or colour-profile correction is
-//    applied; CMYK JPEGs (Adobe, inverted) are converted with R = C K / 255
-//    and the like. A GIF is its first frame's own rectangle.
+//    index, a BMP whose bit fields name an alpha mask) is refused
+//    (IDS_IMAGE_CAUSE_TRANSPARENCE): a transparent pixel has no colour to
+//    count; the fourth byte of a BMP pixel without an alpha mask is unused;
+//    no gamma or colour-profile correction is applied; CMYK JPEGs (Adobe,
+//    inverted) are converted with R = C K / 255 and the like. A GIF is its
+//    first frame's own rectangle.
 //  - the decoded picture is cropped to the centred square, side rounded down
 //    to a multiple of 4 (an odd surplus goes on the right or bottom side) and
 //    resampled to COTE_MAX_IMAGE when larger.

@@ -1,8 +1,10 @@
 #include "platform/core/chosen_kind.h"
 
+#include "platform/core/paths.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/services.h"
 
-#include <vector>
+#include <filesystem>
 
 namespace {
 
@@ -54,4 +56,33 @@ CString name_of_chosen_kind(const CString& path, const FileChoice& choice)
             return path;
     }
     return path + u"." + extensions.front();
+}
+
+bool choose_file_to_save(FileChoice& choice, std::vector<CString>& chosen)
+{
+    choice.open = false;
+    if (!ui_services().choose_file(choice, chosen) || chosen.empty())
+        return false;
+    CString path = name_of_chosen_kind(chosen.front(), choice);
+    std::error_code absent;
+    while (choice.overwrite_prompt && path != chosen.front() &&
+           std::filesystem::exists(std::filesystem::symlink_status(to_fs_path(path), absent))) {
+        propose_file(choice, path);
+        if (!ui_services().choose_file(choice, chosen) || chosen.empty())
+            return false;
+        path = name_of_chosen_kind(chosen.front(), choice);
+    }
+    chosen = {path};
+    // Replaced only when the user confirmed it (the chooser asks).
+    if (choice.overwrite_prompt)
+        release_unread_file(path);
+    return true;
+}
+
+void propose_file(FileChoice& choice, const CString& path)
+{
+    const int slash = path.ReverseFind(u'/');
+    if (slash > 0)
+        choice.folder = path.Left(slash);
+    choice.file_name = path.Mid(slash + 1);
 }

@@ -1,10 +1,10 @@
 #include "platform/ui/doc.h"
 
 #include "platform/core/message_box.h"
+#include "platform/core/chosen_kind.h"
 #include "platform/core/paths.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/doc_template.h"
-#include "platform/ui/file_chooser.h"
 #include "platform/ui/painter_dc.h"
 
 #include <QKeyEvent>

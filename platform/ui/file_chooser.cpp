@@ -1,6 +1,6 @@
 #include "platform/ui/file_chooser.h"
 
-#include "platform/core/regular_file.h"
+#include "platform/core/chosen_kind.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
 #include "platform/ui/doc_template.h"
@@ -56,24 +56,4 @@ bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int ty
         etat.mark_documents_offered();
     chemin = choisis.front();
     return true;
-}
-
-bool choose_file_to_save(FileChoice& choice, std::vector<CString>& chosen)
-{
-    choice.open = false;
-    if (!ui_services().choose_file(choice, chosen) || chosen.empty())
-        return false;
-    // Replaced only when the user confirmed it (the chooser asks).
-    if (choice.overwrite_prompt)
-        for (const CString& path : chosen)
-            release_unread_file(path);
-    return true;
-}
-
-void propose_file(FileChoice& choice, const CString& path)
-{
-    const int slash = path.ReverseFind(u'/');
-    if (slash > 0)
-        choice.folder = path.Left(slash);
-    choice.file_name = path.Mid(slash + 1);
 }

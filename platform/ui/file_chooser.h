@@ -26,15 +26,3 @@ enum { SESSION_FILE = 0, PDF_FILE = 1 };
 // a session of the template, 1: a PDF file, other: no filter. With a session
 // folder configured but missing, nothing is shown and the answer is false.
 bool choisir_fichier(FileChooserState etat, CString& chemin, bool ouvrir, int type);
-
-struct FileChoice;
-
-// A save chooser (`choice.open` false): the user's choice in `chosen`, false
-// when cancelled. A file chosen this way (its replacement confirmed by the
-// chooser) is the user's to replace: a file kept from being written over
-// since it could not be read (protect_unread_file) is released.
-bool choose_file_to_save(FileChoice& choice, std::vector<CString>& chosen);
-
-// The file a chooser proposes: a full path opens it in that file's folder on
-// its name; a bare name is proposed in the chooser's own folder.
-void propose_file(FileChoice& choice, const CString& path);

@@ -1240,14 +1240,14 @@ TEST_F(ReglagesAntibio, ImportExportAndBackToTheLiveImage)
 
     // Free: the picture as imported; busy: the analysed working copy.
     const fs::path libre = racine / "libre.png", occupe = racine / "occupe.png";
-    ui.expect_file({from_fs_path(libre)});
+    ui.expect_file({from_fs_path(libre)}, 2);  // as Portable Network Graphics
     s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
     EXPECT_TRUE(memes_pixels(*s.doc.image_courante(), libre));
     s.reglages.sur_analyse();
     ASSERT_TRUE(s.doc.occupe());
     ASSERT_TRUE(s.doc.image_analysee());
     CSimple_image_DIB travail = *s.doc.image_analysee();
-    ui.expect_file({from_fs_path(occupe)});
+    ui.expect_file({from_fs_path(occupe)}, 2);
     s.doc.OnCmdMsg(ID_EXPORTER_IMAGE, BN_CLICKED, nullptr);
     EXPECT_TRUE(memes_pixels(travail, occupe));
     EXPECT_EQ(std::count_if(hote.entrees.begin(), hote.entrees.end(),

@@ -1,14 +1,16 @@
 // Where the program's file choosers open, on the program's real chooser:
 // every route of both modes starts in the user's Documents folder, then in
 // the folder the user last chose a file in; Open session follows the
-// configured session folder ("Path") when there is one; Export current image
-// writes the type the user chose.
+// configured session folder ("Path") when there is one; every export writes
+// the type the user chose, under that type's extension.
 
 #include "tests/app/machine.h"
+#include "tests/app/scene_trail_compteur.h"
 
 #include "antibio/antibio_doc.h"
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
 #include "platform/ui/cmd_target.h"
 #include "resource_ids.h"
 #include "tests/support/files.h"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -201,51 +204,158 @@ TEST(ChoixFichiers, OpenSessionFollowsTheSessionFolderRules)
     EXPECT_EQ(p.m.hote.boxes.size(), boites);
 }
 
-// Export current image: the type chosen in the chooser gives a name typed
-// without an extension its extension, and the file written is of the type
-// its extension names.
-TEST(ChoixFichiers, ExportCurrentImageWritesTheChosenType)
+namespace {
+
+// The file signatures the exports are checked by.
+const char* const k_bmp = "BM";
+const char* const k_png = "\x89PNG";
+const char* const k_jpeg = "\xFF\xD8\xFF";
+const char* const k_pdf = "%PDF-";
+const char* const k_csv = "\xEF\xBB\xBF";  // the UTF-8 mark the CSV files start with
+
+// A name typed into an export's chooser with a type chosen there, and the
+// file the export writes.
+struct NomExport {
+    const char* tape;
+    const char* type;  // the start of the type's text in the chooser
+    const char* ecrit;
+    const char* signature;
+};
+
+// An export a user reaches by a menu or a button, in the counter mode on
+// a recorded sample or in the zone mode.
+struct RouteExport {
+    const char* nom;
+    bool zones;
+    // Runs the export; its chooser is the real one, answered by the test.
+    std::function<void(ScriptedHost&, CZentApp&)> lance;
+    std::vector<NomExport> noms;
+};
+
+std::function<void(ScriptedHost&, CZentApp&)> par_menu(UINT commande)
 {
-    if (!fs::exists(plaque_a))
-        GTEST_SKIP() << "no test photographs under " << ZENT_TESTDATA_DIR;
-    Programme p;
-    p.m.hote.expect_file({from_fs_path(plaque_a)});
-    ASSERT_TRUE(p.commande(ID_IMPORTER_IMAGE));
-    const fs::path dossier = p.m.racine() / "exports";
-    fs::create_directories(dossier);
-    struct Cas {
-        const char* nom_tape;
-        const char* type;
-        const char* fichier;  // what is written
-        const char* signature;
+    return [commande](ScriptedHost&, CZentApp& app) { EXPECT_TRUE(execute_command(*app.cadre_principal(), commande)); };
+}
+
+// The notice that no spreadsheet application is there, before the CSV's chooser.
+std::function<void(ScriptedHost&, CZentApp&)> sans_tableur(UINT commande)
+{
+    return [commande](ScriptedHost& hote, CZentApp& app) {
+        hote.expect_dialog(IDD_ERREUR_TABLEUR, [](CDialog& d) { press(d, IDOK); });
+        EXPECT_TRUE(execute_command(*app.cadre_principal(), commande));
     };
-    const Cas cas[] = {
-        {"bmp-chosen", "Windows Bitmap", "bmp-chosen.bmp", "BM"},
-        {"png-chosen", "Portable Network Graphics", "png-chosen.png", "\x89PNG"},
-        {"jpeg-chosen", "JPEG", "jpeg-chosen.jpg", "\xFF\xD8\xFF"},
-        {"typed.png", "Windows Bitmap", "typed.png", "\x89PNG"},
-        {"typed.jpg", "Portable Network Graphics", "typed.jpg", "\xFF\xD8\xFF"},
-    };
-    RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(std::string(c.nom_tape) + " as " + c.type);
-        choix.expect(type_name(qt_path(dossier / c.nom_tape), c.type));
-        EXPECT_TRUE(p.commande(ID_EXPORTER_IMAGE));
-        const fs::path ecrit = dossier / c.fichier;
-        ASSERT_TRUE(fs::exists(ecrit));
-        const std::string octets = read_file(ecrit);
-        EXPECT_EQ(octets.substr(0, std::string(c.signature).size()), c.signature);
-        if (std::string(c.signature) == "BM") {
-            // The usual bottom-up bitmap, which every viewer reads.
-            ASSERT_GE(octets.size(), 26u);
-            std::int32_t hauteur = 0;
-            std::memcpy(&hauteur, octets.data() + 22, sizeof hauteur);
-            EXPECT_GT(hauteur, 0);
+}
+
+const std::vector<NomExport> k_noms_pdf = {
+    {"report", "PDF", "report.pdf", k_pdf},
+    {"report.txt", "PDF", "report.txt.pdf", k_pdf},
+    {"REPORT.PDF", "PDF", "REPORT.PDF", k_pdf},
+};
+const std::vector<NomExport> k_noms_csv = {
+    {"x21.xlsx", "Comma", "x21.xlsx.csv", k_csv},
+    {"x22", "Text", "x22.txt", k_csv},
+    {"x23.csv", "Text", "x23.csv.txt", k_csv},
+    {"x24.CSV", "Comma", "x24.CSV", k_csv},
+};
+
+const RouteExport k_routes_export[] = {
+    {"counter: Export current image", false, par_menu(ID_EXPORTER_IMAGE),
+     {{"first", "Windows Bitmap", "first.bmp", k_bmp},
+      {"plate.png", "Windows Bitmap", "plate.png.bmp", k_bmp},
+      {"plate.jpg", "Portable Network Graphics", "plate.jpg.png", k_png},
+      {"plate.PNG", "Portable Network Graphics", "plate.PNG", k_png},
+      {"plate.bmp", "JPEG", "plate.bmp.jpg", k_jpeg},
+      {"plate.jpeg", "JPEG", "plate.jpeg", k_jpeg},
+      {"plate.tif", "JPEG", "plate.tif.jpg", k_jpeg}}},
+    {"counter: Export session to PDF", false, par_menu(ID_EXPORTER_PDF), k_noms_pdf},
+    {"counter: the record's PDF", false,
+     [](ScriptedHost& hote, CZentApp& app) {
+         hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [](CDialog& d) {
+             EXPECT_TRUE(press(d, IDC_EC_PDF));
+             d.OnCmdMsg(IDCANCEL, 0, nullptr);
+         });
+         const auto& liste = CRapportCompteurView::de_document(app.document_actif())->resultats();
+         double_click_row(*liste.arbre(), liste.table().ligne_echantillon(0));
+     },
+     k_noms_pdf},
+    {"counter: Export audit trail to PDF", false, par_menu(ID_EXPORTER_AUDIT_TRAIL), k_noms_pdf},
+    {"counter: Export session to Excel", false, sans_tableur(ID_EXPORTER_EXCEL), k_noms_csv},
+    {"counter: the session history's Export", false,
+     [](ScriptedHost& hote, CZentApp& app) {
+         hote.expect_dialog(IDD_HISTO_SESSION_MODIF, [&hote](CDialog& d) {
+             hote.expect_dialog(IDD_ERREUR_TABLEUR, [](CDialog& n) { press(n, IDOK); });
+             EXPECT_TRUE(press(d, IDC_EXPORTE_HISTORIQUE));
+             press(d, IDOK);
+         });
+         EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_HISTORIQUE_SESSION));
+     },
+     {{"history.xlsx", "Comma", "history.xlsx.csv", k_csv}}},
+    {"inhibition zones: Export audit trail to PDF", true, par_menu(ID_EXPORTER_AUDIT_TRAIL), k_noms_pdf},
+    {"inhibition zones: Export session to Excel", true, sans_tableur(ID_EXPORTER_EXCEL), k_noms_csv},
+};
+
+// Each name of each export route of the mode, typed into the real chooser
+// with its type chosen: the file is written under the name, with the
+// type's extension added when the name has none of that type's, and holds
+// what that type holds; nothing else is written.
+void verifie_routes_export(bool zones, ScriptedHost& hote, CZentApp& app, const fs::path& racine)
+{
+    for (size_t i = 0; i < std::size(k_routes_export); ++i) {
+        const RouteExport& r = k_routes_export[i];
+        if (r.zones != zones)
+            continue;
+        const fs::path dossier = racine / "exports" / std::to_string(i);
+        fs::create_directories(dossier);
+        std::set<std::string> attendus;
+        for (const NomExport& n : r.noms) {
+            SCOPED_TRACE(std::string(r.nom) + ": " + n.tape + " as " + n.type);
+            {
+                RealFileChooser choix(hote, [](const std::string& m) { ADD_FAILURE() << m; });
+                choix.expect(type_name(qt_path(dossier / n.tape), n.type));
+                r.lance(hote, app);
+                EXPECT_TRUE(choix.done());
+            }
+            EXPECT_TRUE(hote.done());
+            attendus.insert(n.ecrit);
+            const fs::path ecrit = dossier / n.ecrit;
+            ASSERT_TRUE(fs::exists(ecrit));
+            const std::string octets = read_file(ecrit);
+            EXPECT_EQ(octets.substr(0, std::strlen(n.signature)), n.signature);
+            if (n.signature == k_bmp) {
+                // The usual bottom-up bitmap, which every viewer reads.
+                ASSERT_GE(octets.size(), 26u);
+                std::int32_t hauteur = 0;
+                std::memcpy(&hauteur, octets.data() + 22, sizeof hauteur);
+                EXPECT_GT(hauteur, 0);
+            }
         }
+        std::set<std::string> ecrits;
+        for (const auto& f : fs::directory_iterator(dossier))
+            ecrits.insert(f.path().filename().string());
+        EXPECT_EQ(ecrits, attendus) << r.nom;
     }
-    // Nothing else was written.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dossier), fs::directory_iterator()),
-              static_cast<std::ptrdiff_t>(std::size(cas)));
+}
+
+} // namespace
+
+// Every export's save chooser writes the type it offers, counter routes on
+// a recorded sample of plate-A.
+TEST(ChoixFichiers, EveryCounterExportWritesTheTypeChosenUnderItsExtension)
+{
+    scene_trail::SceneCompteur s;
+    s.demarre();
+    verifie_routes_export(false, s.m.hote, *s.app, s.m.racine());
+    s.ferme();
+}
+
+TEST(ChoixFichiers, EveryZoneExportWritesTheTypeChosenUnderItsExtension)
+{
+    Programme p;
+    p.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+    ASSERT_TRUE(p.commande(ID_CHANGER_MODE));
+    traite_evenements();
+    ASSERT_FALSE(p.app->mode_compteur());
+    verifie_routes_export(true, p.m.hote, *p.app, p.m.racine());
 }
 
 // The types a chooser offers read in the interface's language (English

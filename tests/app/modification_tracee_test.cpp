@@ -625,7 +625,7 @@ TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
             EXPECT_EQ(octets_image(*s.plaque.doc->image_affichee()) == image_avant, t.refuse());
 
             ouvre_fiche(s, [&](CDialog& d) {
-                s.m.hote.expect_file({from_fs_path(exportee)});
+                s.m.hote.expect_file({from_fs_path(exportee)}, 2);  // as Portable Network Graphics
                 t.attend_refus();
                 EXPECT_TRUE(press(d, IDC_EC_EXPORTE_IMAGE));
                 d.OnCmdMsg(IDCANCEL, 0, nullptr);

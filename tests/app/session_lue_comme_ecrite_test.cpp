@@ -166,18 +166,26 @@ TEST_F(SessionLueCommeEcrite, AnOddFileIsToldByItsKindAndNeverReplaced)
 
         // A session under that name, saved by Ctrl+S: refused; a name that
         // is no regular file goes to Save As, where the user picks it again.
+        // Picked there under the other mode's kind, the counter session is
+        // written beside it under its own kind's name.
         CDocument* session = app->document_actif();
         ASSERT_NE(session, nullptr);
         session->SetPathName(from_fs_path(chemin));
         session->SetModifiedFlag(true);
+        const bool autre_genre = f->genre && chemin.extension() != ".sca";
+        const fs::path a_cote = chemin.string() + ".sca";
         if (f->genre) {
-            m.hote.expect_file({from_fs_path(chemin)}).expect_box(0, IDOK);
+            m.hote.expect_file({from_fs_path(chemin)});
+            if (!autre_genre)
+                m.hote.expect_box(0, IDOK);
         } else {
             m.hote.expect_box(IDS_SESSION_NON_LUE_PROTEGEE, IDOK);
         }
         commande(ID_ENREGISTRER_SESSION);
         EXPECT_TRUE(m.hote.done());
-        EXPECT_TRUE(session->IsModified());
+        EXPECT_EQ(session->IsModified(), !autre_genre);
+        EXPECT_EQ(fs::is_regular_file(a_cote), autre_genre);
+        fs::remove(a_cote);
         session->SetPathName(CString());
         session->SetModifiedFlag(false);
         EXPECT_FALSE(borne.fired());

@@ -1260,7 +1260,7 @@ TEST_F(EchantillonCompteur, HistoryImageExportAndSize)
         EXPECT_EQ(echantillon(0).m_historique[0].m_texte, CString(u"plate kept 48 h"));
 
         // Picture A where the user says, picture B beside it.
-        ui.expect_file({from_fs_path(export_a)});
+        ui.expect_file({from_fs_path(export_a)}, 2);  // as Portable Network Graphics
         EXPECT_TRUE(press(dlg, IDC_EC_EXPORTE_IMAGE));
 
         // The window keeps its first size as its minimum; the canvas stays square.

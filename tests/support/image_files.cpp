@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -83,7 +84,8 @@ struct FileCloser {
 
 }  // namespace
 
-bool write_png(const std::filesystem::path& file, const Picture& picture, PngForm form)
+bool write_png(const std::filesystem::path& file, const Picture& picture, PngForm form,
+               const std::vector<unsigned char>& alpha)
 {
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f)
@@ -136,8 +138,9 @@ bool write_png(const std::filesystem::path& file, const Picture& picture, PngFor
         png_byte* row = &image[row_bytes * static_cast<size_t>(y)];
         for (int x = 0; x < w; ++x) {
             const unsigned char* s = picture.at(x, y);
-            const unsigned char a =
-                transparent ? static_cast<unsigned char>((x * 31 + y * 17) & 0xFF) : 255;  // any alpha, or opaque
+            const unsigned char a = !alpha.empty() ? alpha[static_cast<size_t>(y) * w + x]
+                                    : transparent ? static_cast<unsigned char>((x * 31 + y * 17) & 0xFF)  // any alpha
+                                                  : 255;
             switch (form) {
             case PngForm::rgb: case PngForm::interlaced:
                 row[3 * x] = s[2]; row[3 * x + 1] = s[1]; row[3 * x + 2] = s[0];
@@ -438,6 +441,32 @@ void put32(std::vector<unsigned char>& o, std::uint32_t v)
     put16(o, v >> 16);
 }
 
+// The file header and the first 40 bytes of the info header (`header`
+// bytes in all); the rows start at `offset`, each `stride` bytes.
+std::vector<unsigned char> bmp_headers(std::uint32_t offset, std::uint32_t header, int w, int h, unsigned bits,
+                                       std::uint32_t compression, std::uint32_t stride, std::uint32_t colours)
+{
+    const std::uint32_t rows = stride * static_cast<std::uint32_t>(h < 0 ? -h : h);
+    std::vector<unsigned char> o;
+    o.push_back('B');
+    o.push_back('M');
+    put32(o, offset + rows);
+    put32(o, 0);
+    put32(o, offset);
+    put32(o, header);
+    put32(o, static_cast<std::uint32_t>(w));
+    put32(o, static_cast<std::uint32_t>(h));
+    put16(o, 1);
+    put16(o, bits);
+    put32(o, compression);
+    put32(o, rows);
+    put32(o, 2835);
+    put32(o, 2835);
+    put32(o, colours);
+    put32(o, 0);
+    return o;
+}
+
 }  // namespace
 
 std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form)
@@ -456,23 +485,9 @@ std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form)
     const std::uint32_t stride = static_cast<std::uint32_t>((w * bits + 31) / 32 * 4);
     const std::uint32_t extra = form == BmpForm::rgb565 ? 12 : static_cast<std::uint32_t>(palette.colours.size() * 4);
     const std::uint32_t offset = 54 + extra;
-    std::vector<unsigned char> o;
-    o.push_back('B');
-    o.push_back('M');
-    put32(o, offset + stride * static_cast<std::uint32_t>(h));
-    put32(o, 0);
-    put32(o, offset);
-    put32(o, 40);
-    put32(o, static_cast<std::uint32_t>(w));
-    put32(o, static_cast<std::uint32_t>(form == BmpForm::bgr24_top_down ? -h : h));
-    put16(o, 1);
-    put16(o, static_cast<unsigned>(bits));
-    put32(o, compression);
-    put32(o, stride * static_cast<std::uint32_t>(h));
-    put32(o, 2835);
-    put32(o, 2835);
-    put32(o, static_cast<std::uint32_t>(palette.colours.size()));
-    put32(o, 0);
+    std::vector<unsigned char> o = bmp_headers(offset, 40, w, form == BmpForm::bgr24_top_down ? -h : h,
+                                               static_cast<unsigned>(bits), compression, stride,
+                                               static_cast<std::uint32_t>(palette.colours.size()));
     if (form == BmpForm::rgb565) {
         put32(o, 0xF800);
         put32(o, 0x07E0);
@@ -509,6 +524,59 @@ std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form)
                 break;
             }
             }
+        }
+        o.insert(o.end(), line.begin(), line.end());
+    }
+    return o;
+}
+
+std::vector<unsigned char> bmp_bytes(const Picture& picture, const std::vector<unsigned char>& alpha, BmpAlphaForm form)
+{
+    const int w = picture.width, h = picture.height;
+    const bool bits16 = form == BmpAlphaForm::v5_a1r5g5b5;
+    const std::uint32_t header = form == BmpAlphaForm::v3 ? 56
+                                 : form == BmpAlphaForm::v4 ? 108
+                                 : form == BmpAlphaForm::alpha_bitfields ? 40
+                                                                          : 124;
+    // Red, green, blue and alpha masks.
+    std::array<std::uint32_t, 4> masks = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+    if (form == BmpAlphaForm::v5_alpha_low)
+        masks = {0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    if (bits16)
+        masks = {0x7C00u, 0x03E0u, 0x001Fu, 0x8000u};
+    const std::uint32_t compression = form == BmpAlphaForm::v5_rgb ? 0 : form == BmpAlphaForm::alpha_bitfields ? 6 : 3;
+    const std::uint32_t bits = bits16 ? 16 : 32;
+    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * bits + 31) / 32 * 4;
+    const std::uint32_t offset = 14 + header + (form == BmpAlphaForm::alpha_bitfields ? 16 : 0);
+    std::vector<unsigned char> o = bmp_headers(offset, header, w, h, bits, compression, stride, 0);
+    for (const std::uint32_t m : masks)
+        put32(o, m);
+    if (header >= 108) {
+        put32(o, 0x73524742u);  // LCS_sRGB
+        o.resize(14 + header, 0);  // end points, gamma, and the V5 intent and profile
+    }
+    // A 5-bit channel of the 16-bit form, the nearest to `v`.
+    const auto cinq = [](unsigned v) { return (v * 31 + 127) / 255; };
+    const auto masked = [](std::uint32_t mask, unsigned v) {
+        return (static_cast<std::uint32_t>(v) << std::countr_zero(mask)) & mask;
+    };
+    for (int row = 0; row < h; ++row) {
+        const int y = h - 1 - row;
+        std::vector<unsigned char> line(stride, 0);
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* s = picture.at(x, y);
+            const unsigned a = alpha[static_cast<size_t>(y) * w + x];
+            if (bits16) {
+                const std::uint32_t v = masked(masks[0], cinq(s[2])) | masked(masks[1], cinq(s[1])) |
+                                        masked(masks[2], cinq(s[0])) | (a == 255 ? masks[3] : 0);
+                line[static_cast<size_t>(2 * x)] = static_cast<unsigned char>(v & 0xFF);
+                line[static_cast<size_t>(2 * x + 1)] = static_cast<unsigned char>(v >> 8);
+                continue;
+            }
+            const std::uint32_t v =
+                masked(masks[0], s[2]) | masked(masks[1], s[1]) | masked(masks[2], s[0]) | masked(masks[3], a);
+            for (int k = 0; k < 4; ++k)
+                line[static_cast<size_t>(4 * x + k)] = static_cast<unsigned char>(v >> (8 * k));
         }
         o.insert(o.end(), line.begin(), line.end());
     }

@@ -37,9 +37,19 @@ enum class PngForm {
 enum class TiffForm { rgb, rgb_deflate, grey16, palette, rgb_tiled, rgb_jpeg, rgba_transparent };
 enum class BmpForm { bgr24_bottom_up, bgr24_top_down, bgr32, palette8, palette4, rgb565 };
 
+// Bitmaps whose pixels carry an alpha: the bit fields of a V3 (56-byte), V4
+// or V5 header with an alpha mask, the four masks after a 40-byte header
+// (BI_ALPHABITFIELDS), the V5 masks with alpha in the low byte, a V5 header
+// naming an alpha mask with BI_RGB compression (where the fourth byte is
+// unused), and 16-bit A1R5G5B5 (alpha bit set only for 255, colours reduced
+// to 5 bits).
+enum class BmpAlphaForm { v3, v4, v5, alpha_bitfields, v5_alpha_low, v5_rgb, v5_a1r5g5b5 };
+
 // Grey and palette forms read the picture's green channel (grey forms) or
-// its distinct colours (palette forms, at most 256, 16 for 4-bit).
-bool write_png(const std::filesystem::path& file, const Picture& picture, PngForm form);
+// its distinct colours (palette forms, at most 256, 16 for 4-bit). With
+// `alpha` (a byte a pixel, top row first) the rgba form's alpha is that.
+bool write_png(const std::filesystem::path& file, const Picture& picture, PngForm form,
+               const std::vector<unsigned char>& alpha = {});
 bool write_tiff(const std::filesystem::path& file, const Picture& picture, TiffForm form);
 bool write_jpeg(const std::filesystem::path& file, const Picture& picture, bool grey, int quality = 95,
                 bool progressive = false);
@@ -66,6 +76,8 @@ bool write_gif(const std::filesystem::path& file, const Picture& picture, const 
 // boxes, each pixel given the nearest of their colours), for GIF files.
 Picture with_256_colours(const Picture& picture);
 std::vector<unsigned char> bmp_bytes(const Picture& picture, BmpForm form);
+// A bottom-up bitmap of `picture` with `alpha` (a byte a pixel, top row first).
+std::vector<unsigned char> bmp_bytes(const Picture& picture, const std::vector<unsigned char>& alpha, BmpAlphaForm form);
 bool write_bytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> read_bytes(const std::filesystem::path& file);
 

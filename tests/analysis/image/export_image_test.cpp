@@ -63,11 +63,13 @@ TEST_F(ExportImage, FormatFollowsTheExtension)
 
 TEST_F(ExportImage, SaveDialogFirstInDocumentsThenWhereTheUserWas)
 {
-    const CString nom = chemin(dossier / "choisi.png");
-    ui.files.push_back({nom});
+    // A PNG's name typed with the type the chooser opened with, Windows
+    // Bitmap: a bitmap is written, under a bitmap's name.
+    ui.files.push_back({chemin(dossier / "choisi.png")});
     ui.files.push_back({});  // cancelled
 
-    EXPECT_EQ(nom, image.exporte_image(contexte));
+    EXPECT_EQ(chemin(dossier / "choisi.png.bmp"), image.exporte_image(contexte));
+    EXPECT_FALSE(std::filesystem::exists(dossier / "choisi.png"));
     ASSERT_EQ(1u, ui.choices.size());
     const FileChoice& premier = ui.choices[0];
     EXPECT_FALSE(premier.open);
@@ -79,7 +81,7 @@ TEST_F(ExportImage, SaveDialogFirstInDocumentsThenWhereTheUserWas)
     EXPECT_TRUE(premier.file_name.IsEmpty()) << "the folder's name is no picture's name";
     EXPECT_EQ(u"/home/marie/Documents", premier.folder);
     EXPECT_TRUE(contexte.premier_dialogue_fait);
-    EXPECT_EQ(0x89, read_bytes(dossier / "choisi.png").at(0));
+    EXPECT_EQ('B', read_bytes(dossier / "choisi.png.bmp").at(0));
     ASSERT_EQ(1u, audit.entries.size());
 
     // Cancelled: nothing written, nothing recorded; the folder is the chooser's own.

@@ -404,6 +404,80 @@ TEST_F(ImportImage, PicturesWithTransparentPixelsAreRefusedWithTheirCause)
     }
 }
 
+// Bitmaps whose bit fields name an alpha mask, 32-bit in every header that
+// can hold one and 16-bit A1R5G5B5, are read as the PNG of the same pixels
+// and alpha: all opaque, the same picture; a pixel less than opaque (128 or
+// 0), refused with the same cause. A V5 header naming an alpha mask without
+// bit fields (BI_RGB) leaves the fourth byte unused: always the picture.
+TEST_F(ImportImage, BitmapsWithAnAlphaMaskAreReadAsThePngOfTheirPixels)
+{
+    const Picture couleur = pattern_picture(12, 8);
+    // The same pixels in 5 bits a channel, for the 16-bit form.
+    const Picture cinq_bits = transforme(couleur, [](unsigned char* p) {
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<unsigned char>((p[c] * 31 + 127) / 255 * 255 / 31);
+    });
+    const size_t pixels = static_cast<size_t>(couleur.width) * static_cast<size_t>(couleur.height);
+    const auto alpha = [pixels](unsigned char fond, unsigned char un_pixel) {
+        std::vector<unsigned char> a(pixels, fond);
+        a[pixels / 2 + 3] = un_pixel;  // inside the centred square
+        return a;
+    };
+    const struct {
+        const char* nom;
+        std::vector<unsigned char> alpha;
+    } alphas[] = {
+        {"opaque", alpha(255, 255)},
+        {"a pixel at 128", alpha(255, 128)},
+        {"a pixel at 0", alpha(255, 0)},
+        {"every pixel at 128", alpha(128, 128)},
+        {"every pixel at 0", alpha(0, 0)},
+    };
+    const struct {
+        const char* nom;
+        BmpAlphaForm forme;
+        bool alpha_lu;
+    } formes[] = {
+        {"V3 header", BmpAlphaForm::v3, true},
+        {"V4 header", BmpAlphaForm::v4, true},
+        {"V5 header", BmpAlphaForm::v5, true},
+        {"BI_ALPHABITFIELDS", BmpAlphaForm::alpha_bitfields, true},
+        {"V5 header, alpha in the low byte", BmpAlphaForm::v5_alpha_low, true},
+        {"V5 header, A1R5G5B5", BmpAlphaForm::v5_a1r5g5b5, true},
+        {"V5 header, BI_RGB", BmpAlphaForm::v5_rgb, false},
+    };
+    for (const auto& f : formes) {
+        const Picture& image = f.forme == BmpAlphaForm::v5_a1r5g5b5 ? cinq_bits : couleur;
+        for (const auto& a : alphas) {
+            SCOPED_TRACE(std::string(f.nom) + ", " + a.nom);
+            const std::vector<unsigned char>& alpha_png = f.alpha_lu ? a.alpha : alphas[0].alpha;
+            const auto png = dossier / "pixels.png";
+            ASSERT_TRUE(write_png(png, image, PngForm::rgba, alpha_png));
+            const std::vector<unsigned char> bmp = bmp_bytes(image, a.alpha, f.forme);
+            ui.boxes.clear();
+            CSimple_image_DIB par_png;
+            const bool png_lu = par_png.importe_image(chemin(png), false);
+            EXPECT_EQ(png_lu, alpha_png == alphas[0].alpha);
+            if (!png_lu) {
+                ASSERT_EQ(1u, ui.boxes.size());
+                const CString cause = load_string(IDS_IMAGE_CAUSE_TRANSPARENCE);
+                EXPECT_EQ(ui.boxes[0].text.Right(cause.GetLength()), cause);
+                verifie_refus(bmp, IDS_IMAGE_CAUSE_TRANSPARENCE);
+                continue;
+            }
+            const auto fichier = dossier / "pixels.bmp";
+            ASSERT_TRUE(write_bytes(fichier, bmp));
+            ui.boxes.clear();
+            CSimple_image_DIB par_bmp;
+            ASSERT_TRUE(par_bmp.importe_image(chemin(fichier), false));
+            EXPECT_TRUE(ui.boxes.empty());
+            ASSERT_EQ(par_png.largeur(), par_bmp.largeur());
+            ASSERT_EQ(par_png.hauteur(), par_bmp.hauteur());
+            EXPECT_EQ(0, std::memcmp(par_png.pixels(), par_bmp.pixels(), static_cast<size_t>(par_png.taille_octets())));
+        }
+    }
+}
+
 TEST_F(ImportImage, DamagedOrHostileBitmapsAreRefused)
 {
     const std::vector<unsigned char> sain = bmp_bytes(pattern_picture(16, 8), BmpForm::bgr24_bottom_up);

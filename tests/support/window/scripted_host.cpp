@@ -132,6 +132,13 @@ ScriptedHost& ScriptedHost::expect_file(std::vector<CString> paths, std::functio
     return *this;
 }
 
+ScriptedHost& ScriptedHost::expect_file(std::vector<CString> paths, int filter_index)
+{
+    expect_file(std::move(paths));
+    m_queue.back().filter_index = filter_index;
+    return *this;
+}
+
 int ScriptedHost::message_box(const CString& text, unsigned style, int string_id, const CString& caption)
 {
     boxes.push_back({text, style, string_id, caption});
@@ -187,6 +194,8 @@ bool ScriptedHost::choose_file(FileChoice& choice, std::vector<CString>& chosen)
         return false;
     }
     chosen = std::move(m_queue.front().paths);
+    if (m_queue.front().filter_index > 0 && !chosen.empty())
+        choice.filter_index = m_queue.front().filter_index;
     const std::function<void()> while_shown = std::move(m_queue.front().while_shown);
     m_queue.pop_front();
     if (while_shown)

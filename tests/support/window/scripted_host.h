@@ -66,6 +66,9 @@ public:
     // The same, `while_shown` running before the answer (another process
     // acts while the user chooses).
     ScriptedHost& expect_file(std::vector<CString> paths, std::function<void()> while_shown);
+    // The same, the user choosing the type `filter_index` (1-based) of the
+    // chooser's filter.
+    ScriptedHost& expect_file(std::vector<CString> paths, int filter_index);
     // A popup menu answered with item `answer` (0: the user dismisses it).
     ScriptedHost& expect_menu(UINT answer);
     // The print dialog answered with a printer writing the PDF file `path`
@@ -100,6 +103,7 @@ private:
         bool by_text = false;
         CString text;
         int answer = IDOK;
+        int filter_index = 0;  // a file chooser's type chosen; 0: the one it opened with
         Driver driver;
         std::function<void()> while_shown;
         std::vector<CString> paths;
