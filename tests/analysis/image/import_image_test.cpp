@@ -419,8 +419,12 @@ TEST_F(ImportImage, BitmapsWithAnAlphaMaskAreReadAsThePngOfTheirPixels)
     });
     const size_t pixels = static_cast<size_t>(couleur.width) * static_cast<size_t>(couleur.height);
     const auto alpha = [pixels](unsigned char fond, unsigned char un_pixel) {
-        std::vector<unsigned char> a(pixels, fond);
-        a[pixels / 2 + 3] = un_pixel;  // inside the centred square
+        // One pixel inside the centred square differs (built by appending:
+        // GCC 12 warns falsely on a store into the vector here).
+        std::vector<unsigned char> a;
+        a.reserve(pixels);
+        for (size_t i = 0; i < pixels; ++i)
+            a.push_back(i == pixels / 2 + 3 ? un_pixel : fond);
         return a;
     };
     const struct {

@@ -179,6 +179,7 @@ struct FenetreAntibio : testing::Test, FenetresParametres<Cliste_parametre_antib
                                          [this] { return doc->parametre() ? doc->parametre()->m_nom : CString(); },
                                          {},
                                          {},
+                                         {},
                                          {}},
                                         hote.r,
                                         [this]() -> DocumentEditeurAntibio* { return doc.get(); }};

@@ -563,7 +563,7 @@ struct EditeurDuRun : FenetreParametre {
     {
         return cree_editeur_compteur(&notifications, audit,
                                      {[] { return CString(u"tester"); }, [] { return CString(u"Alpha"); }, {},
-                                      [this] { return &compteur; }, {}},
+                                      [this] { return &compteur; }, {}, {}},
                                      modele);
     }
 };

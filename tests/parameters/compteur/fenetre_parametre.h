@@ -160,7 +160,8 @@ struct FenetreParametre : testing::Test, FenetresParametres<Cliste_parametre> {
          [this] { return liste.element(doc.indice)->m_nom; },
          {},
          [this] { return &compteur; },
-         [this] { return lien.get(); }}};
+         [this] { return lien.get(); },
+         {}}};
     DocumentCompteur compteur;
     std::unique_ptr<LienFaux> lien;
 };
