@@ -1639,7 +1639,7 @@ const FichierUtilisateur<SceneCompteur> k_fichiers_utilisateur[] = {
      "exp.pdf", "Exporting PDF file"},
     {"Export audit trail in PDF format", {}, par_menu<SceneCompteur>(ID_EXPORTER_AUDIT_TRAIL), "trail.pdf",
      "Exporting PDF file"},
-    {"Export current image", {}, par_menu<SceneCompteur>(ID_EXPORTER_IMAGE), "image.png", "Exporting image"},
+    {"Export current image", {}, par_menu<SceneCompteur>(ID_EXPORTER_IMAGE), "image.bmp", "Exporting image"},
     {"Export session to Excel, no spreadsheet application: CSV file", sans_tableur<SceneCompteur>,
      par_menu<SceneCompteur>(ID_EXPORTER_EXCEL), "session.csv", "Exporting CSV file"},
     {"Export session to Excel over a former CSV file",

@@ -258,7 +258,7 @@ TEST_F(Images, CopiesIntoTheImageFolder)
 TEST_F(Images, ExportWritesTheDisplayedPictureOrTheCountsInPreview)
 {
     doc.importe_fichier_image(image("a.png", 480));
-    ui.expect_file({from_fs_path(racine / "out.png")});
+    ui.expect_file({from_fs_path(racine / "out.png")}, 2);  // as Portable Network Graphics
     doc.OnExporterImage();
     CSimple_image_DIB relue;
     ASSERT_TRUE(relue.importe_image(from_fs_path(racine / "out.png")));
@@ -267,7 +267,7 @@ TEST_F(Images, ExportWritesTheDisplayedPictureOrTheCountsInPreview)
     // In preview the work picture (painted by the count) is what goes out.
     doc.set_preview(true);
     std::fill(doc.image_travail()->pixels(), doc.image_travail()->pixels() + 480 * 480 * 3, 77);
-    ui.expect_file({from_fs_path(racine / "apercu.png")});
+    ui.expect_file({from_fs_path(racine / "apercu.png")}, 2);
     doc.OnExporterImage();
     ASSERT_TRUE(relue.importe_image(from_fs_path(racine / "apercu.png")));
     EXPECT_EQ(relue.pixels()[1000], 77);
