@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -810,6 +811,12 @@ TEST_F(Robot, StopsWithinASecondWhileConnectingWaitingOrReceiving)
         EXPECT_TRUE(arret_rapide(*l));
         EXPECT_FALSE(l->envoie_termine());
     }
+    // A joined thread's task can stay listed for a moment after its join
+    // returned (the kernel lets go of it just after): a bounded wait, then
+    // every thread must be gone.
+    const auto fin = std::chrono::steady_clock::now() + 2s;
+    while (nombre_threads() != avant && std::chrono::steady_clock::now() < fin)
+        std::this_thread::yield();
     EXPECT_EQ(nombre_threads(), avant);
 }
 
