@@ -1,6 +1,7 @@
 # Shared build rules: one library per folder, one test executable per tests/<folder>.
 
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
 
 # Compile options every target of the project gets.
 add_library(zent_options INTERFACE)
@@ -9,7 +10,10 @@ target_compile_options(zent_options INTERFACE
   -Wall -Wextra -Wpedantic -Wno-unknown-pragmas
   # Analysis results must be bit-identical across builds: no contraction into
   # fused multiply-adds, no fast-math, no -march=native.
-  -ffp-contract=off -fno-fast-math)
+  -ffp-contract=off -fno-fast-math
+  # In a batch of sources (unity build) GCC takes each source for a header
+  # and warns of its own fixtures in an anonymous namespace.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 if(ZENT_SANITIZE)
   target_compile_options(zent_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(zent_options INTERFACE -fsanitize=address,undefined)
