@@ -10,6 +10,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "platform/core/resources.h"
+#include "tests/support/photographies.h"
 #include "tests/support/results_list.h"
 
 #include <QTreeWidget>
@@ -58,6 +59,7 @@ protected:
 
 TEST_F(Approbation, TheAnalystSignsTheReviewAndTheApproverSignsTheApproval)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     // The analyst counts a plate, records it and signs its review.
     auto* formulaire = dynamic_cast<CReglagesCompteurView*>(session()->vue_reglages());
     ASSERT_NE(formulaire, nullptr);

@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/support/desktop_locale.h"
+#include "tests/support/photographies.h"
 
 #include <QApplication>
 
@@ -116,6 +117,7 @@ Enregistrement enregistre_sur(const char* bureau)
 
 TEST(BureauxCompteur, ThePlateTypedOnEveryDesktopRecordsTheSameFiguresJsonAndTrail)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const Enregistrement c = enregistre_sur("C.UTF-8");
     std::cout << "C.UTF-8: " << c.fiche << "\n";
     EXPECT_EQ(c.volume, 0.1f);

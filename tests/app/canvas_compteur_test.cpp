@@ -13,6 +13,7 @@
 #include "model/adaptateurs_moteur/parametre_comptage.h"
 #include "model/parametre.h"
 #include "resource_ids.h"
+#include "tests/support/photographies.h"
 #include "tests/support/window/canvas_painting.h"
 #include "tests/support/recorded_samples.h"
 #include "tests/counter/working_sample.h"
@@ -57,6 +58,7 @@ protected:
 
 TEST_F(CanvasCompteur, PlateACountedInTheCounterFrame)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     auto* doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->vue_image(), nullptr);

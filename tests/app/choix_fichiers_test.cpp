@@ -14,6 +14,7 @@
 #include "platform/ui/cmd_target.h"
 #include "resource_ids.h"
 #include "tests/support/files.h"
+#include "tests/support/photographies.h"
 #include "tests/support/window/real_file_chooser.h"
 #include "tests/support/document_writers.h"
 
@@ -342,6 +343,7 @@ void verifie_routes_export(bool zones, ScriptedHost& hote, CZentApp& app, const 
 // a recorded sample of plate-A.
 TEST(ChoixFichiers, EveryCounterExportWritesTheTypeChosenUnderItsExtension)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     scene_trail::SceneCompteur s;
     s.demarre();
     verifie_routes_export(false, s.m.hote, *s.app, s.m.racine());

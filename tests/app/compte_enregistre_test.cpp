@@ -27,6 +27,7 @@
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 #include "tests/reports/outils_rapport.h"
+#include "tests/support/photographies.h"
 #include "tests/support/recording_dc.h"
 #include "tests/support/window/canvas_painting.h"
 #include "tests/support/xlsx_reader.h"
@@ -135,6 +136,7 @@ std::vector<std::string> cellules(const std::string& ligne, char separateur)
 
 TEST(CompteEnregistre, TheFourPlatesCountedAsAUserCountsThem)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     CZentApp app(m.services());
@@ -171,6 +173,7 @@ TEST(CompteEnregistre, TheFourPlatesCountedAsAUserCountsThem)
 
 TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     fs::create_directories(m.racine() / "etc");
     fs::create_directories(m.racine() / "json");
@@ -291,6 +294,7 @@ TEST(CompteEnregistre, ImportCountCorrectSaveAndReopen)
 // every export says what the record says.
 TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     const fs::path json = m.racine() / "json";
     fs::create_directories(json);
@@ -496,6 +500,7 @@ TEST(CompteEnregistre, WhatTheUserSeesIsWhatIsRecordedAndExported)
 // session's PDF report, for both samples.
 TEST(CompteEnregistre, OnePlateCountedAtTwoPlatedVolumesHasOneAreaInTheListTheCsvFilesTheWorkbookAndThePdf)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     const fs::path auto_csv = m.racine() / "automatique.csv";
     fs::create_directories(m.racine() / "etc");
@@ -658,6 +663,7 @@ using LotCompteEnregistre = ProgrammeDemarre;
 
 TEST_F(LotCompteEnregistre, ABatchPassesOverABrokenPictureAndNumbersTwoPicturesOfOneStemApart)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Session s = session_active(*app);
     ASSERT_NE(s.vue, nullptr);
     choisit_milieu_des_plaques(*s.doc);

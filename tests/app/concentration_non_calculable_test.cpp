@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/links/valeur_sqlite.h"
+#include "tests/support/photographies.h"
 
 
 #include <algorithm>
@@ -39,6 +40,7 @@ bool contient(const std::vector<std::string>& lignes, const std::string& motif)
 
 TEST(ConcentrationNonCalculable, NoRouteRecordsOrSendsANegativeOrInfiniteFigure)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SourceOdbc source;
     source.tables_lims();
     for (const char* ligne : {"('L0', 'Agar set', '1', '0')", "('F0', 'Agar set', '1', '1')",

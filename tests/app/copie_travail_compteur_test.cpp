@@ -11,6 +11,7 @@
 #include "analysis/image/simple_image_dib.h"
 #include "model/recuperation/recuperation.h"
 #include "records/compteur/dialog_echantillon_compteur.h"
+#include "tests/support/photographies.h"
 #include "tests/support/window/scripted_host.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,7 @@ const Saisie k_saisies[] = {
 // history entry in the copy and in the reopened session file has its line.
 TEST(CopieTravailCompteur, ARecoveryCopyTakenWhileTheDialogHoldsUnkeptChangesHoldsTheRecordAsTraced)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const Etat& etat : k_etats) {
         SCOPED_TRACE(etat.nom);
         const BorneAttenteNulle borne;
@@ -167,6 +169,7 @@ TEST(CopieTravailCompteur, ARecoveryCopyTakenWhileTheDialogHoldsUnkeptChangesHol
 // last traced.
 TEST(CopieTravailCompteur, TheEndAskedByTheSystemLeavesACopyWithTheRecordAsLastTraced)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const Saisie& saisie : k_saisies) {
         SCOPED_TRACE(saisie.nom);
         SceneCompteur s;
@@ -289,6 +292,7 @@ const Route k_routes[] = {
 // is shown cut to its square and stays as it is, picture file included.
 TEST(CopieTravailCompteur, OpeningARecordByEachRouteAndCancellingChangesNothing)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const bool large : {false, true}) {
         for (const Route& route : k_routes) {
             SCOPED_TRACE(std::string(route.nom) + (large ? ", 640-pixel-wide picture" : ""));

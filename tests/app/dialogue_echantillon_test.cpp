@@ -16,6 +16,7 @@
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "resource_ids.h"
 #include "tests/app/bas_fiche.h"
+#include "tests/support/photographies.h"
 #include "tests/support/results_list.h"
 
 #include <QTreeWidget>
@@ -34,6 +35,7 @@ CString chemin_plaque(const char* fichier)
 
 TEST(DialogueEchantillonApplication, DoubleClickKeyboardNavigationAndValidation)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     ecrit_reglages_images(m);
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);

@@ -27,6 +27,7 @@
 #include "tests/support/outside_files.h"
 #include "resource_ids.h"
 #include "tests/app/clic_formulaire.h"
+#include "tests/support/photographies.h"
 #include "tests/support/results_list.h"
 
 #include <gtest/gtest.h>
@@ -550,6 +551,7 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoSampleIsRecord
 // and once cancelled the sample and the trail are as they were.
 TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKept)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const VerrouInutilisable& v : k_verrous_inutilisables) {
         SCOPED_TRACE(v.nom);
         const BorneAttenteNulle borne;
@@ -617,6 +619,7 @@ TEST(FichiersExterieursApplication, WhileNoTrailLineCanBeWrittenNoRecordEditIsKe
 // goes on.
 TEST(FichiersExterieursApplication, AGivenUpWaitForTheTrailsLockRefusesTheCommand)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Commande {
         const char* nom;
         bool enregistre_avant;  // the counted plate recorded while the lock was free

@@ -20,6 +20,7 @@
 #include "tests/links/robot_factice.h"
 #include "tests/links/source_odbc.h"
 
+#include "tests/support/photographies.h"
 #include "tests/support/root_only.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,7 @@ void redemarre_et_restaure(Machine& m, const CString& copie,
 
 TEST(FinSysteme, SigtermWithAnUnsavedSampleEndsAndTheNextStartRestoresIt)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SourceOdbc source;
     source.tables_lims();
     RobotFactice robot;
@@ -288,6 +290,7 @@ private:
 // again, offers it and the restored session holds the sample.
 TEST(FinSysteme, SigtermOnAFullDiskKeepsTheSessionElsewhereAndTheNextStartRestoresIt)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     ZENT_ROOT_ONLY("mounts a small file system");
     SourceOdbc source;
     source.tables_lims();
@@ -424,6 +427,7 @@ std::vector<fs::path> images_travail(const fs::path& dossier)
 // was lost and where the picture is. No sample is lost untold.
 TEST(FinSysteme, SigtermOnAFullMachineAndHomeLosesNoSampleUntold)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     ZENT_ROOT_ONLY("mounts a small file system");
     for (const bool execution_pleine : {false, true}) {
         SCOPED_TRACE(execution_pleine ? "the runtime folder on the full disk" : "the runtime folder elsewhere");
@@ -635,6 +639,7 @@ bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<st
 // sample.
 TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     ZENT_ROOT_ONLY("runs the programs as two users");
     SourceOdbc source;
     source.tables_lims();
@@ -760,6 +765,7 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
 // over half an hour. The flood is bounded by its count.
 TEST(FinSysteme, SigtermDuringARobotsNumberFloodEndsTheProgram)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SourceOdbc source;
     source.tables_lims();
     RobotFactice robot;

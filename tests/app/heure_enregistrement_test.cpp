@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/photographies.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@ using namespace std::chrono_literals;
 
 TEST(HeureEnregistrement, ARecordCarriesTheTimeOfItsSaveNotOfTheBoxItShowed)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SourceOdbc source;
     source.tables_lims();
     source.execute("INSERT INTO resultats (sample, medium, volume, dilution) VALUES ('S1', 'Agar set', '1', '1')");

@@ -12,6 +12,7 @@
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/support/limite_taille_fichiers.h"
+#include "tests/support/photographies.h"
 
 #include <algorithm>
 
@@ -29,6 +30,7 @@ bool contient(const std::vector<std::string>& lignes, const std::string& texte)
 
 TEST(ImageNonEcrite, SaveOnAFullDiskTellsWhichPicturesWereNotWritten)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     // The sample's picture in the data folder; with a copy folder, its copy too.
     for (const bool copie : {false, true}) {
         SCOPED_TRACE(copie);

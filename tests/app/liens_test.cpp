@@ -26,6 +26,7 @@
 #include "platform/core/line_counter.h"
 #include "platform/core/trace.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/photographies.h"
 #include "tests/support/synthetic_plate.h"
 #include "analysis/image/regles_fichiers_image.h"
 #include "platform/core/paths.h"
@@ -243,6 +244,7 @@ TEST_F(LiensApplicationSaluee, ARepeatedNumberBehindAnotherBoxIsShownWhenItClose
 // row gets the count and no concentration.
 TEST(LiensApplication, AJunkFloodLeavesEveryMessageOfThePlateCycleInTheTrace)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     ChaineRobot c("UFCAutoField=ufc_auto\nUFCPermLAutoField=ufcml_auto\n");
     c.source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('R7', 'PCA', '-1/100')");
     c.demarre();
@@ -518,6 +520,7 @@ TEST(LiensApplication, ANumberFloodOfAnyShapeCostsOneCommandAndTheNextCycleHasIt
 
 TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SourceOdbc source;
     source.tables_lims();
     source.execute("INSERT INTO resultats (sample, medium, germ) VALUES ('R7', 'PCA', 'E.coli')");
@@ -595,6 +598,7 @@ TEST(LiensApplication, TheRobotsPlateIsCountedAndRecordedUnderItsNumber)
 // chain written to the daily trace file.
 TEST(LiensApplication, ANewNumberTakesItsSettingsFromTheLimsRow)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SourceOdbc source;
     source.tables_lims();
     source.execute("INSERT INTO resultats (sample, medium, germ, volume, dilution) VALUES"

@@ -11,6 +11,7 @@
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/compteur_lims.h"
 #include "tests/links/valeur_sqlite.h"
+#include "tests/support/photographies.h"
 #include "tests/support/window/typed_dilutions.h"
 
 #include "analysis/comptage/etapes_comptage.h"
@@ -61,6 +62,7 @@ const CEchantillon_compteur* compte_et_enregistre(CompteurLims& lims)
 
 TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas {
         const char* numero;
         const char* volume;    // SQL literal
@@ -176,6 +178,7 @@ TEST(LimsValeurs, UnusableVolumesAndDilutionsAreToldAndNeverUsed)
 // Every record can be read again. The row's concentration is the record's.
 TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas {
         const char* numero;
         const char* dilution_ligne;  // SQL literal
@@ -252,6 +255,7 @@ TEST(LimsValeurs, TypedDilutionsThatGiveNoFigureAreTold)
 // the trail says so.
 TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas {
         const char* numero;
         const char* dilution_ligne;  // SQL literal
@@ -356,6 +360,7 @@ TEST(LimsValeurs, TheRowGetsTheRecordsConcentrationWhateverItsDilution)
 // record's concentration with no box: the row's dilution is the record's.
 TEST(LimsValeurs, EveryFormOfARateIsReadTypedAndFromTheRow)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas {
         const char* numero;
         const char16_t* texte;

@@ -24,6 +24,7 @@
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
 #include "tests/links/verrou_sqlite_externe.h"
+#include "tests/support/photographies.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -345,6 +346,7 @@ TEST(LimsVerrouillee, StartUpWaitsAtMostTheTimeOutAndShowsTheDatabasesMessage)
 // nothing, and the link reads again.
 TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecordedTwice)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     ASSERT_EQ(delai_odbc(), DELAI_LIVRE);
     PlaqueS1 s1;
     ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -449,6 +451,7 @@ TEST(LimsVerrouillee, SaveWaitsAtMostTheTimeOutWithTheMenusOpenAndNothingIsRecor
 // lines and the line of the row not written.
 TEST(LimsVerrouillee, AnotherCopysLineIsNotKeptWaitingBySaveWaitingForTheLims)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     PlaqueS1 s1;
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     SourceOdbc& source = s1.source;
@@ -497,6 +500,7 @@ TEST(LimsVerrouillee, AnotherCopysLineIsNotKeptWaitingBySaveWaitingForTheLims)
 // again, and the close asks about the unsaved session, which the user keeps.
 TEST(LimsVerrouillee, TheRecoveryAndIdleTimersAndACloseRequestRunOnlyAfterTheWait)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     PlaqueS1 s1(true);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     Machine& m = s1.m;

@@ -41,6 +41,7 @@
 #include "tests/support/files.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/outside_files.h"
+#include "tests/support/photographies.h"
 #include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
 #include "tests/support/window/shown_windows.h"
@@ -462,6 +463,7 @@ size_t compte(const std::vector<std::string>& lignes, const char* fragment)
 // session stays modified, and the next SAVE writes it whole.
 TEST(ModificationTracee, TheSampleAppendedAtSaveStaysInTheFileOnlyWithItsLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SceneCompteur s;
     s.demarre(true);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -507,34 +509,47 @@ TEST(ModificationTracee, TheSampleAppendedAtSaveStaysInTheFileOnlyWithItsLine)
     s.ferme();
 }
 
-TEST(ModificationTracee, CounterSavesKeepTheirChangeOnlyWithTheirLine) { verifie_commandes(k_compteur_enregistrements); }
+TEST(ModificationTracee, CounterSavesKeepTheirChangeOnlyWithTheirLine)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    verifie_commandes(k_compteur_enregistrements);
+}
 
 TEST(ModificationTracee, CounterDeleteAndRestoreKeepTheirChangeOnlyWithTheirLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_commandes(k_compteur_suppressions);
 }
 
 TEST(ModificationTracee, CounterRecordDialogCountsKeepTheirChangeOnlyWithTheirLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_commandes(k_compteur_comptes_fiche);
 }
 
 TEST(ModificationTracee, CounterRecordDialogFieldsKeepTheirChangeOnlyWithTheirLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_commandes(k_compteur_champs_fiche);
 }
 
 TEST(ModificationTracee, CounterReviewAndSignaturesKeepTheirChangeOnlyWithTheirLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_commandes(k_compteur_revisions);
 }
 
 TEST(ModificationTracee, CounterRecordParameterSetKeepsItsChangeOnlyWithItsLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_commandes(k_compteur_parametres);
 }
 
-TEST(ModificationTracee, CounterBatchKeepsItsSampleOnlyWithItsLine) { verifie_commandes(k_compteur_lot); }
+TEST(ModificationTracee, CounterBatchKeepsItsSampleOnlyWithItsLine)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    verifie_commandes(k_compteur_lot);
+}
 
 // The trail's lock taken by another process after the batch's check, while
 // the user chooses the folder, and the wait given up: the batch alone is
@@ -542,6 +557,7 @@ TEST(ModificationTracee, CounterBatchKeepsItsSampleOnlyWithItsLine) { verifie_co
 // without its line.
 TEST(ModificationTracee, ALockTakenDuringTheBatchRefusesTheBatchNotTheProgram)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const BorneAttenteNulle borne;
     SceneCompteur s;
     s.demarre();
@@ -596,6 +612,7 @@ std::string octets_image(const CSimple_image_DIB& image)
 // line.
 TEST(ModificationTracee, APictureImportedOrExportedByHandIsTakenOnlyWithItsLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const Etat& etat : k_etats) {
         SCOPED_TRACE(etat.nom);
         const BorneAttenteNulle borne;
@@ -1437,6 +1454,7 @@ const CommandeZones k_textes_fiche_zones[] = {
 
 TEST(ModificationTracee, RecordDialogCommentAndNumberKeepTheirChangeOnlyWithTheirLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_commandes(k_commentaires);
     verifie_commandes(k_textes_fiche_zones);
 }
@@ -1736,9 +1754,8 @@ const FichierUtilisateur<SceneZones> k_fichiers_utilisateur_zones[] = {
 
 TEST(ModificationTracee, AFileWrittenForTheUserIsLeftOnlyWithItsLine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_fichiers_utilisateur<SceneCompteur>(k_fichiers_utilisateur);
-    if (!fs::exists(photo("box-8.jpg")))
-        GTEST_SKIP() << "no test photographs at " << photo("");
     verifie_fichiers_utilisateur<SceneZones>(k_fichiers_utilisateur_zones);
 }
 
@@ -1768,6 +1785,7 @@ const CommandeCompteur k_compteur_boites_sauvegarde[] = {
 
 TEST(ModificationTracee, ASavesQuestionComesAfterTheRecordsUnit)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     verifie_commandes(k_compteur_boites_sauvegarde, true);
 }
 
@@ -1816,7 +1834,11 @@ const CommandeCompteur k_compteur_boites_refus[] = {
 
 } // namespace
 
-TEST(ModificationTracee, ASavesFailureBoxesComeAfterTheUnit) { verifie_commandes(k_compteur_boites_refus); }
+TEST(ModificationTracee, ASavesFailureBoxesComeAfterTheUnit)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    verifie_commandes(k_compteur_boites_refus);
+}
 
 namespace {
 
@@ -1839,6 +1861,7 @@ int prend_le_nom(int etape)
 // and the user is told where once the trail is let go; nothing is traced.
 TEST(ModificationTracee, AFormerSessionThatCannotBePutBackIsToldAfterTheUnit)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SceneCompteur s;
     s.demarre();
     ASSERT_FALSE(testing::Test::HasFatalFailure());

@@ -16,6 +16,7 @@
 #include "platform/core/profile.h"
 #include "resource_ids.h"
 #include "tests/links/source_odbc.h"
+#include "tests/support/photographies.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,7 @@ TEST(MotDePasseLims, APasswordTheMachinesFileCannotTakeAtTheStartIsTold)
 // and where the machine's file cannot take it, the user is told so then.
 TEST(MotDePasseLims, APasswordTypedWhileTheLimsIsDownIsStoredLaterWhereTheLimsSettingsAreRead)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const bool protege : {false, true}) {
         SCOPED_TRACE(protege ? "the machine's file cannot be written" : "the machine's file can be written");
         Machine m;

@@ -26,6 +26,7 @@
 #include "records/compteur/dialog_echantillon_compteur.h"
 #include "resource_ids.h"
 #include "tests/support/image_files.h"
+#include "tests/support/photographies.h"
 #include "tests/support/results_list.h"
 
 #include <QApplication>
@@ -120,10 +121,12 @@ struct Ligne {
 
 // The application on a temporary machine that records every sample into a
 // session file and keeps its pictures (the record dialog recounts them).
+// Every case counts a test plate.
 class ParcoursCompteur : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
+        ZENT_NEEDS_PHOTOGRAPHS();
         fs::create_directories(m.ini().parent_path());
         write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n"
                             "Excel warning=0\n");
@@ -138,6 +141,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!app)
+            return;
         app->ferme_programme();
         app->ExitInstance();
     }

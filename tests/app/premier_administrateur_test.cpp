@@ -17,6 +17,7 @@
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/support/photographies.h"
 
 #include <QMainWindow>
 
@@ -128,6 +129,7 @@ TEST_F(PremierAdministrateur, TheNamedUsersSettingsGoWithTheAccounts)
 // so nothing is recorded or saved any more; the file holds the records.
 TEST_F(PremierAdministrateur, TheOpenSessionIsSavedFirstAndTheRightsFlagsAreCleared)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     enregistre_plaque("plate-H.tif");
     enregistre_plaque("plate-E.tif");
     ASSERT_EQ(session()->nombre_echantillons(), 2);

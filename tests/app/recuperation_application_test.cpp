@@ -6,6 +6,7 @@
 
 #include "tests/app/machine.h"
 #include "tests/app/trail_dans_etat.h"
+#include "tests/support/photographies.h"
 #include "tests/support/root_only.h"
 
 #include "app/main_window.h"
@@ -118,6 +119,7 @@ TEST(Recuperation, TheIntervalFollowsTheAutomaticSaveOption)
 
 TEST(Recuperation, UnsavedSessionsAreCopiedAtTheIntervalAndTheCopyGoesWhenSaved)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
     Demarrage d(m);
@@ -169,6 +171,7 @@ TEST(Recuperation, UnsavedSessionsAreCopiedAtTheIntervalAndTheCopyGoesWhenSaved)
 // session stays as it was.
 TEST(Recuperation, ACopyOnlyTheEarlierSharedListNamesOpensAsANewSessionAndIsNeverDiscarded)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const int reponse : {IDYES, IDNO}) {
         SCOPED_TRACE(reponse);
         Machine m;
@@ -229,6 +232,7 @@ TEST(Recuperation, ACopyOnlyTheEarlierSharedListNamesOpensAsANewSessionAndIsNeve
 // next start: that start says so, once, and the trail keeps it.
 TEST(Recuperation, ACopyTheListNamesAndThatIsGoneIsToldAtTheNextStart)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     CString copie;
     {
@@ -266,6 +270,7 @@ TEST(Recuperation, ACopyTheListNamesAndThatIsGoneIsToldAtTheNextStart)
 
 TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const int reponse : {IDYES, IDNO, IDCANCEL}) {
         SCOPED_TRACE(reponse);
         Machine m;
@@ -331,6 +336,7 @@ TEST(Recuperation, TheNextStartRestoresDiscardsOrKeepsTheCopy)
 // with its line.
 TEST(Recuperation, ACopyRemovedAtTheUsersWordHasItsLineOrIsKept)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Machine m;
     {
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
@@ -391,6 +397,7 @@ TEST(Recuperation, ACopyRemovedAtTheUsersWordHasItsLineOrIsKept)
 // writes it no more.
 TEST(Recuperation, ACopyWhoseLineTheTrailRefusedHasItWrittenAtTheNextStartOnce)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const Etat& e : k_etats) {
         if (e.etat == EtatTrail::utilisable)
             continue;
@@ -497,6 +504,7 @@ private:
 // and tells the user what was lost and where the picture is.
 TEST(Recuperation, WhenNoCopyCanBeWrittenThePicturesAreKeptAndTheNextStartSaysSo)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     ZENT_ROOT_ONLY("mounts a small file system");
     Machine m;
     const HomePlein home(m.racine() / "home");
@@ -674,6 +682,7 @@ TEST(Recuperation, ForgedLinesAreNeitherOfferedNorMovedNorDeleted)
 // its sample, and the program goes on taking commands.
 TEST(Recuperation, AHandlerThatThrowsLeavesTheProgramRunningTheUserToldAndNoSampleLost)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const bool postee : {false, true}) {
         SCOPED_TRACE(postee);
         Machine m;

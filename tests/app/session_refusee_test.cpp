@@ -15,6 +15,7 @@
 #include "model/session/stockage_session.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/limite_taille_fichiers.h"
+#include "tests/support/photographies.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,7 @@ void verifie_sauvegardes_refusees(Scene& s, CDocument& doc, const fs::path& fich
 
 TEST(SessionRefusee, ACounterSaveRefusedAtItsLineLeavesFileDigestAndTrailAsTheyWere)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const bool lien : {false, true}) {
         SCOPED_TRACE(lien ? "a session reached through a link" : "a session file");
         SceneCompteur s;
@@ -221,6 +223,7 @@ const struct {
 // reopens without a word.
 TEST(SessionRefusee, ACounterAppendNotKeptLeavesFileAndDigestAsTheyWere)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const bool lien : {false, true}) {
         SCOPED_TRACE(lien ? "a session reached through a link" : "a session file");
         SceneCompteur s;
@@ -320,6 +323,7 @@ TEST(SessionRefusee, AZoneAppendNotKeptLeavesFileAndDigestAsTheyWere)
 // digest, nor a file of the user's named like a set-aside copy.
 TEST(SessionRefusee, AStartRemovesTheCopiesAStoppedSaveSetAsideAndNothingElse)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     SceneCompteur s;
     s.demarre();
     ASSERT_FALSE(testing::Test::HasFatalFailure());

@@ -16,6 +16,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
+#include "tests/support/photographies.h"
 #include "tests/support/recorded_samples.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
@@ -118,6 +119,7 @@ protected:
 
 TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesOtherwise)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const fs::path plaque = fs::path(ZENT_TESTDATA_DIR) / "plates" / "plate-A.tif";
     ASSERT_TRUE(fs::exists(plaque)) << plaque;
     auto doc = nouveau();
@@ -200,6 +202,7 @@ TEST_F(Enregistrement, FirstSampleSavedInFullThenAppendedUntilTheSessionChangesO
 // the record's: the three still agree once it is closed and saved.
 TEST_F(Enregistrement, APolygonStillBeingDrawnIsNoPartOfTheRecordNorItsFile)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     auto doc = nouveau();
     // Drawn as the canvas draws, through the document's commands, in the
     // list's units on a screen of 1920 x 1080: a click on the first vertex

@@ -7,6 +7,7 @@
 
 #include "hote_test.h"
 #include "model/reglages/reglages_modes.h"
+#include "tests/support/photographies.h"
 #include "tests/support/window/scripted_host.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -90,12 +91,14 @@ TEST_F(Images, WidthInMillimetresOfEachImportedPicture)
         EXPECT_EQ(doc.image_affichee()->largeur(), cote);
         EXPECT_FLOAT_EQ(doc.echantillon().m_champ_mm, mm) << cote;
     }
+    EXPECT_FALSE(doc.image_camera());
+    EXPECT_TRUE(hote.trace(CString(u"Importing image \"") + from_fs_path(racine / "p480.png") + u"\""));
+    EXPECT_TRUE(hote.documents_propose);
+    ZENT_NEEDS_PHOTOGRAPHS();
     doc.importe_fichier_image(CString::FromUtf8(ZENT_TESTDATA_DIR "/plates/plate-A.tif"));
     EXPECT_EQ(doc.image_affichee()->largeur(), 1000);
     EXPECT_FLOAT_EQ(doc.echantillon().m_champ_mm, 100.0f);
     EXPECT_FALSE(doc.image_camera());
-    EXPECT_TRUE(hote.trace(CString(u"Importing image \"") + from_fs_path(racine / "p480.png") + u"\""));
-    EXPECT_TRUE(hote.documents_propose);
 }
 
 TEST_F(Images, ASameSizePictureKeepsWorkPicturesAndZoneAnotherWidthReplacesTheZone)
@@ -163,6 +166,7 @@ TEST_F(Images, AnUnreadableFileChangesNothing)
 // were; the same plate saved opaque is the plate's own picture.
 TEST_F(Images, APictureWithTransparentPixelsIsRefusedWithItsCause)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const CString tiff = CString::FromUtf8(ZENT_TESTDATA_DIR "/plates/plate-A.tif");
     doc.importe_fichier_image(tiff);
     const CSimple_image_DIB plaque = *doc.image_affichee();

@@ -23,6 +23,7 @@
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_convert.h"
+#include "tests/support/photographies.h"
 #include "tests/support/window/canvas_painting.h"
 #include "tests/support/window/scripted_host.h"
 #include "tests/support/window/typed_dilutions.h"
@@ -177,6 +178,7 @@ protected:
 
 TEST_F(EchantillonCompteur, TheFourPlatesAreRecountedByTheDialogsEngine)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     QDir().mkpath(ZENT_SCREENSHOT_DIR);
     for (int i = 0; i < 4; ++i) {
@@ -223,6 +225,7 @@ std::unique_ptr<CEchantillon_compteur> force(const fs::path& image, const CStrin
 
 TEST_F(EchantillonCompteur, EnablingRules)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     struct Cas {
         int statut;
         bool supprime;
@@ -284,6 +287,7 @@ TEST_F(EchantillonCompteur, EnablingRules)
 
 TEST_F(EchantillonCompteur, SensitivityAndDebris)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     auto e = enregistrement(plaque(racine / "data", "plate-E"), u"S1", 2);
     e->m_parametre.m_milieu = MILIEU_PERSONNALISE;
     e->m_parametre.m_type_milieu_personnalise = 1;
@@ -345,6 +349,7 @@ TEST_F(EchantillonCompteur, SensitivityAndDebris)
 // nothing is stored, written to the history or traced.
 TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRecordKept)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     auto e = enregistrement(plaque(racine / "data", "plate-E"), u"S1", 2);
     e->m_compte_automatique = false;  // no recount: the figures stay the typed ones
     e->m_parametre.m_milieu = MILIEU_PERSONNALISE;  // a set with a sensitivity
@@ -484,6 +489,7 @@ TEST_F(EchantillonCompteur, TypedNumbersAreJudgedWholeWhenTheFieldIsLeftOrTheRec
 
 TEST_F(EchantillonCompteur, ForcedCounts)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const fs::path image = plaque(racine / "data", "plate-A");
     {
         // "Force 0" on an automatic record with three classes.
@@ -582,6 +588,7 @@ TEST_F(EchantillonCompteur, ForcedCounts)
 // too.
 TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     constexpr int cote = 110;
     auto e = enregistrement(plaque(racine / "data", "plate-A", cote), u"S1", 2, cote);
     e->m_automatique_classe[2] = false;
@@ -655,6 +662,7 @@ TEST_F(EchantillonCompteur, ATypedCountBeyondThePicturesPixelsIsRefused)
 // history and the trail are as they were.
 TEST_F(EchantillonCompteur, ATypedCountIsJudgedWholeWhenTheFieldIsLeftOrTheRecordKept)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const char16_t* numero : {u"S1", u"S2"})
         doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", "plate-A"), numero, 0));
     vue->OnInitialUpdate();
@@ -769,6 +777,7 @@ bool colle_dans(CWnd& d, int id, const CString& texte)
 // reader's check, and the saved session opens again with it.
 TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     for (const char16_t* numero : {u"S1", u"S2"})
         doc.ajoute_a_la_liste(enregistrement(plaque(racine / "data", "plate-A"), numero, 3));
     vue->OnInitialUpdate();
@@ -881,6 +890,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionWithoutConcentrationIsToldAtOk)
 // its rate, shown again; OK then keeps the record as it was.
 TEST_F(EchantillonCompteur, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTold)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
     compte_de_la_fiche(0);
     CEchantillon_compteur& r = echantillon(0);
@@ -927,6 +937,7 @@ TEST_F(EchantillonCompteur, DilutionsTypedAndPastedOnEveryDesktopAreTheRateOrTol
 
 TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlone)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 3));
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         const CEchantillon_compteur& r = *dlg.echantillon();
@@ -947,6 +958,7 @@ TEST_F(EchantillonCompteur, AForcedCountHidesEveryClassAClassGivenBackIsShownAlo
 
 TEST_F(EchantillonCompteur, CountTypedIntoTheOnlyAutomaticClass)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     auto e = enregistrement(plaque(racine / "data", "plate-S"), u"S1", 3);
     e->m_automatique_classe[1] = e->m_automatique_classe[2] = false;
     e->m_ufc_classe[1] = 7;
@@ -987,6 +999,7 @@ TEST_F(EchantillonCompteur, CountTypedIntoTheOnlyAutomaticClass)
 
 TEST_F(EchantillonCompteur, CancelRestoresTheRecordByteForByte)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     CEchantillon_compteur& r = echantillon(1);
     r.m_exclusions.AddTail(std::make_unique<CExclusion>());
@@ -1011,6 +1024,7 @@ TEST_F(EchantillonCompteur, CancelRestoresTheRecordByteForByte)
 
 TEST_F(EchantillonCompteur, ThePrintAndPdfButtonsOutputTheShownRecord)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     const fs::path imprime = racine.path() / "imprime.pdf";
     const fs::path fiche = racine.path() / "fiche.pdf";
@@ -1034,6 +1048,7 @@ TEST_F(EchantillonCompteur, ThePrintAndPdfButtonsOutputTheShownRecord)
 
 TEST_F(EchantillonCompteur, RestoringADeletedRecord)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     auto e = force(plaque(racine / "data", "plate-H"), u"X12X", {2});
     e->m_supprime = true;
     CEchantillon_compteur& r = *e;
@@ -1062,6 +1077,7 @@ TEST_F(EchantillonCompteur, RestoringADeletedRecord)
 // the system's reason, and the record keeps its picture's path.
 TEST_F(EchantillonCompteur, AnotherPictureAtARecordsPictureNameIsNeverShown)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     const CString image = echantillon(1).m_images[0].chemin;
     const fs::path autre = racine / "autre.png";
@@ -1076,6 +1092,7 @@ TEST_F(EchantillonCompteur, AnotherPictureAtARecordsPictureNameIsNeverShown)
 
 TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     fs::remove(to_fs_path(echantillon(1).m_images[0].chemin));
     // The record cannot load: the box, and no dialog.
@@ -1103,6 +1120,7 @@ TEST_F(EchantillonCompteur, AMissingImageDoesNotOpenAndNavigationStaysPut)
 
 TEST_F(EchantillonCompteur, NavigationAndReview)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques(1);
     struct Cas {
         const char* quoi;
@@ -1160,6 +1178,7 @@ TEST_F(EchantillonCompteur, NavigationAndReview)
 
 TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     ouvre(0, [&](CDialog_echantillon_compteur& dlg) {
         ASSERT_TRUE(edite_classe(dlg, 0, 1));
@@ -1179,6 +1198,7 @@ TEST_F(EchantillonCompteur, KeysGoToTheClassListDuringAnEdit)
 // and selected, and the record takes it; OK keeps it.
 TEST_F(EchantillonCompteur, ATypedDilutionIsFilteredNormalisedListedAndKept)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     seul(enregistrement(plaque(racine / "data", "plate-A"), u"S1", 1));
     compte_de_la_fiche(0);
     doc.SetModifiedFlag(false);
@@ -1194,6 +1214,7 @@ TEST_F(EchantillonCompteur, ATypedDilutionIsFilteredNormalisedListedAndKept)
 
 TEST_F(EchantillonCompteur, CtrlNumericKeypad9)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     echantillon(0).m_statut_revision = STATUT_REVISION_SIGNEE;
     echantillon(1).m_statut_revision = STATUT_REVISE;
@@ -1212,6 +1233,7 @@ TEST_F(EchantillonCompteur, CtrlNumericKeypad9)
 
 TEST_F(EchantillonCompteur, DoubleClickInTheResultsList)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     quatre_plaques();
     doc.SetModifiedFlag(false);
     const int ligne = vue->resultats().table().ligne_echantillon(2);
@@ -1240,6 +1262,7 @@ TEST_F(EchantillonCompteur, DoubleClickInTheResultsList)
 
 TEST_F(EchantillonCompteur, HistoryImageExportAndSize)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     auto e = force(plaque(racine / "data", "plate-H"), u"S-5", {2});
     e->m_images[1].chemin = from_fs_path(plaque(racine / "data", "plate-E"));
     seul(std::move(e));
@@ -1412,6 +1435,7 @@ TEST_F(EchantillonCompteur, AForcedClassOfASpiralPlateKeepsItsCount)
 // own entry and makes no comment entry.
 TEST_F(EchantillonCompteur, OnlyTheCommentTheUserTypedHasItsOwnEntry)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const fs::path image = plaque(racine / "data", "plate-A");
     doc.ajoute_a_la_liste(enregistrement(image, u"S1", 0));
     doc.ajoute_a_la_liste(enregistrement(image, u"S2", 0));
@@ -1455,6 +1479,7 @@ TEST_F(EchantillonCompteur, OnlyTheCommentTheUserTypedHasItsOwnEntry)
 // with three classes and with none; an empty list has no scroll bar.
 TEST_F(EchantillonCompteur, TheClassListShowsItsTitlesWholeAndNoScrollBarWhenEmpty)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const fs::path image = plaque(racine / "data", "plate-H");
     seul(force(image, u"C0", {}));
     doc.ajoute_a_la_liste(force(image, u"C3", {3, 4, 5}));

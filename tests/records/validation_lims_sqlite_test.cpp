@@ -19,6 +19,7 @@
 #include "tests/platform_core/time_zone.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/held_lock.h"
+#include "tests/support/photographies.h"
 #include "tests/support/settings_file.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -115,6 +116,7 @@ protected:
 
 TEST_F(ValidationLims, EachRowReceivesItsRecordsValidatedValues)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     lignes({"V1", "V2", "V3", "V4"});
     // V1: a plate counted by the engine inside an outline smaller than the
     // dish, its concentration by surface: the row gets the whole plate's

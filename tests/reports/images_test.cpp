@@ -5,6 +5,7 @@
 #include "outils_rapport.h"
 #include "reports/draw_picture.h"
 #include "tests/support/files.h"
+#include "tests/support/photographies.h"
 
 #include <QColor>
 #include <QImage>
@@ -221,6 +222,7 @@ TEST(ImagesRapport, ImageOfTheWindowLayer)
 
 TEST(ImagesRapport, FilePathReadAsPrintedImage)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     CDrawPicture image(cadre(0));
     image.SetPath(CString((donnees_test() / "plates" / "two-colours.jpg").string()));
     ASSERT_FALSE(image.printed_image().empty());

@@ -7,9 +7,15 @@
 
 #include <filesystem>
 
+// For a fixture that prepares photographs for some of its tests only.
+inline bool photographies_presentes()
+{
+    return std::filesystem::is_directory(ZENT_TESTDATA_DIR "/plates") &&
+           std::filesystem::is_directory(ZENT_TESTDATA_DIR "/antibiograms");
+}
+
 #define ZENT_NEEDS_PHOTOGRAPHS()                                                                   \
     do {                                                                                           \
-        if (!std::filesystem::is_directory(ZENT_TESTDATA_DIR "/plates") ||                         \
-            !std::filesystem::is_directory(ZENT_TESTDATA_DIR "/antibiograms"))                     \
+        if (!photographies_presentes())                                                            \
             GTEST_SKIP() << "needs the test photographs of " ZENT_TESTDATA_DIR " (absent)";        \
     } while (0)

@@ -74,6 +74,14 @@ TEST(SimpleImageDib, ConstructionHeaderAndSize)
     EXPECT_TRUE(vide.est_vide());
     EXPECT_EQ(40u, vide.entete().biSize);
     EXPECT_EQ(0u, vide.entete().biSizeImage);
+
+    // A picture of no pixels (a file that could not be read gives one) has
+    // no storage: filled or copied, it stays a picture of no pixels.
+    for (CSimple_image_DIB rien : {CSimple_image_DIB(), CSimple_image_DIB(0, 0, 24)}) {
+        rien.remplit(7);
+        EXPECT_EQ(0, rien.taille_octets());
+        EXPECT_EQ(0, rien.largeur() * rien.hauteur());
+    }
 }
 
 TEST(SimpleImageDib, CopiesOwnTheirPixels)

@@ -24,6 +24,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/files.h"
 #include "tests/support/parametre_plaques.h"
+#include "tests/support/photographies.h"
 
 #include <gtest/gtest.h>
 
@@ -276,8 +277,10 @@ EntreeCompteForce entree_compte_force(const Cparametre& parametre, const CString
     return entree;
 }
 
+// Every case counts plate A.
 class FluxCompteur : public ::testing::Test {
 protected:
+    void SetUp() override { ZENT_NEEDS_PHOTOGRAPHS(); }
     FluxCompteur()
     {
         Locale l = Locale::c();

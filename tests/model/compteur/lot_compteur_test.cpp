@@ -26,6 +26,7 @@
 #include "tests/support/files.h"
 #include "tests/support/image_files.h"
 #include "tests/support/parametre_plaques.h"
+#include "tests/support/photographies.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
 
@@ -220,10 +221,14 @@ protected:
     // The shared plates written as PNG pictures (lossless: the pixels the
     // single-plate route reads from the TIFF files) in a folder named after
     // the set, listed out of order, with a picture that cannot be read.
+    // Without the photographs the folder stays empty: the cases that need
+    // it skip.
     Lot()
     {
         fs::create_directories(m_dossier);
         for (const PlaqueDossier& p : plaques) {
+            if (!photographies_presentes())
+                break;
             CSimple_image_DIB image;
             EXPECT_TRUE(image.importe_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/" + p.source)));
             const fs::path chemin = m_dossier / p.nom;
@@ -315,6 +320,7 @@ private:
 // skipped; the session saved at the end. One lane or three: the same.
 TEST_F(Lot, RecordsInFileOrderWhatOneCountAndSaveOfEachPlateRecords)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     Magasin reference;
     un_par_un(reference);
     ASSERT_EQ(reference.session.nombre(), 3);
@@ -357,6 +363,7 @@ TEST_F(Lot, RecordsInFileOrderWhatOneCountAndSaveOfEachPlateRecords)
 // with the manual count of its own name.
 TEST_F(Lot, ARefusedPlateEndsTheRunUnsavedAndATakenStemTakesTheNextNumber)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     CSimple_image_DIB a;
     ASSERT_TRUE(a.importe_image(from_fs_path(m_dossier / "a_69.png")));
     ASSERT_GT(a.ecrit_bmp(from_fs_path(m_dossier / "h_9.bmp")), 0);
@@ -391,6 +398,7 @@ TEST_F(Lot, ARefusedPlateEndsTheRunUnsavedAndATakenStemTakesTheNextNumber)
 // that names no set is told and the present set kept.
 TEST_F(Lot, AStopEndsTheRunUnsavedAndAnUnknownFolderKeepsTheSet)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const fs::path autre = m_racine / "Unknown";
     fs::create_directories(autre);
     fs::copy_file(m_dossier / "h_9.png", autre / "h_9.png");
@@ -413,6 +421,7 @@ TEST_F(Lot, AStopEndsTheRunUnsavedAndAnUnknownFolderKeepsTheSet)
 // workbook held the float 58000.004 for a CFU/mL shown 5.800E+04).
 TEST_F(Lot, TheBatchCommentTheListAndTheWorkbookAgreeToTheDigit)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     constexpr int COLONNE_UFC_ML = 5, COLONNE_SURFACE = 7;
     colonnes_par_defaut(true);
     // The session holds an exclusion zone.
@@ -464,6 +473,7 @@ TEST_F(Lot, TheBatchCommentTheListAndTheWorkbookAgreeToTheDigit)
 // without a colour, was counted as colonies).
 TEST_F(Lot, GifsOfAPlateAreCountedLikeItsTiffOrRefusedWhenTransparent)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     CSimple_image_DIB a;
     ASSERT_TRUE(a.importe_image(CString::FromUtf8(std::string(ZENT_TESTDATA_DIR) + "/plates/plate-A.tif")));
     synthetic::Picture p{a.largeur(), a.hauteur(), {}};
@@ -587,6 +597,7 @@ TEST_F(Lot, TheMachinesRecordChoosesTheLanes)
 // or stopped) leaves the record as it was.
 TEST_F(Lot, ABatchThatKeptEveryLaneBusyIsNoted)
 {
+    ZENT_NEEDS_PHOTOGRAPHS();
     const fs::path fichier = m_racine / "lanes.dat";
     struct Cas {
         int voies, arret_apres;
