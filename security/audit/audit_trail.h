@@ -33,6 +33,7 @@ using FileTime = std::chrono::system_clock::time_point;
 // The trail's reading, on its bytes as read from a file (the trail or an
 // archive): what the functions of CAuditTrail on a path give once they have
 // read it.
+
 // The digest stored in the first line; empty when there is none.
 CString empreinte_stockee_audit_trail(std::string_view octets);
 // Starts `hash` again with every line after the digest line.
