@@ -1,20 +1,24 @@
 // The account store: whatever the shared file holds is read without harm,
-// and a store that reads back whole writes back what it read.
+// from its bytes in memory by the reading the file gets. (The locks and the
+// checks of the file's kind come before that reading and do not depend on
+// what the file holds.)
 
 #include "fuzz/fuzz_target.h"
 #include "fuzz/scratch.h"
+#include "platform/core/file.h"
+#include "platform/core/textfile.h"
 #include "security/comptes/compte_utilisateur.h"
 
 #include <chrono>
 
 ZENT_FUZZ_TARGET(data, size)
 {
-    zent_fuzz::install_quiet_services();
-    const CString chemin = zent_fuzz::scratch_file("zent_user_account.txt", data, size);
-    CComptesUtilisateurs comptes(chemin);
-    (void)comptes.charge_comptes_utilisateurs();
+    CMemFile fichier(zent_fuzz::Bytes(data, data + size));
+    CTextFileRead lecteur(&fichier);
+    std::vector<CCompte_utilisateur> comptes;
+    (void)lit_comptes_utilisateurs(lecteur, comptes);
     const auto maintenant = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 56);
-    for (const CCompte_utilisateur& c : comptes.m_comptes)
+    for (const CCompte_utilisateur& c : comptes)
         for (int politique = 0; politique < 4; ++politique)
             (void)mot_de_passe_expire(c.m_date_mot_de_passe, politique, maintenant);
 }

@@ -1,21 +1,23 @@
-// Settings (INI) files: every section and key the file names is read, then a
-// key is written and must read back as written.
+// Settings (INI) files, parsed from their bytes in memory as the functions
+// on a path parse the file they read: every section and key the file names
+// is read, then a key is written and must read back as written. (The cache
+// by the file's status and the lock of a write are the file's, not the
+// reading's.)
 
 #include "fuzz/fuzz_target.h"
-#include "fuzz/scratch.h"
 #include "platform/core/profile.h"
 
 #include <cstdlib>
 
 ZENT_FUZZ_TARGET(data, size)
 {
-    const CString chemin = zent_fuzz::scratch_file("settings.ini", data, size);
+    const auto profil = ParsedProfile::parse(std::string_view(reinterpret_cast<const char*>(data), size));
     CString derniere_section(u"General");
-    for (const CString& section : profile_section_names(chemin)) {
+    for (const CString& section : profil->section_names()) {
         derniere_section = section;
-        for (const CString& cle : profile_key_names(section, chemin)) {
-            (void)GetPrivateProfileString(section.c_str(), cle.c_str(), u"", chemin);
-            (void)GetPrivateProfileInt(section.c_str(), cle.c_str(), 7, chemin);
+        for (const CString& cle : profil->key_names(section)) {
+            (void)profil->string(section.c_str(), cle.c_str(), u"");
+            (void)profil->integer(section.c_str(), cle.c_str(), 7);
         }
     }
     // A key named by the file's first bytes, blanks and all.
@@ -24,9 +26,10 @@ ZENT_FUZZ_TARGET(data, size)
         if (data[i] >= 0x20 && data[i] < 0x7F)
             cle += static_cast<char16_t>(data[i]);
     for (const CString& k : {CString(u"Valeur"), cle}) {
-        if (!WritePrivateProfileString(derniere_section.c_str(), k.c_str(), u"ecrit 42", chemin))
+        const std::optional<std::string> ecrit = profil->written(derniere_section.c_str(), k.c_str(), u"ecrit 42");
+        if (!ecrit)
             continue;
-        if (GetPrivateProfileString(derniere_section.c_str(), k.c_str(), u"", chemin) != CString(u"ecrit 42"))
+        if (ParsedProfile::parse(*ecrit)->string(derniere_section.c_str(), k.c_str(), u"") != CString(u"ecrit 42"))
             std::abort();
     }
 }

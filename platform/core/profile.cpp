@@ -74,6 +74,11 @@ public:
         return line == keys.end() ? nullptr : &m_text.lines[line->second].value;
     }
 
+    std::vector<CString> section_names() const override;
+    std::vector<CString> key_names(const CString& section) const override;
+    std::optional<std::string> written(const char16_t* section, const char16_t* key,
+                                       const char16_t* value) const override;
+
     const ProfileText& text() const { return m_text; }
 
 private:
@@ -599,31 +604,30 @@ bool flush_profile_writes()
     return all;
 }
 
-CString GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* default_value,
-                                const CString& path, int size)
+namespace {
+
+// The value of a file (null: none read) as GetPrivateProfileString gives it.
+CString string_of(const ParsedProfile* p, const char16_t* section, const char16_t* key,
+                  const char16_t* default_value, int size)
 {
     if (size <= 0)
         return CString();
     CString result(default_value ? default_value : u"");
     result.TrimRight(u" \t");
-    if (section && key) {
-        LoadStatus status = LoadStatus::read;
-        const std::shared_ptr<const IndexedProfile> p = load_seen(path, status);
-        if (const CString* value = p ? p->value(CString(section), CString(key)) : nullptr) {
-            result = *value;
-            const int n = result.GetLength();
-            if (n >= 2 && (result[0] == u'"' || result[0] == u'\'') && result[n - 1] == result[0])
-                result = result.Mid(1, n - 2);
-        }
+    if (const CString* value = p && section && key ? p->value(CString(section), CString(key)) : nullptr) {
+        result = *value;
+        const int n = result.GetLength();
+        if (n >= 2 && (result[0] == u'"' || result[0] == u'\'') && result[n - 1] == result[0])
+            result = result.Mid(1, n - 2);
     }
     if (result.GetLength() > size - 1)
         result.Truncate(size - 1);
     return result;
 }
 
-int GetPrivateProfileInt(const char16_t* section, const char16_t* key, int default_value, const CString& path)
+// A value's text as GetPrivateProfileInt reads it.
+int integer_of(const CString& text, int default_value)
 {
-    const CString text = GetPrivateProfileString(section, key, u"", path);
     if (text.IsEmpty())
         return default_value;
     int i = 0;
@@ -639,6 +643,35 @@ int GetPrivateProfileInt(const char16_t* section, const char16_t* key, int defau
     if (negative)
         value = 0u - value;
     return static_cast<int>(value);
+}
+
+} // namespace
+
+CString GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* default_value,
+                                const CString& path, int size)
+{
+    std::shared_ptr<const IndexedProfile> p;
+    if (size > 0 && section && key) {
+        LoadStatus status = LoadStatus::read;
+        p = load_seen(path, status);
+    }
+    return string_of(p.get(), section, key, default_value, size);
+}
+
+int GetPrivateProfileInt(const char16_t* section, const char16_t* key, int default_value, const CString& path)
+{
+    return integer_of(GetPrivateProfileString(section, key, u"", path), default_value);
+}
+
+CString ParsedProfile::string(const char16_t* section, const char16_t* key, const char16_t* default_value,
+                              int size) const
+{
+    return string_of(this, section, key, default_value, size);
+}
+
+int ParsedProfile::integer(const char16_t* section, const char16_t* key, int default_value) const
+{
+    return integer_of(string(section, key, u""), default_value);
 }
 
 namespace {
@@ -670,6 +703,17 @@ std::optional<Change> change_of(const char16_t* section, const char16_t* key, co
 }
 
 } // namespace
+
+std::optional<std::string> IndexedProfile::written(const char16_t* section, const char16_t* key,
+                                                   const char16_t* value) const
+{
+    const std::optional<Change> change = change_of(section, key, value);
+    if (!change)
+        return std::nullopt;
+    ProfileText text = m_text;
+    apply(text, *change);
+    return serialise(text);
+}
 
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
                                const CString& path)
@@ -728,14 +772,10 @@ private:
     std::vector<CString> m_names;
 };
 
-std::vector<CString> profile_section_names(const CString& path)
+std::vector<CString> IndexedProfile::section_names() const
 {
     UniqueNames names;
-    LoadStatus status = LoadStatus::read;
-    const std::shared_ptr<const IndexedProfile> parsed = load_seen(path, status);
-    if (!parsed)
-        return {};
-    for (const Line& line : parsed->text().lines) {
+    for (const Line& line : m_text.lines) {
         if (line.kind != Line::section)
             continue;
         names.add(line.name);
@@ -743,23 +783,34 @@ std::vector<CString> profile_section_names(const CString& path)
     return names.take();
 }
 
-std::vector<CString> profile_key_names(const CString& section, const CString& path)
+std::vector<CString> IndexedProfile::key_names(const CString& section) const
 {
     UniqueNames names;
-    LoadStatus status = LoadStatus::read;
-    const std::shared_ptr<const IndexedProfile> parsed = load_seen(path, status);
-    const ProfileText* p = parsed ? &parsed->text() : nullptr;
-    const size_t header = p ? find_section(*p, section) : std::string::npos;
+    const size_t header = find_section(m_text, section);
     if (header == std::string::npos)
         return {};
-    const size_t end = section_end(*p, header);
+    const size_t end = section_end(m_text, header);
     for (size_t i = header + 1; i < end; ++i) {
-        const Line& line = p->lines[i];
+        const Line& line = m_text.lines[i];
         if (line.kind != Line::key)
             continue;
         names.add(line.name);
     }
     return names.take();
+}
+
+std::vector<CString> profile_section_names(const CString& path)
+{
+    LoadStatus status = LoadStatus::read;
+    const std::shared_ptr<const IndexedProfile> parsed = load_seen(path, status);
+    return parsed ? parsed->section_names() : std::vector<CString>{};
+}
+
+std::vector<CString> profile_key_names(const CString& section, const CString& path)
+{
+    LoadStatus status = LoadStatus::read;
+    const std::shared_ptr<const IndexedProfile> parsed = load_seen(path, status);
+    return parsed ? parsed->key_names(section) : std::vector<CString>{};
 }
 
 bool profile_too_large(const CString& path)

@@ -21,6 +21,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +32,10 @@ inline constexpr std::size_t PROFILE_MAX_BYTES = std::size_t{1} << 20;
 // True when `path` is a file larger than PROFILE_MAX_BYTES (refused).
 bool profile_too_large(const CString& path);
 
-// The parsed form of one settings file, what every lookup uses.
+// The parsed form of one settings file, what every lookup uses. The
+// functions below on a path read the file (through its cache, under its
+// lock for a write) and answer from this; on bytes already in memory these
+// give the same answers.
 class ParsedProfile {
 public:
     // Parses the bytes of a file (any size: the limit is the reader's).
@@ -39,6 +44,18 @@ public:
     // The value as it stands in the file (trimmed, quotes kept) of the first
     // `key` of the first `section`; null when absent.
     virtual const CString* value(const CString& section, const CString& key) const = 0;
+    // What profile_section_names and profile_key_names give.
+    virtual std::vector<CString> section_names() const = 0;
+    virtual std::vector<CString> key_names(const CString& section) const = 0;
+    // The file's bytes once WritePrivateProfileString(section, key, value)
+    // has changed them (the size limit is the writer's); nothing when a name
+    // cannot be stored.
+    virtual std::optional<std::string> written(const char16_t* section, const char16_t* key,
+                                               const char16_t* value) const = 0;
+    // What GetPrivateProfileString and GetPrivateProfileInt give.
+    CString string(const char16_t* section, const char16_t* key, const char16_t* default_value,
+                   int size = 4096) const;
+    int integer(const char16_t* section, const char16_t* key, int default_value) const;
 };
 
 // The value, cut to size - 1 characters (the platform's buffer of `size`

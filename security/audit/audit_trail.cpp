@@ -47,21 +47,18 @@ bool lit_octets(const std::string& chemin, std::string& octets)
 
 // The file's text without its byte order mark, with CR LF read back as LF
 // (what a text-mode read gives).
-bool lit_texte(const CString& chemin, std::u16string& texte)
+std::u16string texte_de(std::string_view octets)
 {
-    std::string octets;
-    if (!lit_octets(os(chemin), octets))
-        return false;
-    std::u16string brut = from_utf16le(octets);
-    size_t debut = (!brut.empty() && brut[0] == 0xFEFF) ? 1 : 0;
-    texte.clear();
+    const std::u16string brut = from_utf16le(octets);
+    const size_t debut = (!brut.empty() && brut[0] == 0xFEFF) ? 1 : 0;
+    std::u16string texte;
     texte.reserve(brut.size());
     for (size_t i = debut; i < brut.size(); ++i) {
         if (brut[i] == u'\r' && i + 1 < brut.size() && brut[i + 1] == u'\n')
             continue;
         texte += brut[i];
     }
-    return true;
+    return texte;
 }
 
 // A line as the text-mode line reader gives it: at most `limite` characters,
@@ -90,19 +87,25 @@ std::string octets_ligne(const CString& ligne_avec_lf)
 
 bool ecrit_tout(int fd, const std::string& octets) { return write_all(fd, octets); }
 
-// Whether the file has the exact form the writer extends: byte order mark,
-// a digest line of 32 units, every line closed by CR LF. Any other form (no
-// mark, LF alone) would be damaged by the in-place rewrite of the digest at
-// byte 2, so it is treated as an altered trail, never appended to.
+// Whether the file has the exact form the writer extends (see
+// forme_extensible_audit_trail).
 bool forme_extensible(const std::string& chemin)
 {
     std::string octets;
-    if (!lit_octets(chemin, octets))
-        return false;
+    return lit_octets(chemin, octets) && forme_extensible_audit_trail(octets);
+}
+
+} // namespace
+
+// Any other form than the writer's (no mark, LF alone) would be damaged by
+// the in-place rewrite of the digest at byte 2, so it is treated as an
+// altered trail, never appended to.
+bool forme_extensible_audit_trail(std::string_view octets)
+{
     if (octets.size() < 2 || octets.size() % 2 != 0 || static_cast<unsigned char>(octets[0]) != 0xFF ||
         static_cast<unsigned char>(octets[1]) != 0xFE)
         return false;
-    const std::u16string texte = from_utf16le(std::string_view(octets).substr(2));
+    const std::u16string texte = from_utf16le(octets.substr(2));
     if (texte.size() < k_longueur_empreinte + 2 || texte[k_longueur_empreinte] != u'\r' ||
         texte[k_longueur_empreinte + 1] != u'\n' || texte.back() != u'\n')
         return false;
@@ -115,6 +118,39 @@ bool forme_extensible(const std::string& chemin)
     }
     return true;
 }
+
+CString empreinte_stockee_audit_trail(std::string_view octets)
+{
+    const std::u16string texte = texte_de(octets);
+    size_t position = 0;
+    std::u16string ligne;
+    if (!lit_ligne(texte, position, k_longueur_empreinte + 1, ligne))
+        return CString();
+    ligne.pop_back(); // the line feed, or the 33rd character of an overlong line
+    return CString(ligne);
+}
+
+void hache_lignes_audit_trail(std::string_view octets, Cmd5Hash& hash)
+{
+    hash.Reset();
+    const std::u16string texte = texte_de(octets);
+    size_t position = 0;
+    std::u16string ligne;
+    lit_ligne(texte, position, k_longueur_empreinte + 1, ligne); // the digest line
+    while (lit_ligne(texte, position, texte.size(), ligne)) {
+        if (!ligne.empty() && ligne.back() == u'\n')
+            ligne.pop_back();
+        hash.AddData(CString(ligne));
+    }
+}
+
+bool audit_trail_altere(std::string_view octets, Cmd5Hash& hash)
+{
+    hache_lignes_audit_trail(octets, hash);
+    return empreinte_stockee_audit_trail(octets) != hash.GetHashString() || !forme_extensible_audit_trail(octets);
+}
+
+namespace {
 
 bool ecrit_a(int fd, off_t position, const std::string& octets)
 {
@@ -677,39 +713,32 @@ void CAuditTrail::acheve_ajout_interrompu()
 CString CAuditTrail::calcule_hash_audit_trail(const CString& chemin)
 {
     m_hash.Reset();
-    std::u16string texte;
-    if (!lit_texte(chemin, texte))
-        return m_hash.GetHashString();
-    size_t position = 0;
-    std::u16string ligne;
-    lit_ligne(texte, position, k_longueur_empreinte + 1, ligne); // the digest line
-    while (lit_ligne(texte, position, texte.size(), ligne)) {
-        if (!ligne.empty() && ligne.back() == u'\n')
-            ligne.pop_back();
-        m_hash.AddData(CString(ligne));
-    }
+    std::string octets;
+    if (lit_octets(os(chemin), octets))
+        hache_lignes_audit_trail(octets, m_hash);
     return m_hash.GetHashString();
 }
 
 CString CAuditTrail::lit_hash_audit_trail(const CString& chemin)
 {
-    std::u16string texte;
-    if (!lit_texte(chemin, texte)) {
+    std::string octets;
+    if (!lit_octets(os(chemin), octets)) {
         debug_output(u"Impossible d'ouvrir le fichier audit-trail\n");
         return CString();
     }
-    size_t position = 0;
-    std::u16string ligne;
-    if (!lit_ligne(texte, position, k_longueur_empreinte + 1, ligne))
-        return CString();
-    ligne.pop_back(); // the line feed, or the 33rd character of an overlong line
-    return CString(ligne);
+    return empreinte_stockee_audit_trail(octets);
 }
 
 bool CAuditTrail::verifie_audit_trail(const CString& chemin)
 {
-    const CString stockee = lit_hash_audit_trail(chemin);
-    return stockee != calcule_hash_audit_trail(chemin) || !forme_extensible(os(chemin));
+    std::string octets;
+    if (!lit_octets(os(chemin), octets)) {
+        // Unreadable: no digest stored, the empty trail's computed.
+        debug_output(u"Impossible d'ouvrir le fichier audit-trail\n");
+        m_hash.Reset();
+        return true;
+    }
+    return audit_trail_altere(octets, m_hash);
 }
 
 bool CAuditTrail::trouve_audit_trail(FileTime& derniere_ecriture)

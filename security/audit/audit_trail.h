@@ -13,6 +13,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // What the trail needs of the running application.
@@ -28,6 +29,21 @@ public:
 };
 
 using FileTime = std::chrono::system_clock::time_point;
+
+// The trail's reading, on its bytes as read from a file (the trail or an
+// archive): what the functions of CAuditTrail on a path give once they have
+// read it.
+
+// The digest stored in the first line; empty when there is none.
+CString empreinte_stockee_audit_trail(std::string_view octets);
+// Starts `hash` again with every line after the digest line.
+void hache_lignes_audit_trail(std::string_view octets, Cmd5Hash& hash);
+// Whether the bytes have the exact form an append extends in place: byte
+// order mark, a digest line of 32 units, every line closed by CR LF.
+bool forme_extensible_audit_trail(std::string_view octets);
+// True when the trail is CORRUPTED: its stored digest is not its lines', or
+// an append could not extend it. `hash` is left with its lines.
+bool audit_trail_altere(std::string_view octets, Cmd5Hash& hash);
 
 class CAuditTrail final : public AuditSink {
 public:

@@ -456,6 +456,21 @@ bool CComptesUtilisateurs::lit_magasin()
     CTextFileRead lecteur(m_chemin_comptes);
     if (!lecteur.IsOpen())
         return refuse(errno ? errno : EIO, {});
+    bool entier = false;
+    try {
+        entier = lit_comptes_utilisateurs(lecteur, m_comptes);
+    } catch (...) {
+        // A read cut short keeps the records read so far, counted.
+        m_nb_comptes = static_cast<int>(m_comptes.size());
+        throw;
+    }
+    m_nb_comptes = static_cast<int>(m_comptes.size());
+    m_lus = m_comptes;
+    return entier;
+}
+
+bool lit_comptes_utilisateurs(CTextFileRead& lecteur, std::vector<CCompte_utilisateur>& comptes)
+{
     CString empreinte_stockee;
     lecteur.ReadLine(empreinte_stockee);
     CString lignes;
@@ -484,11 +499,9 @@ bool CComptesUtilisateurs::lit_magasin()
             const CString tentatives = pos >= 0 ? ligne.Tokenize(u";", pos) : CString();
             c.m_nb_tentatives = tentatives.IsEmpty() ? 0 : valeur_par_empreinte(c.m_nom_utilisateur, tentatives, 6);
         }
-        m_comptes.push_back(c);
+        comptes.push_back(c);
         lignes += ligne;
-        ++m_nb_comptes;
     }
-    m_lus = m_comptes;
     return lisible && Cmd5Hash::digest(lignes) == empreinte_stockee;
 }
 

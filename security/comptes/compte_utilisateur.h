@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class CTextFileRead;
+
 struct CCompte_utilisateur {
     CString m_nom_utilisateur;
     CString m_mot_de_passe;     // digest of the user name followed by the password
@@ -47,6 +49,12 @@ CString empreinte_mot_de_passe(const CString& utilisateur, const CString& mot_de
 
 // A UTC time as the store writes it: "2026-01-05 16:09:08", zero-padded.
 CString date_utc_texte(std::chrono::system_clock::time_point t);
+
+// The store's text as its reader gives it (from the file, or from bytes in
+// memory): the digest line, then a record a line. The records are added to
+// `comptes` as they are read; true when each is whole and the digest
+// matches them all.
+bool lit_comptes_utilisateurs(CTextFileRead& lecteur, std::vector<CCompte_utilisateur>& comptes);
 
 class CComptesUtilisateurs {
 public:

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -349,4 +350,38 @@ TEST_F(ProfileTest, AChangeTheFileAlreadyHoldsWritesNothing)
     EXPECT_EQ(last_profile_write_error().file, CString::FromUtf8(verrou.string()));
     EXPECT_NE(last_profile_write_error().cause.Find(u"folder"), -1) << last_profile_write_error().cause.ToUtf8();
     EXPECT_EQ(bytes(), "[A]\r\nx=1\r\n; kept\r\n");
+}
+
+// The bytes of a file parsed in memory answer as the functions on its path.
+TEST_F(ProfileTest, AFilesBytesInMemoryAnswerAsTheFile)
+{
+    const std::string files[] = {
+        "[One]\r\na=1\r\nB=\"quoted\"\r\nA=3\r\n[Two]\r\n[one]\r\nc=4\r\n",
+        "; comment\n[ Spaced ]\n  key  =  -12abc  \n\n[Empty]\n",
+        std::string("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0'\0v\0'\0", 22),
+        "\xEF\xBB\xBF[A]\nname=Caf\xC3\xA9\n",
+        "[A]\nname=Caf\xE9\nno equals sign\n[unclosed\nk=v",
+        "",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        put(file);
+        const auto parsed = ParsedProfile::parse(file);
+        EXPECT_EQ(parsed->section_names(), profile_section_names(ini));
+        for (const CString& section : profile_section_names(ini)) {
+            EXPECT_EQ(parsed->key_names(section), profile_key_names(section, ini));
+            for (const CString& key : profile_key_names(section, ini)) {
+                EXPECT_EQ(parsed->string(section.c_str(), key.c_str(), u"DEF", 3),
+                          get(section.c_str(), key.c_str(), u"DEF", 3));
+                EXPECT_EQ(parsed->integer(section.c_str(), key.c_str(), 7),
+                          GetPrivateProfileInt(section.c_str(), key.c_str(), 7, ini));
+            }
+        }
+        EXPECT_EQ(parsed->string(u"Absent", u"k", u"DEF  "), get(u"Absent", u"k", u"DEF  "));
+        EXPECT_FALSE(parsed->written(u"Bad]", u"k", u"v"));
+        const std::optional<std::string> written = parsed->written(u"A", u"new", u"line\nbreak");
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(WritePrivateProfileString(u"A", u"new", u"line\nbreak", ini));
+        EXPECT_EQ(*written, bytes());
+    }
 }

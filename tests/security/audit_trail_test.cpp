@@ -156,6 +156,29 @@ TEST_F(AuditTrailTest, AnyChangedByteIsDetectedAtTheNextStart)
     }
 }
 
+// The trail's bytes verify in memory as its file does: whole, a byte
+// changed, without its mark, cut short, empty.
+TEST_F(AuditTrailTest, ItsBytesInMemoryVerifyAsTheFile)
+{
+    trail->verification_demarrage();
+    trail->ajoute_audit_trail(u"alice", u"Entry");
+    const std::string sain = read_file(live());
+    std::string abime = sain;
+    abime[80] = static_cast<char>(abime[80] ^ 0x01);
+    const std::string cas[] = {sain, abime, sain.substr(2), sain.substr(0, sain.size() - 2), sain.substr(0, 40), ""};
+    for (const std::string& octets : cas) {
+        SCOPED_TRACE(octets.size());
+        write_file(live(), octets);
+        const CString chemin = trail->chemin_audit_trail();
+        const bool altere = trail->verifie_audit_trail(chemin);
+        EXPECT_EQ(altere, &octets != &cas[0]);
+        Cmd5Hash lignes;
+        EXPECT_EQ(audit_trail_altere(octets, lignes), altere);
+        EXPECT_EQ(lignes.GetHashString(), trail->calcule_hash_audit_trail(chemin));
+        EXPECT_EQ(empreinte_stockee_audit_trail(octets), trail->lit_hash_audit_trail(chemin));
+    }
+}
+
 // A trail whose digest agrees but whose form the writer cannot extend (no
 // byte order mark, or LF alone as line end: a copy converted by an editor).
 // The first append rewrote 34 units at byte 2 and damaged such a file; it

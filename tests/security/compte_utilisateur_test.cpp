@@ -1,5 +1,7 @@
+#include "platform/core/file.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/textfile.h"
 #include "security/audit/md5.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
@@ -124,6 +126,28 @@ TEST_F(ComptesTest, AnyHandEditMakesTheLoadFail)
         write_file(to_fs_path(chemin), std::string("\xFF\xFE", 2) + to_utf16le(abime));
         CComptesUtilisateurs relu(chemin);
         EXPECT_FALSE(relu.charge_comptes_utilisateurs());
+    }
+}
+
+// The store's bytes read in memory give what the reading of the file gives:
+// sound, cut short, or with a record of too few fields.
+TEST_F(ComptesTest, TheStoresBytesReadInMemoryAsTheFile)
+{
+    auto s = exemple();
+    ASSERT_TRUE(s.enregistre_comptes_utilisateurs());
+    const std::string sain = read_file(to_fs_path(chemin));
+    const std::string cas[] = {sain, sain.substr(0, sain.size() - 10), sain + to_utf16le(u"carol;pw\r\n")};
+    for (const std::string& octets : cas) {
+        SCOPED_TRACE(octets.size());
+        write_file(to_fs_path(chemin), octets);
+        CComptesUtilisateurs fichier(chemin);
+        const bool lu = fichier.charge_comptes_utilisateurs();
+        CMemFile memoire(std::vector<std::uint8_t>(octets.begin(), octets.end()));
+        CTextFileRead lecteur(&memoire);
+        std::vector<CCompte_utilisateur> comptes;
+        EXPECT_EQ(lit_comptes_utilisateurs(lecteur, comptes), lu);
+        EXPECT_EQ(comptes, fichier.m_comptes);
+        EXPECT_EQ(static_cast<size_t>(fichier.m_nb_comptes), comptes.size());
     }
 }
 
