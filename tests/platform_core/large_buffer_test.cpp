@@ -52,7 +52,9 @@ bool rien_de_mappe(std::uintptr_t debut, std::uintptr_t fin)
 
 // Releasing a block unmaps all it mapped, the margin its start moved into
 // and the rest of its last huge page included: taking and releasing blocks of
-// many sizes leaves nothing of them mapped.
+// many sizes leaves nothing of them mapped. A block that its margin pushes
+// past its whole huge pages ends on an ordinary page: what lies beyond that
+// page was never the block's, and another mapping may sit there.
 TEST(LargeBuffer, ReleasedBlocksLeaveNoMappingBehind)
 {
     for (int k = 0; k < 64; ++k) {
@@ -62,8 +64,10 @@ TEST(LargeBuffer, ReleasedBlocksLeaveNoMappingBehind)
         p[0] = 1;
         p[octets - 1] = 3;
         const auto debut = reinterpret_cast<std::uintptr_t>(p) / huge_page_bytes * huge_page_bytes;
-        const auto fin = (reinterpret_cast<std::uintptr_t>(p) + octets + huge_page_bytes - 1) / huge_page_bytes *
-                         huge_page_bytes;
+        const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t bout = reinterpret_cast<std::uintptr_t>(p) + octets;
+        const std::uintptr_t pages_entieres = (octets + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+        const auto fin = bout <= debut + pages_entieres ? debut + pages_entieres : (bout + page - 1) / page * page;
         release_large(p, octets);
         EXPECT_TRUE(rien_de_mappe(debut, fin));
     }
