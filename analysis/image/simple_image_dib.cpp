@@ -51,7 +51,9 @@ CSimple_image_DIB::CSimple_image_DIB(const CSimple_image_DIB& autre) : m_entete(
         const size_t taille = static_cast<size_t>(autre.taille_octets());
         m_pixels.resize(taille);
         m_alloue = true;
-        std::memcpy(m_pixels.data(), autre.m_pixels.data(), taille);
+        // A picture of no pixels has no storage to copy from.
+        if (taille > 0)
+            std::memcpy(m_pixels.data(), autre.m_pixels.data(), taille);
     }
 }
 
