@@ -76,6 +76,13 @@ set(ZENT_TEST_SCREEN ${ZENT_TEST_SCREENS_DIR}/1366x768.json)
 # spinning on the cores the other tests need.
 set(ZENT_TEST_OMP "OMP_WAIT_POLICY=passive")
 
+# ZENT_TESTS_OPTIONS: compile options for the tests' own sources only (the
+# sources under tests/), after the build type's. The tests' build compiles
+# them at -O1: a test's own code is small work beside the libraries it
+# calls, which keep the build type's level, and half of the build's compile
+# time went to optimising it.
+set(ZENT_TESTS_OPTIONS "" CACHE STRING "Compile options added to the sources under tests/")
+
 function(zent_add_folders)
   foreach(folder ${ARGN})
     if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
@@ -137,4 +144,35 @@ function(zent_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${ZENT_TEST_SCREEN};TZ=UTC;LC_ALL=C.UTF-8;${ZENT_TEST_OMP}"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zent_project_targets(<var>): every target the project's folders define.
+function(zent_project_targets var)
+  set(all "")
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
+# zent_tests_options(): ZENT_TESTS_OPTIONS on every target whose sources are
+# under tests/ (called once, after every folder is added).
+function(zent_tests_options)
+  if(NOT ZENT_TESTS_OPTIONS)
+    return()
+  endif()
+  zent_project_targets(targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(base ${target} SOURCE_DIR)
+    cmake_path(RELATIVE_PATH base BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    if(type MATCHES "EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY" AND relative MATCHES "^tests/")
+      target_compile_options(${target} PRIVATE ${ZENT_TESTS_OPTIONS})
+    endif()
+  endforeach()
 endfunction()
