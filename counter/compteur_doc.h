@@ -10,6 +10,7 @@
 #include "analysis/comptage/comptage_colonies.h"
 #include "analysis/image/simple_image_dib.h"
 #include "counter/hote_compteur.h"
+#include "counter/images_travail_ecrites.h"
 #include "counter/vue_reglages_compteur.h"
 #include "model/compteur/document_fiche_compteur.h"
 #include "model/compteur/session_compteur.h"
@@ -450,6 +451,8 @@ private:
     std::unique_ptr<CSimple_image_DIB> m_image_travail_b;
     std::unique_ptr<CSimple_image_DIB> m_image_resultat;
     std::unique_ptr<CSimple_image_DIB> m_image_brute;
+    // The working pictures' files, kept while their pixels are the same.
+    ImagesTravailEcrites m_images_travail_ecrites;
     // Path of the session lock file (empty without a robot address) and the
     // lock itself while this document holds it.
     CString m_chemin_verrou;

@@ -124,7 +124,7 @@ void CCompteurDoc::ajoute_echantillon(std::optional<std::chrono::system_clock::t
         const auto ecrit = [&](const CSimple_image_DIB* image, const CString& chemin, int index) {
             errno = refus_dossier;
             const int taille = image && !image->est_vide() && !dossier.IsEmpty()
-                                   ? image->enregistre_image(chemin, FORMAT_IMAGE_PNG)
+                                   ? m_images_travail_ecrites.enregistre(*image, chemin)
                                    : 0;
             note_image_travail(m_echantillon, index, chemin, taille);
             if (taille != 0)

@@ -679,7 +679,7 @@ void CCompteurDoc::enregistre_images_travail(CEchantillon_compteur& echantillon,
                                          nom_image_compteur(reglages.nom_utilisateur(), numero_document(), rang,
                                                             k == 0 ? u'A' : u'B')
                                              .nom(echantillon.m_numero));
-        note_image_travail(echantillon, k, chemin, image.enregistre_image(chemin, FORMAT_IMAGE_PNG));
+        note_image_travail(echantillon, k, chemin, m_images_travail_ecrites.enregistre(image, chemin));
         note_fichier_ecrit(chemin);
     };
     ecrit(0, *m_image_travail);
