@@ -10,6 +10,7 @@
 
 #include "platform/core/audit_unit_hold.h"
 #include "platform/core/file_lock.h"
+#include "platform/core/guarded_ptr.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/paths.h"
@@ -23,7 +24,6 @@
 #include <QMainWindow>
 #include <QToolBar>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -167,14 +167,14 @@ void CZentApp::OnChangerMode()
 
 void CZentApp::passe_mode_antibio(CDocument* document)
 {
-    auto passe = [this, document] {
+    auto passe = [this, session = GuardedPtr<CDocument>(document)] {
         // The line first: a switch the trail cannot take is not made (the
         // user told), the session left open as it is.
         if (!write_line_first(*this, {m_reglages.nom_utilisateur(), load_string(IDS_MODE_ANTIBIO_ACTIVE)}))
             return;
-        CDocTemplate* compteur = modele_compteur();
-        if (compteur && std::ranges::any_of(compteur->documents(), [document](const auto& d) { return d.get() == document; }))
-            document->OnCloseDocument();
+        // A session closed meanwhile is not there to close.
+        if (CDocument* doc = session.get(); doc && doc->GetDocTemplate() == modele_compteur())
+            doc->OnCloseDocument();
         if (CDocTemplate* antibio = modele_antibio())
             antibio->OpenDocumentFile(CString(), true);
         m_mode_compteur = false;

@@ -13,6 +13,7 @@
 
 #include "model/compteur/flux_enregistrement.h"
 #include "model/reglages/editeur_compteur.h"
+#include "platform/core/guarded_ptr.h"
 #include "platform/core/number_text.h"
 #include "platform/core/timestamp.h"
 #include "platform/core/message_box.h"
@@ -267,12 +268,27 @@ void CZentApp::OnRobotEnregistre()
 void CZentApp::OnFinSession()
 {
     (void)evenements_robot(CommandeRobot::fin_boite);
+    if (CDocument* actif = document_actif())
+        fin_session(*actif);
+}
+
+void CZentApp::termine_session(CDocument& document)
+{
+    post_call([this, session = GuardedPtr<CDocument>(&document)] {
+        if (CDocument* doc = session.get())
+            fin_session(*doc);
+        else
+            CConnectionTCPIP::ecrit_log(u"Fin de session abandonnee : la session etait deja fermee");
+    });
+}
+
+void CZentApp::fin_session(CDocument& document)
+{
     // The next plate's events wait until the session is saved and the next
     // one open: none runs on the session being closed from inside a box of
     // its save.
     const PostedCommandsHeld retenues;
-    CDocument* actif = document_actif();
-    if (!actif || actif->GetDocTemplate() != modele_compteur())
+    if (document.GetDocTemplate() != modele_compteur())
         return;
     const CHorodatage maintenant;
     CString date = maintenant.date_texte();
@@ -283,11 +299,11 @@ void CZentApp::OnFinSession()
     }
     const CString nom = m_reglages.chemin_sca() + date + u"_" + heure + u".sca";
     // An empty session stays open and unchanged.
-    if (!m_services.compteur.nombre_echantillons || m_services.compteur.nombre_echantillons(*actif) < 1)
+    if (!m_services.compteur.nombre_echantillons || m_services.compteur.nombre_echantillons(document) < 1)
         return;
-    if (!actif->DoSave(nom, true))
+    if (!document.DoSave(nom, true))
         return;
-    actif->OnCloseDocument();
+    document.OnCloseDocument();
     OnNouvelleSession();
 }
 

@@ -121,6 +121,7 @@ public:
     }
     void ferme_editeur_parametres() override { ferme_editeurs_compteur(); }
     void passe_mode_antibio(CCompteurDoc& document) override { app().passe_mode_antibio(&document); }
+    void termine_session(CCompteurDoc& document) override { app().termine_session(document); }
     bool traite_evenements_lot() override
     {
         FiltreEchappement filtre;

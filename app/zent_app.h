@@ -242,7 +242,13 @@ public:
     void OnRobotErreur();
     void OnRobotConnexionEchouee();
     void OnRobotEnregistre();
+    // The robot's plate removed or its connection lost: the active session's end.
     void OnFinSession();
+    // A full session's end, asked by its own SAVE or forced count: once the
+    // running command is over, that session (not whichever is active then)
+    // ends; one closed meanwhile is left alone, with a line in the robot
+    // trace.
+    void termine_session(CDocument& document);
     void OnRobotMemeNumero();
 
     CMainWindow* cadre_principal() const { return m_fenetre.get(); }
@@ -411,6 +417,9 @@ private:
     // Runs a robot command on the active counter session with the posted
     // commands held until it is over; false when no counter session is active.
     bool commande_robot_session(const std::function<void(CDocument&)>& commande);
+    // A counter session saved under a date name in the session folder, closed
+    // and followed by a new one; an empty session stays open and unchanged.
+    void fin_session(CDocument& document);
 
     CString m_session_ligne_commande;
     // Names of the shared members.

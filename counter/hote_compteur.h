@@ -76,6 +76,10 @@ public:
     // call: its command is still running), an inhibition-zone session opens,
     // the counter mode ends and the switch is audited.
     virtual void passe_mode_antibio(CCompteurDoc& document) { (void)document; }
+    // The session is full: once the running command is over, `document`
+    // (not whichever session is active then) is saved under a date name and
+    // closed, and a new one opens; one closed meanwhile is left alone.
+    virtual void termine_session(CCompteurDoc& document) { (void)document; }
     // Handles the pending events of a batch; false when the batch must stop
     // (Escape pressed, the program quitting).
     virtual bool traite_evenements_lot() { return true; }

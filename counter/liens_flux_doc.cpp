@@ -1,14 +1,12 @@
 #include "counter/liens_flux_doc.h"
 
 #include "counter/compteur_doc.h"
-#include "counter/reglages_compteur_view.h"
 #include "model/compteur/export_csv.h"
 #include "model/compteur/flux_enregistrement.h"
 #include "model/compteur/regles_reglages_compteur.h"
 #include "model/camera/capture_video.h"
 #include "model/liens/liens_externes.h"
 #include "model/reglages/reglages_application.h"
-#include "platform/ui/cmd_target.h"
 
 void CameraDoc::suspend(bool suspendue) { m_camera.suspend_acquisition(suspendue ? 0 : 1); }
 bool CameraDoc::image_prete() const { return m_camera.image_prete(); }
@@ -49,7 +47,7 @@ void MagasinDoc::signale_ajout()
     m_doc.differe_numero_suivant(false);
     m_doc.UpdateAllViews(nullptr, HINT_COMPTEUR_ECHANTILLON_AJOUTE);
 }
-void MagasinDoc::termine_session() { post_command(ID_FIN_SESSION_COMPTEUR); }
+void MagasinDoc::termine_session() { m_doc.hote().termine_session(m_doc); }
 void MagasinDoc::signale_images_non_ecrites() { m_doc.signale_images_non_ecrites(); }
 int MagasinDoc::nombre_echantillons() const { return m_doc.nombre_echantillons(); }
 const CEchantillon_compteur& MagasinDoc::dernier_echantillon() const { return *m_doc.echantillons().back(); }

@@ -41,10 +41,6 @@ enum : UINT_PTR {
 };
 inline constexpr UINT PERIODE_DEBIT_CAMERA_MS = 100000;
 
-// The link event that makes the shell save a full session under a
-// date-and-time name and start a new one.
-inline constexpr UINT ID_FIN_SESSION_COMPTEUR = 32917;
-
 // Kinds of change of a parameter set announced with hint 5 (the editor's).
 inline constexpr unsigned MODIF_PARAMETRE_MAX = 10;
 

@@ -4,6 +4,7 @@
 // and forwards what the user does. Commands reach a view first, then its
 // document.
 
+#include "platform/core/guarded_ptr.h"
 #include "platform/ui/wnd.h"
 #include "resource_ids.h"
 
@@ -26,7 +27,9 @@ public:
 // menus use these numbers for their session commands).
 enum : UINT { ID_FILE_CLOSE = 0xE102, ID_FILE_SAVE = 0xE103, ID_FILE_SAVE_AS = 0xE104 };
 
-class CDocument : public CCmdTarget {
+// A document is destroyed when it closes: work queued for one holds a
+// GuardedPtr to it, which reads null once it closed.
+class CDocument : public CCmdTarget, public Guarded {
 public:
     CDocument();
     ~CDocument() override;

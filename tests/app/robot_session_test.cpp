@@ -1,9 +1,9 @@
 // The robot chain's session against what a robot may do at any moment: the
 // plate removed, the farewell or the connection lost while a plate's count
-// waits for the camera; a plate placed with no picture to count; a flood of
-// greetings and farewells. The program does not crash, nothing runs on a
-// session that was closed, every plate is answered and the window's queue
-// stays small.
+// waits for the camera, also when that plate fills its session; a plate
+// placed with no picture to count; a flood of greetings and farewells. The
+// program does not crash, nothing runs on a session that was closed, every
+// plate is answered and the window's queue stays small.
 
 #include "tests/app/chaine_robot.h"
 
@@ -20,10 +20,13 @@
 
 namespace {
 
+// What closes the robot's session while a plate's count waits.
+enum class Fin { retiree, au_revoir, perte };
+
 // The chain started, greeted, with a plate under the camera whose LIMS rows
-// R7, R8 and R9 take the count.
+// R7, R8 and R9 take the count; `reglages`: more counter settings.
 struct ChainePrete {
-    ChainePrete() : c("UFCAutoField=ufc_auto\n")
+    explicit ChainePrete(const std::string& reglages = {}) : c("UFCAutoField=ufc_auto\n" + reglages)
     {
         c.source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('R7', 'PCA', '1/100'),"
                          " ('R8', 'PCA', '1/10'), ('R9', 'PCA', '1/10')");
@@ -43,7 +46,53 @@ struct ChainePrete {
         ASSERT_TRUE(c.robot.attend_recu("#ACKNUM," + n + "$"));
         traite_evenements();
     }
+    // At the first wait of the next count (the camera settling, a wait that
+    // serves the window's events), the robot removes the plate (and stays,
+    // or says goodbye), or goes away; `puis` runs once the link has read it.
+    void fin_pendant_attente(Fin fin, std::function<void()> puis = {})
+    {
+        c.m.pendant_attente = [this, fin, puis = std::move(puis)](int) {
+            if (attentes++ > 0)
+                return;
+            if (fin == Fin::perte) {
+                c.robot.ferme_client();
+                ASSERT_TRUE(c.robot.attend_connexion(2));
+            } else {
+                // The number after them tells that the link has read them.
+                c.robot.ecrit(fin == Fin::retiree ? "#REMOVED$#NUMBER,S$" : "#REMOVED$#BYE$#NUMBER,S$");
+                ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,S$"));
+            }
+            if (puis)
+                puis();
+            // What a real wait serves meanwhile.
+            wait_handling_events(0);
+            traite_evenements();
+        };
+        if (fin == Fin::perte)
+            c.m.hote.expect_box(IDS_ROBOT_ECHEC, IDOK);
+    }
+    // The next cycle (greeted again after the farewell or the new
+    // connection) answered and recorded in `session` as its sample
+    // `echantillons`, with its lines in the trace.
+    void cycle_suivant(Fin fin, CCompteurDoc& session, int echantillons)
+    {
+        if (fin != Fin::retiree) {
+            ASSERT_NO_FATAL_FAILURE(c.salue());
+        }
+        ASSERT_TRUE(plaque_importee(c, session));
+        ASSERT_NO_FATAL_FAILURE(numero("R9"));
+        c.robot.ecrit("#PLACE$");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session.nombre_echantillons() == echantillons; }, 5000));
+        ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,R9$#DONE$#COUNT,"));
+        traite_evenements();
+        EXPECT_EQ(session.echantillons().back()->m_numero, CString(u"R9"));
+        EXPECT_NE(valeur_sqlite(c.source.base(), "SELECT ufc_auto FROM resultats WHERE sample = 'R9'"), "NULL");
+        const std::string trace = journal_robot(c.sca);
+        EXPECT_EQ(occurrences(trace, " : reception : #NUMBER,R9$\r\n"), 1) << trace;
+        EXPECT_EQ(occurrences(trace, " : On sort de la fonction comptage\r\n"), 3);
+    }
     ChaineRobot c;
+    int attentes = 0;
 };
 
 std::vector<fs::path> sessions_enregistrees(const fs::path& dossier)
@@ -69,7 +118,6 @@ std::vector<fs::path> sessions_enregistrees(const fs::path& dossier)
 // cycle is answered and recorded there.
 TEST(SessionRobot, ThePlateRemovedOrTheRobotGoneDuringACountWaitsForTheRecord)
 {
-    enum class Fin { retiree, au_revoir, perte };
     const struct {
         Fin fin;
         const char* nom;
@@ -91,30 +139,13 @@ TEST(SessionRobot, ThePlateRemovedOrTheRobotGoneDuringACountWaitsForTheRecord)
         ASSERT_TRUE(c.robot.attend_recu("#COUNT,"));
 
         ASSERT_NO_FATAL_FAILURE(p.numero("R8"));
-        int attentes = 0;
-        c.m.pendant_attente = [&](int) {
-            if (attentes++ > 0)
-                return;
-            if (fin == Fin::perte) {
-                c.robot.ferme_client();
-                ASSERT_TRUE(c.robot.attend_connexion(2));
-            } else {
-                // The number after them tells that the link has read them.
-                c.robot.ecrit(fin == Fin::retiree ? "#REMOVED$#NUMBER,S$" : "#REMOVED$#BYE$#NUMBER,S$");
-                ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,S$"));
-            }
-            // What a real wait serves meanwhile.
-            wait_handling_events(0);
-            traite_evenements();
-        };
-        if (fin == Fin::perte)
-            c.m.hote.expect_box(IDS_ROBOT_ECHEC, IDOK);
+        p.fin_pendant_attente(fin);
         c.robot.ecrit("#PLACE$");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sessions_enregistrees(c.sca).empty(); }, 5000));
         traite_evenements();
         c.m.pendant_attente = {};
         EXPECT_TRUE(c.m.hote.done());
-        EXPECT_EQ(attentes, 1);
+        EXPECT_EQ(p.attentes, 1);
         EXPECT_EQ(c.app.cadre_principal()->main_window()->isEnabled(), fin != Fin::retiree);
 
         // The plate was recorded before its session closed: its row has the
@@ -128,27 +159,99 @@ TEST(SessionRobot, ThePlateRemovedOrTheRobotGoneDuringACountWaitsForTheRecord)
         EXPECT_EQ(nouveau, c.app.modele_compteur()->documents().front().get());
         EXPECT_EQ(nouveau->nombre_echantillons(), 0);
         EXPECT_TRUE(nouveau->GetPathName().IsEmpty());
-        std::string trace = journal_robot(c.sca);
+        const std::string trace = journal_robot(c.sca);
         EXPECT_EQ(occurrences(trace, " : On entre dans la fonction comptage\r\n"), 2);
         EXPECT_EQ(occurrences(trace, " : On sort de la fonction comptage\r\n"), 2);
 
-        // The next cycle (greeted again after the farewell or the new
-        // connection) is answered and recorded in the new session.
-        if (fin != Fin::retiree) {
-            ASSERT_NO_FATAL_FAILURE(c.salue());
-        }
-        ASSERT_TRUE(plaque_importee(c, *nouveau));
-        ASSERT_NO_FATAL_FAILURE(p.numero("R9"));
-        c.robot.ecrit("#PLACE$");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nouveau->nombre_echantillons() == 1; }, 5000));
-        ASSERT_TRUE(c.robot.attend_recu("#ACKNUM,R9$#DONE$#COUNT,"));
-        traite_evenements();
-        EXPECT_EQ(nouveau->echantillons().back()->m_numero, CString(u"R9"));
-        EXPECT_NE(valeur_sqlite(c.source.base(), "SELECT ufc_auto FROM resultats WHERE sample = 'R9'"), "NULL");
-        trace = journal_robot(c.sca);
-        EXPECT_EQ(occurrences(trace, " : reception : #NUMBER,R9$\r\n"), 1) << trace;
-        EXPECT_EQ(occurrences(trace, " : On sort de la fonction comptage\r\n"), 3);
+        // The next cycle is answered and recorded in the new session.
+        ASSERT_NO_FATAL_FAILURE(p.cycle_suivant(fin, *nouveau, 1));
 
+        c.m.hote.expect_box(61709, IDNO);
+        c.app.ferme_programme();
+        c.app.ExitInstance();
+    }
+}
+
+// The second plate fills its session (of two): its SAVE queues the
+// session's roll-over. The plate removed, the farewell or the connection
+// lost came while that plate's count waited, and close the session first
+// (saved under a date name, a new one active). The roll-over was once a bare
+// command that ran on whichever session was active at its turn: a session
+// the user opened meanwhile was saved over the date name and closed. Now it
+// belongs to its session: that one closed, it is dropped with its line in
+// the trace and runs on no other; the closed session's file stays as it was
+// saved, and the next cycle is answered and recorded.
+TEST(SessionRobot, AFullSessionsRollOverDoesNotOutliveTheSessionClosedWhileItsLastPlateWasCounted)
+{
+    const struct {
+        Fin fin;
+        bool rouverte;
+        const char* nom;
+    } cas[] = {
+        {Fin::retiree, false, "the plate removed, the robot staying"},
+        {Fin::au_revoir, false, "the plate removed and the farewell"},
+        {Fin::perte, false, "the connection lost"},
+        {Fin::retiree, true, "the plate removed, then its saved session opened again"},
+    };
+    for (const auto& [fin, rouverte, nom] : cas) {
+        SCOPED_TRACE(nom);
+        ChainePrete p("NbreImagesSession=2\n");
+        ASSERT_NO_FATAL_FAILURE(p.demarre());
+        ChaineRobot& c = p.c;
+        auto* doc = dynamic_cast<CCompteurDoc*>(c.app.document_actif());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NO_FATAL_FAILURE(p.numero("R7"));
+        c.robot.ecrit("#PLACE$");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return doc->nombre_echantillons() == 1; }, 5000));
+        ASSERT_TRUE(c.robot.attend_recu("#COUNT,"));
+
+        ASSERT_NO_FATAL_FAILURE(p.numero("R8"));
+        // Queued behind the event, so run once it closed the session: the
+        // session's file as it was saved, and the user opening it again.
+        std::string enregistree;
+        CDocument* rouvert = nullptr;
+        p.fin_pendant_attente(fin, [&] {
+            post_call([&] {
+                const std::vector<fs::path> sca = sessions_enregistrees(c.sca);
+                ASSERT_EQ(sca.size(), 1u);
+                enregistree = read_file(sca.front());
+                if (rouverte)
+                    rouvert = c.app.OpenDocumentFile(from_fs_path(sca.front()));
+            });
+        });
+        c.robot.ecrit("#PLACE$");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !enregistree.empty(); }, 5000));
+        traite_evenements();
+        c.m.pendant_attente = {};
+        EXPECT_TRUE(c.m.hote.done());
+        EXPECT_EQ(p.attentes, 1);
+
+        // Its plate recorded, the session was saved once, by the event; the
+        // roll-over found it closed and ran on nothing else.
+        EXPECT_NE(valeur_sqlite(c.source.base(), "SELECT ufc_auto FROM resultats WHERE sample = 'R8'"), "NULL");
+        const std::vector<fs::path> sca = sessions_enregistrees(c.sca);
+        ASSERT_EQ(sca.size(), 1u);
+        EXPECT_EQ(read_file(sca.front()), enregistree);
+        EXPECT_EQ(occurrences(journal_robot(c.sca), " : Fin de session abandonnee : la session etait deja fermee\r\n"),
+                  1);
+        auto* active = dynamic_cast<CCompteurDoc*>(c.app.document_actif());
+        ASSERT_NE(active, nullptr);
+        if (rouverte) {
+            // The session opened again is open, active and as saved.
+            EXPECT_EQ(active, rouvert);
+            EXPECT_EQ(c.app.modele_compteur()->documents().size(), 2u);
+            EXPECT_EQ(active->GetPathName(), from_fs_path(sca.front()));
+            EXPECT_EQ(active->nombre_echantillons(), 2);
+        } else {
+            EXPECT_EQ(c.app.modele_compteur()->documents().size(), 1u);
+            EXPECT_TRUE(active->GetPathName().IsEmpty());
+            EXPECT_EQ(active->nombre_echantillons(), 0);
+        }
+
+        const int echantillons = active->nombre_echantillons() + 1;
+        ASSERT_NO_FATAL_FAILURE(p.cycle_suivant(fin, *active, echantillons));
+
+        // The session that took the next plate asks to be saved.
         c.m.hote.expect_box(61709, IDNO);
         c.app.ferme_programme();
         c.app.ExitInstance();

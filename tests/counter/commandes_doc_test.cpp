@@ -274,7 +274,7 @@ TEST_F(Commandes, TheAutomaticCsvIsTheOneConfiguredAtStartUp)
     definit_reglages_export_csv({});
 }
 
-TEST_F(Commandes, ForceCountFillingTheSessionPostsTheRollOver)
+TEST_F(Commandes, ForceCountFillingTheSessionAsksTheRollOverOfItsOwnSession)
 {
     write_settings_file(hote.reglages(), {{u"ColonyCounter", u"SCAPath", from_fs_path(racine.path())},
                                           {u"ColonyCounter", u"NbreImagesSession", u"1"}});
@@ -288,7 +288,8 @@ TEST_F(Commandes, ForceCountFillingTheSessionPostsTheRollOver)
     commande(ID_FORCER_COMPTE);
     QApplication::processEvents();
     EXPECT_EQ(doc.nombre_echantillons(), 1);
-    EXPECT_EQ(commandes, std::vector<UINT>{ID_FIN_SESSION_COMPTEUR});
+    EXPECT_EQ(hote.sessions_terminees, std::vector<CCompteurDoc*>{&doc});
+    EXPECT_TRUE(commandes.empty());
 }
 
 TEST_F(Commandes, ForceCountInSemiAutomaticModeWritesTheLimsRowThenCopiesThePicture)

@@ -90,6 +90,7 @@ public:
     void ouvre_editeur_parametres() override { ++editeurs_ouverts; }
     void ferme_editeur_parametres() override { ++editeurs_fermes; }
     void passe_mode_antibio(CCompteurDoc&) override { ++passages_antibio; }
+    void termine_session(CCompteurDoc& document) override { sessions_terminees.push_back(&document); }
     bool traite_evenements_lot() override
     {
         ++tours_lot;
@@ -147,6 +148,8 @@ public:
     std::vector<CCompteurDoc*> documents;
     bool mode_compteur_actif = true;
     int editeurs_ouverts = 0, editeurs_fermes = 0, passages_antibio = 0, tours_lot = 0;
+    // The sessions whose roll-over was asked, in order.
+    std::vector<CCompteurDoc*> sessions_terminees;
     // What the batch's event handling answers (none: go on).
     std::function<bool()> lot;
 

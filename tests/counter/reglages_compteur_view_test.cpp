@@ -1071,10 +1071,13 @@ TEST_F(Formulaire, TheSessionRollsOverAtItsConfiguredSize)
         vue.OnBnClickedSave();
         doc.set_preview(false);
         QApplication::processEvents();
-        EXPECT_EQ(commandes.size(), i == 2 ? 1u : 0u) << i;
+        EXPECT_EQ(hote.sessions_terminees.size(), i == 2 ? 1u : 0u) << i;
     }
     ASSERT_EQ(doc.nombre_echantillons(), 3);
-    EXPECT_EQ(commandes.front(), ID_FIN_SESSION_COMPTEUR);
+    // The roll-over of this session, not a bare command for whichever is
+    // active when it runs.
+    EXPECT_EQ(hote.sessions_terminees, std::vector<CCompteurDoc*>{&doc});
+    EXPECT_TRUE(commandes.empty());
 }
 
 TEST_F(Formulaire, SpiralSetOnTheK40WithAnOutlineTooWideCountsNothingAndRefusesSave)
