@@ -111,11 +111,18 @@ public:
         }
         return fait == octets.size();
     }
-    // Waits until what the link sent ends with... holds `attendu`.
-    bool attend_recu(const std::string& attendu)
+    // Waits until what the link sent, from its `depuis`th byte on, holds
+    // `attendu`.
+    bool attend_recu(const std::string& attendu, size_t depuis = 0)
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_recu.find(attendu) != std::string::npos; });
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_recu.find(attendu, depuis) != std::string::npos; });
+    }
+    // Bytes the link sent so far.
+    size_t taille_recue()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_recu.size();
     }
     // Waits until the link has sent `n` bytes in all.
     bool attend_taille(size_t n)
