@@ -69,7 +69,8 @@ struct FlotDuRobot {
     const char* nom;
     std::string (*message)(int i);
     int nombre;
-    // The robot reads none of the answers while it floods.
+    // The robot reads none of the answers while it floods (as many as the
+    // link's send queue holds: it refuses what comes beyond, by design).
     bool sans_lecture = false;
 };
 
@@ -82,47 +83,33 @@ std::string message_sans_fin(int i) { return i == 0 ? "#" : std::string(1000, 'x
 std::string plaque_placee(int) { return "#PLACE$"; }
 std::string plaque_retiree(int) { return "#REMOVED$"; }
 
-// The robot writes the flood as fast as the link takes it, in pieces of
-// about the size a robot's socket takes at once.
-void inonde(RobotFactice& robot, const FlotDuRobot& flot)
+// The flood as the robot writes it: as fast as the link takes it.
+std::string texte_du_flot(const FlotDuRobot& flot)
 {
-    std::string piece;
-    for (int i = 0; i < flot.nombre; ++i) {
-        piece += flot.message(i);
-        if (piece.size() >= 64 * 1024 || i + 1 == flot.nombre) {
-            ASSERT_TRUE(robot.ecrit(piece)) << "the link stopped reading the flood";
-            piece.clear();
-        }
-    }
+    std::string texte;
+    for (int i = 0; i < flot.nombre; ++i)
+        texte += flot.message(i);
+    return texte;
 }
 
-// Sends numbers named after `repere` until one is acknowledged: the link
-// has read all the robot sent before it. An answer the link refused while
-// its send queue was full is asked again, a bounded number of times.
-bool attend_lecture(ProgrammeRobot& pr, const std::string& repere)
+// The times `motif` is in `texte` from its `depuis`th byte on.
+int occurrences_depuis(const std::string& texte, const std::string& motif, size_t depuis)
 {
-    for (int essai = 0; essai < 12 && pr.p->en_cours(); ++essai) {
-        const std::string numero = repere + "-" + std::to_string(essai);
-        if (!pr.robot.ecrit("#NUMBER," + numero + "$"))
-            return false;
-        if (pr.robot.attend_recu("#ACKNUM," + numero + "$"))
-            return true;
-    }
-    return false;
+    int n = 0;
+    for (size_t i = texte.find(motif, depuis); i != std::string::npos; i = texte.find(motif, i + motif.size()))
+        ++n;
+    return n;
 }
 
-// The lines of `trace` from `depuis` on that hold `motifs`, in that order,
-// each once: what the cycle's messages and answers wrote, whole.
-void lignes_en_ordre(const std::string& trace, size_t depuis, const std::vector<std::string>& motifs)
+// Waits, within the bound, for the link to have sent `motif` `fois` times
+// from the robot's `depuis`th received byte on, while the program runs.
+bool attend_reponses(ProgrammeRobot& pr, const std::string& motif, int fois, size_t depuis)
 {
-    size_t position = depuis;
-    for (const std::string& motif : motifs) {
-        SCOPED_TRACE(motif);
-        EXPECT_EQ(occurrences(trace.substr(depuis), motif), 1) << trace.substr(depuis);
-        const size_t trouve = trace.find(motif, position);
-        ASSERT_NE(trouve, std::string::npos) << trace.substr(depuis);
-        position = trouve + motif.size();
-    }
+    const auto assez = [&](const std::string& recu) { return occurrences_depuis(recu, motif, depuis) >= fois; };
+    for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
+        if (pr.robot.attend_que(assez) || !pr.p->en_cours())
+            break;
+    return assez(pr.robot.recu());
 }
 
 // Waits, within the bound, for the robot trace to hold `motif` after its
@@ -133,37 +120,69 @@ bool attend_trace(ProgrammeRobot& pr, const std::string& motif, size_t depuis)
                            [&] { return journal_robot(pr.sca).find(motif, depuis) != std::string::npos; });
 }
 
-// A plate's cycle as the robot runs it after a flood: greeted (again), a
-// number, the plate placed. The number is acknowledged; with a picture in
-// the session the plate is counted (DONE, then its code), without one it
-// is answered with the failure code. Every message and answer of the
-// cycle has its line in the robot trace, in order, and the count's entry
-// its exit.
-void cycle_apres_flot(ProgrammeRobot& pr, const std::string& numero, bool avec_image)
+// A flood, then a plate's cycle as the robot runs it: outside a session
+// the greeting right behind the flood, then, each once the answer to the
+// one before has come, the number and the plate; inside a session the
+// number right behind the flood. The flood's greetings and the cycle's are
+// each answered, the number is acknowledged; with a picture in the session
+// the plate is counted (DONE, then its code), without one it is answered
+// with the failure code. Each message and answer of the cycle has its own
+// line in the robot trace, after the flood's, in order, and the count's
+// entry its exit.
+void flot_puis_cycle(ProgrammeRobot& pr, const FlotDuRobot& flot, bool en_session, const std::string& numero,
+                     bool avec_image)
 {
+    const std::string nombre = "#NUMBER," + numero + "$";
+    std::string octets = en_session ? "" : "#BYE$";
+    octets += texte_du_flot(flot);
+    // A flood that ends with a farewell has left the session.
+    if (en_session && octets.ends_with("#BYE$"))
+        octets += "#HELLO$";
+    octets += en_session ? nombre : "#HELLO$";
     const size_t recu = pr.robot.taille_recue();
     const size_t trace = journal_robot(pr.sca).size();
-    ASSERT_TRUE(pr.robot.ecrit("#HELLO$"));
-    ASSERT_TRUE(attend_reponse(pr.robot, *pr.p, "#HELLO$", recu));
-    ASSERT_TRUE(pr.robot.ecrit("#NUMBER," + numero + "$"));
+    pr.robot.suspend_lecture(flot.sans_lecture);
+    const bool ecrit = pr.robot.ecrit(octets);
+    pr.robot.suspend_lecture(false);
+    ASSERT_TRUE(ecrit) << "the link stopped reading the flood";
+    if (!en_session) {
+        ASSERT_TRUE(attend_reponses(pr, "#HELLO$", occurrences(octets, "#HELLO$"), recu))
+            << "the greeting after the flood was not answered";
+        ASSERT_TRUE(pr.robot.ecrit(nombre));
+    }
     ASSERT_TRUE(attend_reponse(pr.robot, *pr.p, "#ACKNUM," + numero + "$", recu));
     ASSERT_TRUE(pr.robot.ecrit("#PLACE$"));
-    const std::string reponse = avec_image ? "#DONE$#COUNT," : "#COUNT,5$";
-    ASSERT_TRUE(attend_reponse(pr.robot, *pr.p, "#ACKNUM," + numero + "$" + reponse, recu))
-        << pr.robot.recu().substr(recu);
-    std::vector<std::string> lignes = {" : reception : #HELLO$\r\n",
-                                       " : emission : HELLO\r\n",
-                                       " : reception : #NUMBER," + numero + "$\r\n",
-                                       " : emission : ACKNUM," + numero + "\r\n",
-                                       " : reception : #PLACE$\r\n"};
-    lignes.push_back(" : On entre dans la fonction comptage\r\n");
-    if (avec_image)
-        lignes.push_back(" : emission : DONE\r\n");
-    lignes.push_back(avec_image ? " : emission : COUNT," : " : emission : COUNT,5\r\n");
-    lignes.push_back(" : On sort de la fonction comptage\r\n");
+    const std::string reponse = "#ACKNUM," + numero + "$" + (avec_image ? "#DONE$#COUNT," : "#COUNT,5$");
+    ASSERT_TRUE(attend_reponse(pr.robot, *pr.p, reponse, recu)) << pr.robot.recu().substr(recu);
     // The count's exit is written once its answer has gone.
-    ASSERT_TRUE(attend_trace(pr, lignes.back(), trace));
-    lignes_en_ordre(journal_robot(pr.sca), trace, lignes);
+    ASSERT_TRUE(attend_trace(pr, " : On sort de la fonction comptage\r\n", trace));
+
+    const std::string t = journal_robot(pr.sca);
+    const size_t ligne_numero = t.find(" : reception : " + nombre + "\r\n", trace);
+    ASSERT_NE(ligne_numero, std::string::npos) << "the cycle's number has no line:\n" << t.substr(trace);
+    if (!en_session) {
+        // The greeting's line and its answer's are the last of the robot's
+        // messages before the number's (the flood's count lines aside).
+        const size_t salut = t.rfind(" : reception : #HELLO$\r\n", ligne_numero);
+        ASSERT_TRUE(salut != std::string::npos && salut >= trace) << t.substr(trace);
+        const std::string entre = t.substr(salut + 1, ligne_numero - salut);
+        EXPECT_EQ(occurrences(entre, " : reception : #"), 0) << entre;
+        EXPECT_EQ(occurrences(entre, " : emission : HELLO\r\n"), 1) << entre;
+    }
+    size_t position = ligne_numero;
+    for (const std::string& ligne :
+         {" : emission : ACKNUM," + numero + "\r\n", std::string(" : reception : #PLACE$\r\n"),
+          std::string(" : On entre dans la fonction comptage\r\n"),
+          std::string(avec_image ? " : emission : DONE\r\n" : ""),
+          std::string(avec_image ? " : emission : COUNT," : " : emission : COUNT,5\r\n"),
+          std::string(" : On sort de la fonction comptage\r\n")}) {
+        if (ligne.empty())
+            continue;
+        SCOPED_TRACE(ligne);
+        EXPECT_EQ(occurrences_depuis(t, ligne, ligne_numero), 1) << t.substr(ligne_numero);
+        position = t.find(ligne, position);
+        ASSERT_NE(position, std::string::npos) << t.substr(ligne_numero);
+    }
 }
 
 } // namespace
@@ -177,9 +196,9 @@ TEST(FlotRobotProgramme, EveryFloodLeavesMemoryBoundedAndTheNextCycleAnsweredAnd
 {
     const FlotDuRobot flots[] = {
         {"greetings and farewells", salut_et_adieu, 100000},
-        {"greetings and farewells, the answers unread", salut_et_adieu, 50000, true},
+        {"greetings and farewells, the answers unread", salut_et_adieu, 9000, true},
         {"distinct numbers", numero_distinct, 50000},
-        {"distinct numbers, the answers unread", numero_distinct, 20000, true},
+        {"distinct numbers, the answers unread", numero_distinct, 4000, true},
         {"one number again and again", numero_repete, 20000},
         {"unknown messages", message_inconnu, 50000},
         {"fragments", fragment, 50000},
@@ -195,27 +214,18 @@ TEST(FlotRobotProgramme, EveryFloodLeavesMemoryBoundedAndTheNextCycleAnsweredAnd
                           "', 'PCA', '1/100')");
     ASSERT_NO_FATAL_FAILURE(pr.lance());
     // The program has started: its session holds the picture.
-    ASSERT_NO_FATAL_FAILURE(cycle_apres_flot(pr, "C0", true));
+    ASSERT_NO_FATAL_FAILURE(flot_puis_cycle(pr, {"nothing", message_inconnu, 0}, false, "C0", true));
     const MemoireProgramme avant = memoire_du_programme(*pr.p);
     ASSERT_GT(avant.residente_ko, 0);
 
     int cycle = 0;
     for (const FlotDuRobot& flot : flots) {
+        // Outside a session first: the cycle after it opens the session.
         for (const bool en_session : {false, true}) {
             SCOPED_TRACE(std::string(flot.nom) + (en_session ? ", in a session" : ", outside a session"));
-            const std::string repere = "M" + std::to_string(++cycle);
-            ASSERT_TRUE(pr.robot.ecrit(en_session ? "#HELLO$" : "#BYE$"));
-            pr.robot.suspend_lecture(flot.sans_lecture);
-            ASSERT_NO_FATAL_FAILURE(inonde(pr.robot, flot));
-
-            // A flood that ends with a farewell leaves the session closed.
-            if (en_session) {
-                ASSERT_TRUE(pr.robot.ecrit("#HELLO$"));
-            }
-            pr.robot.suspend_lecture(false);
-            ASSERT_TRUE(attend_lecture(pr, repere)) << "the flood was never read";
             const bool avec_image = flot.message != plaque_retiree;
-            ASSERT_NO_FATAL_FAILURE(cycle_apres_flot(pr, "C" + std::to_string(cycle), avec_image));
+            ASSERT_NO_FATAL_FAILURE(
+                flot_puis_cycle(pr, flot, en_session, "C" + std::to_string(++cycle), avec_image));
             const MemoireProgramme apres = memoire_du_programme(*pr.p);
             std::cout << "[ memory   ] " << flot.nom << (en_session ? ", in a session" : ", outside a session")
                       << ": " << apres.residente_ko / 1024 << " MB resident, peak " << apres.pic_ko / 1024
