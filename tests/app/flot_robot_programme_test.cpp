@@ -1,9 +1,10 @@
 // A robot floods the built program, in its own process on a temporary
 // machine, with each kind of message its protocol has, and with what lies
 // outside it (unknown messages, fragments, a message that never ends),
-// reading the answers or not, outside a robot session and inside one. Each
-// flood once grew the program by hundreds of megabytes, kept its window
-// busy for minutes, left the next cycle unanswered and SIGTERM unheeded.
+// reading the answers or not, outside a robot session and inside one. Such
+// floods once grew the program by hundreds of megabytes (each greeting and
+// farewell queued a change of the window), kept its window busy for
+// minutes, left the next cycle unanswered and SIGTERM unheeded.
 // Now the program's memory stays within a bound of where it was, the cycle
 // after each flood is answered and its messages have their own lines in
 // the robot trace, and SIGTERM during a flood ends the program as the
@@ -61,8 +62,10 @@ struct PhotoRapide {
 // The longest the program may take to end after SIGTERM.
 constexpr auto DELAI_FIN_SYSTEME = 20s;
 
-// The most a flood may add to the program's memory, peak included.
-constexpr long CROISSANCE_MAX_KO = 200 * 1024;
+// The most a flood may add to the program's memory, peak included: less
+// than the 200,000 greetings and farewells below cost when each queued a
+// change of the window (90 MB), many times what each flood costs now.
+constexpr long CROISSANCE_MAX_KO = 64 * 1024;
 
 // A flood: `nombre` messages, the `i`th made by `message`.
 struct FlotDuRobot {
@@ -195,7 +198,7 @@ void flot_puis_cycle(ProgrammeRobot& pr, const FlotDuRobot& flot, bool en_sessio
 TEST(FlotRobotProgramme, EveryFloodLeavesMemoryBoundedAndTheNextCycleAnsweredAndTraced)
 {
     const FlotDuRobot flots[] = {
-        {"greetings and farewells", salut_et_adieu, 100000},
+        {"greetings and farewells", salut_et_adieu, 200000},
         {"greetings and farewells, the answers unread", salut_et_adieu, 9000, true},
         {"distinct numbers", numero_distinct, 50000},
         {"distinct numbers, the answers unread", numero_distinct, 4000, true},
