@@ -243,9 +243,10 @@ TEST(FlotRobotProgramme, EveryFloodLeavesMemoryBoundedAndTheNextCycleAnsweredAnd
               << fin.pic_ko / 1024 << " MB)\n";
     EXPECT_LT(journal_robot(pr.sca).size(), 4u << 20);
     pr.p->signale(SIGTERM);
-    const std::optional<int> statut = pr.p->attend_fin(DELAI_PROCESSUS);
+    const std::optional<int> statut = pr.p->attend_fin(DELAI_FIN_SYSTEME);
     ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
     EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
+    EXPECT_EQ(WEXITSTATUS(*statut), 0);
 }
 
 // SIGTERM sent while a robot floods the program inside its session, the
