@@ -9,6 +9,7 @@
 
 #include "tests/app/application_liens.h"
 #include "tests/app/processus_programme.h"
+#include "tests/app/programme_robot.h"
 
 #include "app/main_window.h"
 #include "counter/compteur_doc.h"
@@ -29,95 +30,19 @@
 
 #include <chrono>
 #include <csignal>
-#include <map>
 #include <fstream>
 #include <functional>
 #include <grp.h>
-#include <poll.h>
 #include <span>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The longest a step of the program may take before the test gives up.
-constexpr auto DELAI_PROCESSUS = 60s;
-
-// The test's own environment (the ODBC configuration of the data source
-// among it) with `changements` over it.
-std::vector<std::string> environnement_avec(const std::vector<std::string>& changements)
-{
-    std::map<std::string, std::string> tout;
-    const auto note = [&](const std::string& v) {
-        const size_t egal = v.find('=');
-        if (egal != std::string::npos)
-            tout[v.substr(0, egal)] = v.substr(egal + 1);
-    };
-    for (char** e = environ; *e; ++e)
-        note(*e);
-    for (const std::string& c : changements)
-        note(c);
-    std::vector<std::string> env;
-    for (const auto& [k, v] : tout)
-        env.push_back(k + "=" + v);
-    return env;
-}
-
-// The installed resources, with the sample picture that the first counter
-// session imports at start-up (a real plate).
-fs::path ressources_avec_image(const fs::path& racine)
-{
-    const fs::path source = fs::path(ZENT_SOURCE_DIR) / "resources";
-    const fs::path r = racine / "resources";
-    fs::create_directories(r / "factory");
-    for (const auto& e : fs::directory_iterator(source))
-        if (e.path().filename() != "factory")
-            fs::create_directory_symlink(e.path(), r / e.path().filename());
-    for (const auto& e : fs::directory_iterator(source / "factory"))
-        fs::copy(e.path(), r / "factory" / e.path().filename(), fs::copy_options::recursive);
-    const fs::path image = r / "factory/Petri dishes Pictures/VRBL/VRBL_2.jpg";
-    fs::create_directories(image.parent_path());
-    fs::copy_file(fs::path(ZENT_TESTDATA_DIR) / "plates/plate-H.tif", image);
-    return r;
-}
-
-// Waits for the robot link while the program starts, as long as it runs.
-// The machine's settings of a robot run: the robot on this machine, the
-// LIMS table of `source` and the session folder `sca`.
-void ecrit_reglages_robot(const fs::path& etc, const RobotFactice& robot, const SourceOdbc& source,
-                          const fs::path& sca)
-{
-    write_file(etc / "ZENT_VELMORANTICS.INI",
-               "[ColonyCounter]\nIPRobot=127.0.0.1\nportRobot=" + std::to_string(robot.port()) +
-                   "\nBDDTableName=resultats\nSCAPath=" + sca.string() + "\nBDDDriver=" + source.nom() +
-                   "\nSampleNumberField=sample\nAgarCodeField=medium\nDilutionRateField=dilution\n");
-}
-
-bool attend_robot(RobotFactice& robot, ProcessusProgramme& p)
-{
-    for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
-        if (robot.attend_connexion() || !p.en_cours())
-            return robot.connexions() > 0;
-    return false;
-}
-
-// Waits for the program's answer to the robot while it runs (a count takes
-// a while on a busy machine).
-bool attend_reponse(RobotFactice& robot, ProcessusProgramme& p, const std::string& texte)
-{
-    for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS; std::chrono::steady_clock::now() < fin;)
-        if (robot.attend_recu(texte) || !p.en_cours())
-            return robot.recu().find(texte) != std::string::npos;
-    return false;
-}
 
 // The robot chain: a number, the plate placed; the program counts it,
 // records it into its session (not saved: the chain saves at the session's
@@ -612,20 +537,7 @@ bool attend_entree(const Machine& m, ProcessusProgramme& p, const std::vector<st
                 return true;
         return false;
     };
-    const int notification = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ::inotify_add_watch(notification, m.commun().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_MODIFY);
-    bool vue = false;
-    for (auto fin = std::chrono::steady_clock::now() + DELAI_PROCESSUS;
-         !(vue = trouvee()) && p.en_cours() && std::chrono::steady_clock::now() < fin;) {
-        pollfd attente{notification, POLLIN, 0};
-        if (::poll(&attente, 1, 1000) > 0) {
-            char tampon[4096];
-            while (::read(notification, tampon, sizeof tampon) > 0) {
-            }
-        }
-    }
-    ::close(notification);
-    return vue || trouvee();
+    return attend_ecriture(m.commun(), p, DELAI_PROCESSUS, trouvee);
 }
 
 } // namespace
@@ -756,51 +668,4 @@ TEST(FinSysteme, EachUserOfOneMachineFolderIsOfferedOnlyTheirOwnCopy)
     EXPECT_EQ(session.echantillons().front()->m_numero, CString(u"R7"));
     // B's copy stays for B.
     EXPECT_TRUE(fs::exists(fichier_b));
-}
-
-// A robot floods the program with sample numbers inside its session, as
-// fast as it can: SIGTERM sent during the flood ends the program while the
-// flood goes on. Each number once queued a command that read the LIMS row
-// of its own: the program answered neither the robot nor the system for
-// over half an hour. The flood is bounded by its count.
-TEST(FinSysteme, SigtermDuringARobotsNumberFloodEndsTheProgram)
-{
-    ZENT_NEEDS_PHOTOGRAPHS();
-    SourceOdbc source;
-    source.tables_lims();
-    RobotFactice robot;
-    Machine m;
-    const fs::path racine = m.racine();
-    const fs::path sca = racine / "sca";
-    fs::create_directories(sca);
-    fs::create_directories(racine / "etc");
-    ecrit_reglages_robot(racine / "etc", robot, source, sca);
-    ASSERT_TRUE(installe_dossier_machine(racine / "common"));
-    const SessionBureau session = session_bureau(racine / "home", racine / "run");
-    std::vector<std::string> env = session.environnement(racine);
-    env.push_back("ZENT_RESOURCES=" + ressources_avec_image(racine).string());
-    ProcessusProgramme p(environnement_avec(env), true);
-    ASSERT_TRUE(p.lance());
-    ASSERT_TRUE(attend_robot(robot, p)) << "the program never reached the robot";
-    robot.ecrit("#HELLO$");
-    ASSERT_TRUE(attend_reponse(robot, p, "#HELLO$"));
-    robot.ecrit("#NUMBER,R0$");
-    ASSERT_TRUE(attend_reponse(robot, p, "#ACKNUM,R0$"));
-
-    constexpr int LOTS = 400, PAR_LOT = 1000, SIGNAL_APRES = 20;
-    int n = 0;
-    for (int lot = 0; lot < LOTS; ++lot) {
-        std::string numeros;
-        for (int i = 0; i < PAR_LOT; ++i)
-            numeros += "#NUMBER,F" + std::to_string(n++) + "$";
-        // The program ended: its link is closed.
-        if (!robot.ecrit(numeros) || !p.en_cours())
-            break;
-        if (lot == SIGNAL_APRES)
-            p.signale(SIGTERM);
-    }
-    EXPECT_GT(n, (SIGNAL_APRES + 1) * PAR_LOT);
-    const std::optional<int> statut = p.attend_fin(DELAI_PROCESSUS);
-    ASSERT_TRUE(statut.has_value()) << "still running after SIGTERM";
-    EXPECT_TRUE(WIFEXITED(*statut)) << *statut;
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,4 +130,25 @@ void ProcessusProgramme::arrete(std::chrono::milliseconds delai)
         signale(SIGKILL);
         attend_fin(delai);
     }
+}
+
+bool attend_ecriture(const fs::path& dossier, ProcessusProgramme& p, std::chrono::milliseconds delai,
+                     const std::function<bool()>& vu)
+{
+    const int notification = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ::inotify_add_watch(notification, dossier.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_MODIFY | IN_CREATE);
+    bool vue = false;
+    // Each wait is a second at most: a write between a look and the watch
+    // is seen at the next look.
+    for (auto fin = std::chrono::steady_clock::now() + delai;
+         !(vue = vu()) && p.en_cours() && std::chrono::steady_clock::now() < fin;) {
+        pollfd attente{notification, POLLIN, 0};
+        if (::poll(&attente, 1, 1000) > 0) {
+            char tampon[4096];
+            while (::read(notification, tampon, sizeof tampon) > 0) {
+            }
+        }
+    }
+    ::close(notification);
+    return vue || vu();
 }

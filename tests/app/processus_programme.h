@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     ProcessusProgramme& operator=(const ProcessusProgramme&) = delete;
 
     bool lance() const { return m_pid > 0 && m_pidfd >= 0; }
+    pid_t pid() const { return m_pid; }
     bool en_cours() { return lance() && !attend_fin(std::chrono::milliseconds(0)); }
     void signale(int signal) const;
     // The wait status once the process ended within `delai`; nothing while
@@ -61,3 +63,9 @@ private:
     int m_pidfd = -1;
     std::optional<int> m_statut;
 };
+
+// Waits until `vu` holds, looked at again whenever a file of `dossier` is
+// written or replaced, while `p` runs and for `delai` at most; `vu`'s
+// last answer.
+bool attend_ecriture(const std::filesystem::path& dossier, ProcessusProgramme& p, std::chrono::milliseconds delai,
+                     const std::function<bool()>& vu);

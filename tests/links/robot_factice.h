@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -92,30 +93,50 @@ public:
         return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_connexions >= n; });
     }
     // Writes to the link as one piece; false when the link did not take it
-    // all within DELAI_TEST.
+    // all within DELAI_TEST. The robot reads the link's answers meanwhile
+    // (unless told not to): the connection is closed or replaced only
+    // between writes.
     bool ecrit(std::string_view octets)
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard ecriture(m_ecriture);
+        int client;
+        {
+            std::lock_guard lock(m_mutex);
+            client = m_client;
+        }
         size_t fait = 0;
-        while (m_client >= 0 && fait < octets.size()) {
+        while (client >= 0 && fait < octets.size()) {
             const ssize_t n =
-                ::send(m_client, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL | MSG_DONTWAIT);
+                ::send(client, octets.data() + fait, octets.size() - fait, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 fait += static_cast<size_t>(n);
                 continue;
             }
-            pollfd p{m_client, POLLOUT, 0};
+            pollfd p{client, POLLOUT, 0};
             if (n == 0 || (errno != EAGAIN && errno != EINTR) ||
                 ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(DELAI_TEST).count())) <= 0)
                 break;
         }
         return fait == octets.size();
     }
-    // Waits until what the link sent ends with... holds `attendu`.
-    bool attend_recu(const std::string& attendu)
+    // Waits until what the link sent meets `condition`.
+    bool attend_que(const std::function<bool(const std::string& recu)>& condition)
     {
         std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_recu.find(attendu) != std::string::npos; });
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return condition(m_recu); });
+    }
+    // Waits until what the link sent, from its `depuis`th byte on, holds
+    // `attendu`.
+    bool attend_recu(const std::string& attendu, size_t depuis = 0)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, DELAI_TEST, [&] { return m_recu.find(attendu, depuis) != std::string::npos; });
+    }
+    // Bytes the link sent so far.
+    size_t taille_recue()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_recu.size();
     }
     // Waits until the link has sent `n` bytes in all.
     bool attend_taille(size_t n)
@@ -137,7 +158,7 @@ public:
     // Closes the connection with the link (the robot goes away).
     void ferme_client()
     {
-        std::lock_guard lock(m_mutex);
+        std::scoped_lock lock(m_ecriture, m_mutex);
         if (m_client >= 0)
             ::close(m_client);
         m_client = -1;
@@ -175,7 +196,7 @@ private:
                     ::close(c);
                     m_cv.notify_all();
                 } else if (c >= 0) {
-                    std::lock_guard lock(m_mutex);
+                    std::scoped_lock lock(m_ecriture, m_mutex);
                     if (m_client >= 0)
                         ::close(m_client);
                     m_client = c;
@@ -186,13 +207,16 @@ private:
             if (lit && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
                 char tampon[512];
                 const ssize_t n = ::recv(client, tampon, sizeof tampon, MSG_DONTWAIT);
-                std::lock_guard lock(m_mutex);
                 if (n > 0) {
+                    std::lock_guard lock(m_mutex);
                     m_recu.append(tampon, static_cast<size_t>(n));
                     m_cv.notify_all();
-                } else if (n == 0 && m_client == client) {
-                    ::close(m_client);
-                    m_client = -1;
+                } else if (n == 0) {
+                    std::scoped_lock lock(m_ecriture, m_mutex);
+                    if (m_client == client) {
+                        ::close(m_client);
+                        m_client = -1;
+                    }
                 }
             }
         }
@@ -206,6 +230,7 @@ private:
     std::atomic<int> m_connexions{0};
     std::atomic<bool> m_fin{false};
     std::atomic<bool> m_suspendue{false};
+    std::mutex m_ecriture; // held by a write, taken before m_mutex
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::string m_recu;
