@@ -78,6 +78,8 @@ struct ProgrammePaul {
     std::unique_ptr<CZentApp> app;
     CCompteurDoc* doc = nullptr;
     CReglagesCompteurView* vue = nullptr;
+    // Expects the box of the refusal the test's state gives.
+    std::function<void()> attend_refus;
 };
 
 // A second set, made through the form's Duplicate and the editor's pages,
@@ -117,7 +119,7 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
     const RouteParametre routes[] = {
         {"debris size +", nullptr,
          [](ProgrammePaul& p) {
-             p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+             p.attend_refus();
              clique(*p.vue, IDC_DEBRIS_PLUS);
          }},
         {"editor opened before, a medium picked, then Save", ouvre_milieu,
@@ -125,7 +127,7 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
              auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
              ASSERT_NE(editeur, nullptr);
              ASSERT_TRUE(press(*editeur, IDC_MILIEU_PCA_FOND_BLANC));
-             p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+             p.attend_refus();
              ASSERT_TRUE(press(*editeur, IDOK));
              QApplication::processEvents();
          }},
@@ -140,41 +142,58 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
              box->removeItem(1);
              box->insertItem(2, texte, donnee);
              box->setCurrentIndex(2);
-             p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+             p.attend_refus();
              p.vue->OnCmdMsg(IDC_LISTE_PRESETS, CBN_ITEMMOVED, nullptr);
          }},
         {"set deleted", duplique_parametre,
          [](ProgrammePaul& p) {
-             p.m.hote.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES).expect_box_text(texte_droit_retire(), IDOK);
+             p.m.hote.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+             p.attend_refus();
              ASSERT_TRUE(press(*p.vue, IDC_SUPPRIMER_PARAMETRE));
          }},
     };
-    for (const RouteParametre& r : routes) {
-        SCOPED_TRACE(r.quoi);
-        ProgrammePaul p;
-        ASSERT_NE(p.vue, nullptr);
-        ASSERT_TRUE(p.app->droit_reglages());
-        if (r.avant) {
-            ASSERT_NO_FATAL_FAILURE(r.avant(p));
+    // The other program's console makes paul an analyst, or another user
+    // leaves bytes of theirs where the store stands: the store then cannot
+    // say paul's rights, which stay as they were, yet allow no change.
+    const struct {
+        const char* quoi;
+        bool illisible;
+    } etats[] = {{"paul made an analyst", false}, {"store replaced by other bytes", true}};
+    for (const auto& etat : etats)
+        for (const RouteParametre& r : routes) {
+            SCOPED_TRACE(std::string(etat.quoi) + ", " + r.quoi);
+            ProgrammePaul p;
+            p.attend_refus = [&] {
+                if (etat.illisible)
+                    p.m.hote.expect_box(IDS_COMPTES_NON_RELUS, IDOK);
+                else
+                    p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+            };
+            ASSERT_NE(p.vue, nullptr);
+            ASSERT_TRUE(p.app->droit_reglages());
+            if (r.avant) {
+                ASSERT_NO_FATAL_FAILURE(r.avant(p));
+            }
+            const fs::path fichier = to_fs_path(chemin_parametres(p.app->reglages()));
+            const std::string avant_fichier = read_file(fichier);
+            const auto avant_liste = liste_programme();
+            const std::vector<std::string> avant_trail = p.m.entrees();
+            const std::vector<QString> presets_avant = p.presets();
+
+            if (etat.illisible)
+                write_file(p.m.magasin_comptes(), std::string(512, '\x5a'));
+            else
+                p.m.change_niveau(k_responsable_paul.nom, NIVEAU_ANALYSTE);
+            r.change(p);
+            EXPECT_TRUE(p.m.hote.done());
+
+            EXPECT_EQ(read_file(fichier), avant_fichier);
+            EXPECT_EQ(liste_programme(), avant_liste);
+            EXPECT_EQ(p.m.entrees(), avant_trail);
+            EXPECT_EQ(p.presets(), presets_avant);
+            EXPECT_EQ(p.doc->parametre_courant(), liste_parametres_compteur().element(p.doc->indice_parametre()));
+            EXPECT_EQ(p.app->droit_reglages(), etat.illisible);
         }
-        const fs::path fichier = to_fs_path(chemin_parametres(p.app->reglages()));
-        const std::string avant_fichier = read_file(fichier);
-        const auto avant_liste = liste_programme();
-        const std::vector<std::string> avant_trail = p.m.entrees();
-        const std::vector<QString> presets_avant = p.presets();
-
-        // The other program's console: paul is an analyst now.
-        p.m.change_niveau(k_responsable_paul.nom, NIVEAU_ANALYSTE);
-        r.change(p);
-        EXPECT_TRUE(p.m.hote.done());
-
-        EXPECT_EQ(read_file(fichier), avant_fichier);
-        EXPECT_EQ(liste_programme(), avant_liste);
-        EXPECT_EQ(p.m.entrees(), avant_trail);
-        EXPECT_EQ(p.presets(), presets_avant);
-        EXPECT_EQ(p.doc->parametre_courant(), liste_parametres_compteur().element(p.doc->indice_parametre()));
-        EXPECT_FALSE(p.app->droit_reglages());
-    }
 }
 
 // anna, an analyst, made a reader by the other program between the count
