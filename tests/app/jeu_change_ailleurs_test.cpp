@@ -6,6 +6,7 @@
 // here.
 
 #include "tests/app/machine.h"
+#include "tests/app/clic_formulaire.h"
 #include "tests/app/programme_maximise.h"
 
 #include "antibio/antibio_doc.h"
@@ -23,6 +24,7 @@
 #include "resource_ids.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 #include <filesystem>
 #include <string>
@@ -88,9 +90,7 @@ bool une_ligne_dit(const std::vector<std::string>& lignes, const std::string& te
 struct JeuChangeAilleurs : ::testing::Test {
     void SetUp() override
     {
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(demarre_maximise(m, app));
         compteur = dynamic_cast<CCompteurDoc*>(app->document_actif());
         ASSERT_NE(compteur, nullptr);
     }
@@ -194,4 +194,81 @@ TEST_F(JeuChangeAilleurs, TheZoneEditorKeepsTheOtherProgramsFieldOfTheSet)
         EXPECT_EQ(zones->parametre()->m_diametre_disque, diametre);
         EXPECT_EQ(zones->parametre()->m_gelose, sang ? 2 : 1);
     }
+}
+
+// A field of the counter's settings form (the debris size, the CFU limits)
+// that the other program changed too since this one read the set: the
+// form's change asks, as the editors ask. Apply mine: the file holds this
+// program's value and its line says what the file held; keep theirs: the
+// file keeps theirs, no line, and the form shows theirs.
+TEST_F(JeuChangeAilleurs, AFormFieldTheOtherProgramChangedTooIsAsked)
+{
+    auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
+    ASSERT_NE(formulaire, nullptr);
+    const fs::path fichier = to_fs_path(chemin_parametres(app->reglages()));
+    const struct Route {
+        const char* quoi;
+        // This program's change of the set `p` it shows, by the form's control.
+        void (*change)(CReglagesCompteurView&, const Cparametre& p);
+        const char* champ;                       // as the question names it
+        void (*leur)(Cparametre&);
+        double (*valeur)(const Cparametre&);
+    } routes[] = {
+        {"debris size +", [](CReglagesCompteurView& v, const Cparametre&) { clique(v, IDC_DEBRIS_PLUS); }, "min diameter of colonies",
+         [](Cparametre& p) { p.m_diametre_debris += 0.5f; },
+         [](const Cparametre& p) -> double { return p.m_diametre_debris; }},
+        {"debris size typed, then the field left",
+         [](CReglagesCompteurView& v, const Cparametre& p) {
+             ASSERT_TRUE(type_into(v, IDC_TAILLE_DEBRIS, CString::Formatted(u"%.2f", p.m_diametre_debris + 0.25)));
+             v.item<CButton>(IDC_COMPTER)->SetFocus(); // the field left
+         },
+         "min diameter of colonies", [](Cparametre& p) { p.m_diametre_debris += 0.5f; },
+         [](const Cparametre& p) -> double { return p.m_diametre_debris; }},
+        {"CFU minimum typed, then the field left",
+         [](CReglagesCompteurView& v, const Cparametre& p) {
+             ASSERT_TRUE(type_into(v, IDC_UFC_MIN, CString::Formatted(u"%d", p.m_ufc_min + 5)));
+             v.item<CButton>(IDC_COMPTER)->SetFocus(); // the field left
+         },
+         "CFU limits", [](Cparametre& p) { p.m_ufc_min += 20; },
+         [](const Cparametre& p) -> double { return p.m_ufc_min; }},
+    };
+    // The main window has the keyboard, so that a field left gives the
+    // focus away.
+    QMainWindow* fenetre = app->cadre_principal()->main_window();
+    fenetre->activateWindow();
+    QApplication::setActiveWindow(fenetre);
+    // The CFU limits apply (a traced change of this program's own).
+    clique(*formulaire, IDC_LIMITES_UFC);
+    ASSERT_EQ(compteur->parametre()->m_limites, 1);
+    for (const Route& r : routes)
+        for (const bool le_mien : {true, false}) {
+            SCOPED_TRACE(std::string(r.quoi) + (le_mien ? ", apply mine" : ", keep theirs"));
+            const Cparametre avant(*compteur->parametre());
+            remplace_ailleurs<Cliste_parametre>(fichier, r.leur);
+            Cparametre leur(avant);
+            r.leur(leur);
+            const size_t lignes_avant = m.entrees().size();
+
+            m.hote.expect_box(0, le_mien ? IDYES : IDNO);
+            r.change(*formulaire, avant);
+            ASSERT_TRUE(m.hote.done());
+            const std::string question = m.hote.boxes.back().text.ToUtf8();
+            EXPECT_EQ(question.rfind(std::string("Another program changed the ") + r.champ, 0), 0u) << question;
+
+            Cliste_parametre relue;
+            lit_jeux(fichier, relue);
+            ASSERT_GT(relue.GetCount(), 0);
+            const Cparametre& dans_le_fichier = *relue.element(0);
+            const std::vector<std::string> lignes = depuis(m, lignes_avant);
+            if (le_mien) {
+                EXPECT_NE(r.valeur(dans_le_fichier), r.valeur(leur));
+                EXPECT_NE(r.valeur(dans_le_fichier), r.valeur(avant));
+                EXPECT_FALSE(lignes.empty());
+            } else {
+                EXPECT_EQ(r.valeur(dans_le_fichier), r.valeur(leur));
+                EXPECT_TRUE(lignes.empty());
+            }
+            // The program's set is the file's.
+            EXPECT_EQ(r.valeur(*compteur->parametre()), r.valeur(dans_le_fichier));
+        }
 }
