@@ -136,7 +136,8 @@ TEST_F(Connexion, TheStartUpLoginLocksAfterTheAttemptsOfTheCodeInTheSettingsFile
         if (c.limite > 0)
             host.expect_dialog(IDD_VERROUILLAGE, [&](CDialog& d) {
                 const std::vector<E> audit = lignes_a(essais);
-                EXPECT_TRUE(!audit.empty() && audit.back().message.Find(u"has been locked due to excessive attempts") != -1);
+                EXPECT_TRUE(!audit.empty() &&
+                            audit.back().message.Find(u"has been locked due to excessive attempts") != -1);
                 close_window(d);
             });
         else

@@ -153,12 +153,20 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
          }},
     };
     // The other program's console makes paul an analyst, or another user
-    // leaves bytes of theirs where the store stands: the store then cannot
-    // say paul's rights, which stay as they were, yet allow no change.
+    // leaves bytes of theirs where the store stands or removes it: the store
+    // then cannot say paul's rights, which stay as they were, yet allow no
+    // change.
     const struct {
         const char* quoi;
         bool illisible;
-    } etats[] = {{"paul made an analyst", false}, {"store replaced by other bytes", true}};
+        void (*fait)(const Machine&);
+    } etats[] = {
+        {"paul made an analyst", false,
+         [](const Machine& m) { m.change_niveau(k_responsable_paul.nom, NIVEAU_ANALYSTE); }},
+        {"store replaced by other bytes", true,
+         [](const Machine& m) { write_file(m.magasin_comptes(), std::string(512, '\x5a')); }},
+        {"store removed", true, [](const Machine& m) { fs::remove(m.magasin_comptes()); }},
+    };
     for (const auto& etat : etats)
         for (const RouteParametre& r : routes) {
             SCOPED_TRACE(std::string(etat.quoi) + ", " + r.quoi);
@@ -180,10 +188,7 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
             const std::vector<std::string> avant_trail = p.m.entrees();
             const std::vector<QString> presets_avant = p.presets();
 
-            if (etat.illisible)
-                write_file(p.m.magasin_comptes(), std::string(512, '\x5a'));
-            else
-                p.m.change_niveau(k_responsable_paul.nom, NIVEAU_ANALYSTE);
+            etat.fait(p.m);
             r.change(p);
             EXPECT_TRUE(p.m.hote.done());
 
@@ -283,6 +288,8 @@ void magasin_octets_au_hasard(const Machine& m, const CString&)
     write_file(m.magasin_comptes(), octets);
 }
 
+void magasin_retire(const Machine& m, const CString&) { fs::remove(m.magasin_comptes()); }
+
 void magasin_dossier_a_sa_place(const Machine& m, const CString&)
 {
     fs::remove(m.magasin_comptes());
@@ -361,6 +368,7 @@ TEST(DroitsDuMagasin, SignaturesAndApprovalsFollowTheStoreAsItIsNow)
         {"account deleted", compte_supprime, 0, true},
         {"store replaced by other bytes", magasin_octets_au_hasard, IDS_COMPTES_NON_RELUS, false},
         {"store replaced by a folder", magasin_dossier_a_sa_place, IDS_COMPTES_NON_RELUS, false},
+        {"store removed", magasin_retire, IDS_COMPTES_NON_RELUS, false},
     };
     // Root reads a file whatever its permissions.
     if (::geteuid() != 0)
@@ -377,8 +385,8 @@ TEST(DroitsDuMagasin, SignaturesAndApprovalsFollowTheStoreAsItIsNow)
             Machine m;
             m.magasin_comptes_connexions({k_approbatrice_vera, k_lecteur_lea});
             std::unique_ptr<CZentApp> app;
-            ASSERT_TRUE(
-                demarre_maximise(m, app, m.services(), [&] { m.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)); }));
+            ASSERT_TRUE(demarre_maximise(m, app, m.services(),
+                                         [&] { m.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)); }));
             CCompteurDoc* doc = echantillon_a_signer(m, *app, r.approbation);
             ASSERT_NE(doc, nullptr);
             ASSERT_TRUE(m.hote.done());

@@ -119,7 +119,8 @@ TEST_F(JeuChangeAilleurs, TheCounterEditorKeepsTheOtherProgramsFieldOfTheSet)
     for (const bool ouvert_avant : k_editeur_ouvert_avant) {
         SCOPED_TRACE(ouvert_avant ? "replaced while the editor is open" : "replaced before the editor opened");
         const int sensibilite = compteur->parametre()->m_sensibilite + 7;
-        const int milieu = compteur->parametre()->m_milieu == MILIEU_PCA_TSA ? MILIEU_PCA_TSA_FOND_BLANC : MILIEU_PCA_TSA;
+        const int milieu =
+            compteur->parametre()->m_milieu == MILIEU_PCA_TSA ? MILIEU_PCA_TSA_FOND_BLANC : MILIEU_PCA_TSA;
         const auto remplace = [&] {
             remplace_ailleurs<Cliste_parametre>(fichier, [&](Cparametre& p) { p.m_sensibilite = sensibilite; });
         };
@@ -210,16 +211,18 @@ TEST_F(JeuChangeAilleurs, AFormFieldTheOtherProgramChangedTooIsAsked)
         const char* quoi;
         // This program's change of the set `p` it shows, by the form's control.
         void (*change)(CReglagesCompteurView&, const Cparametre& p);
-        const char* champ;                       // as the question names it
+        const char* champ; // as the question names it
         void (*leur)(Cparametre&);
         double (*valeur)(const Cparametre&);
     } routes[] = {
-        {"debris size +", [](CReglagesCompteurView& v, const Cparametre&) { clique(v, IDC_DEBRIS_PLUS); }, "min diameter of colonies",
-         [](Cparametre& p) { p.m_diametre_debris += 0.5f; },
+        {"debris size +", [](CReglagesCompteurView& v, const Cparametre&) { clique(v, IDC_DEBRIS_PLUS); },
+         "min diameter of colonies", [](Cparametre& p) { p.m_diametre_debris += 0.5f; },
          [](const Cparametre& p) -> double { return p.m_diametre_debris; }},
         {"debris size typed, then the field left",
          [](CReglagesCompteurView& v, const Cparametre& p) {
-             ASSERT_TRUE(type_into(v, IDC_TAILLE_DEBRIS, CString::Formatted(u"%.2f", p.m_diametre_debris + 0.25)));
+             // A whole number of millimetres: the same keys on every desktop.
+             const int mm = static_cast<int>(p.m_diametre_debris) + 2;
+             ASSERT_TRUE(type_into(v, IDC_TAILLE_DEBRIS, CString::Formatted(u"%d", mm)));
              v.item<CButton>(IDC_COMPTER)->SetFocus(); // the field left
          },
          "min diameter of colonies", [](Cparametre& p) { p.m_diametre_debris += 0.5f; },
