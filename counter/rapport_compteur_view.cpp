@@ -226,12 +226,10 @@ void CRapportCompteurView::revise(int bouton)
     if (!doc)
         return;
     // The buttons stay as the view's first display showed them: the user now
-    // logged in may lack the right the button needs.
-    if (const int manquant =
-            droit_manquant_revision(bouton, doc->hote().droit_edition(), doc->hote().droit_approbation())) {
-        boite(manquant, MB_OK | MB_ICONEXCLAMATION);
+    // logged in may lack the right the button needs, or have lost it in the
+    // account store since.
+    if (!droit_revision_actuel(bouton, doc->hote()))
         return;
-    }
     const std::vector<int> selection = m_resultats.lignes_selectionnees();
     if (selection.empty()) {
         boite(IDS_AUCUN_ECHANTILLON_SELECTIONNE, MB_OK | MB_ICONEXCLAMATION);

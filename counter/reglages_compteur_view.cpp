@@ -13,6 +13,7 @@
 #include "model/compteur/saisie_reglage.h"
 #include "model/numero_echantillon.h"
 #include "model/saisie_nombre.h"
+#include "model/reglages/champs_parametre.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/modification_parametre.h"
@@ -753,7 +754,10 @@ void CReglagesCompteurView::sur_case_limites()
             return effet.audit;
         },
         [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
-        [this, ecrit] { return actualise_etat_parametre(ecrit); });
+        [&] {
+            return actualise_avant_changement(ecrit,
+                                              [&](Cparametre& p) { applique_case_limites(p, coche, tapees); });
+        });
     m_ecriture_interne = true;
     if (issue != IssueModification::faite) {
         CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
@@ -798,14 +802,18 @@ void CReglagesCompteurView::applique_champ(int id)
     if (!valeur)
         return;
     EffetSaisie effet;
+    const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
     const IssueModification issue = modifie_parametre<Cparametre>(
         hote().audit(), hote().reglages().nom_utilisateur(), *ecrit,
         [&](Cparametre& p) {
-            effet = applique_saisie(p, s->champ, *valeur, mode_fonctionnement() == MODE_CHAINE_ROBOT);
+            effet = applique_saisie(p, s->champ, *valeur, robot);
             return effet.audit;
         },
         [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
-        [this, ecrit] { return actualise_etat_parametre(ecrit); });
+        [&] {
+            return actualise_avant_changement(ecrit,
+                                              [&](Cparametre& p) { applique_saisie(p, s->champ, *valeur, robot); });
+        });
     if (issue != IssueModification::faite) {
         // Nothing kept without its lines: the field shows the set's value.
         m_ecriture_interne = true;
@@ -859,12 +867,29 @@ bool CReglagesCompteurView::enregistre_liste_parametres()
 
 bool CReglagesCompteurView::actualise_etat_parametre(Cparametre* parametre)
 {
+    return actualise_edition(parametre, nullptr, nullptr);
+}
+
+bool CReglagesCompteurView::actualise_avant_changement(Cparametre* parametre,
+                                                       const std::function<void(Cparametre&)>& change)
+{
+    const Cparametre debut(*parametre);
+    Cparametre travail(debut);
+    change(travail);
+    const Cparametre voulu(travail);
+    // An answer that keeps another program's value leaves nothing of this
+    // change to make: the form shows the set as the file holds it.
+    return actualise_edition(parametre, &travail, &debut) && changements_gardes(debut, voulu, travail);
+}
+
+bool CReglagesCompteurView::actualise_edition(Cparametre* parametre, Cparametre* travail, const Cparametre* debut)
+{
     // The form's fields change a set: the right as the store gives it now.
     if (!hote().verifie_droit(DroitRequis::reglages))
         return false;
     if (NotificationsCompteur* n = notifications_compteur())
-        return n->actualise(parametre);
-    return ::actualise_parametre(hote().reglages(), hote().parametres(), parametre) ==
+        return n->actualise(parametre, travail, debut);
+    return ::actualise_parametre(hote().reglages(), hote().parametres(), parametre, travail, debut) ==
            ActualisationParametre::faite;
 }
 

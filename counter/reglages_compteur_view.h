@@ -19,6 +19,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -200,6 +201,13 @@ private:
     bool enregistre_etat_parametre(const CString& nom);
     // The set takes what other programs saved of it, before a change of it.
     bool actualise_etat_parametre(Cparametre* parametre);
+    // The same before a change of the form, which `change` makes on a copy
+    // of the set: a field another program changed too is asked (keep
+    // theirs, or apply mine), as the editors ask. False: the change is not
+    // made (refused and told, or another program's value kept).
+    bool actualise_avant_changement(Cparametre* parametre, const std::function<void(Cparametre&)>& change);
+    // Both: `travail`, when given, is the change begun from `debut`.
+    bool actualise_edition(Cparametre* parametre, Cparametre* travail, const Cparametre* debut);
     // Those of the set list's notifications other than a modification.
     void sur_maj_parametre(NotificationParametre notification);
     // The combo's current item back on the document's set.

@@ -2,7 +2,9 @@
 #include "model/modification_tracee.h"
 
 #include "model/numero_echantillon.h"
+#include "model/session/hote_session.h"
 #include "platform/core/timestamp.h"
+#include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/services.h"
@@ -244,4 +246,14 @@ int droit_manquant_revision(int bouton, bool droit_edition, bool droit_approbati
     if (bouton == BOUTON_REVISER || bouton == BOUTON_SIGNER_REVISION)
         return droit_edition ? 0 : IDS_REVISION_SANS_DROIT;
     return droit_approbation ? 0 : IDS_APPROBATION_SANS_DROIT;
+}
+
+bool droit_revision_actuel(int bouton, HoteSession& hote)
+{
+    if (const int manquant = droit_manquant_revision(bouton, hote.droit_edition(), hote.droit_approbation())) {
+        message_box(manquant, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const bool revision = bouton == BOUTON_REVISER || bouton == BOUTON_SIGNER_REVISION;
+    return hote.verifie_droit(revision ? DroitRequis::modification : DroitRequis::approbation);
 }

@@ -15,6 +15,7 @@
 
 class AuditSink;
 class CHorodatage;
+class HoteSession;
 
 // The four review buttons of the report view.
 enum BOUTON_REVISION : int {
@@ -81,6 +82,12 @@ BoutonsRevision boutons_revision_visibles(int nombre_comptes, int niveau_acces, 
 // (the edit right for a review, the approval right for an approval or a
 // rejection); 0 when the user may.
 int droit_manquant_revision(int bouton, bool droit_edition, bool droit_approbation);
+// Whether the user may use `bouton` now, before any password is asked: the
+// rights the windows show (the missing one told), then the right as the
+// account store holds it at this moment: another program may have lowered
+// the level, locked or deleted the account, or made the store unreadable
+// since the login (told, refused).
+bool droit_revision_actuel(int bouton, HoteSession& hote);
 
 // The samples the record dialog walks through: not deleted, with a picture.
 bool echantillon_navigable(const CEchantillon_compteur& e);

@@ -26,3 +26,14 @@ std::span<const ChampParametre<Parametre>> champs_de()
 {
     return champs_parametre(static_cast<const Parametre*>(nullptr));
 }
+
+// Whether `apres` holds every field `voulu` changed from `debut` as `voulu`
+// holds it: false when an answer kept another program's value of one.
+template <class Parametre>
+bool changements_gardes(const Parametre& debut, const Parametre& voulu, const Parametre& apres)
+{
+    for (const ChampParametre<Parametre>& c : champs_de<Parametre>())
+        if (!c.egal(voulu, debut) && !c.egal(voulu, apres))
+            return false;
+    return true;
+}

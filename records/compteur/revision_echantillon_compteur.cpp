@@ -44,15 +44,6 @@ bool dans_son_etape(int bouton, const CEchantillon_compteur& e)
     return false;
 }
 
-// A user without the right the button needs is told which.
-bool droit_accorde(int bouton, const HoteSession& hote)
-{
-    const int manquant = droit_manquant_revision(bouton, hote.droit_edition(), hote.droit_approbation());
-    if (manquant != 0)
-        message_box(manquant, MB_OK | MB_ICONEXCLAMATION);
-    return manquant == 0;
-}
-
 } // namespace
 
 // Before a review or a validation: a drawing on the canvas is abandoned,
@@ -70,7 +61,7 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
     const int bouton = signe ? BOUTON_SIGNER_REVISION : BOUTON_REVISER;
     // Told before any password is asked.
     // The step is the record's, as the model will find it.
-    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !enregistre() ||
+    if (!m_echantillon || !hote() || !droit_revision_actuel(bouton, *hote()) || !enregistre() ||
         !dans_son_etape(bouton, *enregistre()) || !hote()->audit().trace_possible() || !prend_saisies() ||
         (signe && !document()->confirme_signature()) ||
         !numero_justifie())
@@ -88,7 +79,7 @@ void CDialog_echantillon_compteur::OnRevise(bool signe)
 void CDialog_echantillon_compteur::OnSigne(bool approbation)
 {
     const int bouton = approbation ? BOUTON_SIGNER_APPROBATION : BOUTON_SIGNER_REJET;
-    if (!m_echantillon || !hote() || !droit_accorde(bouton, *hote()) || !enregistre() ||
+    if (!m_echantillon || !hote() || !droit_revision_actuel(bouton, *hote()) || !enregistre() ||
         !dans_son_etape(bouton, *enregistre()) || !hote()->audit().trace_possible() ||
         !document()->confirme_signature())
         return;

@@ -23,10 +23,12 @@ ActeurActuel verifie_acteur(CComptesUtilisateurs& comptes, const CString& utilis
                             const std::function<bool(const CString&)>& est_membre_groupe, int niveau_sans_compte)
 {
     ActeurActuel a;
+    const bool comptes_tenus = comptes.m_nb_comptes >= 2;
     if (!comptes.relit()) {
         // No store yet is a program without accounts; one that cannot be
-        // read allows nothing.
-        if (comptes.erreur_lecture() != ENOENT) {
+        // read allows nothing, nor does one removed while it held accounts
+        // (its users' rights would otherwise fall back to the groups').
+        if (comptes.erreur_lecture() != ENOENT || comptes_tenus) {
             a.etat = EtatActeur::magasin_illisible;
             return a;
         }

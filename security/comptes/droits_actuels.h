@@ -35,7 +35,8 @@ ActeurActuel acteur_tenu(const CComptesUtilisateurs& comptes, const CString& uti
 
 // The store read again now (comptes.relit) and `utilisateur`'s entry in it.
 // With fewer than two entries the program has no accounts: the user's
-// groups give the rights, as at the start. A user with no entry in a store
+// groups give the rights, as at the start. A store that cannot be read, or
+// that is gone while `comptes` held accounts, allows nothing. A user with no entry in a store
 // of accounts is gone, but for `niveau_sans_compte` >= 0: the creator of the
 // first administrator, who works on under the system's name with that level.
 ActeurActuel verifie_acteur(CComptesUtilisateurs& comptes, const CString& utilisateur, DroitRequis requis,

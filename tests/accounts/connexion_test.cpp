@@ -76,7 +76,8 @@ TEST_F(Connexion, EachWrongAttemptIsAnsweredAndCountedByThePolicy)
             EXPECT_EQ(focus(d), c.boite == IDS_MAUVAIS_UTILISATEUR ? IDC_UTILISATEUR : IDC_MOT_DE_PASSE);
             close_window(d);
         });
-        host.expect_box(c.boite, IDOK);
+        // The attempt's line is in the trail when its box comes.
+        host.expect_box(c.boite, IDOK, [&] { EXPECT_EQ(entrees(avant), c.audit); });
         CDialogConnexion dlg(p.ctx);
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         ASSERT_EQ(host.boxes.size(), 1u);
@@ -120,12 +121,27 @@ TEST_F(Connexion, TheStartUpLoginLocksAfterTheAttemptsOfTheCodeInTheSettingsFile
                 connecte(d, u"bob", u"not-the-password");
             close_window(d);
         });
+        // Each attempt's line, and the lock-out's, is in the trail when the
+        // box or the notice of that attempt comes.
+        const auto lignes_a = [&](int tentative) {
+            const std::vector<E> audit = entrees(avant);
+            EXPECT_EQ(audit.size(), static_cast<size_t>(tentative)) << "attempt " << tentative;
+            return audit;
+        };
         for (int k = 1; k < essais; ++k)
-            host.expect_box(c.limite > 0 ? IDS_TENTATIVES_RESTANTES : IDS_MAUVAIS_MOT_DE_PASSE, IDOK);
+            host.expect_box(c.limite > 0 ? IDS_TENTATIVES_RESTANTES : IDS_MAUVAIS_MOT_DE_PASSE, IDOK, [&, k] {
+                const std::vector<E> audit = lignes_a(k);
+                EXPECT_TRUE((!audit.empty() && audit.back() == E{u"bob", u"Login failed"}));
+            });
         if (c.limite > 0)
-            host.expect_dialog(IDD_VERROUILLAGE, [](CDialog& d) { close_window(d); });
+            host.expect_dialog(IDD_VERROUILLAGE, [&](CDialog& d) {
+                const std::vector<E> audit = lignes_a(essais);
+                EXPECT_TRUE(!audit.empty() &&
+                            audit.back().message.Find(u"has been locked due to excessive attempts") != -1);
+                close_window(d);
+            });
         else
-            host.expect_box(IDS_MAUVAIS_MOT_DE_PASSE, IDOK);
+            host.expect_box(IDS_MAUVAIS_MOT_DE_PASSE, IDOK, [&] { lignes_a(essais); });
         connexion_demarrage(p.ctx);
         EXPECT_TRUE(p.etat.m_echec_init); // the login was closed
         if (c.limite > 0) {

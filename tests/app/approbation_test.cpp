@@ -19,20 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr CompteTest k_approbatrice_vera{u"vera", u"Approuve-58", NIVEAU_APPROBATEUR};
-
-// The signature form of the login dialog: the name is the user's own, only
-// the password is typed.
-ScriptedHost::Driver signature(const CompteTest& compte)
-{
-    return [compte](CDialog& d) {
-        EXPECT_FALSE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
-        EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(compte.nom));
-        EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, compte.mot_de_passe));
-        EXPECT_TRUE(press(d, IDOK));
-    };
-}
-
 class Approbation : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,8 +1,9 @@
 // The rights of the moment: a user logged in here loses a right in another
-// program's account console (the store changed on disk). Each change that
-// needed it (a parameter set's, a sample's record) is then refused at the
-// moment it is made, told, and leaves the files, the program's lists and
-// the trail as they were; nothing needs a new login to see it.
+// program's account console (the store changed on disk), or the store
+// becomes unreadable. Each change that needed it (a parameter set's, a
+// sample's record, a signature, an approval) is then refused at the moment
+// it is made, told, and leaves the files, the program's lists and the trail
+// as they were; nothing needs a new login to see it.
 
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/programme_maximise.h"
@@ -10,19 +11,27 @@
 #include "antibio/antibio_doc.h"
 #include "antibio/reglages_antibio_view.h"
 #include "counter/compteur_doc.h"
+#include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "security/comptes/droits_actuels.h"
+#include "tests/support/results_list.h"
+#include "tests/support/synthetic_plate.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -69,6 +78,8 @@ struct ProgrammePaul {
     std::unique_ptr<CZentApp> app;
     CCompteurDoc* doc = nullptr;
     CReglagesCompteurView* vue = nullptr;
+    // Expects the box of the refusal the test's state gives.
+    std::function<void()> attend_refus;
 };
 
 // A second set, made through the form's Duplicate and the editor's pages,
@@ -108,7 +119,7 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
     const RouteParametre routes[] = {
         {"debris size +", nullptr,
          [](ProgrammePaul& p) {
-             p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+             p.attend_refus();
              clique(*p.vue, IDC_DEBRIS_PLUS);
          }},
         {"editor opened before, a medium picked, then Save", ouvre_milieu,
@@ -116,7 +127,7 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
              auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
              ASSERT_NE(editeur, nullptr);
              ASSERT_TRUE(press(*editeur, IDC_MILIEU_PCA_FOND_BLANC));
-             p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+             p.attend_refus();
              ASSERT_TRUE(press(*editeur, IDOK));
              QApplication::processEvents();
          }},
@@ -131,41 +142,63 @@ TEST(DroitsDuMagasin, EveryChangeOfASetIsRefusedOnceTheStoreTookTheRightAway)
              box->removeItem(1);
              box->insertItem(2, texte, donnee);
              box->setCurrentIndex(2);
-             p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+             p.attend_refus();
              p.vue->OnCmdMsg(IDC_LISTE_PRESETS, CBN_ITEMMOVED, nullptr);
          }},
         {"set deleted", duplique_parametre,
          [](ProgrammePaul& p) {
-             p.m.hote.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES).expect_box_text(texte_droit_retire(), IDOK);
+             p.m.hote.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
+             p.attend_refus();
              ASSERT_TRUE(press(*p.vue, IDC_SUPPRIMER_PARAMETRE));
          }},
     };
-    for (const RouteParametre& r : routes) {
-        SCOPED_TRACE(r.quoi);
-        ProgrammePaul p;
-        ASSERT_NE(p.vue, nullptr);
-        ASSERT_TRUE(p.app->droit_reglages());
-        if (r.avant) {
-            ASSERT_NO_FATAL_FAILURE(r.avant(p));
+    // The other program's console makes paul an analyst, or another user
+    // leaves bytes of theirs where the store stands or removes it: the store
+    // then cannot say paul's rights, which stay as they were, yet allow no
+    // change.
+    const struct {
+        const char* quoi;
+        bool illisible;
+        void (*fait)(const Machine&);
+    } etats[] = {
+        {"paul made an analyst", false,
+         [](const Machine& m) { m.change_niveau(k_responsable_paul.nom, NIVEAU_ANALYSTE); }},
+        {"store replaced by other bytes", true,
+         [](const Machine& m) { write_file(m.magasin_comptes(), std::string(512, '\x5a')); }},
+        {"store removed", true, [](const Machine& m) { fs::remove(m.magasin_comptes()); }},
+    };
+    for (const auto& etat : etats)
+        for (const RouteParametre& r : routes) {
+            SCOPED_TRACE(std::string(etat.quoi) + ", " + r.quoi);
+            ProgrammePaul p;
+            p.attend_refus = [&] {
+                if (etat.illisible)
+                    p.m.hote.expect_box(IDS_COMPTES_NON_RELUS, IDOK);
+                else
+                    p.m.hote.expect_box_text(texte_droit_retire(), IDOK);
+            };
+            ASSERT_NE(p.vue, nullptr);
+            ASSERT_TRUE(p.app->droit_reglages());
+            if (r.avant) {
+                ASSERT_NO_FATAL_FAILURE(r.avant(p));
+            }
+            const fs::path fichier = to_fs_path(chemin_parametres(p.app->reglages()));
+            const std::string avant_fichier = read_file(fichier);
+            const auto avant_liste = liste_programme();
+            const std::vector<std::string> avant_trail = p.m.entrees();
+            const std::vector<QString> presets_avant = p.presets();
+
+            etat.fait(p.m);
+            r.change(p);
+            EXPECT_TRUE(p.m.hote.done());
+
+            EXPECT_EQ(read_file(fichier), avant_fichier);
+            EXPECT_EQ(liste_programme(), avant_liste);
+            EXPECT_EQ(p.m.entrees(), avant_trail);
+            EXPECT_EQ(p.presets(), presets_avant);
+            EXPECT_EQ(p.doc->parametre_courant(), liste_parametres_compteur().element(p.doc->indice_parametre()));
+            EXPECT_EQ(p.app->droit_reglages(), etat.illisible);
         }
-        const fs::path fichier = to_fs_path(chemin_parametres(p.app->reglages()));
-        const std::string avant_fichier = read_file(fichier);
-        const auto avant_liste = liste_programme();
-        const std::vector<std::string> avant_trail = p.m.entrees();
-        const std::vector<QString> presets_avant = p.presets();
-
-        // The other program's console: paul is an analyst now.
-        p.m.change_niveau(k_responsable_paul.nom, NIVEAU_ANALYSTE);
-        r.change(p);
-        EXPECT_TRUE(p.m.hote.done());
-
-        EXPECT_EQ(read_file(fichier), avant_fichier);
-        EXPECT_EQ(liste_programme(), avant_liste);
-        EXPECT_EQ(p.m.entrees(), avant_trail);
-        EXPECT_EQ(p.presets(), presets_avant);
-        EXPECT_EQ(p.doc->parametre_courant(), liste_parametres_compteur().element(p.doc->indice_parametre()));
-        EXPECT_FALSE(p.app->droit_reglages());
-    }
 }
 
 // anna, an analyst, made a reader by the other program between the count
@@ -211,4 +244,204 @@ TEST(DroitsDuMagasin, ASampleIsNotRecordedOnceTheStoreTookTheRightAway)
         EXPECT_EQ(p.m.entrees(), avant_trail);
         EXPECT_FALSE(p.app->droit_edition());
     }
+}
+
+namespace {
+
+// What happens to the account store, outside this program, while `nom` is
+// logged in here.
+struct ChangeMagasin {
+    const char* quoi;
+    void (*fait)(const Machine&, const CString& nom);
+    // The box the refusal shows: the button's missing right (0), or that
+    // the store cannot be read.
+    int boite;
+    // A login is asked after the refusal (the account is locked or gone).
+    bool connexion;
+};
+
+void compte_rendu_lecteur(const Machine& m, const CString& nom) { m.change_niveau(nom, NIVEAU_LECTEUR); }
+
+void compte_verrouille(const Machine& m, const CString& nom)
+{
+    m.change_comptes([&](std::vector<CCompte_utilisateur>& comptes) {
+        for (CCompte_utilisateur& c : comptes)
+            if (c.m_nom_utilisateur == nom)
+                c.m_verrouille = 1;
+    });
+}
+
+void compte_supprime(const Machine& m, const CString& nom)
+{
+    m.change_comptes([&](std::vector<CCompte_utilisateur>& comptes) {
+        std::erase_if(comptes, [&](const CCompte_utilisateur& c) { return c.m_nom_utilisateur == nom; });
+    });
+}
+
+// Another user's bytes where the store stands.
+void magasin_octets_au_hasard(const Machine& m, const CString&)
+{
+    std::mt19937 hasard(11);
+    std::string octets(2048, '\0');
+    for (char& c : octets)
+        c = static_cast<char>(hasard());
+    write_file(m.magasin_comptes(), octets);
+}
+
+void magasin_retire(const Machine& m, const CString&) { fs::remove(m.magasin_comptes()); }
+
+void magasin_dossier_a_sa_place(const Machine& m, const CString&)
+{
+    fs::remove(m.magasin_comptes());
+    fs::create_directory(m.magasin_comptes());
+}
+
+void magasin_sans_lecture(const Machine& m, const CString&)
+{
+    fs::permissions(m.magasin_comptes(), fs::perms::none);
+}
+
+// A sign or approve button, in the session's list or in the record dialog,
+// pressed by `acteur` on the first sample.
+struct RouteSignature {
+    const char* quoi;
+    int bouton;           // of the list (IDC_SIGNER_...) or of the dialog (IDC_EC_...)
+    bool dialogue;        // the record dialog's, opened before the store changed
+    bool approbation;     // vera approves a review anna signed; else anna signs
+};
+
+// Counted, recorded as anna; for an approval, its review signed, the
+// session saved, vera logged in and the session opened. The session then
+// active.
+CCompteurDoc* echantillon_a_signer(Machine& m, CZentApp& app, bool approbation)
+{
+    // A small plate of a few colonies: what is counted does not matter here.
+    synthetic::PlateSpec spec;
+    spec.size = 320;
+    spec.random.count = 12;
+    const fs::path photo = m.racine() / "plaque.png";
+    if (synthetic::make_plate(spec).image.enregistre_image(from_fs_path(photo), FORMAT_IMAGE_PNG) <= 0)
+        return nullptr;
+    CompteurImporte importe;
+    importe.doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
+    importe.vue = importe.doc ? dynamic_cast<CReglagesCompteurView*>(importe.doc->vue_reglages()) : nullptr;
+    if (!importe.vue)
+        return nullptr;
+    m.hote.expect_file({from_fs_path(photo)});
+    EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_IMPORTER_IMAGE));
+    clique(*importe.vue, IDC_COMPTER);
+    clique(*importe.vue, IDC_ENREGISTRER_ECHANTILLON);
+    EXPECT_TRUE(m.hote.done());
+    EXPECT_EQ(importe.doc->nombre_echantillons(), 1);
+    if (approbation) {
+        CRapportCompteurView* liste = CRapportCompteurView::de_document(importe.doc);
+        liste->resultats().arbre()->topLevelItem(0)->setSelected(true);
+        m.hote.expect_dialog(IDD_CONNEXION, signature(k_analyste_anna));
+        EXPECT_TRUE(press(*liste, IDC_SIGNER_REVISION));
+        EXPECT_TRUE(m.hote.done());
+        // The list shows the approver's buttons once she opens the session.
+        const fs::path fichier = m.racine() / "revue.sca";
+        m.hote.expect_file({from_fs_path(fichier)});
+        EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_ENREGISTRER_SESSION));
+        reconnecte(m, app, k_approbatrice_vera);
+        m.hote.expect_file({from_fs_path(fichier)});
+        EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_OUVRIR_SESSION));
+        EXPECT_TRUE(m.hote.done());
+        return dynamic_cast<CCompteurDoc*>(app.document_actif());
+    }
+    return importe.doc;
+}
+
+} // namespace
+
+// The signer's account changed in another program, or the store made
+// unreadable, after the login (and after the record dialog opened): each
+// sign and approve button refuses by the store as it is now, says why,
+// asks no password, and leaves the sample and the trail as they were. A
+// locked or deleted account is asked to log in; an unreadable store leaves
+// the rights as they were, yet allows nothing.
+TEST(DroitsDuMagasin, SignaturesAndApprovalsFollowTheStoreAsItIsNow)
+{
+    std::vector<ChangeMagasin> changes = {
+        {"level lowered to Reader", compte_rendu_lecteur, 0, false},
+        {"account locked", compte_verrouille, 0, true},
+        {"account deleted", compte_supprime, 0, true},
+        {"store replaced by other bytes", magasin_octets_au_hasard, IDS_COMPTES_NON_RELUS, false},
+        {"store replaced by a folder", magasin_dossier_a_sa_place, IDS_COMPTES_NON_RELUS, false},
+        {"store removed", magasin_retire, IDS_COMPTES_NON_RELUS, false},
+    };
+    // Root reads a file whatever its permissions.
+    if (::geteuid() != 0)
+        changes.push_back({"store's read permission removed", magasin_sans_lecture, IDS_COMPTES_NON_RELUS, false});
+    const RouteSignature routes[] = {
+        {"list: SIGN REVIEW", IDC_SIGNER_REVISION, false, false},
+        {"record dialog: SIGN REVIEW", IDC_EC_SIGNE_REVISION, true, false},
+        {"list: SIGN APPROVAL", IDC_SIGNER_APPROBATION, false, true},
+        {"record dialog: SIGN APPROVAL", IDC_EC_SIGNE_APPROBATION, true, true},
+    };
+    for (const ChangeMagasin& c : changes)
+        for (const RouteSignature& r : routes) {
+            SCOPED_TRACE(std::string(c.quoi) + ", " + r.quoi);
+            Machine m;
+            m.magasin_comptes_connexions({k_approbatrice_vera, k_lecteur_lea});
+            std::unique_ptr<CZentApp> app;
+            ASSERT_TRUE(demarre_maximise(m, app, m.services(),
+                                         [&] { m.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)); }));
+            CCompteurDoc* doc = echantillon_a_signer(m, *app, r.approbation);
+            ASSERT_NE(doc, nullptr);
+            ASSERT_TRUE(m.hote.done());
+            const CompteTest& acteur = r.approbation ? k_approbatrice_vera : k_analyste_anna;
+            const CEchantillon_compteur avant = *doc->echantillons().front();
+            const std::vector<std::string> trail_avant = m.entrees();
+            const bool droit_avant = r.approbation ? app->droit_approbation() : app->droit_edition();
+            ASSERT_TRUE(droit_avant);
+
+            const int boite = c.boite ? c.boite
+                              : r.approbation ? IDS_APPROBATION_SANS_DROIT
+                                              : IDS_REVISION_SANS_DROIT;
+            CRapportCompteurView* liste = CRapportCompteurView::de_document(doc);
+            liste->resultats().arbre()->clearSelection();
+            liste->resultats().arbre()->topLevelItem(0)->setSelected(true);
+            if (r.dialogue) {
+                m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+                    ASSERT_TRUE(d.control(r.bouton)->isEnabled());
+                    c.fait(m, acteur.nom);
+                    EXPECT_TRUE(press(d, r.bouton));
+                    close_window(d);
+                });
+                m.hote.expect_box(boite, IDOK);
+                if (c.connexion)
+                    m.hote.expect_dialog(IDD_CONNEXION, connexion(k_lecteur_lea));
+                double_click_row(*liste->resultats().arbre(), 0);
+            } else {
+                c.fait(m, acteur.nom);
+                m.hote.expect_box(boite, IDOK);
+                if (c.connexion)
+                    m.hote.expect_dialog(IDD_CONNEXION, connexion(k_lecteur_lea));
+                ASSERT_TRUE(press(*liste, r.bouton));
+            }
+            QApplication::processEvents();
+            EXPECT_TRUE(m.hote.done());
+
+            // Nothing signed: the sample as it was, no line but the new
+            // login's.
+            const CEchantillon_compteur& apres = *doc->echantillons().front();
+            EXPECT_EQ(apres.m_statut_revision, avant.m_statut_revision);
+            EXPECT_EQ(apres.m_reviseur, avant.m_reviseur);
+            EXPECT_EQ(apres.m_approbateur, avant.m_approbateur);
+            EXPECT_EQ(apres.m_date_approbation, avant.m_date_approbation);
+            EXPECT_EQ(apres.m_historique.size(), avant.m_historique.size());
+            const std::vector<std::string> trail = m.entrees();
+            ASSERT_EQ(trail.size(), trail_avant.size() + (c.connexion ? 1u : 0u));
+            EXPECT_TRUE(std::equal(trail_avant.begin(), trail_avant.end(), trail.begin()));
+            if (c.connexion) {
+                EXPECT_NE(trail.back().find("lea - Login successful"), std::string::npos) << trail.back();
+                EXPECT_EQ(app->nom_utilisateur(), CString(u"lea"));
+            } else if (c.boite) {
+                // The rights stay the login's while the store cannot say
+                // them.
+                EXPECT_EQ(r.approbation ? app->droit_approbation() : app->droit_edition(), droit_avant);
+            }
+            ferme_sans_enregistrer(*app);
+        }
 }

@@ -162,18 +162,26 @@ void Machine::ajoute_compte(const CString& nom, const CString& mot_de_passe, int
     ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
 }
 
-void Machine::change_niveau(const CString& nom, int niveau) const
+void Machine::change_comptes(const std::function<void(std::vector<CCompte_utilisateur>&)>& change) const
 {
     CComptesUtilisateurs magasin(CString::FromUtf8(magasin_comptes().string()));
     ASSERT_TRUE(magasin.charge_comptes_utilisateurs());
-    bool trouve = false;
-    for (CCompte_utilisateur& c : magasin.m_comptes)
-        if (c.m_nom_utilisateur == nom) {
-            c.m_niveau_acces = niveau;
-            trouve = true;
-        }
-    ASSERT_TRUE(trouve);
+    change(magasin.m_comptes);
+    magasin.m_nb_comptes = static_cast<int>(magasin.m_comptes.size());
     ASSERT_TRUE(magasin.enregistre_comptes_utilisateurs());
+}
+
+void Machine::change_niveau(const CString& nom, int niveau) const
+{
+    bool trouve = false;
+    change_comptes([&](std::vector<CCompte_utilisateur>& comptes) {
+        for (CCompte_utilisateur& c : comptes)
+            if (c.m_nom_utilisateur == nom) {
+                c.m_niveau_acces = niveau;
+                trouve = true;
+            }
+    });
+    ASSERT_TRUE(trouve);
 }
 
 void Machine::magasin_comptes_connexions(std::initializer_list<CompteTest> autres) const
@@ -189,6 +197,16 @@ ScriptedHost::Driver connexion(const CompteTest& compte)
 {
     return [compte](CDialog& d) {
         EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, compte.nom));
+        EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, compte.mot_de_passe));
+        EXPECT_TRUE(press(d, IDOK));
+    };
+}
+
+ScriptedHost::Driver signature(const CompteTest& compte)
+{
+    return [compte](CDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(IDC_UTILISATEUR)->IsWindowEnabled());
+        EXPECT_EQ(d.GetDlgItemText(IDC_UTILISATEUR), CString(compte.nom));
         EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, compte.mot_de_passe));
         EXPECT_TRUE(press(d, IDOK));
     };

@@ -11,6 +11,7 @@
 #include "platform/core/paths.h"
 #include "tests/support/window/scripted_host.h"
 #include "resource_ids.h"
+#include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/files.h"
@@ -46,9 +47,13 @@ inline constexpr CompteTest k_analyste_anna{u"anna", u"Secret-42", NIVEAU_ANALYS
 inline constexpr CompteTest k_lecteur_lea{u"lea", u"Lecture-31", NIVEAU_LECTEUR};
 inline constexpr CompteTest k_responsable_paul{u"paul", u"Gestion-77", NIVEAU_MANAGER_ADMIN};
 inline constexpr CompteTest k_administrateur_alex{u"alex", u"Admin-913", NIVEAU_ADMINISTRATEUR};
+inline constexpr CompteTest k_approbatrice_vera{u"vera", u"Approuve-58", NIVEAU_APPROBATEUR};
 
 // Answers the login dialog as `compte`, through its fields and its OK button.
 ScriptedHost::Driver connexion(const CompteTest& compte);
+// Answers the signature form of the login dialog as `compte`: the name is
+// the user's own, only the password is typed.
+ScriptedHost::Driver signature(const CompteTest& compte);
 
 class Machine {
 public:
@@ -79,6 +84,9 @@ public:
     void magasin_compte_integre() const;
     // A store with the built-in entry and one analyst.
     void magasin_deux_comptes() const;
+    // Another program's account console changes the store's accounts as
+    // `change` does, and saves them.
+    void change_comptes(const std::function<void(std::vector<CCompte_utilisateur>&)>& change) const;
     // Another program's account console gives `nom` the level `niveau`.
     void change_niveau(const CString& nom, int niveau) const;
     // Appends an account with a password set now to the store.

@@ -1,0 +1,277 @@
+// Another program on the machine folder replaced the set file while this one
+// ran, one field of the shown set changed there. This program's editor then
+// changes another field of that set and saves: the file holds both changes,
+// field by field, in both modes, and the trail's line is this program's
+// change alone: the other program's field is neither put back nor traced
+// here.
+
+#include "tests/app/machine.h"
+#include "tests/app/clic_formulaire.h"
+#include "tests/app/programme_maximise.h"
+
+#include "antibio/antibio_doc.h"
+#include "antibio/reglages_antibio_view.h"
+#include "counter/compteur_doc.h"
+#include "counter/reglages_compteur_view.h"
+#include "model/reglages/editeur_compteur.h"
+#include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/liste_parametre.h"
+#include "model/reglages/notifications_parametres.h"
+#include "parameters/antibio/dialog_parametre_antibio.h"
+#include "parameters/compteur/dialog_parametre.h"
+#include "platform/core/archive.h"
+#include "platform/core/file.h"
+#include "resource_ids.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The set file read whole, as a program reads it.
+template <class Liste>
+void lit_jeux(const fs::path& fichier, Liste& liste)
+{
+    CFile f(from_fs_path(fichier), CFile::modeRead);
+    CArchive ar(&f, CArchive::load);
+    liste.serialise(ar, true);
+}
+
+// The other program's save: its list, the first set changed by `change`,
+// written to a file of its own then put in the file's place.
+template <class Liste, class Change>
+void remplace_ailleurs(const fs::path& fichier, Change change)
+{
+    Liste liste;
+    lit_jeux(fichier, liste);
+    ASSERT_GT(liste.GetCount(), 0);
+    change(*liste.element(0));
+    const fs::path nouveau = fichier.string() + ".autre";
+    {
+        CFile f;
+        ASSERT_TRUE(f.Open(from_fs_path(nouveau), CFile::modeCreate | CFile::modeReadWrite));
+        CArchive ar(&f, CArchive::store);
+        liste.enregistre(ar);
+        ar.Close();
+        f.Close();
+    }
+    fs::rename(nouveau, fichier);
+}
+
+CReglagesAntibioView* vue_zones(CAntibioDoc& doc)
+{
+    for (CView* v : doc.views())
+        if (auto* r = dynamic_cast<CReglagesAntibioView*>(v))
+            return r;
+    return nullptr;
+}
+
+// The entries of the trail written since `avant`.
+std::vector<std::string> depuis(const Machine& m, size_t avant)
+{
+    const std::vector<std::string> e = m.entrees();
+    return avant <= e.size() ? std::vector<std::string>(e.begin() + static_cast<long>(avant), e.end())
+                             : std::vector<std::string>{};
+}
+
+bool une_ligne_dit(const std::vector<std::string>& lignes, const std::string& texte)
+{
+    for (const std::string& l : lignes)
+        if (l.find(texte) != std::string::npos)
+            return true;
+    return false;
+}
+
+struct JeuChangeAilleurs : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(demarre_maximise(m, app));
+        compteur = dynamic_cast<CCompteurDoc*>(app->document_actif());
+        ASSERT_NE(compteur, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app)
+            ferme_sans_enregistrer(*app);
+    }
+
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+    CCompteurDoc* compteur = nullptr;
+};
+
+} // namespace
+
+// The other program's save before the editor opened, or while it is open
+// on the set (its copy then older than the file).
+constexpr bool k_editeur_ouvert_avant[] = {false, true};
+
+TEST_F(JeuChangeAilleurs, TheCounterEditorKeepsTheOtherProgramsFieldOfTheSet)
+{
+    auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
+    ASSERT_NE(formulaire, nullptr);
+    const fs::path fichier = to_fs_path(chemin_parametres(app->reglages()));
+    for (const bool ouvert_avant : k_editeur_ouvert_avant) {
+        SCOPED_TRACE(ouvert_avant ? "replaced while the editor is open" : "replaced before the editor opened");
+        const int sensibilite = compteur->parametre()->m_sensibilite + 7;
+        const int milieu =
+            compteur->parametre()->m_milieu == MILIEU_PCA_TSA ? MILIEU_PCA_TSA_FOND_BLANC : MILIEU_PCA_TSA;
+        const auto remplace = [&] {
+            remplace_ailleurs<Cliste_parametre>(fichier, [&](Cparametre& p) { p.m_sensibilite = sensibilite; });
+        };
+        if (!ouvert_avant)
+            remplace();
+        const size_t avant = m.entrees().size();
+
+        ASSERT_TRUE(press(*formulaire, IDC_CHANGER_MILIEU));
+        auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+        ASSERT_NE(editeur, nullptr);
+        if (ouvert_avant)
+            remplace();
+        ASSERT_TRUE(press(*editeur, milieu == MILIEU_PCA_TSA ? IDC_MILIEU_PCA : IDC_MILIEU_PCA_FOND_BLANC));
+        ASSERT_TRUE(press(*editeur, IDOK));
+        QApplication::processEvents();
+        EXPECT_EQ(editeur_compteur_ouvert(), nullptr);
+        EXPECT_TRUE(m.hote.done());
+
+        Cliste_parametre relue;
+        lit_jeux(fichier, relue);
+        ASSERT_GT(relue.GetCount(), 0);
+        EXPECT_EQ(relue.element(0)->m_sensibilite, sensibilite); // theirs
+        EXPECT_EQ(relue.element(0)->m_milieu, milieu);           // ours
+        const std::vector<std::string> lignes = depuis(m, avant);
+        EXPECT_TRUE(une_ligne_dit(lignes, "Growth medium: "));
+        EXPECT_FALSE(une_ligne_dit(lignes, "Sensitivity"));
+        // The program follows the file: its set holds both changes.
+        EXPECT_EQ(compteur->parametre()->m_sensibilite, sensibilite);
+        EXPECT_EQ(compteur->parametre()->m_milieu, milieu);
+    }
+}
+
+TEST_F(JeuChangeAilleurs, TheZoneEditorKeepsTheOtherProgramsFieldOfTheSet)
+{
+    CAntibioDoc* zones = passe_en_zones(m, *app);
+    ASSERT_NE(zones, nullptr);
+    CReglagesAntibioView* vue = vue_zones(*zones);
+    ASSERT_NE(vue, nullptr);
+    const fs::path fichier = to_fs_path(chemin_parametres_antibio(app->reglages()));
+    for (const bool ouvert_avant : k_editeur_ouvert_avant) {
+        SCOPED_TRACE(ouvert_avant ? "replaced while the editor is open" : "replaced before the editor opened");
+        const int diametre = zones->parametre()->m_diametre_disque == DIAMETRE_DISQUE_6_MM ? DIAMETRE_DISQUE_9_MM
+                                                                                           : DIAMETRE_DISQUE_6_MM;
+        const bool sang = zones->parametre()->m_gelose != 2;
+        const auto remplace = [&] {
+            remplace_ailleurs<Cliste_parametre_antibio>(fichier,
+                                                        [&](Cparametre_antibio& p) { p.m_diametre_disque = diametre; });
+        };
+        if (!ouvert_avant)
+            remplace();
+        const size_t avant = m.entrees().size();
+
+        ASSERT_TRUE(press(*vue, IDC_CHANGE_MILIEU));
+        NotificationsAntibio* n = notifications_antibio();
+        auto* editeur = n ? dynamic_cast<CDialog_parametre_antibio*>(n->editeur()) : nullptr;
+        ASSERT_NE(editeur, nullptr);
+        if (ouvert_avant)
+            remplace();
+        ASSERT_TRUE(press(*editeur, sang ? IDC_GELOSE_SANG : IDC_GELOSE_MUELLER_HINTON));
+        ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+        QApplication::processEvents();
+        EXPECT_TRUE(m.hote.done());
+
+        Cliste_parametre_antibio relue;
+        lit_jeux(fichier, relue);
+        ASSERT_GT(relue.GetCount(), 0);
+        EXPECT_EQ(relue.element(0)->m_diametre_disque, diametre); // theirs
+        EXPECT_EQ(relue.element(0)->m_gelose, sang ? 2 : 1);      // ours
+        const std::vector<std::string> lignes = depuis(m, avant);
+        EXPECT_TRUE(une_ligne_dit(lignes, sang ? "Agar: Blood agar" : "Agar: Mueller-Hinton agar"));
+        EXPECT_FALSE(une_ligne_dit(lignes, "Paper disc diameter"));
+        EXPECT_EQ(zones->parametre()->m_diametre_disque, diametre);
+        EXPECT_EQ(zones->parametre()->m_gelose, sang ? 2 : 1);
+    }
+}
+
+// A field of the counter's settings form (the debris size, the CFU limits)
+// that the other program changed too since this one read the set: the
+// form's change asks, as the editors ask. Apply mine: the file holds this
+// program's value and its line says what the file held; keep theirs: the
+// file keeps theirs, no line, and the form shows theirs.
+TEST_F(JeuChangeAilleurs, AFormFieldTheOtherProgramChangedTooIsAsked)
+{
+    auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
+    ASSERT_NE(formulaire, nullptr);
+    const fs::path fichier = to_fs_path(chemin_parametres(app->reglages()));
+    const struct Route {
+        const char* quoi;
+        // This program's change of the set `p` it shows, by the form's control.
+        void (*change)(CReglagesCompteurView&, const Cparametre& p);
+        const char* champ; // as the question names it
+        void (*leur)(Cparametre&);
+        double (*valeur)(const Cparametre&);
+    } routes[] = {
+        {"debris size +", [](CReglagesCompteurView& v, const Cparametre&) { clique(v, IDC_DEBRIS_PLUS); },
+         "min diameter of colonies", [](Cparametre& p) { p.m_diametre_debris += 0.5f; },
+         [](const Cparametre& p) -> double { return p.m_diametre_debris; }},
+        {"debris size typed, then the field left",
+         [](CReglagesCompteurView& v, const Cparametre& p) {
+             // A whole number of millimetres: the same keys on every desktop.
+             const int mm = static_cast<int>(p.m_diametre_debris) + 2;
+             ASSERT_TRUE(type_into(v, IDC_TAILLE_DEBRIS, CString::Formatted(u"%d", mm)));
+             v.item<CButton>(IDC_COMPTER)->SetFocus(); // the field left
+         },
+         "min diameter of colonies", [](Cparametre& p) { p.m_diametre_debris += 0.5f; },
+         [](const Cparametre& p) -> double { return p.m_diametre_debris; }},
+        {"CFU minimum typed, then the field left",
+         [](CReglagesCompteurView& v, const Cparametre& p) {
+             ASSERT_TRUE(type_into(v, IDC_UFC_MIN, CString::Formatted(u"%d", p.m_ufc_min + 5)));
+             v.item<CButton>(IDC_COMPTER)->SetFocus(); // the field left
+         },
+         "CFU limits", [](Cparametre& p) { p.m_ufc_min += 20; },
+         [](const Cparametre& p) -> double { return p.m_ufc_min; }},
+    };
+    // The main window has the keyboard, so that a field left gives the
+    // focus away.
+    QMainWindow* fenetre = app->cadre_principal()->main_window();
+    fenetre->activateWindow();
+    QApplication::setActiveWindow(fenetre);
+    // The CFU limits apply (a traced change of this program's own).
+    clique(*formulaire, IDC_LIMITES_UFC);
+    ASSERT_EQ(compteur->parametre()->m_limites, 1);
+    for (const Route& r : routes)
+        for (const bool le_mien : {true, false}) {
+            SCOPED_TRACE(std::string(r.quoi) + (le_mien ? ", apply mine" : ", keep theirs"));
+            const Cparametre avant(*compteur->parametre());
+            remplace_ailleurs<Cliste_parametre>(fichier, r.leur);
+            Cparametre leur(avant);
+            r.leur(leur);
+            const size_t lignes_avant = m.entrees().size();
+
+            m.hote.expect_box(0, le_mien ? IDYES : IDNO);
+            r.change(*formulaire, avant);
+            ASSERT_TRUE(m.hote.done());
+            const std::string question = m.hote.boxes.back().text.ToUtf8();
+            EXPECT_EQ(question.rfind(std::string("Another program changed the ") + r.champ, 0), 0u) << question;
+
+            Cliste_parametre relue;
+            lit_jeux(fichier, relue);
+            ASSERT_GT(relue.GetCount(), 0);
+            const Cparametre& dans_le_fichier = *relue.element(0);
+            const std::vector<std::string> lignes = depuis(m, lignes_avant);
+            if (le_mien) {
+                EXPECT_NE(r.valeur(dans_le_fichier), r.valeur(leur));
+                EXPECT_NE(r.valeur(dans_le_fichier), r.valeur(avant));
+                EXPECT_FALSE(lignes.empty());
+            } else {
+                EXPECT_EQ(r.valeur(dans_le_fichier), r.valeur(leur));
+                EXPECT_TRUE(lignes.empty());
+            }
+            // The program's set is the file's.
+            EXPECT_EQ(r.valeur(*compteur->parametre()), r.valeur(dans_le_fichier));
+        }
+}
