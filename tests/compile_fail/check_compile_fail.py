@@ -23,8 +23,12 @@ unchecked.
 Only the compiler's verdict matters, so each compile checks the syntax only
 (no debug information, optimisation or output), the headers the source
 includes first are parsed once into a precompiled header every compile
-starts from, and the blocks compile side by side (--jobs, by default one a
-core this process may use).
+starts from, and the compiles run side by side (--jobs, by default one a
+core this process may use). Every block is first compiled in one go, all of
+them on: a block whose first error there lies inside it and is its reason is
+refused for it (the compiler reads a function body in order, so that error
+is the one the block gives alone). Every other block, and every `sources`
+block, is then compiled alone, which alone decides for it.
 
 Usage: check_compile_fail.py compile_commands.json source.cpp [--jobs N]
 """
@@ -154,6 +158,29 @@ def check_sources_rules():
     return module
 
 
+def errors_in(output, path):
+    """(line, message) of each error the compiler gives in `path`, in order."""
+    name = os.path.realpath(path)
+    found = []
+    for line in output.splitlines():
+        m = re.match(r"^(.*?):(\d+):(\d+:)? (fatal )?error: (.*)$", line)
+        if m and os.path.exists(m.group(1)) and os.path.realpath(m.group(1)) == name:
+            found.append((int(m.group(2)), m.group(5)))
+    return found
+
+
+def every_block_on(lines, blocks, work, source):
+    """A copy of the source, line for line, with every block on."""
+    on = list(lines)
+    for _, first, _ in blocks.values():
+        on[first - 1] = "#if 1"
+    path = os.path.join(work, "every_block", os.path.basename(source))
+    os.makedirs(os.path.dirname(path))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(on))
+    return path
+
+
 def first_error(output, source):
     """(line, message) of the first error the compiler gives in `source`."""
     name = os.path.realpath(source)
@@ -194,14 +221,27 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         command += precompiled(command, directory, source, lines, work)
 
-        def compile_with(flags):
-            return subprocess.run(command + ["-fsyntax-only"] + flags + [os.path.abspath(source)], cwd=directory,
-                                  capture_output=True, text=True)
+        def compile_with(flags, path=source):
+            # The source's own folder first for quoted includes, wherever
+            # the copy compiled stands.
+            quote = ["-iquote", os.path.dirname(os.path.abspath(source))]
+            return subprocess.run(command + quote + ["-fsyntax-only"] + flags + [os.path.abspath(path)],
+                                  cwd=directory, capture_output=True, text=True)
 
+        together = every_block_on(lines, blocks, work, source)
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             control = pool.submit(compile_with, [])
-            results = {n: pool.submit(compile_with, [f"-DECRIT={n}"]) for n in blocks}
+            all_on = pool.submit(compile_with, [], together)
             control = control.result()
+            all_on = all_on.result()
+            errors = errors_in(all_on.stdout + all_on.stderr, together)
+            # Refused in one go: the first error inside the block, for its reason.
+            refused_together = {}
+            for n, (reason, first, last) in blocks.items():
+                inside = [e for e in errors if first < e[0] < last]
+                if reason != SOURCES and inside and REASONS[reason].search(inside[0][1]):
+                    refused_together[n] = inside[0]
+            results = {n: pool.submit(compile_with, [f"-DECRIT={n}"]) for n in blocks if n not in refused_together}
             results = {n: r.result() for n, r in results.items()}
     if control.returncode != 0:
         print(f"{source}: the control, which only reads, does not compile:")
@@ -209,6 +249,10 @@ def main():
         return 1
     failures = 0
     for n, (reason, first, last) in sorted(blocks.items()):
+        if n in refused_together:
+            line, message = refused_together[n]
+            print(f"{source}: block {n} refused as {reason}: line {line}: {message}")
+            continue
         result = results[n]
         output = result.stdout + result.stderr
         if reason == SOURCES:
