@@ -206,17 +206,21 @@ void CConnectionTCPIP_Socket::poste_session(bool ouverte)
     m_poste_session = m_postes;
 }
 
-bool CConnectionTCPIP_Socket::envoie(const CString& texte, bool tracee)
+bool CConnectionTCPIP_Socket::envoie(const CString& texte, std::vector<CString>* lignes_retenues)
 {
-    if (tracee)
-        ecrit_log(u"emission : " + texte);
+    const auto trace = [lignes_retenues](const CString& ligne) {
+        if (lignes_retenues)
+            lignes_retenues->push_back(ligne);
+        else
+            ecrit_log(ligne);
+    };
+    trace(u"emission : " + texte);
     const std::string octets = encode_codepage((u"#" + texte + u"$").view(), codepage_windows_1252);
     std::lock_guard lock(m_mutex_envoi);
     if (m_socket < 0)
         return false;
     if (m_file_envoi.size() + octets.size() > LIMITE_ENVOI) {
-        if (tracee)
-            ecrit_log(u"emission refusee : le robot ne lit plus");
+        trace(u"emission refusee : le robot ne lit plus");
         return false;
     }
     const bool vide = m_file_envoi.empty();
@@ -398,9 +402,13 @@ void CConnectionTCPIP_Socket::boucle_reception()
             const bool salve_finie = decoupeur.entre_messages() && octets_a_lire(s) == 0;
             for (size_t i = 0; i < messages.size(); ++i) {
                 const SorteMessage sorte = sorte_message(messages[i]);
-                const bool tracee =
-                    journal.recoit(messages[i], sorte, maintenant_ms(), salve_finie && i + 1 == messages.size());
-                traite(messages[i], sorte, numeros, tracee);
+                if (journal.recoit(messages[i], sorte, maintenant_ms(), salve_finie && i + 1 == messages.size())) {
+                    traite(messages[i], sorte, numeros);
+                } else {
+                    std::vector<CString> reponse;
+                    traite(messages[i], sorte, numeros, &reponse);
+                    journal.reponse(std::move(reponse));
+                }
             }
             etape("lecture");
         }
@@ -424,7 +432,8 @@ void CConnectionTCPIP_Socket::boucle_reception()
     }
 }
 
-void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sorte, CString numeros[2], bool tracee)
+void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sorte, CString numeros[2],
+                                     std::vector<CString>* reponse_retenue)
 {
     switch (sorte) {
     case SorteMessage::numero: {
@@ -435,16 +444,16 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
             poste_commande(CommandeRobot::repete, WM_ROBOT_NUMERO_REPETE);
         numeros[1] = numeros[0];
         numeros[0] = numero;
-        envoie(u"ACKNUM," + numero, tracee);
+        envoie(u"ACKNUM," + numero, reponse_retenue);
         // Replaces a number still waiting; its command, when one is queued,
         // reads this one.
-        recoit_numero(numero, tracee);
+        recoit_numero(numero, !reponse_retenue);
         poste_commande(CommandeRobot::numero, WM_ROBOT_NUMERO_RECU);
         break;
     }
     case SorteMessage::bonjour:
         poste_session(true);
-        envoie(u"HELLO", tracee);
+        envoie(u"HELLO", reponse_retenue);
         break;
     case SorteMessage::au_revoir:
         poste_session(false);
@@ -454,7 +463,7 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
         // (it reads the last number): this plate cannot be counted; the
         // robot is told so rather than left waiting.
         if (!numero_en_attente() || !poste_commande(CommandeRobot::compte, WM_ROBOT_COMPTE))
-            envoie(texte_compte(CODE_ROBOT_ECHEC), tracee);
+            envoie(texte_compte(CODE_ROBOT_ECHEC), reponse_retenue);
         break;
     case SorteMessage::retiree:
         poste_commande(CommandeRobot::fin_boite, WM_ROBOT_FIN_BOITE);

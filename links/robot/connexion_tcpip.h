@@ -37,6 +37,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <netinet/in.h>
 
@@ -104,9 +105,10 @@ public:
 
     // Sends "#" + texte + "$" whole, or queues what the socket does not take
     // at once; false when there is no connection, the robot has gone or the
-    // queue is full. Never waits. Traced unless `tracee` is false (the reply
-    // to a message the trace only counts).
-    bool envoie(const CString& texte, bool tracee = true);
+    // queue is full. Never waits. Traced, unless `lignes_retenues` is given
+    // (the reply to a message the trace only counts): its trace lines go
+    // there then.
+    bool envoie(const CString& texte, std::vector<CString>* lignes_retenues = nullptr);
     bool connecte() const { return m_connecte.load(); }
     // Nothing waits in the send queue (tests).
     bool file_envoi_vide() const;
@@ -114,9 +116,11 @@ public:
     int tentatives() const { return m_tentatives.load(); }
     // Handles one message the framer cut, of the kind sorte_message gives
     // (the receiving thread; the fuzz target); numeros holds the last two
-    // sample numbers received; `tracee`: the message has its trace line
-    // (its reply then has one too).
-    void traite(const std::string& message, SorteMessage sorte, CString numeros[2], bool tracee = true);
+    // sample numbers received; `reponse_retenue`: null when the message has
+    // its trace line (its reply then has one too), otherwise where its
+    // reply's trace lines go.
+    void traite(const std::string& message, SorteMessage sorte, CString numeros[2],
+                std::vector<CString>* reponse_retenue = nullptr);
 
 private:
     void boucle_reception();

@@ -17,6 +17,14 @@
 // a period (a second, a minute once the trace is half full) for each kind:
 // the greeting, number and plate of the first cycle after a flood have
 // their lines, and a flood of any shape still costs a bounded number.
+// Such a last message of a greeting or a number that is counted all the
+// same (the period's lines were taken by a burst's ends, which look the
+// same as they come) is held back, the last of its count: when the message
+// that follows it in a cycle comes next (the number after the greeting,
+// the plate after the number) and has its line, the held messages have
+// theirs first, with their replies, and leave the count; so the trace
+// always tells which sample a plate was. Anything else that comes leaves
+// them in the count.
 
 #include "platform/core/cstring.h"
 #include "platform/core/trace.h"
@@ -25,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 enum class SorteMessage {
     numero,      // "#NUMBER" (any case) and the number
@@ -62,10 +71,15 @@ public:
     // `fin_de_salve`: the message ends what came at once (the exception
     // above).
     bool recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms, bool fin_de_salve = false);
+    // The trace lines of the reply to the message just received, when it
+    // was only counted: written after it should it have its line after all
+    // (the held back message above).
+    void reponse(std::vector<CString> lignes);
     // Between reads: the counts are written once their period has passed
     // since the first message of each.
     void fin_lecture(std::int64_t maintenant_ms);
-    // Writes the counts not yet written, if any.
+    // Writes the counts not yet written, if any (the held back messages
+    // stay in them).
     void ecrit_comptes();
 
     static constexpr std::int64_t PERIODE_MS = 1000;
@@ -93,6 +107,10 @@ private:
     };
     void compte(Compte& c, const std::string& octets, std::int64_t maintenant_ms);
     void ecrit_compte(Compte& c, const char16_t* quoi);
+    // Writes the counts but for the held back messages, which then make the
+    // count of protocol messages on their own.
+    void ecrit_comptes_sauf_retenus();
+    void ecrit_message(const std::string& octets);
     bool trace_pleine();
     std::int64_t periode();
 
@@ -112,4 +130,14 @@ private:
         int lignes = 0;
     };
     std::array<Fins, static_cast<std::size_t>(SorteMessage::inconnu) + 1> m_fins{};
+    // The held back messages, the last of m_surnombre: a greeting, a
+    // number, or a greeting and the number after it.
+    struct Retenu {
+        std::string octets;
+        SorteMessage sorte;
+        std::int64_t recu_ms;
+        std::vector<CString> reponse;
+    };
+    std::vector<Retenu> m_retenus;
+    bool m_vient_d_etre_retenu = false;
 };

@@ -222,6 +222,30 @@ protected:
     std::atomic<std::int64_t> temps{0};
 };
 
+// The robot trace in a folder of its own while it lives; read whole.
+struct TraceRobot {
+    TraceRobot()
+    {
+        set_tcpip_log_version([] { return CString(u"1.2.3.4"); });
+        set_tcpip_log_folder(CString::FromUtf8(dossier.path().string() + "/"));
+    }
+    ~TraceRobot()
+    {
+        set_tcpip_log_folder({});
+        set_tcpip_log_version({});
+    }
+    TraceRobot(const TraceRobot&) = delete;
+    TraceRobot& operator=(const TraceRobot&) = delete;
+    std::string operator()() const
+    {
+        std::string tout;
+        for (const auto& f : std::filesystem::directory_iterator(dossier.path()))
+            tout += read_file(f.path());
+        return tout;
+    }
+    TempFolder dossier;
+};
+
 int nombre_threads()
 {
     int n = 0;
@@ -398,22 +422,7 @@ TEST_F(Robot, AFloodOfAnyKindQueuesACommandAKindAndTheNextCycleIsAnsweredAndTrac
         {"greetings to a robot that reads nothing", [](int) { return std::string("#HELLO$"); },
          RobotFactice::Conduite::a_la_demande},
     };
-    TempFolder dossier;
-    set_tcpip_log_version([] { return CString(u"1.2.3.4"); });
-    set_tcpip_log_folder(CString::FromUtf8(dossier.path().string() + "/"));
-    struct Fin {
-        ~Fin()
-        {
-            set_tcpip_log_folder({});
-            set_tcpip_log_version({});
-        }
-    } fin;
-    const auto trace = [&] {
-        std::string tout;
-        for (const auto& f : std::filesystem::directory_iterator(dossier.path()))
-            tout += read_file(f.path());
-        return tout;
-    };
+    TraceRobot trace;
     constexpr int FLOT = 20000;
     int cycle = 0;
     for (const Flot& f : flots)
@@ -514,6 +523,77 @@ TEST_F(Robot, AFragmentDoesNotSwallowTheNextMessageAndEveryPlateIsAnswered)
     ASSERT_TRUE(ev.attend(COMPTE));
     ASSERT_TRUE(robot.attend_recu("#ACKNUM,7$"));
     EXPECT_EQ(robot.recu(), "#HELLO$#COUNT,5$#ACKNUM,7$");
+}
+
+// A robot sends numbers, or greetings, in bursts, each waiting for the
+// answer to its last, then runs a plate cycle within the same second. The
+// bursts' last messages, each alone in its read as a cycle's are, use up
+// the lines such messages have a second; the cycle's greeting or number
+// that comes after them is only counted then, yet once the message that
+// follows it in the cycle comes, it has its line and its reply's, right
+// before that message's: the trace tells which sample the plate was. No
+// message is both on a line and in a count.
+TEST_F(Robot, TheCycleAfterBurstsHasItsGreetingAndNumberBeforeThePlate)
+{
+    struct Salves {
+        const char* quoi;
+        std::function<std::string(int)> message;
+        std::function<std::string(int)> reponse;
+    };
+    const std::vector<Salves> salves = {
+        {"numbers", [](int i) { return "#NUMBER,S" + std::to_string(i) + "$"; },
+         [](int i) { return "#ACKNUM,S" + std::to_string(i) + "$"; }},
+        {"greetings", [](int) { return std::string("#HELLO$"); }, [](int) { return std::string("#HELLO$"); }},
+    };
+    constexpr int SALVES = 50, PAR_SALVE = 100;
+    int cycle = 0;
+    for (const Salves& s : salves) {
+        SCOPED_TRACE(s.quoi);
+        ev.efface();
+        TraceRobot trace;
+        RobotFactice robot;
+        auto l = lien(robot.port());
+        ASSERT_TRUE(robot.attend_connexion());
+        int envoyes = 0;
+        size_t attendu = 0;
+        for (int salve = 0; salve < SALVES; ++salve) {
+            std::string lot;
+            for (int i = 0; i < PAR_SALVE; ++i, ++envoyes) {
+                lot += s.message(envoyes);
+                attendu += s.reponse(envoyes).size();
+            }
+            ASSERT_TRUE(robot.ecrit(lot));
+            ASSERT_TRUE(robot.attend_taille(attendu));
+        }
+        const std::string numero = "C" + std::to_string(++cycle);
+        ASSERT_TRUE(robot.ecrit("#HELLO$"));
+        ASSERT_TRUE(robot.attend_taille(attendu + 7));
+        ASSERT_TRUE(robot.ecrit("#NUMBER," + numero + "$"));
+        ASSERT_TRUE(robot.attend_recu("#ACKNUM," + numero + "$", attendu));
+        ASSERT_TRUE(robot.ecrit("#PLACE$"));
+        ASSERT_TRUE(ev.attend(COMPTE));
+        l.reset();
+
+        std::vector<std::string> lignes;
+        int messages = 0;
+        std::istringstream flux(trace());
+        for (std::string ligne; std::getline(flux, ligne);) {
+            const size_t texte = ligne.find(" : ");
+            ASSERT_NE(texte, std::string::npos) << ligne;
+            lignes.push_back(ligne.substr(texte + 3, ligne.size() - texte - 4));
+            const std::string& t = lignes.back();
+            if (t.rfind("reception : #", 0) == 0)
+                ++messages;
+            else if (t.find(" message(s) du protocole") != std::string::npos)
+                messages += std::stoi(t.substr(std::string("reception : ").size()));
+        }
+        const std::vector<std::string> cycle_trace = {"reception : #HELLO$", "emission : HELLO",
+                                                      "reception : #NUMBER," + numero + "$",
+                                                      "emission : ACKNUM," + numero, "reception : #PLACE$"};
+        EXPECT_NE(std::search(lignes.begin(), lignes.end(), cycle_trace.begin(), cycle_trace.end()), lignes.end())
+            << trace();
+        EXPECT_EQ(messages, SALVES * PAR_SALVE + 3) << trace();
+    }
 }
 
 TEST(JournalReception, MessagesOfTheProtocolAreLinesTheRestCounts)
@@ -680,6 +760,69 @@ TEST(JournalReception, TheLastMessageOfWhatCameAtOnceHasItsLineAFewAPeriodAKind)
           std::string("reception : #HELLO$")})
         attendu.push_back(l);
     EXPECT_EQ(lignes, attendu);
+}
+
+// Greetings and numbers each the last of what came at once, but counted
+// once the ends of bursts have taken their kinds' lines, are held back: the
+// message that follows them in a cycle, even seconds later (the count of
+// what came before them written meanwhile), writes them and their replies
+// first, out of the count; anything else that follows leaves them counted,
+// their replies untraced.
+TEST(JournalReception, AHeldBackGreetingOrNumberHasItsLineWhenTheCycleGoesOn)
+{
+    struct Cas {
+        std::vector<std::string> cycle;  // counted, each alone in its read
+        std::string suite;               // seconds later
+        std::vector<std::string> fin;    // the lines from the flood's count on
+    };
+    const std::string surnombre = " message(s) du protocole repetes ou en surnombre, sans ligne ni reponse tracee, "
+                                  "le premier : ";
+    // Written a second after the flood's first message.
+    const std::string flot = "reception : 20" + surnombre + "#HELLO$";
+    const std::vector<Cas> cas = {
+        {{"#NUMBER,C$"}, "#PLACE$",
+         {flot, "reception : #NUMBER,C$", "emission : ACKNUM,C", "reception : #PLACE$"}},
+        {{"#HELLO$", "#NUMBER,C$"}, "#PLACE$",
+         {flot, "reception : #HELLO$", "emission : HELLO", "reception : #NUMBER,C$", "emission : ACKNUM,C",
+          "reception : #PLACE$"}},
+        {{"#HELLO$"}, "#NUMBER,C$", {flot, "reception : #HELLO$", "emission : HELLO", "reception : #NUMBER,C$"}},
+        {{"#NUMBER,C$"}, "#NUMBER,D$", {flot, "reception : 1" + surnombre + "#NUMBER,C$", "reception : #NUMBER,D$"}},
+        {{"#NUMBER,C$"}, "#BYE$", {flot, "reception : 1" + surnombre + "#NUMBER,C$", "reception : #BYE$"}},
+        {{"#HELLO$"}, "#PLACE$", {flot, "reception : 1" + surnombre + "#HELLO$", "reception : #PLACE$"}},
+        {{"#NUMBER,C$", "#junk$"}, "#PLACE$",  // the count written whole a second on
+         {"reception : 1 message(s) hors protocole, le premier : #junk$", "reception : 21" + surnombre + "#HELLO$",
+          "reception : #PLACE$"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.cycle.back() + " then " + c.suite);
+        std::vector<std::string> lignes;
+        {
+            JournalReception j([&](const CString& l) { lignes.push_back(l.ToUtf8()); });
+            const auto recoit = [&](const std::string& m, std::int64_t t, bool fin) {
+                return j.recoit(m, sorte_message(m), t, fin);
+            };
+            // A second's lines, then bursts of greetings and numbers whose
+            // ends take their kinds' lines.
+            for (int i = 0; i < 10; ++i)
+                EXPECT_TRUE(recoit("#NUMBER,A" + std::to_string(i) + "$", 0, false));
+            for (int i = 0; i < 12; ++i) {
+                EXPECT_EQ(recoit("#HELLO$", 0, true), i < 2);
+                EXPECT_EQ(recoit("#NUMBER,B" + std::to_string(i) + "$", 0, true), i < 2);
+            }
+            for (const std::string& m : c.cycle) {
+                EXPECT_FALSE(recoit(m, 10, true));
+                if (m == "#HELLO$")
+                    j.reponse({u"emission : HELLO"});
+                else if (m == "#NUMBER,C$")
+                    j.reponse({u"emission : ACKNUM,C"});
+            }
+            j.fin_lecture(1000);
+            j.fin_lecture(2500);
+            EXPECT_TRUE(recoit(c.suite, 3000, true));
+        }
+        ASSERT_GE(lignes.size(), 14u);
+        EXPECT_EQ(std::vector<std::string>(lignes.begin() + 14, lignes.end()), c.fin);
+    }
 }
 
 TEST(JournalReception, AnOverlongMessageShowsItsStartOnly)
