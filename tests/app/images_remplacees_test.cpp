@@ -1,0 +1,413 @@
+// A sample's working picture replaced by another file (the user's own
+// process renames a file over the one the program wrote), in each mode and
+// through each route that writes the session: Session > Save after a
+// sample was added, Save as, a session opened from its file, a session
+// restored at the next start. The record dialog tells it; the file written
+// still holds every picture the session held (taken again from the file it
+// came from) and reopens with each picture and its thumbnail. A picture
+// that can be had from nowhere refuses the save, naming the sample, and
+// leaves the file as it was.
+
+#include "tests/app/clic_formulaire.h"
+#include "tests/app/machine.h"
+#include "tests/app/scene_trail_compteur.h"
+#include "tests/app/scene_zones.h"
+
+#include "antibio/antibio_doc.h"
+#include "counter/compteur_doc.h"
+#include "model/recuperation/recuperation.h"
+#include "platform/core/message_format.h"
+#include "platform/core/paths.h"
+#include "platform/core/resources.h"
+#include "platform/ui/cmd_target.h"
+#include "resource_ids.h"
+#include "tests/support/files.h"
+#include "tests/support/photographies.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace images_remplacees {
+
+namespace fs = std::filesystem;
+
+// Another file renamed over a working picture: no longer the one the
+// program wrote there.
+void remplace_par_autre_fichier(const CString& image)
+{
+    const fs::path chemin = to_fs_path(image);
+    write_file(chemin.string() + ".autre", "another file");
+    fs::rename(chemin.string() + ".autre", chemin);
+}
+
+// What the record dialog says of a picture that is no longer the
+// program's.
+CString texte_fiche(const CString& image)
+{
+    return format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE),
+                          {image + u"\n" + load_string(IDS_IMAGE_CAUSE_AUTRE_FICHIER)});
+}
+
+// One mode of the program on a fresh machine, its session saved with one
+// sample; what the routes do in it.
+class Mode {
+public:
+    explicit Mode(bool sauvegarde_auto) : m_sauvegarde_auto(sauvegarde_auto) {}
+    virtual ~Mode() = default;
+    virtual Machine& machine() = 0;
+    virtual CZentApp& app() = 0;
+    virtual const char* extension() const = 0;
+    // Started, one sample recorded and the session saved (by Save session,
+    // or by the record itself with the automatic save option).
+    virtual void demarre() = 0;
+    // Another sample recorded into the session driven (appended to its
+    // file with the automatic save option).
+    virtual void ajoute() = 0;
+    // The session the test drives now.
+    virtual CDocument* document() = 0;
+    // The session driven becomes the active one (opened or restored).
+    virtual void suit_actif() = 0;
+    // Each sample's working picture, and whether it has its thumbnail.
+    virtual std::vector<CString> images() = 0;
+    virtual std::vector<bool> vignettes() = 0;
+    virtual CString numero(size_t rang) = 0;
+    // Each record of the session driven, whole but for its picture's path.
+    virtual std::vector<std::string> fiches() = 0;
+    // The record of sample `rang` opened by a double click on its row.
+    virtual void ouvre_fiche(int rang) = 0;
+    // A new start of the program on the same machine, the first one gone
+    // as the system ends it.
+    virtual void redemarre_apres_fin_systeme() = 0;
+    virtual void ferme() = 0;
+
+    fs::path fichier() const { return m_fichier; }
+
+protected:
+    bool m_sauvegarde_auto;
+    fs::path m_fichier;
+};
+
+template <class T>
+std::vector<std::string> en_textes(const std::vector<T>& fiches)
+{
+    std::vector<std::string> t;
+    for (const T& f : fiches)
+        t.push_back(testing::PrintToString(f));
+    return t;
+}
+
+class ModeCompteur final : public Mode {
+public:
+    using Mode::Mode;
+    Machine& machine() override { return s.m; }
+    CZentApp& app() override { return *s.app; }
+    const char* extension() const override { return ".sca"; }
+    void demarre() override
+    {
+        s.demarre(m_sauvegarde_auto);
+        m_fichier = s.fichier;
+        doc = s.plaque.doc;
+    }
+    void ajoute() override
+    {
+        ASSERT_EQ(doc, s.plaque.doc) << "a plate is added to the session of the form";
+        const int avant = doc->nombre_echantillons();
+        clique(*s.plaque.vue, IDC_COMPTER);
+        clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
+        ASSERT_EQ(doc->nombre_echantillons(), avant + 1);
+        ASSERT_NE(doc->IsModified(), m_sauvegarde_auto);
+    }
+    CDocument* document() override { return doc; }
+    void suit_actif() override { doc = dynamic_cast<CCompteurDoc*>(s.app->document_actif()); }
+    std::vector<CString> images() override
+    {
+        std::vector<CString> i;
+        for (const auto& e : doc->echantillons())
+            i.push_back(e->m_images[0].chemin);
+        return i;
+    }
+    std::vector<bool> vignettes() override
+    {
+        std::vector<bool> v;
+        for (const auto& e : doc->echantillons())
+            v.push_back(e->m_vignettes[0].get() != nullptr);
+        return v;
+    }
+    CString numero(size_t rang) override { return doc->echantillons()[rang]->m_numero; }
+    std::vector<std::string> fiches() override { return en_textes(scene_trail::figures(doc->session().echantillons())); }
+    void ouvre_fiche(int rang) override
+    {
+        CRapportCompteurView& liste = *CRapportCompteurView::de_document(doc);
+        double_click_row(*liste.resultats().arbre(), liste.resultats().table().ligne_echantillon(rang));
+    }
+    void redemarre_apres_fin_systeme() override
+    {
+        s.m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+        s.app->fin_systeme();
+        s.app->termine_apres_fin_systeme();
+        s.app->ExitInstance();
+        s.app.reset();
+        doc = nullptr;
+        s.m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+        s.app = std::make_unique<CZentApp>(s.m.services());
+        ASSERT_TRUE(s.app->InitInstance());
+        const auto& documents = s.app->modele_compteur()->documents();
+        ASSERT_FALSE(documents.empty());
+        doc = dynamic_cast<CCompteurDoc*>(documents.back().get());
+        ASSERT_NE(doc, nullptr);
+    }
+    void ferme() override
+    {
+        if (s.app)
+            s.ferme();
+    }
+
+private:
+    scene_trail::SceneCompteur s;
+    CCompteurDoc* doc = nullptr;
+};
+
+class ModeZones final : public Mode {
+public:
+    using Mode::Mode;
+    Machine& machine() override { return s.m; }
+    CZentApp& app() override { return *s.app; }
+    const char* extension() const override { return ".bio"; }
+    void demarre() override
+    {
+        s.sauvegarde_auto = m_sauvegarde_auto;
+        s.demarre();
+        m_fichier = s.fichier;
+    }
+    void ajoute() override
+    {
+        s.analyse("box-8.jpg");
+        ASSERT_NE(s.doc->IsModified(), m_sauvegarde_auto);
+    }
+    CDocument* document() override { return s.doc; }
+    void suit_actif() override { s.doc = dynamic_cast<CAntibioDoc*>(s.app->document_actif()); }
+    std::vector<CString> images() override
+    {
+        std::vector<CString> i;
+        for (const CEchantillon_antibio* e : s.doc->echantillons())
+            i.push_back(e->m_chemin_image);
+        return i;
+    }
+    std::vector<bool> vignettes() override
+    {
+        std::vector<bool> v;
+        for (const CEchantillon_antibio* e : s.doc->echantillons())
+            v.push_back(e->m_vignettes[0].get() != nullptr);
+        return v;
+    }
+    CString numero(size_t rang) override { return s.doc->echantillons()[rang]->m_numero; }
+    std::vector<std::string> fiches() override { return en_textes(fiches_zones(s.doc->echantillons())); }
+    void ouvre_fiche(int rang) override { s.ouvre_fiche(rang); }
+    void redemarre_apres_fin_systeme() override
+    {
+        s.m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+        s.app->fin_systeme();
+        s.app->termine_apres_fin_systeme();
+        s.app->ExitInstance();
+        s.app.reset();
+        s.doc = nullptr;
+        // The program starts again in the zone mode it ended in.
+        s.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK)
+            .expect_box(IDS_RECUPERATION_PROPOSEE, IDYES)
+            .expect_box(IDS_ASTUCE, IDOK);
+        s.app = std::make_unique<CZentApp>(s.m.services());
+        ASSERT_TRUE(s.app->InitInstance());
+        const auto& documents = s.app->modele_antibio()->documents();
+        ASSERT_FALSE(documents.empty());
+        s.doc = dynamic_cast<CAntibioDoc*>(documents.back().get());
+        ASSERT_NE(s.doc, nullptr);
+    }
+    void ferme() override { s.ferme(); }
+
+private:
+    SceneZones s;
+};
+
+// The bytes of each working picture, as the program wrote them.
+std::vector<std::string> octets(const std::vector<CString>& images)
+{
+    std::vector<std::string> o;
+    for (const CString& i : images)
+        o.push_back(i.IsEmpty() ? std::string() : read_file(to_fs_path(i)));
+    return o;
+}
+
+// Sample 1's working picture replaced: its record dialog says so, and the
+// record keeps its path. With `toutes`, every other sample's too (each came
+// from a session file).
+void remplace_images(Mode& mode, bool toutes)
+{
+    const std::vector<CString> images = mode.images();
+    ASSERT_FALSE(images.at(0).IsEmpty());
+    remplace_par_autre_fichier(images[0]);
+    mode.machine().hote.expect_box_text(texte_fiche(images[0]), IDOK);
+    mode.ouvre_fiche(0);
+    traite_evenements();
+    EXPECT_TRUE(mode.machine().hote.done()) << "the record dialog did not tell it";
+    EXPECT_EQ(mode.images().at(0), images[0]);
+    for (size_t i = 1; toutes && i < images.size(); ++i)
+        remplace_par_autre_fichier(images[i]);
+}
+
+// Session > Save as under `sous`, through the frame's commands.
+void enregistre_sous(Mode& mode, const fs::path& sous)
+{
+    mode.machine().hote.expect_file({from_fs_path(sous)});
+    ASSERT_TRUE(execute_command(*mode.app().cadre_principal(), ID_ENREGISTRER_SESSION_SOUS));
+    traite_evenements();
+}
+
+// A route: what comes before the replacement (a sample added, the session
+// opened again, the program started again), then the save, which gives the
+// file it wrote.
+struct Route {
+    const char* nom;
+    bool sauvegarde_auto;
+    // Every working picture replaced, not only sample 1's: each came from a
+    // session file.
+    bool toutes;
+    std::function<void(Mode&)> prepare;
+    std::function<fs::path(Mode&)> enregistre;
+};
+
+fs::path sous(Mode& mode, const char* nom)
+{
+    const fs::path chemin = mode.machine().racine() / (std::string(nom) + mode.extension());
+    enregistre_sous(mode, chemin);
+    return chemin;
+}
+
+// The session closed, then opened again from `fichier` by Session > Open.
+void rouvre(Mode& mode, const fs::path& fichier)
+{
+    mode.document()->OnCloseDocument();
+    mode.machine().hote.expect_file({from_fs_path(fichier)});
+    EXPECT_TRUE(execute_command(*mode.app().cadre_principal(), ID_OUVRIR_SESSION));
+    traite_evenements();
+    mode.suit_actif();
+    ASSERT_NE(mode.document(), nullptr);
+    ASSERT_EQ(mode.document()->GetPathName(), from_fs_path(fichier));
+}
+
+const Route k_routes[] = {
+    {"a sample added, then Session > Save", false, false, [](Mode& mode) { mode.ajoute(); },
+     [](Mode& mode) {
+         EXPECT_TRUE(execute_command(*mode.app().cadre_principal(), ID_ENREGISTRER_SESSION));
+         traite_evenements();
+         return mode.fichier();
+     }},
+    {"a sample added, then Session > Save as", false, false, [](Mode& mode) { mode.ajoute(); },
+     [](Mode& mode) { return sous(mode, "copie"); }},
+    // Save as is the manual save's command: the option is switched off
+    // first (the menu's switch is an administrator's, whom this machine
+    // has not).
+    {"automatic save: a sample appended to the file at its record, then Session > Save as", true, true,
+     [](Mode& mode) {
+         mode.ajoute();
+         mode.app().reglages().change_sauvegarde_automatique(false);
+     },
+     [](Mode& mode) { return sous(mode, "ajoutee"); }},
+    {"the session closed and opened again by Session > Open, then Save as", false, true,
+     [](Mode& mode) { rouvre(mode, mode.fichier()); }, [](Mode& mode) { return sous(mode, "ouverte"); }},
+    {"a sample added, the program ended by the system and the session restored at the next start, then Save as",
+     false, true,
+     [](Mode& mode) {
+         mode.ajoute();
+         if (!testing::Test::HasFatalFailure())
+             mode.redemarre_apres_fin_systeme();
+     },
+     [](Mode& mode) { return sous(mode, "restauree"); }},
+};
+
+std::unique_ptr<Mode> mode_compteur(bool sauvegarde_auto) { return std::make_unique<ModeCompteur>(sauvegarde_auto); }
+std::unique_ptr<Mode> mode_zones(bool sauvegarde_auto) { return std::make_unique<ModeZones>(sauvegarde_auto); }
+
+const std::pair<const char*, std::unique_ptr<Mode> (*)(bool)> k_modes[] = {
+    {"colony counter", mode_compteur},
+    {"inhibition zones", mode_zones},
+};
+
+
+// Every route, in each mode: the file written holds every picture the
+// session held, each at its own sample, with no other box than the record
+// dialog's; opened again, each sample shows its picture and its thumbnail.
+TEST(ImagesRemplacees, EverySaveRouteKeepsAPictureWhoseWorkingFileWasReplaced)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    for (const auto& [nom_mode, cree] : k_modes) {
+        for (const Route& route : k_routes) {
+            SCOPED_TRACE(std::string(nom_mode) + ": " + route.nom);
+            std::unique_ptr<Mode> mode = cree(route.sauvegarde_auto);
+            ASSERT_NO_FATAL_FAILURE(mode->demarre());
+            ASSERT_NO_FATAL_FAILURE(route.prepare(*mode));
+            ASSERT_TRUE(mode->machine().hote.done());
+            const size_t boites = mode->machine().hote.boxes.size();
+            // The pictures as the program wrote them.
+            const std::vector<std::string> attendues = octets(mode->images());
+            ASSERT_GE(attendues.size(), 1u);
+            const std::vector<std::string> fiches = mode->fiches();
+            ASSERT_NO_FATAL_FAILURE(remplace_images(*mode, route.toutes));
+            const fs::path ecrit = route.enregistre(*mode);
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+            EXPECT_TRUE(mode->machine().hote.done());
+            EXPECT_EQ(mode->machine().hote.boxes.size(), boites + 1) << "a box beside the record dialog's";
+            EXPECT_FALSE(mode->document()->IsModified());
+
+            // Opened again from its file.
+            ASSERT_NO_FATAL_FAILURE(rouvre(*mode, ecrit));
+            EXPECT_EQ(mode->fiches(), fiches);
+            const std::vector<CString> relues = mode->images();
+            ASSERT_EQ(relues.size(), attendues.size());
+            for (size_t i = 0; i < relues.size(); ++i) {
+                SCOPED_TRACE("sample " + std::to_string(i + 1));
+                EXPECT_FALSE(relues[i].IsEmpty()) << "no picture";
+                if (!relues[i].IsEmpty()) {
+                    EXPECT_TRUE(read_file(to_fs_path(relues[i])) == attendues[i]) << "not the picture it held";
+                }
+            }
+            EXPECT_EQ(mode->vignettes(), std::vector<bool>(relues.size(), true));
+            mode->ferme();
+        }
+    }
+}
+
+// A sample added since the last save, its only picture then replaced: it
+// can be had from nowhere. Session > Save is refused with a box naming the
+// sample and the file, which stays as it was; the session stays modified.
+TEST(ImagesRemplacees, ASaveWhosePictureCanBeHadFromNowhereIsRefusedNamingTheSample)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    for (const auto& [nom_mode, cree] : k_modes) {
+        SCOPED_TRACE(nom_mode);
+        std::unique_ptr<Mode> mode = cree(false);
+        ASSERT_NO_FATAL_FAILURE(mode->demarre());
+        ASSERT_NO_FATAL_FAILURE(mode->ajoute());
+        const std::string avant = read_file(mode->fichier());
+        const std::vector<CString> images = mode->images();
+        ASSERT_EQ(images.size(), 2u);
+        remplace_par_autre_fichier(images[1]);
+        mode->machine().hote.expect_box(0, IDOK);
+        EXPECT_TRUE(execute_command(*mode->app().cadre_principal(), ID_ENREGISTRER_SESSION));
+        traite_evenements();
+        EXPECT_TRUE(mode->machine().hote.done());
+        ASSERT_FALSE(mode->machine().hote.boxes.empty());
+        const CString texte = mode->machine().hote.boxes.back().text;
+        EXPECT_GE(texte.Find(from_fs_path(mode->fichier())), 0) << texte.ToUtf8();
+        EXPECT_GE(texte.Find(u"\"" + mode->numero(1) + u"\""), 0) << texte.ToUtf8();
+        EXPECT_TRUE(read_file(mode->fichier()) == avant) << "the file changed";
+        EXPECT_TRUE(mode->document()->IsModified());
+        mode->ferme();
+    }
+}
+
+} // namespace images_remplacees
