@@ -21,11 +21,13 @@
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
 #include "resource_ids.h"
+#include "security/audit/audit_trail.h"
 #include "tests/support/files.h"
 #include "tests/support/photographies.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,8 +68,9 @@ public:
     // or by the record itself with the automatic save option).
     virtual void demarre() = 0;
     // Another sample recorded into the session driven (appended to its
-    // file with the automatic save option).
-    virtual void ajoute() = 0;
+    // file with the automatic save option); `avant` runs once the plate is
+    // counted or imported, before it is recorded.
+    virtual void ajoute(const std::function<void()>& avant = {}) = 0;
     // The session the test drives now.
     virtual CDocument* document() = 0;
     // The session driven becomes the active one (opened or restored).
@@ -113,14 +116,15 @@ public:
         m_fichier = s.fichier;
         doc = s.plaque.doc;
     }
-    void ajoute() override
+    void ajoute(const std::function<void()>& avant) override
     {
         ASSERT_EQ(doc, s.plaque.doc) << "a plate is added to the session of the form";
-        const int avant = doc->nombre_echantillons();
+        const int nombre = doc->nombre_echantillons();
         clique(*s.plaque.vue, IDC_COMPTER);
+        if (avant)
+            avant();
         clique(*s.plaque.vue, IDC_ENREGISTRER_ECHANTILLON);
-        ASSERT_EQ(doc->nombre_echantillons(), avant + 1);
-        ASSERT_NE(doc->IsModified(), m_sauvegarde_auto);
+        ASSERT_EQ(doc->nombre_echantillons(), nombre + 1);
     }
     CDocument* document() override { return doc; }
     void suit_actif() override { doc = dynamic_cast<CCompteurDoc*>(s.app->document_actif()); }
@@ -184,11 +188,7 @@ public:
         s.demarre();
         m_fichier = s.fichier;
     }
-    void ajoute() override
-    {
-        s.analyse("box-8.jpg");
-        ASSERT_NE(s.doc->IsModified(), m_sauvegarde_auto);
-    }
+    void ajoute(const std::function<void()>& avant) override { s.analyse("box-8.jpg", avant); }
     CDocument* document() override { return s.doc; }
     void suit_actif() override { s.doc = dynamic_cast<CAntibioDoc*>(s.app->document_actif()); }
     std::vector<CString> images() override
@@ -267,6 +267,16 @@ void enregistre_sous(Mode& mode, const fs::path& sous)
     traite_evenements();
 }
 
+// The trail's line writes after the first `s_lignes_permises` fail as on a
+// full disk.
+int s_lignes_permises = 0;
+int coupe_apres_lignes_permises(int etape)
+{
+    if (etape != 3)
+        return 0;
+    return s_lignes_permises-- > 0 ? 0 : ENOSPC;
+}
+
 // A route: what comes before the replacement (a sample added, the session
 // opened again, the program started again), then the save, which gives the
 // file it wrote.
@@ -317,6 +327,21 @@ const Route k_routes[] = {
          mode.app().reglages().change_sauvegarde_automatique(false);
      },
      [](Mode& mode) { return sous(mode, "ajoutee"); }},
+    // The record's own lines written, the append's refused as on a full
+    // disk: the file is cut back to the bytes it had, which still hold the
+    // earlier pictures.
+    {"automatic save: an append whose line fails, cut back, then Session > Save as", true, false,
+     [](Mode& mode) {
+         mode.ajoute([&] {
+             s_lignes_permises = 1;
+             CAuditTrail::s_coupure = coupe_apres_lignes_permises;
+             mode.machine().hote.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+         });
+         CAuditTrail::s_coupure = nullptr;
+         EXPECT_TRUE(mode.document()->IsModified());
+         mode.app().reglages().change_sauvegarde_automatique(false);
+     },
+     [](Mode& mode) { return sous(mode, "coupee"); }},
     {"the session closed and opened again by Session > Open, then Save as", false, true,
      [](Mode& mode) { rouvre(mode, mode.fichier()); }, [](Mode& mode) { return sous(mode, "ouverte"); }},
     {"a sample added, the program ended by the system and the session restored at the next start, then Save as",
