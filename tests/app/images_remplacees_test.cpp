@@ -16,7 +16,6 @@
 #include "antibio/antibio_doc.h"
 #include "counter/compteur_doc.h"
 #include "model/recuperation/recuperation.h"
-#include "platform/core/message_format.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
 #include "platform/ui/cmd_target.h"
@@ -47,13 +46,28 @@ void remplace_par_autre_fichier(const CString& image)
     fs::rename(chemin.string() + ".autre", chemin);
 }
 
-// What the record dialog says of a picture that is no longer the
-// program's.
-CString texte_fiche(const CString& image)
+// A link to another file put in its place.
+void remplace_par_lien(const CString& image)
 {
-    return format_message(load_string(IDS_ECHEC_OUVERTURE_IMAGE),
-                          {image + u"\n" + load_string(IDS_IMAGE_CAUSE_AUTRE_FICHIER)});
+    const fs::path chemin = to_fs_path(image);
+    write_file(chemin.string() + ".cible", "another file");
+    fs::remove(chemin);
+    fs::create_symlink(chemin.string() + ".cible", chemin);
 }
+
+void retire(const CString& image) { fs::remove(to_fs_path(image)); }
+
+// What becomes of a working picture, and the cause the record dialog gives
+// (none: the system's own, not checked here).
+struct Remplacement {
+    const char* nom;
+    void (*fait)(const CString& image);
+    bool autre_fichier;
+};
+
+const Remplacement k_autre_fichier{"another file renamed over it", remplace_par_autre_fichier, true};
+const Remplacement k_lien{"a link to another file put in its place", remplace_par_lien, false};
+const Remplacement k_retiree{"removed", retire, false};
 
 // One mode of the program on a fresh machine, its session saved with one
 // sample; what the routes do in it.
@@ -242,21 +256,26 @@ std::vector<std::string> octets(const std::vector<CString>& images)
     return o;
 }
 
-// Sample 1's working picture replaced: its record dialog says so, and the
-// record keeps its path. With `toutes`, every other sample's too (each came
-// from a session file).
-void remplace_images(Mode& mode, bool toutes)
+// Sample 1's working picture replaced: its record dialog says so, naming
+// it, and the record keeps its path. With `toutes`, every other sample's
+// too (each came from a session file).
+void remplace_images(Mode& mode, const Remplacement& r, bool toutes)
 {
     const std::vector<CString> images = mode.images();
     ASSERT_FALSE(images.at(0).IsEmpty());
-    remplace_par_autre_fichier(images[0]);
-    mode.machine().hote.expect_box_text(texte_fiche(images[0]), IDOK);
+    r.fait(images[0]);
+    mode.machine().hote.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
     mode.ouvre_fiche(0);
     traite_evenements();
     EXPECT_TRUE(mode.machine().hote.done()) << "the record dialog did not tell it";
+    const CString dit = mode.machine().hote.boxes.back().text;
+    EXPECT_GE(dit.Find(images[0]), 0) << dit.ToUtf8();
+    if (r.autre_fichier) {
+        EXPECT_GE(dit.Find(load_string(IDS_IMAGE_CAUSE_AUTRE_FICHIER)), 0) << dit.ToUtf8();
+    }
     EXPECT_EQ(mode.images().at(0), images[0]);
     for (size_t i = 1; toutes && i < images.size(); ++i)
-        remplace_par_autre_fichier(images[i]);
+        r.fait(images[i]);
 }
 
 // Session > Save as under `sous`, through the frame's commands.
@@ -363,15 +382,15 @@ const std::pair<const char*, std::unique_ptr<Mode> (*)(bool)> k_modes[] = {
 };
 
 
-// Every route, in each mode: the file written holds every picture the
-// session held, each at its own sample, with no other box than the record
-// dialog's; opened again, each sample shows its picture and its thumbnail.
-TEST(ImagesRemplacees, EverySaveRouteKeepsAPictureWhoseWorkingFileWasReplaced)
+// Every route, in each mode, the working pictures as `r` leaves them: the
+// file written holds every picture the session held, each at its own
+// sample, with no other box than the record dialog's; opened again, each
+// sample shows its picture and its thumbnail, and the records are whole.
+void verifie_routes(const Remplacement& r)
 {
-    ZENT_NEEDS_PHOTOGRAPHS();
     for (const auto& [nom_mode, cree] : k_modes) {
         for (const Route& route : k_routes) {
-            SCOPED_TRACE(std::string(nom_mode) + ": " + route.nom);
+            SCOPED_TRACE(std::string(nom_mode) + ": " + route.nom + " (" + r.nom + ")");
             std::unique_ptr<Mode> mode = cree(route.sauvegarde_auto);
             ASSERT_NO_FATAL_FAILURE(mode->demarre());
             ASSERT_NO_FATAL_FAILURE(route.prepare(*mode));
@@ -381,7 +400,7 @@ TEST(ImagesRemplacees, EverySaveRouteKeepsAPictureWhoseWorkingFileWasReplaced)
             const std::vector<std::string> attendues = octets(mode->images());
             ASSERT_GE(attendues.size(), 1u);
             const std::vector<std::string> fiches = mode->fiches();
-            ASSERT_NO_FATAL_FAILURE(remplace_images(*mode, route.toutes));
+            ASSERT_NO_FATAL_FAILURE(remplace_images(*mode, r, route.toutes));
             const fs::path ecrit = route.enregistre(*mode);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             EXPECT_TRUE(mode->machine().hote.done());
@@ -406,32 +425,53 @@ TEST(ImagesRemplacees, EverySaveRouteKeepsAPictureWhoseWorkingFileWasReplaced)
     }
 }
 
-// A sample added since the last save, its only picture then replaced: it
-// can be had from nowhere. Session > Save is refused with a box naming the
-// sample and the file, which stays as it was; the session stays modified.
+TEST(ImagesRemplacees, EverySaveRouteKeepsAPictureWhoseWorkingFileWasReplacedByAnotherFile)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    verifie_routes(k_autre_fichier);
+}
+
+TEST(ImagesRemplacees, EverySaveRouteKeepsAPictureWhoseWorkingFileWasReplacedByALink)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    verifie_routes(k_lien);
+}
+
+TEST(ImagesRemplacees, EverySaveRouteKeepsAPictureWhoseWorkingFileWasRemoved)
+{
+    ZENT_NEEDS_PHOTOGRAPHS();
+    verifie_routes(k_retiree);
+}
+
+// A sample added since the last save, its only picture then replaced by
+// another file, a link, or removed: it can be had from nowhere. Session >
+// Save is refused with a box naming the sample and the file, which stays as
+// it was; the session stays modified.
 TEST(ImagesRemplacees, ASaveWhosePictureCanBeHadFromNowhereIsRefusedNamingTheSample)
 {
     ZENT_NEEDS_PHOTOGRAPHS();
     for (const auto& [nom_mode, cree] : k_modes) {
-        SCOPED_TRACE(nom_mode);
-        std::unique_ptr<Mode> mode = cree(false);
-        ASSERT_NO_FATAL_FAILURE(mode->demarre());
-        ASSERT_NO_FATAL_FAILURE(mode->ajoute());
-        const std::string avant = read_file(mode->fichier());
-        const std::vector<CString> images = mode->images();
-        ASSERT_EQ(images.size(), 2u);
-        remplace_par_autre_fichier(images[1]);
-        mode->machine().hote.expect_box(0, IDOK);
-        EXPECT_TRUE(execute_command(*mode->app().cadre_principal(), ID_ENREGISTRER_SESSION));
-        traite_evenements();
-        EXPECT_TRUE(mode->machine().hote.done());
-        ASSERT_FALSE(mode->machine().hote.boxes.empty());
-        const CString texte = mode->machine().hote.boxes.back().text;
-        EXPECT_GE(texte.Find(from_fs_path(mode->fichier())), 0) << texte.ToUtf8();
-        EXPECT_GE(texte.Find(u"\"" + mode->numero(1) + u"\""), 0) << texte.ToUtf8();
-        EXPECT_TRUE(read_file(mode->fichier()) == avant) << "the file changed";
-        EXPECT_TRUE(mode->document()->IsModified());
-        mode->ferme();
+        for (const Remplacement* r : {&k_autre_fichier, &k_lien, &k_retiree}) {
+            SCOPED_TRACE(std::string(nom_mode) + ": " + r->nom);
+            std::unique_ptr<Mode> mode = cree(false);
+            ASSERT_NO_FATAL_FAILURE(mode->demarre());
+            ASSERT_NO_FATAL_FAILURE(mode->ajoute());
+            const std::string avant = read_file(mode->fichier());
+            const std::vector<CString> images = mode->images();
+            ASSERT_EQ(images.size(), 2u);
+            r->fait(images[1]);
+            mode->machine().hote.expect_box(0, IDOK);
+            EXPECT_TRUE(execute_command(*mode->app().cadre_principal(), ID_ENREGISTRER_SESSION));
+            traite_evenements();
+            EXPECT_TRUE(mode->machine().hote.done());
+            ASSERT_FALSE(mode->machine().hote.boxes.empty());
+            const CString texte = mode->machine().hote.boxes.back().text;
+            EXPECT_GE(texte.Find(from_fs_path(mode->fichier())), 0) << texte.ToUtf8();
+            EXPECT_GE(texte.Find(u"\"" + mode->numero(1) + u"\""), 0) << texte.ToUtf8();
+            EXPECT_TRUE(read_file(mode->fichier()) == avant) << "the file changed";
+            EXPECT_TRUE(mode->document()->IsModified());
+            mode->ferme();
+        }
     }
 }
 
