@@ -1,12 +1,14 @@
 // A sample's working picture replaced by another file (the user's own
-// process renames a file over the one the program wrote), in each mode and
-// through each route that writes the session: Session > Save after a
-// sample was added, Save as, a session opened from its file, a session
-// restored at the next start. The record dialog tells it; the file written
-// still holds every picture the session held (taken again from the file it
-// came from) and reopens with each picture and its thumbnail. A picture
-// that can be had from nowhere refuses the save, naming the sample, and
-// leaves the file as it was.
+// process renames a file over the one the program wrote), by a link, or
+// removed, in each mode and through each route that writes the session:
+// Session > Save after a sample was added, Save as, after an append with
+// the automatic save option (kept, or cut back when its line could not be
+// written), a session opened from its file, a session restored at the next
+// start. The record dialog tells it; the file written still holds every
+// picture the session held (taken again from the file it came from) and
+// reopens with each picture and its thumbnail. A picture that can be had
+// from nowhere refuses the save, naming the sample, and leaves the file as
+// it was.
 
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/machine.h"
@@ -57,8 +59,9 @@ void remplace_par_lien(const CString& image)
 
 void retire(const CString& image) { fs::remove(to_fs_path(image)); }
 
-// What becomes of a working picture, and the cause the record dialog gives
-// (none: the system's own, not checked here).
+// What becomes of a working picture; `autre_fichier`: the record dialog
+// says it is not the picture the program wrote (else it gives the system's
+// reason, not checked here).
 struct Remplacement {
     const char* nom;
     void (*fait)(const CString& image);
@@ -108,6 +111,23 @@ protected:
     bool m_sauvegarde_auto;
     fs::path m_fichier;
 };
+
+// The program ended by the system once its recovery copies are written,
+// then started again on the same machine, the copy restored at the user's
+// Yes. It starts again in the mode it ended in (`en_zones`).
+void redemarre(Machine& m, std::unique_ptr<CZentApp>& app, bool en_zones)
+{
+    m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
+    app->fin_systeme();
+    app->termine_apres_fin_systeme();
+    app->ExitInstance();
+    app.reset();
+    if (en_zones)
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+    m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
+    app = std::make_unique<CZentApp>(m.services());
+    ASSERT_TRUE(app->InitInstance());
+}
 
 template <class T>
 std::vector<std::string> en_textes(const std::vector<T>& fiches)
@@ -165,15 +185,8 @@ public:
     }
     void redemarre_apres_fin_systeme() override
     {
-        s.m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
-        s.app->fin_systeme();
-        s.app->termine_apres_fin_systeme();
-        s.app->ExitInstance();
-        s.app.reset();
         doc = nullptr;
-        s.m.hote.expect_box(IDS_RECUPERATION_PROPOSEE, IDYES).expect_box(IDS_ASTUCE, IDOK);
-        s.app = std::make_unique<CZentApp>(s.m.services());
-        ASSERT_TRUE(s.app->InitInstance());
+        ASSERT_NO_FATAL_FAILURE(redemarre(s.m, s.app, false));
         const auto& documents = s.app->modele_compteur()->documents();
         ASSERT_FALSE(documents.empty());
         doc = dynamic_cast<CCompteurDoc*>(documents.back().get());
@@ -224,18 +237,8 @@ public:
     void ouvre_fiche(int rang) override { s.ouvre_fiche(rang); }
     void redemarre_apres_fin_systeme() override
     {
-        s.m.minuteries.advance(INTERVALLE_RECUPERATION_SANS_SAUVEGARDE_MS);
-        s.app->fin_systeme();
-        s.app->termine_apres_fin_systeme();
-        s.app->ExitInstance();
-        s.app.reset();
         s.doc = nullptr;
-        // The program starts again in the zone mode it ended in.
-        s.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK)
-            .expect_box(IDS_RECUPERATION_PROPOSEE, IDYES)
-            .expect_box(IDS_ASTUCE, IDOK);
-        s.app = std::make_unique<CZentApp>(s.m.services());
-        ASSERT_TRUE(s.app->InitInstance());
+        ASSERT_NO_FATAL_FAILURE(redemarre(s.m, s.app, true));
         const auto& documents = s.app->modele_antibio()->documents();
         ASSERT_FALSE(documents.empty());
         s.doc = dynamic_cast<CAntibioDoc*>(documents.back().get());
