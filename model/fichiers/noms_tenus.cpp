@@ -50,8 +50,8 @@ std::string ligne_nom_tenu(const CString& chemin)
     // An inode number is given again once freed: the time the thing was
     // made (or last changed by its holder) tells a new one from it.
     return nom + '\t' + std::to_string(etat.st_dev) + '\t' + std::to_string(etat.st_ino) + '\t' +
-           std::to_string(etat.st_uid) + '\t' + std::to_string(etat.st_mode) + '\t' + std::to_string(etat.st_ctim.tv_sec) + '.' +
-           std::to_string(etat.st_ctim.tv_nsec);
+           std::to_string(etat.st_uid) + '\t' + std::to_string(etat.st_mode) + '\t' +
+           std::to_string(etat.st_ctim.tv_sec) + '.' + std::to_string(etat.st_ctim.tv_nsec);
 }
 
 } // namespace

@@ -109,8 +109,8 @@ public:
     // are moved to the file as the cut leaves it, by `reporte` (from the
     // file as it was, to the file as it is, up to `debut`). Without it, a
     // picture read from there could be had only from its working file.
-    using ReportImages = std::function<void(const OrigineImage& de, const OrigineImage& vers, std::uint64_t jusqua)>;
-    void reporte_images_apres_coupe(ReportImages reporte) { m_reporte = std::move(reporte); }
+    using ReporteImages = std::function<void(const OrigineImage& de, const OrigineImage& vers, std::uint64_t jusqua)>;
+    void reporte_images_apres_coupe(ReporteImages reporte) { m_reporte = std::move(reporte); }
 
 private:
     bool coupe();
@@ -125,7 +125,7 @@ private:
     std::uint64_t m_longueur = 0;
     std::uint8_t m_compte[4] = {};
     bool m_ajoute = false;
-    ReportImages m_reporte;
+    ReporteImages m_reporte;
     // The file as it was before the write, and just after it.
     std::optional<OrigineImage> m_avant_ecriture;
     std::optional<OrigineImage> m_apres_ecriture;

@@ -177,7 +177,10 @@ public:
         return v;
     }
     CString numero(size_t rang) override { return doc->echantillons()[rang]->m_numero; }
-    std::vector<std::string> fiches() override { return en_textes(scene_trail::figures(doc->session().echantillons())); }
+    std::vector<std::string> fiches() override
+    {
+        return en_textes(scene_trail::figures(doc->session().echantillons()));
+    }
     void ouvre_fiche(int rang) override
     {
         CRapportCompteurView& liste = *CRapportCompteurView::de_document(doc);
