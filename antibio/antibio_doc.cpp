@@ -494,6 +494,9 @@ IssueModification CAntibioDoc::ecrit_dernier(EcritureIncrementale ecriture)
             // A file whose state is not known is saved whole next time.
             [&](bool comme_avant) { m_positions = comme_avant ? avant : PositionsSessionAntibio(); },
             lignes);
+        ajout.reporte_images_apres_coupe([&](const OrigineImage& de, const OrigineImage& vers, std::uint64_t jusqua) {
+            reporte_images_session(m_echantillons.echantillons(), de, vers, jusqua);
+        });
         issue = applique_modification(m_hote.audit(), ajout);
     } else {
         // Replaced whole: the former file and its digest are put back.

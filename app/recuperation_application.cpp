@@ -10,6 +10,7 @@
 #include "antibio/antibio_doc.h"
 #include "counter/compteur_doc.h"
 #include "model/fichiers/dossier_utilisateur.h"
+#include "model/fichiers/noms_tenus.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/shared_access.h"
 
@@ -129,8 +130,9 @@ std::vector<CListe_recuperation> CZentApp::listes_recuperation() const
 }
 
 // A recovery list the program cannot use (a folder, a pipe, a link to
-// neither) is told once a run, with its file and why; copies are noted in
-// the next list meanwhile.
+// neither) is told once a run, with its file and why (once at all when
+// another user holds the name); copies are noted in the next list
+// meanwhile.
 void CZentApp::signale_liste_inutilisable(const CListe_recuperation& liste) const
 {
     const std::string chemin = liste.chemin().ToUtf8();
@@ -143,10 +145,14 @@ void CZentApp::signale_liste_inutilisable(const CListe_recuperation& liste) cons
         return;
     m_listes_signalees.push_back(liste.chemin());
     // Another member's pipe or link there: told as theirs, with where the
-    // user's copies are listed instead.
-    if (const CString autre = detenteur_autre(liste.chemin()); !autre.IsEmpty())
+    // user's copies are listed instead, and only once: the user cannot
+    // remove it, so the same thing at that name is not told at every start.
+    if (const CString autre = detenteur_autre(liste.chemin()); !autre.IsEmpty()) {
+        if (nom_tenu_deja_signale(dossier_liste_recuperation(), liste.chemin()))
+            return;
         message_box(IDS_LISTE_TENUE, MB_ICONWARNING, {liste.chemin(), autre, dossier_liste_recuperation()});
-    else
+        note_nom_tenu_signale(dossier_liste_recuperation(), liste.chemin());
+    } else
         message_box(IDS_FICHIER_NON_ECRIT, MB_ICONWARNING, {liste.chemin(), CString::FromUtf8(cause)});
 }
 

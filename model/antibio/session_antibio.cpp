@@ -266,8 +266,7 @@ public:
     {
         OrigineImage apres;
         if (avant && identite_session(chemin.ToUtf8(), apres))
-            for (const CEchantillon_antibio* e : echantillons)
-                reporte_origines(e->m_origines_image, *avant, apres, jusqua);
+            reporte_images_session(echantillons, *avant, apres, jusqua);
         note_places_images(m_places, chemin);
     }
 
@@ -304,6 +303,13 @@ PositionsSessionAntibio enregistre_session_antibio(const CString& chemin, const 
         fichier->Abort();
         throw;
     }
+}
+
+void reporte_images_session(const std::vector<const CEchantillon_antibio*>& echantillons, const OrigineImage& de,
+                            const OrigineImage& vers, std::uint64_t jusqua)
+{
+    for (const CEchantillon_antibio* e : echantillons)
+        reporte_origines(e->m_origines_image, de, vers, jusqua);
 }
 
 void ajoute_echantillon_session(const CString& chemin, const std::vector<const CEchantillon_antibio*>& echantillons,

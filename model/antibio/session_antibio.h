@@ -91,6 +91,11 @@ PositionsSessionAntibio enregistre_session_antibio(const CString& chemin, const 
 // written (the earlier records' from the bytes kept), so that a later save
 // finds it there.
 
+// The pictures of `echantillons` that stood before `jusqua` in the session
+// file as `de` describes it can be had from it as `vers` describes it now.
+void reporte_images_session(const std::vector<const CEchantillon_antibio*>& echantillons, const OrigineImage& de,
+                            const OrigineImage& vers, std::uint64_t jusqua);
+
 // Appends the last of `echantillons` to a file whose positions are
 // `positions` (a file in the latest layout, holding the others) and updates
 // them. On a failure the file still holds its counted records and the

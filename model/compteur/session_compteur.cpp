@@ -97,6 +97,13 @@ void CSession_compteur::ecrit(CArchive& ar, const CString& nom_parametre, int ec
 
 void CSession_compteur::note_images_ecrites(const CString& chemin) { note_places_images(m_places_images, chemin); }
 
+void CSession_compteur::reporte_images(const OrigineImage& de, const OrigineImage& vers, std::uint64_t jusqua)
+{
+    for (const auto& echantillon : m_echantillons.m_elements)
+        for (CImage_echantillon& image : echantillon->m_images)
+            reporte_origines(image.origines, de, vers, jusqua);
+}
+
 void CSession_compteur::lit(CArchive& ar, const Cliste_parametre* liste, int echelle)
 {
     // No date of the file is later than its writing.
@@ -307,9 +314,7 @@ bool CSession_compteur::ajoute_dernier_echantillon(CFile& fichier)
         // the pictures read from there can still be had from this file.
         OrigineImage apres;
         if (avant_connu && identite_session(fichier.GetFilePath().ToUtf8(), apres))
-            for (const auto& echantillon : m_echantillons.m_elements)
-                for (CImage_echantillon& image : echantillon->m_images)
-                    reporte_origines(image.origines, avant, apres, longueur);
+            reporte_images(avant, apres, longueur);
         note_images_ecrites(fichier.GetFilePath());
         return true;
     } catch (...) {

@@ -98,6 +98,9 @@ private:
     // Once the file the last ecrit wrote is final at `chemin`: each record's
     // picture can be had again from there.
     void note_images_ecrites(const CString& chemin);
+    // The pictures that stood before `jusqua` in the session file as `de`
+    // describes it can be had from it as `vers` describes it now.
+    void reporte_images(const OrigineImage& de, const OrigineImage& vers, std::uint64_t jusqua);
     // Reads a whole session, by the rules of the version its header gives
     // (no header: version 100). `liste` names the sets (null: set 0); a set
     // name it lacks selects set 0. Throws CArchiveException on a damaged

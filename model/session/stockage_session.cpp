@@ -185,6 +185,18 @@ IssueModification ecrit_fichier_trace(AuditSink& audit, const CString& chemin, s
 
 // ---- an append
 
+namespace {
+
+std::optional<OrigineImage> identite(const std::string& chemin)
+{
+    OrigineImage o;
+    if (!identite_session(chemin, o))
+        return std::nullopt;
+    return o;
+}
+
+} // namespace
+
 ModificationAjoutSession::ModificationAjoutSession(CString chemin, std::uint64_t debut, std::uint64_t position_compte,
                                                    std::function<bool()> ecrit, std::function<void(bool)> remet,
                                                    std::vector<AuditLine> lignes)
@@ -207,7 +219,11 @@ bool ModificationAjoutSession::applique()
         m_longueur = static_cast<std::uint64_t>(etat.st_size);
         ::close(fd);
     }
+    const std::string chemin = to_fs_path(m_chemin).string();
+    m_avant_ecriture = identite(chemin);
     m_ajoute = m_ecrit();
+    if (m_ajoute)
+        m_apres_ecriture = identite(chemin);
     if (!m_ajoute && m_remet)
         m_remet(coupe());
     return m_ajoute;
@@ -229,7 +245,7 @@ bool ModificationAjoutSession::valide()
     return true;
 }
 
-bool ModificationAjoutSession::coupe() const
+bool ModificationAjoutSession::coupe()
 {
     if (!m_etat_lu)
         return false;
@@ -249,5 +265,10 @@ bool ModificationAjoutSession::coupe() const
                ::fsync(fd) == 0 && ::ftruncate(fd, static_cast<off_t>(m_longueur)) == 0 && ::fsync(fd) == 0;
     }
     ::close(fd);
+    if (fait && m_reporte)
+        if (const std::optional<OrigineImage> maintenant = identite(to_fs_path(m_chemin).string()))
+            for (const std::optional<OrigineImage>& de : {m_avant_ecriture, m_apres_ecriture})
+                if (de)
+                    m_reporte(*de, *maintenant, m_debut);
     return fait;
 }

@@ -12,10 +12,12 @@
 // (copies_de_cote), so that a stop between making one and the line leaves
 // none for good.
 
+#include "model/echantillons/images_incluses.h"
 #include "model/modification_tracee.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,8 +103,17 @@ public:
     void annule() override;
     bool valide() override;
 
+    // Where the session's pictures stand in the file follows the cut-back:
+    // the bytes before `debut` are the ones they were, so the places the
+    // session noted there (in the file before the write, or just after it)
+    // are moved to the file as the cut leaves it, by `reporte` (from the
+    // file as it was, to the file as it is, up to `debut`). Without it, a
+    // picture read from there could be had only from its working file.
+    using ReporteImages = std::function<void(const OrigineImage& de, const OrigineImage& vers, std::uint64_t jusqua)>;
+    void reporte_images_apres_coupe(ReporteImages reporte) { m_reporte = std::move(reporte); }
+
 private:
-    bool coupe() const;
+    bool coupe();
 
     CString m_chemin;
     std::uint64_t m_debut;
@@ -114,4 +125,8 @@ private:
     std::uint64_t m_longueur = 0;
     std::uint8_t m_compte[4] = {};
     bool m_ajoute = false;
+    ReporteImages m_reporte;
+    // The file as it was before the write, and just after it.
+    std::optional<OrigineImage> m_avant_ecriture;
+    std::optional<OrigineImage> m_apres_ecriture;
 };

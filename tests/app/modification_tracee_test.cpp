@@ -1348,46 +1348,6 @@ TEST(ModificationTracee, TheZoneSampleAppendedAtAnalyseStaysInTheFileOnlyWithIts
     s.ferme();
 }
 
-// With automatic save, the second ANALYSE appends its sample to the file;
-// every working picture then replaced by another file, Save as (once the
-// save is manual) still holds both pictures, taken again from the session
-// file, with no box.
-TEST(ModificationTracee, AZoneSaveAsAfterAnAppendTakesEveryPictureAgainFromTheFile)
-{
-    if (!fs::exists(photo("box-8.jpg")))
-        GTEST_SKIP() << "no test photographs at " << photo("");
-    SceneZones s;
-    s.demarre(true);
-    ASSERT_FALSE(testing::Test::HasFatalFailure());
-    s.analyse();
-    ASSERT_TRUE(s.m.hote.done());
-    ASSERT_EQ(s.doc->echantillons().size(), 2u);
-    ASSERT_FALSE(s.doc->IsModified());
-
-    std::vector<std::string> images;
-    for (const CEchantillon_antibio* e : s.doc->echantillons()) {
-        ASSERT_GT(e->m_taille_image, 0);
-        const fs::path image = to_fs_path(e->m_chemin_image);
-        images.push_back(read_file(image));
-        write_file(image.string() + ".autre", "another file");
-        fs::rename(image.string() + ".autre", image);
-    }
-    // Save as is the manual save's command (the menu's switch is an
-    // administrator's, whom this machine has not).
-    s.app->reglages().change_sauvegarde_automatique(false);
-    const fs::path sous = s.m.racine() / "copie.bio";
-    s.m.hote.expect_file({from_fs_path(sous)});
-    execute_command(*s.app->cadre_principal(), ID_ENREGISTRER_SESSION_SOUS);
-    traite_evenements();
-    EXPECT_TRUE(s.m.hote.done());
-    ASSERT_TRUE(fs::exists(sous));
-    const std::string octets = read_file(sous);
-    for (size_t i = 0; i < images.size(); ++i)
-        EXPECT_NE(octets.find(images[i]), std::string::npos) << "picture of sample " << i + 1;
-    EXPECT_EQ(relit_zones(sous), figures_zones(s.doc->echantillons()));
-    s.ferme();
-}
-
 // ---- A comment typed in a record dialog, in each mode (and the sample
 // number in the zone one)
 

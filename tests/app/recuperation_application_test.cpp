@@ -29,6 +29,7 @@
 #include <string>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -732,4 +733,56 @@ TEST(Recuperation, AHandlerThatThrowsLeavesTheProgramRunningTheUserToldAndNoSamp
         EXPECT_EQ(doc->nombre_echantillons(), 2);
         d.fin_systeme();
     }
+}
+
+// Another member's pipe at this user's recovery list name in the data
+// folder, which the user cannot remove (a sticky folder): the first start
+// tells it, naming the holder; the next start, the same pipe still there,
+// says nothing of it. Another thing put there since is told again.
+TEST(Recuperation, AListNameAnotherUserHoldsIsToldOnceNotAtEveryStart)
+{
+    ZENT_ROOT_ONLY("puts another user's pipe at the list's name");
+    Machine m;
+    const fs::path donnees = m.racine() / "home/.local/share/ZentK5";
+    fs::create_directories(donnees);
+    const fs::path tenue = to_fs_path(chemin_liste_recuperation(from_fs_path(donnees), true));
+    const auto pose_tube = [&] {
+        ASSERT_EQ(::mkfifo(tenue.c_str(), 0666), 0);
+        ASSERT_EQ(::lchown(tenue.c_str(), 4242, 4242), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(pose_tube());
+    const auto demarre = [&](bool dit) {
+        if (dit)
+            m.hote.expect_box(IDS_LISTE_TENUE, IDOK);
+        m.hote.expect_box(IDS_ASTUCE, IDOK);
+        Demarrage d(m);
+        ASSERT_TRUE(d.app->InitInstance());
+        EXPECT_TRUE(m.hote.done());
+    };
+    const auto dites = [&] {
+        return std::count_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                             [](const auto& b) { return b.string_id == IDS_LISTE_TENUE; });
+    };
+    m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK);
+    {
+        SCOPED_TRACE("first start");
+        ASSERT_NO_FATAL_FAILURE(demarre(true));
+        ASSERT_EQ(dites(), 1);
+        const auto boite = std::find_if(m.hote.boxes.begin(), m.hote.boxes.end(),
+                                        [](const auto& b) { return b.string_id == IDS_LISTE_TENUE; });
+        EXPECT_GE(boite->text.Find(from_fs_path(tenue)), 0) << boite->text.ToUtf8();
+    }
+    {
+        SCOPED_TRACE("second start, the same pipe there");
+        ASSERT_NO_FATAL_FAILURE(demarre(false));
+        EXPECT_EQ(dites(), 1);
+    }
+    {
+        SCOPED_TRACE("third start, another pipe put there");
+        fs::remove(tenue);
+        ASSERT_NO_FATAL_FAILURE(pose_tube());
+        ASSERT_NO_FATAL_FAILURE(demarre(true));
+        EXPECT_EQ(dites(), 2);
+    }
+    EXPECT_TRUE(fs::is_fifo(tenue));
 }

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -140,12 +141,19 @@ struct SceneZones {
     // four on the first four) chosen before the first ANALYSE, so that the
     // discs carry antibiotics.
     bool avec_regles = false;
+    // Set before demarre: the automatic save option on, so that each
+    // ANALYSE saves its sample (the first asks the session's name).
+    bool sauvegarde_auto = false;
 
     // Started, switched to the zone mode, box-8 imported and analysed, the
-    // session saved by Save session under zones.bio. Call through
-    // ASSERT_NO_FATAL_FAILURE.
+    // session saved by Save session (or by the ANALYSE itself) under
+    // zones.bio. Call through ASSERT_NO_FATAL_FAILURE.
     void demarre()
     {
+        if (sauvegarde_auto) {
+            std::filesystem::create_directories(m.ini().parent_path());
+            write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\n");
+        }
         m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
         {
             std::optional<ResourceRootOverride> installation;
@@ -165,21 +173,29 @@ struct SceneZones {
         if (avec_regles) {
             ASSERT_NO_FATAL_FAILURE(choisit_jeu_du_labo());
         }
-        ASSERT_NO_FATAL_FAILURE(analyse("box-8.jpg"));
         fichier = m.racine() / "zones.bio";
-        m.hote.expect_file({from_fs_path(fichier)});
-        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION));
+        ASSERT_NO_FATAL_FAILURE(analyse("box-8.jpg", [this] {
+            if (sauvegarde_auto)
+                m.hote.expect_file({from_fs_path(fichier)});
+        }));
+        if (!sauvegarde_auto) {
+            m.hote.expect_file({from_fs_path(fichier)});
+            ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_ENREGISTRER_SESSION));
+        }
         ASSERT_TRUE(std::filesystem::exists(fichier));
         ASSERT_TRUE(doc->occupe());
         ASSERT_TRUE(m.hote.done());
     }
     // Another photograph imported and analysed: one more sample, under
-    // review. Call through ASSERT_NO_FATAL_FAILURE.
-    void analyse(const char* nom)
+    // review; `attentes` expects what the ANALYSE shows. Call through
+    // ASSERT_NO_FATAL_FAILURE.
+    void analyse(const char* nom, const std::function<void()>& attentes = {})
     {
         const size_t avant = doc->echantillons().size();
         m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
         doc->importe_fichier_image(from_fs_path(photo_zones(nom)));
+        if (attentes)
+            attentes();
         ASSERT_TRUE(press(*reglages, IDC_ANALYSE));
         ASSERT_EQ(doc->echantillons().size(), avant + 1);
     }
