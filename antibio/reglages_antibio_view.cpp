@@ -588,8 +588,10 @@ void CReglagesAntibioView::sur_parametre_ajoute(CAntibioDoc& document, int indic
     Cparametre_antibio* p = parametre_liste(indice);
     if (!p)
         return;
-    const int i = m_combo.InsertString(indice + 1, p->m_nom);
-    m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
+    // Built again from the list: a save that brought in the sets another
+    // program added filled the combo with this one already.
+    remplit_combo_parametres();
+    const int i = indice + 1;
     if (doc->actif()) {
         doc->definit_indice_parametre(indice);
         selectionne_combo(i);

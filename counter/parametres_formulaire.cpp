@@ -480,8 +480,9 @@ void CReglagesCompteurView::sur_parametre_ajoute(int n)
     if (n < 0 || n >= liste.GetCount())
         return;
     Cparametre* ajoute = liste.element(n);
-    const int item = m_presets.InsertString(1, ajoute->m_nom);
-    m_presets.SetItemData(item, reinterpret_cast<DWORD_PTR>(ajoute));
+    // Built again from the list: a save that brought in the sets another
+    // program added filled the combo with this one already.
+    remplit_liste_parametres();
     if (doc->actif()) {
         doc->choisit_parametre(ajoute);
         nom_parametre_defaut = ajoute->m_nom;

@@ -5,6 +5,7 @@
 // change alone: the other program's field is neither put back nor traced
 // here.
 
+#include "tests/app/jeux_ailleurs.h"
 #include "tests/app/machine.h"
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/programme_maximise.h"
@@ -32,36 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The set file read whole, as a program reads it.
-template <class Liste>
-void lit_jeux(const fs::path& fichier, Liste& liste)
-{
-    CFile f(from_fs_path(fichier), CFile::modeRead);
-    CArchive ar(&f, CArchive::load);
-    liste.serialise(ar, true);
-}
-
-// The other program's save: its list, the first set changed by `change`,
-// written to a file of its own then put in the file's place.
-template <class Liste, class Change>
-void remplace_ailleurs(const fs::path& fichier, Change change)
-{
-    Liste liste;
-    lit_jeux(fichier, liste);
-    ASSERT_GT(liste.GetCount(), 0);
-    change(*liste.element(0));
-    const fs::path nouveau = fichier.string() + ".autre";
-    {
-        CFile f;
-        ASSERT_TRUE(f.Open(from_fs_path(nouveau), CFile::modeCreate | CFile::modeReadWrite));
-        CArchive ar(&f, CArchive::store);
-        liste.enregistre(ar);
-        ar.Close();
-        f.Close();
-    }
-    fs::rename(nouveau, fichier);
-}
 
 CReglagesAntibioView* vue_zones(CAntibioDoc& doc)
 {

@@ -6,6 +6,7 @@
 // interpreted by them too.
 
 #include "tests/app/jeu_du_labo_antibio.h"
+#include "tests/app/jeux_ailleurs.h"
 #include "tests/app/machine.h"
 #include "tests/app/souris_canevas_antibio.h"
 
@@ -273,6 +274,15 @@ TEST(JeuDeLaFiche, EveryRouteToASetThenAnalyseRecordsAndNamesThatSet)
              ASSERT_EQ(editeur_ouvert(), nullptr);
          },
          {u"Lab renamed", u"MY DATA", {{u"AMP", {14, 17}}, {u"GEN", {17, 17}}}}},
+        {"a set another program added, in the list once this one saved",
+         [](Scene& s) {
+             ajoute_ailleurs<Cliste_parametre_antibio>(to_fs_path(chemin_parametres_antibio(s.app->reglages())),
+                                                       CString(jeu_du_labo::k_nom), CString(u"Other lab"),
+                                                       [](Cparametre_antibio&) {});
+             s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, u"Fresh");
+             s.choisit(u"Other lab");
+         },
+         {u"Other lab", u"MY DATA", {{u"AMP", {14, 17}}, {u"GEN", {17, 17}}}}},
         {"a set made, then deleted",
          [](Scene& s) {
              s.choisit(jeu_du_labo::k_nom);

@@ -8,6 +8,7 @@
 // and with them the JSON results files: one per sample, whose scale is the
 // first route's.
 
+#include "tests/app/jeux_ailleurs.h"
 #include "tests/app/machine.h"
 
 #include "analysis/comptage/etapes_comptage.h"
@@ -18,6 +19,7 @@
 #include "counter/rapport_compteur_view.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/reglages/editeur_compteur.h"
+#include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/dialog_parametre.h"
 #include "platform/core/number_text.h"
@@ -525,10 +527,10 @@ TEST_P(ParcoursCompteur, TheCountedAreaNeverExceedsTheDish)
     }
 }
 
-// Every route that makes, picks or changes the current set, the picture
-// imported before or after it, then COUNT and SAVE at once: the record
-// names the set the count used, and so do its trail line and its row of the
-// results list.
+// Every route that makes, picks or changes the current set (one another
+// program added too), the picture imported before or after it, then COUNT
+// and SAVE at once: the record names the set the count used, and so do its
+// trail line and its row of the results list.
 TEST_P(ParcoursCompteur, EveryRouteToASetThenCountRecordsAndNamesThatSet)
 {
     const auto choisit_dans_la_liste = [&](const CString& nom) {
@@ -546,12 +548,24 @@ TEST_P(ParcoursCompteur, EveryRouteToASetThenCountRecordsAndNamesThatSet)
         const char* nom;
         std::function<void()> fait;
     };
+    int ajouts_ailleurs = 0;
     const Route routes[] = {
         {"the Add wizard", [&] { cree_par_assistant(IDC_AJOUTER_PARAMETRE); }},
         {"Duplicate", [&] { cree_par_assistant(IDC_DUPLIQUER_PARAMETRE); }},
         {"the editor's Save", [&] { change_diametre(u"88"); }},
         {"the list", [&] { choisit_dans_la_liste(u"Default parameters"); }},
         {"the list, back to a made set", [&] { choisit_dans_la_liste(liste_parametres_compteur().element(0)->m_nom); }},
+        {"a set another program added, in the list once this one saved",
+         [&] {
+             // Its own dish: the record shows which set counted.
+             const CString nom = CString::Formatted(u"Other lab %d", ++ajouts_ailleurs);
+             ajoute_ailleurs<Cliste_parametre>(to_fs_path(chemin_parametres(app->reglages())),
+                                               doc->parametre_courant()->m_nom, nom,
+                                               [](Cparametre& p) { p.m_diametre_boite = 95.0f; });
+             cree_par_assistant(IDC_AJOUTER_PARAMETRE);
+             choisit_dans_la_liste(nom);
+             ASSERT_EQ(doc->parametre_courant()->m_nom, nom);
+         }},
     };
     for (const bool image_avant : {true, false}) {
         for (const Route& route : routes) {
