@@ -9,6 +9,7 @@
 #include "tests/app/programme_maximise.h"
 
 #include "antibio/antibio_doc.h"
+#include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
@@ -597,5 +598,69 @@ TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
                 EXPECT_EQ(app->nom_utilisateur(), CString(u"lea"));
             }
             ferme_sans_enregistrer(*app);
+        }
+}
+
+// The zones' results list asks the store as the counter's does: its row
+// menu's Delete and Restore, chosen while another program changes anna's
+// account (or the store), are refused and told; the sample and the trail
+// stay as they were.
+TEST(DroitsDuMagasin, TheZonesListFollowsTheStoreAsItIsNow)
+{
+    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << ZENT_TESTDATA_DIR;
+    const ChangeMagasin changes[] = {
+        {"level lowered to Reader", compte_rendu_lecteur, 0, false},
+        {"account locked", compte_verrouille, 0, true},
+        {"account deleted", compte_supprime, 0, true},
+        {"store replaced by other bytes", magasin_octets_au_hasard, IDS_COMPTES_NON_RELUS, false},
+    };
+    for (const ChangeMagasin& c : changes)
+        for (const bool restaure : {false, true}) {
+            SCOPED_TRACE(std::string(c.quoi) + (restaure ? ", row menu Restore" : ", row menu Delete"));
+            ProgrammePaul p(k_analyste_anna);
+            ASSERT_NE(p.vue, nullptr);
+            CAntibioDoc* zone = passe_en_zones(p.m, *p.app);
+            ASSERT_NE(zone, nullptr);
+            CReglagesAntibioView* reglages = dynamic_cast<CReglagesAntibioView*>(zone->vue_reglages_antibio());
+            ASSERT_NE(reglages, nullptr);
+            p.m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+            zone->importe_fichier_image(from_fs_path(box8));
+            ASSERT_TRUE(press(*reglages, IDC_ANALYSE));
+            ASSERT_EQ(zone->echantillons().size(), 1u);
+            QTreeWidget* arbre = CRapportAntibioView::de_document(zone)->resultats().arbre();
+            ASSERT_NE(arbre, nullptr);
+            if (restaure) {
+                p.m.hote.expect_menu(ID_SUPPRIMER_ECHANTILLON_ANTIBIO);
+                right_click_row(*arbre, 0);
+                ASSERT_TRUE(zone->echantillons().front()->m_supprime);
+            }
+            ASSERT_TRUE(p.m.hote.done());
+            const CEchantillon_antibio avant = *zone->echantillons().front();
+            const std::vector<std::string> trail_avant = p.m.entrees();
+
+            p.m.hote.expect_menu(restaure ? ID_RESTAURER_ECHANTILLON_ANTIBIO : ID_SUPPRIMER_ECHANTILLON_ANTIBIO,
+                                 [&] { c.fait(p.m, k_analyste_anna.nom); });
+            if (c.boite)
+                p.m.hote.expect_box(c.boite, IDOK);
+            else
+                p.m.hote.expect_box_text(
+                    c.connexion ? texte_connexion_requise(k_analyste_anna.nom) : texte_droit_retire(), IDOK);
+            if (c.connexion)
+                p.m.hote.expect_dialog(IDD_CONNEXION, connexion(k_responsable_paul));
+            right_click_row(*arbre, 0);
+            QApplication::processEvents();
+            EXPECT_TRUE(p.m.hote.done());
+
+            const CEchantillon_antibio& apres = *zone->echantillons().front();
+            EXPECT_EQ(apres.m_supprime, avant.m_supprime);
+            EXPECT_EQ(apres.m_numero, avant.m_numero);
+            EXPECT_EQ(apres.m_historique.size(), avant.m_historique.size());
+            const std::vector<std::string> trail = p.m.entrees();
+            EXPECT_EQ(trail.size(), trail_avant.size() + (c.connexion ? 1u : 0u));
+            if (trail.size() >= trail_avant.size()) {
+                EXPECT_TRUE(std::equal(trail_avant.begin(), trail_avant.end(), trail.begin()));
+            }
         }
 }
