@@ -601,9 +601,10 @@ TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
         }
 }
 
-// The zones' results list asks the store as the counter's does: its row
-// menu's Delete and Restore, chosen while another program changes anna's
-// account (or the store), are refused and told; the sample and the trail
+// The zones' results list and record dialog ask the store as the
+// counter's do: the row menu's Delete and Restore, chosen while another
+// program changes anna's account (or the store), and a comment typed in the
+// record dialog then saved, are refused and told; the sample and the trail
 // stay as they were.
 TEST(DroitsDuMagasin, TheZonesListFollowsTheStoreAsItIsNow)
 {
@@ -617,8 +618,10 @@ TEST(DroitsDuMagasin, TheZonesListFollowsTheStoreAsItIsNow)
         {"store replaced by other bytes", magasin_octets_au_hasard, IDS_COMPTES_NON_RELUS, false},
     };
     for (const ChangeMagasin& c : changes)
-        for (const bool restaure : {false, true}) {
-            SCOPED_TRACE(std::string(c.quoi) + (restaure ? ", row menu Restore" : ", row menu Delete"));
+        for (const char* route : {"row menu Delete", "row menu Restore", "record dialog: comment typed, Save"}) {
+            SCOPED_TRACE(std::string(c.quoi) + ", " + route);
+            const bool restaure = std::string(route) == "row menu Restore";
+            const bool fiche = std::string(route).starts_with("record dialog");
             ProgrammePaul p(k_analyste_anna);
             ASSERT_NE(p.vue, nullptr);
             CAntibioDoc* zone = passe_en_zones(p.m, *p.app);
@@ -640,22 +643,37 @@ TEST(DroitsDuMagasin, TheZonesListFollowsTheStoreAsItIsNow)
             const CEchantillon_antibio avant = *zone->echantillons().front();
             const std::vector<std::string> trail_avant = p.m.entrees();
 
-            p.m.hote.expect_menu(restaure ? ID_RESTAURER_ECHANTILLON_ANTIBIO : ID_SUPPRIMER_ECHANTILLON_ANTIBIO,
-                                 [&] { c.fait(p.m, k_analyste_anna.nom); });
-            if (c.boite)
-                p.m.hote.expect_box(c.boite, IDOK);
-            else
-                p.m.hote.expect_box_text(
-                    c.connexion ? texte_connexion_requise(k_analyste_anna.nom) : texte_droit_retire(), IDOK);
-            if (c.connexion)
-                p.m.hote.expect_dialog(IDD_CONNEXION, connexion(k_responsable_paul));
-            right_click_row(*arbre, 0);
+            const auto attend_refus = [&] {
+                if (c.boite)
+                    p.m.hote.expect_box(c.boite, IDOK);
+                else
+                    p.m.hote.expect_box_text(
+                        c.connexion ? texte_connexion_requise(k_analyste_anna.nom) : texte_droit_retire(), IDOK);
+                if (c.connexion)
+                    p.m.hote.expect_dialog(IDD_CONNEXION, connexion(k_responsable_paul));
+            };
+            if (fiche) {
+                p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+                    EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"zone edge blurred"));
+                    c.fait(p.m, k_analyste_anna.nom);
+                    attend_refus();
+                    EXPECT_TRUE(press(d, IDOK));
+                    close_window(d);
+                });
+                double_click_row(*arbre, 0);
+            } else {
+                p.m.hote.expect_menu(restaure ? ID_RESTAURER_ECHANTILLON_ANTIBIO : ID_SUPPRIMER_ECHANTILLON_ANTIBIO,
+                                     [&] { c.fait(p.m, k_analyste_anna.nom); });
+                attend_refus();
+                right_click_row(*arbre, 0);
+            }
             QApplication::processEvents();
             EXPECT_TRUE(p.m.hote.done());
 
             const CEchantillon_antibio& apres = *zone->echantillons().front();
             EXPECT_EQ(apres.m_supprime, avant.m_supprime);
             EXPECT_EQ(apres.m_numero, avant.m_numero);
+            EXPECT_EQ(apres.m_commentaire, avant.m_commentaire);
             EXPECT_EQ(apres.m_historique.size(), avant.m_historique.size());
             const std::vector<std::string> trail = p.m.entrees();
             EXPECT_EQ(trail.size(), trail_avant.size() + (c.connexion ? 1u : 0u));
