@@ -606,7 +606,7 @@ TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
 // program changes anna's account (or the store), and a comment typed in the
 // record dialog then saved, are refused and told; the sample and the trail
 // stay as they were.
-TEST(DroitsDuMagasin, TheZonesListFollowsTheStoreAsItIsNow)
+TEST(DroitsDuMagasin, ZoneSampleEditsFollowTheStoreAsItIsNow)
 {
     const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
     if (!fs::exists(box8))
