@@ -718,7 +718,9 @@ void CAntibioDoc::enregistre_echantillon_bdd(const CEchantillon_antibio& echanti
 
 bool CAntibioDoc::corrige_revue(const CorrectionCanevas& correction, std::vector<int>* categories)
 {
-    if (m_echantillons.empty())
+    // Refused and told when the account store took the right away since the
+    // login: the canvas goes back to the record.
+    if (m_echantillons.empty() || !m_hote.verifie_droit(DroitRequis::modification))
         return false;
     const CEchantillon_antibio& revu = m_echantillons.back();
     const IssueModification issue =

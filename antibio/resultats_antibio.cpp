@@ -136,7 +136,8 @@ void CResultats_antibio::apres_modification(bool remplace)
 void CResultats_antibio::supprime(const CEchantillon_antibio& e)
 {
     CAntibioDoc* doc = document();
-    if (supprime_echantillon_antibio(doc->liste_echantillons(), e, auteur(), doc->hote().audit()))
+    if (doc->hote().verifie_droit(DroitRequis::modification) &&
+        supprime_echantillon_antibio(doc->liste_echantillons(), e, auteur(), doc->hote().audit()))
         suit_suppression();
 }
 
@@ -157,7 +158,8 @@ void CResultats_antibio::OnRClick(int ligne, const QPoint& point_ecran)
 bool CResultats_antibio::restaure(const CEchantillon_antibio& e)
 {
     CAntibioDoc* doc = document();
-    return restaure_echantillon_antibio(doc->liste_echantillons(), e, auteur(), doc->hote().audit());
+    return doc->hote().verifie_droit(DroitRequis::modification) &&
+           restaure_echantillon_antibio(doc->liste_echantillons(), e, auteur(), doc->hote().audit());
 }
 
 void CResultats_antibio::copie_presse_papiers() { ui_services().set_clipboard_text(texte_copie_resultats_antibio(m_table)); }

@@ -209,7 +209,8 @@ void CCompteurDoc::OnForcerCompte()
         message_box(IDS_COMPTE_FORCE_SPIRALE, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (!m_hote.droit_edition())
+    // The right as the account store holds it now (told when it is gone).
+    if (!m_hote.droit_edition() || !m_hote.verifie_droit(DroitRequis::modification))
         return;
     CReglages_application& reglages = m_hote.reglages();
     auto* vue = dynamic_cast<CReglagesCompteurView*>(m_vue_reglages);

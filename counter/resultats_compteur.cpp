@@ -217,7 +217,8 @@ void CResultats_compteur::selectionne_courant(const CEchantillon_compteur* echan
 
 void CResultats_compteur::supprime(const CEchantillon_compteur& e)
 {
-    if (document()->edition_session().supprime_echantillon(indice(&e), auteur(), document()->hote().audit()))
+    if (document()->hote().verifie_droit(DroitRequis::modification) &&
+        document()->edition_session().supprime_echantillon(indice(&e), auteur(), document()->hote().audit()))
         suit_suppression();
 }
 
@@ -237,7 +238,8 @@ void CResultats_compteur::OnRClick(int ligne, const QPoint& point_ecran)
 
 bool CResultats_compteur::restaure(const CEchantillon_compteur& e)
 {
-    return document()->edition_session().restaure_echantillon(indice(&e), auteur(), document()->hote().audit());
+    return document()->hote().verifie_droit(DroitRequis::modification) &&
+           document()->edition_session().restaure_echantillon(indice(&e), auteur(), document()->hote().audit());
 }
 
 void CResultats_compteur::menu_colonnes(const QPoint& point_ecran)

@@ -577,6 +577,10 @@ bool CDialog_echantillon_antibio::ajoute_historique(bool commentaire_seul, const
     }
     if (!modifie())
         return true;
+    // The right as the account store holds it now: refused and told, the
+    // copy stays the dialog's.
+    if (!hote.verifie_droit(DroitRequis::modification))
+        return false;
     // The model tells the copy's changes from the difference; a copy whose
     // difference it cannot tell is not kept, and the dialog goes back to the
     // record.

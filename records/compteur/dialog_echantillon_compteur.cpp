@@ -1256,7 +1256,8 @@ bool CDialog_echantillon_compteur::navigue(int touche)
             return true;
         if (modifie()) {
             // The record reviewed as one traced edit, or the dialog stays.
-            if (!edition() || !edition()->applique_revision(BOUTON_REVISER, m_indice,
+            if (!edition() || !droit_revision_actuel(BOUTON_REVISER, *hote()) ||
+                !edition()->applique_revision(BOUTON_REVISER, m_indice,
                                                  auteur_a(utilisateur(), CHorodatage()), hote()->audit()))
                 return true;
             apres_modification();
@@ -1293,7 +1294,8 @@ void CDialog_echantillon_compteur::OnAnnule()
 
 void CDialog_echantillon_compteur::OnRestaure()
 {
-    if (!m_echantillon || !m_echantillon->m_supprime || !document() || !session())
+    if (!m_echantillon || !m_echantillon->m_supprime || !document() || !session() ||
+        !hote()->verifie_droit(DroitRequis::modification))
         return;
     const CHorodatage moment;
     if (!edition()->restaure_echantillon(m_indice, {utilisateur(), moment.date_texte(), moment.heure_texte()},
@@ -1361,8 +1363,10 @@ bool CDialog_echantillon_compteur::garde_copie()
                               m_commentaire_tape);
     if (textes.empty())
         return true;
+    // The right as the account store holds it now: refused and told, the
+    // edits stay the dialog's.
     const std::optional<EditionSessionCompteur> s = edition();
-    if (!s || !enregistre())
+    if (!s || !enregistre() || !hote()->verifie_droit(DroitRequis::modification))
         return false;
     // The picture's cut for the display is the dialog's, never the record's.
     CEchantillon_compteur gardee(*m_echantillon);

@@ -9,9 +9,11 @@
 #include "tests/app/programme_maximise.h"
 
 #include "antibio/antibio_doc.h"
+#include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "counter/compteur_doc.h"
 #include "counter/rapport_compteur_view.h"
+#include "counter/resultats_compteur.h"
 #include "counter/reglages_compteur_view.h"
 #include "model/reglages/editeur_compteur.h"
 #include "model/reglages/fichiers_parametres.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -443,5 +446,239 @@ TEST(DroitsDuMagasin, SignaturesAndApprovalsFollowTheStoreAsItIsNow)
                 EXPECT_EQ(r.approbation ? app->droit_approbation() : app->droit_edition(), droit_avant);
             }
             ferme_sans_enregistrer(*app);
+        }
+}
+
+namespace {
+
+// A change of a recorded sample that the results list, its record dialog
+// or the Force count command makes, by `anna` on the first sample.
+struct RouteEchantillon {
+    const char* quoi;
+    // The sample deleted first (while the right was there), to be restored.
+    bool supprime_avant;
+    // A key or command whose control already follows the store's rights
+    // silently: refused without a box when the store says the right is gone
+    // (and a locked or deleted account asked to log in).
+    bool muet_si_droit_lu;
+    // Makes the change; `change_magasin` runs where another program acts
+    // (before, or while a menu or the record dialog is open); the boxes are
+    // expected by `attend_refus` just before the click that is refused.
+    void (*fait)(Machine& m, CCompteurDoc& doc, CZentApp& app, const std::function<void()>& change_magasin,
+                 const std::function<void()>& attend_refus);
+};
+
+const CResultats_compteur& liste_de(CCompteurDoc& doc) { return CRapportCompteurView::de_document(&doc)->resultats(); }
+
+void selectionne_premier(CCompteurDoc& doc)
+{
+    QTreeWidget* arbre = liste_de(doc).arbre();
+    arbre->clearSelection();
+    arbre->topLevelItem(0)->setSelected(true);
+}
+
+// The record dialog on the first sample, `dans` run in it; then closed.
+void dans_la_fiche(Machine& m, CCompteurDoc& doc, const std::function<void(CDialog&)>& dans)
+{
+    m.hote.expect_dialog(IDD_ECHANTILLON_COMPTEUR, [&](CDialog& d) {
+        dans(d);
+        close_window(d);
+    });
+    double_click_row(*liste_de(doc).arbre(), 0);
+}
+
+const RouteEchantillon k_routes_echantillon[] = {
+    {"list: row menu Delete", false, false,
+     [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
+        const std::function<void()>& attend) {
+         m.hote.expect_menu(ID_SUPPRIMER_ECHANTILLON, change);
+         attend();
+         right_click_row(*liste_de(doc).arbre(), 0);
+     }},
+    {"list: Delete key", false, true,
+     [](Machine&, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
+        const std::function<void()>& attend) {
+         selectionne_premier(doc);
+         change();
+         attend();
+         QTest::keyClick(liste_de(doc).arbre(), Qt::Key_Delete);
+     }},
+    {"list: row menu Restore", true, false,
+     [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
+        const std::function<void()>& attend) {
+         m.hote.expect_menu(ID_RESTAURER_ECHANTILLON, change);
+         attend();
+         right_click_row(*liste_de(doc).arbre(), 0);
+     }},
+    {"record dialog: RESTORE", true, false,
+     [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
+        const std::function<void()>& attend) {
+         dans_la_fiche(m, doc, [&](CDialog& d) {
+             ASSERT_TRUE(d.control(IDC_EC_RESTAURE)->isEnabled());
+             change();
+             attend();
+             EXPECT_TRUE(press(d, IDC_EC_RESTAURE));
+         });
+     }},
+    {"Force count", false, true,
+     [](Machine&, CCompteurDoc&, CZentApp& app, const std::function<void()>& change,
+        const std::function<void()>& attend) {
+         change();
+         attend();
+         // (Its button may already be greyed by the store's rights.)
+         (void)execute_command(*app.cadre_principal(), ID_FORCER_COMPTE);
+     }},
+};
+
+} // namespace
+
+// anna's account changed in another program, or the store made
+// unreadable, after her login: deleting or restoring a recorded sample
+// (from the list or its record dialog), or forcing a count, is refused by
+// the store as it is now, told, and leaves the sample and the trail as they
+// were. A locked or deleted account is asked to log in.
+TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
+{
+    const ChangeMagasin changes[] = {
+        {"level lowered to Reader", compte_rendu_lecteur, 0, false},
+        {"account locked", compte_verrouille, 0, true},
+        {"account deleted", compte_supprime, 0, true},
+        {"store replaced by other bytes", magasin_octets_au_hasard, IDS_COMPTES_NON_RELUS, false},
+    };
+    for (const ChangeMagasin& c : changes)
+        for (const RouteEchantillon& r : k_routes_echantillon) {
+            SCOPED_TRACE(std::string(c.quoi) + ", " + r.quoi);
+            Machine m;
+            m.magasin_comptes_connexions({k_approbatrice_vera, k_lecteur_lea});
+            std::unique_ptr<CZentApp> app;
+            ASSERT_TRUE(demarre_maximise(m, app, m.services(),
+                                         [&] { m.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)); }));
+            CCompteurDoc* doc = echantillon_a_signer(m, *app, false);
+            ASSERT_NE(doc, nullptr);
+            if (r.supprime_avant) {
+                selectionne_premier(*doc);
+                QTest::keyClick(liste_de(*doc).arbre(), Qt::Key_Delete);
+                ASSERT_TRUE(doc->echantillons().front()->m_supprime);
+            }
+            ASSERT_TRUE(m.hote.done());
+            const CEchantillon_compteur avant = *doc->echantillons().front();
+            const int nombre_avant = doc->nombre_echantillons();
+            const std::vector<std::string> trail_avant = m.entrees();
+
+            const bool muet = r.muet_si_droit_lu && !c.boite;
+            const auto attend_refus = [&] {
+                if (c.boite)
+                    m.hote.expect_box(c.boite, IDOK);
+                else if (!muet)
+                    m.hote.expect_box_text(c.connexion ? texte_connexion_requise(k_analyste_anna.nom)
+                                                       : texte_droit_retire(),
+                                           IDOK);
+                if (c.connexion)
+                    m.hote.expect_dialog(IDD_CONNEXION, connexion(k_lecteur_lea));
+            };
+            r.fait(m, *doc, *app, [&] { c.fait(m, k_analyste_anna.nom); }, attend_refus);
+            QApplication::processEvents();
+            EXPECT_TRUE(m.hote.done());
+
+            // Nothing changed: the sample as it was, no line but the new
+            // login's.
+            EXPECT_EQ(doc->nombre_echantillons(), nombre_avant);
+            const CEchantillon_compteur& apres = *doc->echantillons().front();
+            EXPECT_EQ(apres.m_supprime, avant.m_supprime);
+            EXPECT_EQ(apres.m_numero, avant.m_numero);
+            EXPECT_EQ(apres.m_commentaire, avant.m_commentaire);
+            EXPECT_EQ(apres.m_historique.size(), avant.m_historique.size());
+            EXPECT_EQ(apres.m_nombre_modifications, avant.m_nombre_modifications);
+            const std::vector<std::string> trail = m.entrees();
+            EXPECT_EQ(trail.size(), trail_avant.size() + (c.connexion ? 1u : 0u));
+            if (trail.size() >= trail_avant.size()) {
+                EXPECT_TRUE(std::equal(trail_avant.begin(), trail_avant.end(), trail.begin()));
+            }
+            if (c.connexion) {
+                EXPECT_EQ(app->nom_utilisateur(), CString(u"lea"));
+            }
+            ferme_sans_enregistrer(*app);
+        }
+}
+
+// The zones' results list and record dialog ask the store as the
+// counter's do: the row menu's Delete and Restore, chosen while another
+// program changes anna's account (or the store), and a comment typed in the
+// record dialog then saved, are refused and told; the sample and the trail
+// stay as they were.
+TEST(DroitsDuMagasin, ZoneSampleEditsFollowTheStoreAsItIsNow)
+{
+    const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
+    if (!fs::exists(box8))
+        GTEST_SKIP() << "no test photographs at " << ZENT_TESTDATA_DIR;
+    const ChangeMagasin changes[] = {
+        {"level lowered to Reader", compte_rendu_lecteur, 0, false},
+        {"account locked", compte_verrouille, 0, true},
+        {"account deleted", compte_supprime, 0, true},
+        {"store replaced by other bytes", magasin_octets_au_hasard, IDS_COMPTES_NON_RELUS, false},
+    };
+    for (const ChangeMagasin& c : changes)
+        for (const char* route : {"row menu Delete", "row menu Restore", "record dialog: comment typed, Save"}) {
+            SCOPED_TRACE(std::string(c.quoi) + ", " + route);
+            const bool restaure = std::string(route) == "row menu Restore";
+            const bool fiche = std::string(route).starts_with("record dialog");
+            ProgrammePaul p(k_analyste_anna);
+            ASSERT_NE(p.vue, nullptr);
+            CAntibioDoc* zone = passe_en_zones(p.m, *p.app);
+            ASSERT_NE(zone, nullptr);
+            CReglagesAntibioView* reglages = dynamic_cast<CReglagesAntibioView*>(zone->vue_reglages_antibio());
+            ASSERT_NE(reglages, nullptr);
+            p.m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+            zone->importe_fichier_image(from_fs_path(box8));
+            ASSERT_TRUE(press(*reglages, IDC_ANALYSE));
+            ASSERT_EQ(zone->echantillons().size(), 1u);
+            QTreeWidget* arbre = CRapportAntibioView::de_document(zone)->resultats().arbre();
+            ASSERT_NE(arbre, nullptr);
+            if (restaure) {
+                p.m.hote.expect_menu(ID_SUPPRIMER_ECHANTILLON_ANTIBIO);
+                right_click_row(*arbre, 0);
+                ASSERT_TRUE(zone->echantillons().front()->m_supprime);
+            }
+            ASSERT_TRUE(p.m.hote.done());
+            const CEchantillon_antibio avant = *zone->echantillons().front();
+            const std::vector<std::string> trail_avant = p.m.entrees();
+
+            const auto attend_refus = [&] {
+                if (c.boite)
+                    p.m.hote.expect_box(c.boite, IDOK);
+                else
+                    p.m.hote.expect_box_text(
+                        c.connexion ? texte_connexion_requise(k_analyste_anna.nom) : texte_droit_retire(), IDOK);
+                if (c.connexion)
+                    p.m.hote.expect_dialog(IDD_CONNEXION, connexion(k_responsable_paul));
+            };
+            if (fiche) {
+                p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
+                    EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"zone edge blurred"));
+                    c.fait(p.m, k_analyste_anna.nom);
+                    attend_refus();
+                    EXPECT_TRUE(press(d, IDOK));
+                    close_window(d);
+                });
+                double_click_row(*arbre, 0);
+            } else {
+                p.m.hote.expect_menu(restaure ? ID_RESTAURER_ECHANTILLON_ANTIBIO : ID_SUPPRIMER_ECHANTILLON_ANTIBIO,
+                                     [&] { c.fait(p.m, k_analyste_anna.nom); });
+                attend_refus();
+                right_click_row(*arbre, 0);
+            }
+            QApplication::processEvents();
+            EXPECT_TRUE(p.m.hote.done());
+
+            const CEchantillon_antibio& apres = *zone->echantillons().front();
+            EXPECT_EQ(apres.m_supprime, avant.m_supprime);
+            EXPECT_EQ(apres.m_numero, avant.m_numero);
+            EXPECT_EQ(apres.m_commentaire, avant.m_commentaire);
+            EXPECT_EQ(apres.m_historique.size(), avant.m_historique.size());
+            const std::vector<std::string> trail = p.m.entrees();
+            EXPECT_EQ(trail.size(), trail_avant.size() + (c.connexion ? 1u : 0u));
+            if (trail.size() >= trail_avant.size()) {
+                EXPECT_TRUE(std::equal(trail_avant.begin(), trail_avant.end(), trail.begin()));
+            }
         }
 }

@@ -169,6 +169,13 @@ ScriptedHost& ScriptedHost::expect_menu(UINT answer)
     return *this;
 }
 
+ScriptedHost& ScriptedHost::expect_menu(UINT answer, std::function<void()> while_shown)
+{
+    expect_menu(answer);
+    m_queue.back().while_shown = std::move(while_shown);
+    return *this;
+}
+
 UINT ScriptedHost::track_popup_menu(const std::vector<MenuItem>& items, CPoint)
 {
     menus.push_back(items);
@@ -179,7 +186,10 @@ UINT ScriptedHost::track_popup_menu(const std::vector<MenuItem>& items, CPoint)
         return 0;
     }
     const UINT answer = static_cast<UINT>(m_queue.front().answer);
+    const std::function<void()> while_shown = std::move(m_queue.front().while_shown);
     m_queue.pop_front();
+    if (while_shown)
+        while_shown();
     return answer;
 }
 

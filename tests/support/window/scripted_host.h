@@ -71,6 +71,9 @@ public:
     ScriptedHost& expect_file(std::vector<CString> paths, int filter_index);
     // A popup menu answered with item `answer` (0: the user dismisses it).
     ScriptedHost& expect_menu(UINT answer);
+    // The same, `while_shown` running before the answer (another process
+    // acts while the menu is open).
+    ScriptedHost& expect_menu(UINT answer, std::function<void()> while_shown);
     // The print dialog answered with a printer writing the PDF file `path`
     // on A4 paper (empty path: the user cancels).
     ScriptedHost& expect_printer(const CString& path, bool portrait = true);
