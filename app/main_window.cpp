@@ -30,12 +30,18 @@ private:
 
 CMainWindow::CMainWindow(CZentApp& app) : m_app(app)
 {
-    main_window()->installEventFilter(new FiltreFenetre(this, main_window()));
-    QObject::connect(mdi_area(), &QMdiArea::subWindowActivated, main_window(),
-                     [this](QMdiSubWindow*) { activation_changee(); });
+    m_filtre = new FiltreFenetre(this, main_window());
+    main_window()->installEventFilter(m_filtre);
+    m_activation = QObject::connect(mdi_area(), &QMdiArea::subWindowActivated, main_window(),
+                                    [this](QMdiSubWindow*) { activation_changee(); });
 }
 
-CMainWindow::~CMainWindow() { set_command_receiver({}); }
+CMainWindow::~CMainWindow()
+{
+    QObject::disconnect(m_activation);
+    main_window()->removeEventFilter(m_filtre);
+    set_command_receiver({});
+}
 
 void CMainWindow::recoit_commandes()
 {

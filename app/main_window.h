@@ -30,4 +30,8 @@ private:
 
     CZentApp& m_app;
     CCadreSession* m_actif = nullptr;
+    // Undone first thing at destruction: the frame's own destructor closes
+    // the child windows, whose signals must no longer reach this object.
+    QObject* m_filtre = nullptr;
+    QMetaObject::Connection m_activation;
 };
