@@ -355,6 +355,17 @@ CCompteurDoc* echantillon_a_signer(Machine& m, CZentApp& app, bool approbation)
     return importe.doc;
 }
 
+// Anna logged in over Vera's and Lea's accounts, with one sample to sign
+// (approved by Vera first when `approbation`); null when it could not be had.
+CCompteurDoc* session_d_anna(Machine& m, std::unique_ptr<CZentApp>& app, bool approbation)
+{
+    m.magasin_comptes_connexions({k_approbatrice_vera, k_lecteur_lea});
+    const bool demarre = demarre_maximise(m, app, m.services(),
+                                          [&] { m.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)); });
+    EXPECT_TRUE(demarre);
+    return demarre ? echantillon_a_signer(m, *app, approbation) : nullptr;
+}
+
 } // namespace
 
 // The signer's account changed in another program, or the store made
@@ -386,11 +397,8 @@ TEST(DroitsDuMagasin, SignaturesAndApprovalsFollowTheStoreAsItIsNow)
         for (const RouteSignature& r : routes) {
             SCOPED_TRACE(std::string(c.quoi) + ", " + r.quoi);
             Machine m;
-            m.magasin_comptes_connexions({k_approbatrice_vera, k_lecteur_lea});
             std::unique_ptr<CZentApp> app;
-            ASSERT_TRUE(demarre_maximise(m, app, m.services(),
-                                         [&] { m.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)); }));
-            CCompteurDoc* doc = echantillon_a_signer(m, *app, r.approbation);
+            CCompteurDoc* doc = session_d_anna(m, app, r.approbation);
             ASSERT_NE(doc, nullptr);
             ASSERT_TRUE(m.hote.done());
             const CompteTest& acteur = r.approbation ? k_approbatrice_vera : k_analyste_anna;
@@ -549,11 +557,8 @@ TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
         for (const RouteEchantillon& r : k_routes_echantillon) {
             SCOPED_TRACE(std::string(c.quoi) + ", " + r.quoi);
             Machine m;
-            m.magasin_comptes_connexions({k_approbatrice_vera, k_lecteur_lea});
             std::unique_ptr<CZentApp> app;
-            ASSERT_TRUE(demarre_maximise(m, app, m.services(),
-                                         [&] { m.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna)); }));
-            CCompteurDoc* doc = echantillon_a_signer(m, *app, false);
+            CCompteurDoc* doc = session_d_anna(m, app, false);
             ASSERT_NE(doc, nullptr);
             if (r.supprime_avant) {
                 selectionne_premier(*doc);
