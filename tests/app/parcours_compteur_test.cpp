@@ -8,8 +8,7 @@
 // and with them the JSON results files: one per sample, whose scale is the
 // first route's.
 
-#include "tests/app/jeux_ailleurs.h"
-#include "tests/app/machine.h"
+#include "tests/app/formulaire_compteur.h"
 
 #include "analysis/comptage/etapes_comptage.h"
 #include "analysis/image/regles_fichiers_image.h"
@@ -121,112 +120,20 @@ struct Ligne {
     std::string reference;  // the route whose record this one must equal
 };
 
-// The application on a temporary machine that records every sample into a
-// session file and keeps its pictures (the record dialog recounts them).
-// Every case counts a test plate.
-class ParcoursCompteur : public ::testing::TestWithParam<const char*> {
+// The counter form on its temporary machine (formulaire_compteur.h). Every
+// case counts a test plate.
+class ParcoursCompteur : public ::testing::TestWithParam<const char*>, protected FormulaireCompteur {
 protected:
     void SetUp() override
     {
         ZENT_NEEDS_PHOTOGRAPHS();
-        fs::create_directories(m.ini().parent_path());
-        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n"
-                            "Excel warning=0\n");
-        fs::create_directories(json());
-        fs::create_directories(m.racine() / "etc");
-        write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nJSONPath=" + json().string() + "/\n");
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-        suit_document();
-        ASSERT_NE(vue, nullptr);
+        demarre();
     }
-    void TearDown() override
-    {
-        if (!app)
-            return;
-        app->ferme_programme();
-        app->ExitInstance();
-    }
-    void suit_document()
-    {
-        doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
-        vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
-    }
+    void TearDown() override { ferme(); }
 
     // Session > Import image, answered with the plate (or another picture).
+    using FormulaireCompteur::importe;
     void importe() { importe(chemin_plaque(GetParam())); }
-    void importe(const CString& image)
-    {
-        m.hote.expect_file({image});
-        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
-        ASSERT_FALSE(doc->image_comptee());
-    }
-    // A click on a button of the form: it takes the focus, then acts.
-    void clique(int id)
-    {
-        vue->item<CButton>(id)->SetFocus();
-        ASSERT_TRUE(press(*vue, id)) << id;
-    }
-    void compte()
-    {
-        clique(IDC_COMPTER);
-        ASSERT_TRUE(doc->image_comptee());
-    }
-    // SAVE; the first one names the session file. The route's record.
-    const CEchantillon_compteur& enregistre()
-    {
-        const int avant = doc->nombre_echantillons();
-        if (doc->GetPathName().IsEmpty())
-            m.hote.expect_file({from_fs_path(session())});
-        clique(IDC_ENREGISTRER_ECHANTILLON);
-        EXPECT_TRUE(m.hote.done());
-        EXPECT_EQ(doc->nombre_echantillons(), avant + 1);
-        return *doc->echantillons().back();
-    }
-    fs::path session() const { return m.racine() / "plates.sca"; }
-    fs::path json() const { return m.racine() / "json"; }
-
-    CDialog_parametre* editeur() { return dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert()); }
-    // The editor's wizard: even plating in a 90 mm dish, "Dark colonies",
-    // then Next until it saves.
-    void cree_par_assistant(int bouton)
-    {
-        clique(bouton);
-        CDialog_parametre* e = editeur();
-        ASSERT_NE(e, nullptr);
-        ASSERT_TRUE(e->mode_creation());
-        ASSERT_TRUE(press(*e, IDC_TYPE_MANUEL));
-        ASSERT_TRUE(type_into(*e, IDC_DIAMETRE_BOITE, u"90"));
-        for (int page = 0; page < 8 && editeur(); ++page) {
-            if (CWnd* milieu = e->GetDlgItem(IDC_MILIEU_COL_FONCEES); milieu && milieu->widget()->isVisible()) {
-                ASSERT_TRUE(press(*e, IDC_MILIEU_COL_FONCEES));
-            }
-            ASSERT_TRUE(press(*e, IDOK)) << "page " << page;
-            QApplication::processEvents();
-        }
-        ASSERT_EQ(editeur(), nullptr);
-        const Cparametre* p = doc->parametre_courant();
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->m_type_ensemencement, ENSEMENCEMENT_MANUEL);
-        EXPECT_EQ(p->m_milieu, MILIEU_PERSONNALISE);
-        EXPECT_FLOAT_EQ(p->m_diametre_boite, 90.0f);
-    }
-    // "Change" beside the plating: the dish diameter typed, then Save.
-    void change_diametre(const char16_t* diametre)
-    {
-        clique(IDC_CHANGER_ENSEMENCEMENT);
-        CDialog_parametre* e = editeur();
-        ASSERT_NE(e, nullptr);
-        ASSERT_FALSE(e->mode_creation());
-        ASSERT_TRUE(type_into(*e, IDC_DIAMETRE_BOITE, diametre));
-        ASSERT_TRUE(press(*e, IDOK));
-        QApplication::processEvents();
-        ASSERT_EQ(editeur(), nullptr);
-    }
-    // The record of row `rang` of the results list opened by a double
-    // click; the sensitivity stepped down and up again (two recounts at the
-    // record's own sensitivity in the end), then REVISE.
     // The record of row `rang` recounted in its dialog (the sensitivity
     // down and up again), then REVIEW; the record as the dialog shows it
     // after its recount: its figures, and the marks the recount found (a
@@ -255,10 +162,6 @@ protected:
         return montre;
     }
 
-    Machine m;
-    std::unique_ptr<CZentApp> app;
-    CCompteurDoc* doc = nullptr;
-    CReglagesCompteurView* vue = nullptr;
     std::vector<Ligne> table;
 };
 
@@ -371,18 +274,12 @@ TEST_P(ParcoursCompteur, EveryRouteRecordsThePlateAsThePlainRouteDoes)
         const int avant = doc->nombre_echantillons();
         // The picture naming the folder; at the end the session's name is
         // asked, as for Save as: the same file.
-        m.hote.expect_file({from_fs_path(image)});
-        if (l.illisible) {
-            write_file(dossier / l.illisible, "not a picture");
-            m.hote.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
-        }
-        m.hote.expect_file({from_fs_path(session())});
-        QMainWindow* fenetre = app->cadre_principal()->main_window();
-        fenetre->activateWindow();
-        QApplication::setActiveWindow(fenetre);
-        appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
-               Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_TRUE(m.hote.done());
+        lance_lot(image, [&] {
+            if (l.illisible) {
+                write_file(dossier / l.illisible, "not a picture");
+                m.hote.expect_box(IDS_ECHEC_OUVERTURE_IMAGE, IDOK);
+            }
+        });
         if (l.illisible) {
             ASSERT_FALSE(m.hote.boxes.empty());
             const std::string texte = m.hote.boxes.back().text.ToUtf8();
@@ -524,87 +421,6 @@ TEST_P(ParcoursCompteur, TheCountedAreaNeverExceedsTheDish)
         EXPECT_GT(aire(e), 0.0);
         EXPECT_LE(aire(e), 100.0);
         EXPECT_TRUE(concentration_calculable(e.m_concentration));
-    }
-}
-
-// Every route that makes, picks or changes the current set (one another
-// program added too), the picture imported before or after it, then COUNT
-// and SAVE at once: the record names the set the count used, and so do its
-// trail line and its row of the results list.
-TEST_P(ParcoursCompteur, EveryRouteToASetThenCountRecordsAndNamesThatSet)
-{
-    const auto choisit_dans_la_liste = [&](const CString& nom) {
-        CComboBox* presets = vue->item<CComboBox>(IDC_LISTE_PRESETS);
-        ASSERT_NE(presets, nullptr);
-        const int position = presets->FindStringExact(-1, nom);
-        ASSERT_GT(position, 0) << nom.ToUtf8();
-        auto* box = qobject_cast<QComboBox*>(vue->control(IDC_LISTE_PRESETS));
-        ASSERT_NE(box, nullptr);
-        box->setCurrentIndex(position);
-        emit box->activated(position);
-        QApplication::processEvents();
-    };
-    struct Route {
-        const char* nom;
-        std::function<void()> fait;
-    };
-    int ajouts_ailleurs = 0;
-    const Route routes[] = {
-        {"the Add wizard", [&] { cree_par_assistant(IDC_AJOUTER_PARAMETRE); }},
-        {"Duplicate", [&] { cree_par_assistant(IDC_DUPLIQUER_PARAMETRE); }},
-        {"the editor's Save", [&] { change_diametre(u"88"); }},
-        {"the list", [&] { choisit_dans_la_liste(u"Default parameters"); }},
-        {"the list, back to a made set", [&] { choisit_dans_la_liste(liste_parametres_compteur().element(0)->m_nom); }},
-        {"a set another program added, in the list once this one saved",
-         [&] {
-             // Its own dish: the record shows which set counted.
-             const CString nom = CString::Formatted(u"Other lab %d", ++ajouts_ailleurs);
-             ajoute_ailleurs<Cliste_parametre>(to_fs_path(chemin_parametres(app->reglages())),
-                                               doc->parametre_courant()->m_nom, nom,
-                                               [](Cparametre& p) { p.m_diametre_boite = 95.0f; });
-             cree_par_assistant(IDC_AJOUTER_PARAMETRE);
-             choisit_dans_la_liste(nom);
-             ASSERT_EQ(doc->parametre_courant()->m_nom, nom);
-         }},
-    };
-    for (const bool image_avant : {true, false}) {
-        for (const Route& route : routes) {
-            SCOPED_TRACE(std::string(route.nom) + (image_avant ? ", picture imported first" : ", picture after"));
-            if (image_avant) {
-                ASSERT_NO_FATAL_FAILURE(importe());
-            }
-            ASSERT_NO_FATAL_FAILURE(route.fait());
-            if (!image_avant) {
-                ASSERT_NO_FATAL_FAILURE(importe());
-            }
-            ASSERT_NO_FATAL_FAILURE(compte());
-            const CEchantillon_compteur& e = enregistre();
-            const Cparametre* courant = doc->parametre_courant();
-            ASSERT_NE(courant, nullptr);
-            const std::string jeu = courant->m_nom.ToUtf8();
-            EXPECT_EQ(e.m_parametre.m_nom.ToUtf8(), jeu);
-            EXPECT_EQ(e.m_parametre.m_milieu, courant->m_milieu);
-            EXPECT_EQ(e.m_parametre.m_type_ensemencement, courant->m_type_ensemencement);
-            EXPECT_EQ(e.m_parametre.m_diametre_boite, courant->m_diametre_boite);
-            const std::string ligne = "Enumeration of sample \"" + e.m_numero.ToUtf8() + "\" with settings \"" + jeu + "\"";
-            const std::vector<std::string> messages = m.messages();
-            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-                                    [&](const std::string& l) { return l.find(ligne) != std::string::npos; }))
-                << ligne << " not in " << testing::PrintToString(messages);
-            // The sample's row of the results list names it.
-            CRapportCompteurView* rapport = CRapportCompteurView::de_document(doc);
-            ASSERT_NE(rapport, nullptr);
-            const QTreeWidget* arbre = rapport->resultats().arbre();
-            int colonne = -1;
-            for (int c = 0; c < arbre->headerItem()->columnCount(); ++c)
-                if (arbre->headerItem()->text(c) == QStringLiteral("Parameters"))
-                    colonne = c;
-            if (colonne >= 0) {
-                const int rang = rapport->resultats().table().ligne_echantillon(doc->nombre_echantillons() - 1);
-                ASSERT_NE(arbre->topLevelItem(rang), nullptr);
-                EXPECT_EQ(arbre->topLevelItem(rang)->text(colonne).toStdString(), jeu);
-            }
-        }
     }
 }
 
