@@ -1,13 +1,14 @@
 // The set a zone record names is the set its analysis used, whatever route
-// made, picked, changed, renamed or deleted the set just before: the
-// record, its trail line and the live grid name that one set; the record,
-// the canvas and the session PDF (its standard, legend and antibiotics)
-// interpret with its standard and rules; a disc added afterwards is
-// interpreted by them too.
+// made, picked, changed, renamed or deleted the set just before, then
+// ANALYSE or a batch: the record, its trail line and the live grid name that
+// one set; the record, the canvas and the session PDF (its standard, legend
+// and antibiotics) interpret with its standard and rules; a disc added
+// afterwards is interpreted by them too.
 
 #include "tests/app/jeu_du_labo_antibio.h"
 #include "tests/app/jeux_ailleurs.h"
 #include "tests/app/machine.h"
+#include "tests/app/routes_du_jeu.h"
 #include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
@@ -17,12 +18,14 @@
 #include "app/main_window.h"
 #include "model/reglages/editeur_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "analysis/image/regles_fichiers_image.h"
 #include "platform/core/paths.h"
 #include "platform/ui/controls.h"
 #include "resource_ids.h"
 #include "tests/reports/outils_rapport.h"
 #include "tests/support/resource_root.h"
 #include "tests/support/results_list.h"
+#include "tests/support/synthetic_antibiogram.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +65,7 @@ bool choisit_item(CWnd& d, int id, const char* debut)
 
 // The lab's set as the user makes it in the editor: the lab's own standard
 // (MY DATA), VA and NOR on the first two places, named `nom`; Save.
-void remplit_jeu(CDialog& editeur, const char16_t* nom)
+void remplit_jeu(CDialog& editeur, const CString& nom)
 {
     ASSERT_TRUE(press(editeur, IDC_NORME_PERSONNELLE));
     ASSERT_TRUE(press(editeur, IDC_ENREGISTRER_ANTIBIO));  // Next: medium
@@ -101,24 +104,27 @@ struct Scene {
         ASSERT_NE(reglages, nullptr);
         ASSERT_TRUE(m.hote.done());
     }
-    void importe()
+    // The picture imported: box-8 (not square: the program says so) or `image`.
+    void importe(const fs::path& image = k_box8)
     {
-        m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
-        doc->importe_fichier_image(from_fs_path(k_box8));
+        if (image == k_box8)
+            m.hote.expect_box(IDS_IMAGE_NON_CARREE, IDOK);
+        doc->importe_fichier_image(from_fs_path(image));
     }
-    void choisit(const char16_t* nom)
+    // A new session of the same program: its own document and form.
+    void nouvelle_session()
     {
-        QComboBox* jeux = reglages->combo().combo();
-        ASSERT_NE(jeux, nullptr);
-        const int position = jeux->findText(QString::fromStdU16String(nom));
-        ASSERT_GT(position, 0);
-        jeux->setCurrentIndex(position);
-        emit jeux->activated(position);
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_NOUVELLE_SESSION));
         traite_evenements();
+        doc = dynamic_cast<CAntibioDoc*>(app->document_actif());
+        ASSERT_NE(doc, nullptr);
+        reglages = dynamic_cast<CReglagesAntibioView*>(doc->vue_reglages_antibio());
+        ASSERT_NE(reglages, nullptr);
     }
+    void choisit(const CString& nom) { choisit_dans(reglages->combo().combo(), nom); }
     // The editor opened by control `bouton` of the form, made into the lab's
     // set under `nom`.
-    void cree_par(int bouton, const char16_t* nom)
+    void cree_par(int bouton, const CString& nom)
     {
         ASSERT_TRUE(press(*reglages, bouton));
         traite_evenements();
@@ -225,24 +231,46 @@ void verifie_fiche(Scene& s, const CEchantillon_antibio& e, long rang, const Att
 
 struct Route {
     const char* nom;
-    // Done on the started program, a picture imported or not.
-    std::function<void(Scene&)> fait;
-    Attendu attendu;
+    // Done on the started program, a picture imported or not; what the
+    // record must show.
+    std::function<void(Scene&, Attendu&)> fait;
 };
 
 } // namespace
 
 // Every route that makes, picks, changes, renames or deletes the current set,
-// then ANALYSE at once: the record is made, named and interpreted with the
-// set in force; a disc added then by hand takes its rules.
-TEST(JeuDeLaFiche, EveryRouteToASetThenAnalyseRecordsAndNamesThatSet)
+// then ANALYSE or a batch at once: the record is made, named and interpreted
+// with the set in force; a disc added then by hand takes its rules. One
+// program, a new session for each route, a small synthetic plate.
+TEST(JeuDeLaFiche, EveryRouteToASetThenAnalyseOrABatchRecordsAndNamesThatSet)
 {
-    if (!fs::exists(k_box8))
-        GTEST_SKIP() << "no test photographs at " << k_box8;
+    Scene s;
+    ASSERT_NO_FATAL_FAILURE(s.demarre());
+    const fs::path plaque = s.m.racine() / "plate.png";
+    {
+        synthetic::AntibiogramSpec spec;
+        spec.size = 400;
+        spec.image_mm = 100;
+        spec.zone_mm = {8, 9, 7, 10, 8, 9};
+        ASSERT_GT(synthetic::make_antibiogram(spec).image.enregistre_image(from_fs_path(plaque), FORMAT_IMAGE_PNG), 0);
+    }
+    // The sets the routes make are named apart; the lab's set keeps the
+    // name its last rename gave it.
+    int faits = 0;
+    CString labo = jeu_du_labo::k_nom;
+    const auto nouveau = [&](const char16_t* nom) { return CString(nom) + CString::Formatted(u" %d", ++faits); };
+    const auto du_labo = [&](Attendu& a) {
+        a = {std::u16string(labo.view()), u"MY DATA", {{u"AMP", {14, 17}}, {u"GEN", {17, 17}}}};
+    };
     const Route routes[] = {
-        {"the + button", [](Scene& s) { s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, u"Fresh"); }, {u"Fresh"}},
+        {"the + button",
+         [&](Scene& s, Attendu& a) {
+             const CString nom = nouveau(u"Fresh");
+             s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, nom);
+             a.jeu = nom.view();
+         }},
         {"the list's < Add... > entry",
-         [](Scene& s) {
+         [&](Scene& s, Attendu& a) {
              QComboBox* jeux = s.reglages->combo().combo();
              ASSERT_NE(jeux, nullptr);
              jeux->setCurrentIndex(0);
@@ -250,76 +278,104 @@ TEST(JeuDeLaFiche, EveryRouteToASetThenAnalyseRecordsAndNamesThatSet)
              traite_evenements();
              CDialog* editeur = editeur_ouvert();
              ASSERT_NE(editeur, nullptr);
-             remplit_jeu(*editeur, u"Fresh");
-         },
-         {u"Fresh"}},
+             const CString nom = nouveau(u"Fresh");
+             remplit_jeu(*editeur, nom);
+             a.jeu = nom.view();
+         }},
         {"Duplicate of the current set",
-         [](Scene& s) {
-             s.choisit(jeu_du_labo::k_nom);
-             s.cree_par(IDC_DUPLIQUE_PARAMETRE_ANTIBIO, u"Twin");
-         },
-         {u"Twin"}},
-        {"the list", [](Scene& s) { s.choisit(jeu_du_labo::k_nom); },
-         {jeu_du_labo::k_nom, u"MY DATA", {{u"AMP", {14, 17}}, {u"GEN", {17, 17}}}}},
+         [&](Scene& s, Attendu& a) {
+             s.choisit(labo);
+             const CString nom = nouveau(u"Twin");
+             s.cree_par(IDC_DUPLIQUE_PARAMETRE_ANTIBIO, nom);
+             a.jeu = nom.view();
+         }},
+        {"the list",
+         [&](Scene& s, Attendu& a) {
+             s.choisit(labo);
+             du_labo(a);
+         }},
         {"the lab's set renamed by its editor's Save",
-         [](Scene& s) {
-             s.choisit(jeu_du_labo::k_nom);
+         [&](Scene& s, Attendu& a) {
+             s.choisit(labo);
              ASSERT_TRUE(press(*s.reglages, IDC_CHANGE_STANDARD));
              traite_evenements();
              CDialog* editeur = editeur_ouvert();
              ASSERT_NE(editeur, nullptr);
-             ASSERT_TRUE(type_into(*editeur, IDC_NOM_PARAMETRE_ANTIBIO, u"Lab renamed"));
+             const CString nom = nouveau(u"Lab renamed");
+             ASSERT_TRUE(type_into(*editeur, IDC_NOM_PARAMETRE_ANTIBIO, nom));
              ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
              traite_evenements();
              ASSERT_EQ(editeur_ouvert(), nullptr);
-         },
-         {u"Lab renamed", u"MY DATA", {{u"AMP", {14, 17}}, {u"GEN", {17, 17}}}}},
+             labo = nom;
+             du_labo(a);
+         }},
         {"a set another program added, in the list once this one saved",
-         [](Scene& s) {
+         [&](Scene& s, Attendu& a) {
+             const CString autre = nouveau(u"Other lab");
              ajoute_ailleurs<Cliste_parametre_antibio>(to_fs_path(chemin_parametres_antibio(s.app->reglages())),
-                                                       CString(jeu_du_labo::k_nom), CString(u"Other lab"),
-                                                       [](Cparametre_antibio&) {});
-             s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, u"Fresh");
-             s.choisit(u"Other lab");
-         },
-         {u"Other lab", u"MY DATA", {{u"AMP", {14, 17}}, {u"GEN", {17, 17}}}}},
+                                                       labo, autre, [](Cparametre_antibio&) {});
+             s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, nouveau(u"Fresh"));
+             s.choisit(autre);
+             du_labo(a);
+             a.jeu = autre.view();
+         }},
         {"a set made, then deleted",
-         [](Scene& s) {
-             s.choisit(jeu_du_labo::k_nom);
-             s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, u"Fresh");
-             ASSERT_EQ(s.doc->parametre()->m_nom, CString(u"Fresh"));
+         [&](Scene& s, Attendu& a) {
+             s.choisit(labo);
+             const CString nom = nouveau(u"Fresh");
+             s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, nom);
+             ASSERT_EQ(s.doc->parametre()->m_nom, nom);
              s.m.hote.expect_box(IDS_CONFIRME_SUPPRESSION, IDYES);
              ASSERT_TRUE(press(*s.reglages, IDC_SUPPRIME_PARAMETRE_ANTIBIO));
              traite_evenements();
-             ASSERT_NE(s.doc->parametre()->m_nom, CString(u"Fresh"));
+             ASSERT_NE(s.doc->parametre()->m_nom, nom);
              // The set in its place is taken; the lab's set for the check.
-             s.choisit(jeu_du_labo::k_nom);
-         },
-         {jeu_du_labo::k_nom, u"MY DATA", {{u"AMP", {14, 17}}, {u"GEN", {17, 17}}}}},
+             s.choisit(labo);
+             du_labo(a);
+         }},
     };
-    for (const bool image_avant : {true, false}) {
+    // Then ANALYSE, the picture imported before or after the route; or a
+    // batch of two pictures in a folder named after the set.
+    int lots = 0;
+    for (const SuiteDuJeu suite : k_suites_du_jeu) {
         for (const Route& route : routes) {
-            SCOPED_TRACE(std::string(route.nom) + (image_avant ? ", picture imported first" : ", picture after"));
-            Scene s;
-            ASSERT_NO_FATAL_FAILURE(s.demarre());
-            if (image_avant) {
-                ASSERT_NO_FATAL_FAILURE(s.importe());
+            SCOPED_TRACE(trace_route(route.nom, suite));
+            ASSERT_NO_FATAL_FAILURE(s.nouvelle_session());
+            if (suite == SuiteDuJeu::image_avant) {
+                ASSERT_NO_FATAL_FAILURE(s.importe(plaque));
             }
-            ASSERT_NO_FATAL_FAILURE(route.fait(s));
-            if (!image_avant) {
-                ASSERT_NO_FATAL_FAILURE(s.importe());
+            Attendu attendu;
+            ASSERT_NO_FATAL_FAILURE(route.fait(s, attendu));
+            if (suite == SuiteDuJeu::image_apres) {
+                ASSERT_NO_FATAL_FAILURE(s.importe(plaque));
             }
-            ASSERT_NO_FATAL_FAILURE(s.analyse());
+            if (suite == SuiteDuJeu::lot) {
+                const fs::path dossier = s.m.racine() / ("batch " + std::to_string(++lots)) /
+                                         CString(attendu.jeu.c_str()).ToUtf8();
+                fs::create_directories(dossier);
+                for (const char* nom : {"A1.png", "A2.png"})
+                    fs::copy_file(plaque, dossier / nom);
+                const fs::path session = s.m.racine() / ("batch " + std::to_string(lots) + ".bio");
+                s.m.hote.expect_file({from_fs_path(dossier / "A1.png")}).expect_file({from_fs_path(session)});
+                ASSERT_TRUE(execute_command(*s.app->cadre_principal(), ID_ANALYSE_DOSSIER));
+                ASSERT_TRUE(s.m.hote.done());
+                ASSERT_EQ(s.doc->echantillons().size(), 2u);
+                ASSERT_NO_FATAL_FAILURE(verifie_fiche(s, *s.doc->echantillons()[0], 0, attendu));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(s.analyse());
+            }
             const long rang = static_cast<long>(s.doc->echantillons().size()) - 1;
-            ASSERT_NO_FATAL_FAILURE(verifie_fiche(s, *s.doc->echantillons().back(), rang, route.attendu));
+            // The plate's six discs found: the first two places are interpreted.
+            EXPECT_EQ(s.doc->echantillons().back()->m_nombre_zones, 6);
+            ASSERT_NO_FATAL_FAILURE(verifie_fiche(s, *s.doc->echantillons().back(), rang, attendu));
 
             // A disc added by hand: every place interpreted again by the
             // same set's rules.
             SourisCanevasAntibio{s.doc->vue_image()->fenetre()}.ajoute_un_disque();
-            verifie_fiche(s, *s.doc->echantillons().back(), rang, route.attendu);
-            s.ferme();
+            verifie_fiche(s, *s.doc->echantillons().back(), rang, attendu);
         }
     }
+    s.ferme();
 }
 
 // A batch right after a set is made: every record of the folder names it
