@@ -20,7 +20,8 @@ CString name_of_chosen_kind(const CString& path, const FileChoice& choice);
 // A save chooser (`choice.open` false): the user's choice in `chosen`, named
 // as a file of the kind chosen (name_of_chosen_kind); false when cancelled.
 // A file already at the name so made, which the chooser did not ask about,
-// is proposed there again for the user to confirm or change. A file chosen
+// is proposed there again for the user to confirm or change (the window
+// layer's chooser asks about that name itself, and gives it). A file chosen
 // this way (its replacement confirmed by the chooser) is the user's to
 // replace: a file kept from being written over since it could not be read
 // (protect_unread_file) is released.

@@ -4,6 +4,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_guard.h"
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/save_file_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -132,12 +134,18 @@ bool QtUiServices::choose_file(FileChoice& choice, std::vector<CString>& chosen)
         return false;
     QStringList filters;
     qt_file_filter(choice.filter, &filters);
-    QFileDialog dialog(owner(), to_qt(choice.title));
-    dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(choice.open ? (choice.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
-                                   : QFileDialog::AnyFile);
-    if (!choice.overwrite_prompt)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    std::unique_ptr<QFileDialog> chooser;
+    SaveFileDialog* save = nullptr;
+    if (choice.open) {
+        chooser = std::make_unique<QFileDialog>(owner(), to_qt(choice.title));
+        chooser->setAcceptMode(QFileDialog::AcceptOpen);
+        chooser->setFileMode(choice.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    } else {
+        auto saving = std::make_unique<SaveFileDialog>(owner(), choice, filters);
+        save = saving.get();
+        chooser = std::move(saving);
+    }
+    QFileDialog& dialog = *chooser;
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int index = choice.filter_index - 1;
@@ -159,8 +167,9 @@ bool QtUiServices::choose_file(FileChoice& choice, std::vector<CString>& chosen)
         dialog.selectFile(to_qt(choice.file_name));
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // A save names the file it writes, the file its question named.
     for (const QString& f : dialog.selectedFiles())
-        chosen.push_back(from_qt(f));
+        chosen.push_back(from_qt(save ? save->written(f) : f));
     if (chosen.empty())
         return false;
     choice.filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;

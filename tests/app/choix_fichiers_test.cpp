@@ -16,9 +16,12 @@
 #include "tests/support/files.h"
 #include "tests/support/photographies.h"
 #include "tests/support/window/real_file_chooser.h"
+#include "tests/support/window/show_watch.h"
 #include "tests/support/document_writers.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <cstdint>
 #include <cstring>
@@ -58,6 +61,14 @@ struct Programme {
         traite_evenements();
     }
     CMainWindow& cadre() { return *app->cadre_principal(); }
+    // Switched to the zones, whose rules this machine lacks.
+    void en_zones()
+    {
+        m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
+        ASSERT_TRUE(commande(ID_CHANGER_MODE));
+        traite_evenements();
+        ASSERT_FALSE(app->mode_compteur());
+    }
     bool commande(UINT id) { return execute_command(cadre(), id); }
     // A folder of the user's, with a copy of `fichier` in it.
     fs::path dossier_avec(const char* nom, const fs::path& fichier)
@@ -353,11 +364,89 @@ TEST(ChoixFichiers, EveryCounterExportWritesTheTypeChosenUnderItsExtension)
 TEST(ChoixFichiers, EveryZoneExportWritesTheTypeChosenUnderItsExtension)
 {
     Programme p;
-    p.m.hote.expect_box(IDS_REGLES_NON_INSTALLEES, IDOK);
-    ASSERT_TRUE(p.commande(ID_CHANGER_MODE));
-    traite_evenements();
-    ASSERT_FALSE(p.app->mode_compteur());
+    ASSERT_NO_FATAL_FAILURE(p.en_zones());
     verifie_routes_export(true, p.m.hote, *p.app, p.m.racine());
+}
+
+// The chooser's own question before a file is replaced names the file the
+// export writes, the name typed with the chosen type's extension: a file
+// under the name as typed is not asked about (it is not the one written);
+// the file written is, and No keeps it and writes nothing.
+TEST(ChoixFichiers, TheReplaceQuestionNamesTheFileWritten)
+{
+    Programme p;
+    ASSERT_NO_FATAL_FAILURE(p.en_zones());
+    struct Cas {
+        const char* nom;
+        const char* tape;
+        const char* type;
+        std::vector<const char*> presents;  // files already in the folder
+        const char* ecrit;                  // the file the export writes
+        const char* question;               // the file asked about, or none
+        QMessageBox::StandardButton reponse;
+    };
+    const Cas cas[] = {
+        {"a file under the name typed only", "x21.xlsx", "Comma", {"x21.xlsx"}, "x21.xlsx.csv", nullptr,
+         QMessageBox::NoButton},
+        {"the file written there too, replaced", "x21.xlsx", "Comma", {"x21.xlsx", "x21.xlsx.csv"}, "x21.xlsx.csv",
+         "x21.xlsx.csv", QMessageBox::Yes},
+        {"the file written there, kept", "x21.xlsx", "Comma", {"x21.xlsx.csv"}, "x21.xlsx.csv", "x21.xlsx.csv",
+         QMessageBox::No},
+        {"a name without extension", "x22", "Text", {"x22.txt"}, "x22.txt", "x22.txt", QMessageBox::Yes},
+    };
+    int n = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const fs::path dossier = p.m.racine() / "replace" / std::to_string(++n);
+        fs::create_directories(dossier);
+        for (const char* f : c.presents)
+            write_file(dossier / f, "kept");
+        std::vector<std::string> questions;
+        {
+            RealFileChooser choix(p.m.hote, [](const std::string& m) { ADD_FAILURE() << m; });
+            choix.expect([&](QFileDialog& d) {
+                ShowWatch reponse([](QDialog& b) { return qobject_cast<QMessageBox*>(&b) != nullptr; },
+                                  [&](QDialog& b) {
+                                      auto& boite = static_cast<QMessageBox&>(b);
+                                      questions.push_back(boite.text().toStdString());
+                                      boite.button(c.reponse == QMessageBox::NoButton ? QMessageBox::No : c.reponse)
+                                          ->click();
+                                  },
+                                  [](const std::string& m) { ADD_FAILURE() << m; });
+                type_name(qt_path(dossier / c.tape), c.type)(d);
+                // Kept: the user leaves the chooser.
+                if (d.isVisible())
+                    d.reject();
+            });
+            p.m.hote.expect_dialog(IDD_ERREUR_TABLEUR, [](CDialog& d) { press(d, IDOK); });
+            EXPECT_TRUE(p.commande(ID_EXPORTER_EXCEL));
+            EXPECT_TRUE(choix.done());
+        }
+        EXPECT_TRUE(p.m.hote.done());
+        if (c.question) {
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(questions[0].substr(0, questions[0].find('\n')), std::string(c.question) + " already exists.");
+        } else {
+            EXPECT_EQ(questions, std::vector<std::string>{});
+        }
+        const bool remplace = c.reponse != QMessageBox::No;
+        const std::string ecrit = read_file(dossier / c.ecrit);
+        if (remplace) {
+            EXPECT_EQ(ecrit.substr(0, std::strlen(k_csv)), k_csv);
+        } else {
+            EXPECT_EQ(ecrit, "kept");
+        }
+        // Nothing else is written, and the other files are as they were.
+        std::set<std::string> fichiers, attendus(c.presents.begin(), c.presents.end());
+        attendus.insert(c.ecrit);
+        for (const auto& f : fs::directory_iterator(dossier)) {
+            fichiers.insert(f.path().filename().string());
+            if (f.path().filename() != c.ecrit) {
+                EXPECT_EQ(read_file(f.path()), "kept") << f.path();
+            }
+        }
+        EXPECT_EQ(fichiers, attendus);
+    }
 }
 
 // The types a chooser offers read in the interface's language (English
