@@ -294,6 +294,21 @@ TEST(JeuDeLaFiche, EveryRouteToASetThenAnalyseOrABatchRecordsAndNamesThatSet)
              s.choisit(labo);
              du_labo(a);
          }},
+        {"a set made, then changed by its editor's Save",
+         [&](Scene& s, Attendu& a) {
+             const CString nom = nouveau(u"Fresh");
+             s.cree_par(IDC_NOUVEAU_PARAMETRE_ANTIBIO, nom);
+             ASSERT_TRUE(press(*s.reglages, IDC_CHANGE_ANTIBIOTIQUES));
+             traite_evenements();
+             CDialog* editeur = editeur_ouvert();
+             ASSERT_NE(editeur, nullptr);
+             ASSERT_TRUE(choisit_item(*editeur, IDC_ANTIBIOTIQUE_1 + 1, "AMP"));
+             ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+             traite_evenements();
+             ASSERT_EQ(editeur_ouvert(), nullptr);
+             a.jeu = nom.view();
+             a.places = {{u"VA", {12, 12}}, {u"AMP", {14, 17}}};
+         }},
         {"the lab's set renamed by its editor's Save",
          [&](Scene& s, Attendu& a) {
              s.choisit(labo);
