@@ -25,51 +25,12 @@
 #include <functional>
 #include <memory>
 
-struct FormulaireCompteur {
-    Machine m;
-    std::unique_ptr<CZentApp> app;
+// What a user does on a counter form, whichever program shows it: its
+// buttons, COUNT, a set made by the editor's wizard or changed by its editor.
+struct GestesCompteur {
     CCompteurDoc* doc = nullptr;
     CReglagesCompteurView* vue = nullptr;
 
-    std::filesystem::path session() const { return m.racine() / "plates.sca"; }
-    std::filesystem::path json() const { return m.racine() / "json"; }
-
-    // Started with each SAVE saving the session, its results files in json().
-    void demarre()
-    {
-        std::filesystem::create_directories(m.ini().parent_path());
-        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n"
-                            "Excel warning=0\n");
-        std::filesystem::create_directories(json());
-        std::filesystem::create_directories(m.racine() / "etc");
-        write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nJSONPath=" + json().string() + "/\n");
-        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
-        app = std::make_unique<CZentApp>(m.services());
-        ASSERT_TRUE(app->InitInstance());
-        suit_document();
-        ASSERT_NE(vue, nullptr);
-    }
-    void ferme()
-    {
-        if (!app)
-            return;
-        app->ferme_programme();
-        app->ExitInstance();
-        app.reset();
-    }
-    void suit_document()
-    {
-        doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
-        vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
-    }
-
-    // Session > Import image, answered with `image`.
-    void importe(const CString& image)
-    {
-        m.hote.expect_file({image});
-        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
-        ASSERT_FALSE(doc->image_comptee());
-    }
     // A click on a button of the form: it takes the focus, then acts.
     void clique(int id)
     {
@@ -81,34 +42,6 @@ struct FormulaireCompteur {
         clique(IDC_COMPTER);
         ASSERT_TRUE(doc->image_comptee());
     }
-    // SAVE; the first one names the session file. The route's record.
-    const CEchantillon_compteur& enregistre()
-    {
-        const int avant = doc->nombre_echantillons();
-        if (doc->GetPathName().IsEmpty())
-            m.hote.expect_file({from_fs_path(session())});
-        clique(IDC_ENREGISTRER_ECHANTILLON);
-        EXPECT_TRUE(m.hote.done());
-        EXPECT_EQ(doc->nombre_echantillons(), avant + 1);
-        return *doc->echantillons().back();
-    }
-    // Ctrl+Shift+F11 through the main window's keys, `image` naming the
-    // folder; `entre` before the end, where the batch asks the session's
-    // name as Save as does: its own file.
-    void lance_lot(const std::filesystem::path& image, const std::function<void()>& entre = {})
-    {
-        m.hote.expect_file({from_fs_path(image)});
-        if (entre)
-            entre();
-        m.hote.expect_file({from_fs_path(session())});
-        QMainWindow* fenetre = app->cadre_principal()->main_window();
-        fenetre->activateWindow();
-        QApplication::setActiveWindow(fenetre);
-        appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
-               Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_TRUE(m.hote.done());
-    }
-
     CDialog_parametre* editeur() { return dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert()); }
     // The editor's wizard: even plating in a 90 mm dish, "Dark colonies",
     // then Next until it saves.
@@ -150,5 +83,78 @@ struct FormulaireCompteur {
     void change_diametre(const char16_t* diametre)
     {
         change_dans_l_editeur([&](CDialog_parametre& e) { ASSERT_TRUE(type_into(e, IDC_DIAMETRE_BOITE, diametre)); });
+    }
+};
+
+// The form of the program started on its temporary machine.
+struct FormulaireCompteur : GestesCompteur {
+    Machine m;
+    std::unique_ptr<CZentApp> app;
+
+    std::filesystem::path session() const { return m.racine() / "plates.sca"; }
+    std::filesystem::path json() const { return m.racine() / "json"; }
+
+    // Started with each SAVE saving the session, its results files in json().
+    void demarre()
+    {
+        std::filesystem::create_directories(m.ini().parent_path());
+        write_file(m.ini(), "[ColonyCounter]\nAutomatic save option=1\nFreeFileName=1\nRecord image option=1\n"
+                            "Excel warning=0\n");
+        std::filesystem::create_directories(json());
+        std::filesystem::create_directories(m.racine() / "etc");
+        write_file(m.racine() / "etc/ZENT_VELMORANTICS.INI", "[ColonyCounter]\nJSONPath=" + json().string() + "/\n");
+        m.hote.expect_box(IDS_AUDIT_TRAIL_EFFACE, IDOK).expect_box(IDS_ASTUCE, IDOK);
+        app = std::make_unique<CZentApp>(m.services());
+        ASSERT_TRUE(app->InitInstance());
+        suit_document();
+        ASSERT_NE(vue, nullptr);
+    }
+    void ferme()
+    {
+        if (!app)
+            return;
+        app->ferme_programme();
+        app->ExitInstance();
+        app.reset();
+    }
+    void suit_document()
+    {
+        doc = dynamic_cast<CCompteurDoc*>(app->document_actif());
+        vue = doc ? dynamic_cast<CReglagesCompteurView*>(doc->vue_reglages()) : nullptr;
+    }
+
+    // Session > Import image, answered with `image`.
+    void importe(const CString& image)
+    {
+        m.hote.expect_file({image});
+        ASSERT_TRUE(execute_command(*app->cadre_principal(), ID_IMPORTER_IMAGE));
+        ASSERT_FALSE(doc->image_comptee());
+    }
+    // SAVE; the first one names the session file. The route's record.
+    const CEchantillon_compteur& enregistre()
+    {
+        const int avant = doc->nombre_echantillons();
+        if (doc->GetPathName().IsEmpty())
+            m.hote.expect_file({from_fs_path(session())});
+        clique(IDC_ENREGISTRER_ECHANTILLON);
+        EXPECT_TRUE(m.hote.done());
+        EXPECT_EQ(doc->nombre_echantillons(), avant + 1);
+        return *doc->echantillons().back();
+    }
+    // Ctrl+Shift+F11 through the main window's keys, `image` naming the
+    // folder; `entre` before the end, where the batch asks the session's
+    // name as Save as does: its own file.
+    void lance_lot(const std::filesystem::path& image, const std::function<void()>& entre = {})
+    {
+        m.hote.expect_file({from_fs_path(image)});
+        if (entre)
+            entre();
+        m.hote.expect_file({from_fs_path(session())});
+        QMainWindow* fenetre = app->cadre_principal()->main_window();
+        fenetre->activateWindow();
+        QApplication::setActiveWindow(fenetre);
+        appuie(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre, Qt::Key_F11,
+               Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(m.hote.done());
     }
 };
