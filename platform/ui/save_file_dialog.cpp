@@ -14,6 +14,9 @@ SaveFileDialog::SaveFileDialog(QWidget* parent, const FileChoice& choice, const 
     setFileMode(QFileDialog::AnyFile);
     // Qt would ask about the name as typed; accept() asks about the file written.
     setOption(QFileDialog::DontConfirmOverwrite);
+    // A desktop's own dialog would not call accept(), and so would replace a
+    // file without asking: this one is always Qt's.
+    setOption(QFileDialog::DontUseNativeDialog);
 }
 
 QString SaveFileDialog::written(const QString& typed) const
