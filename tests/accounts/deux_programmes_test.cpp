@@ -5,6 +5,7 @@
 // other program's.
 
 #include "accounts/commandes_comptes.h"
+#include "accounts/connexion_demarrage.h"
 #include "accounts/dialog_affichage_comptes.h"
 #include "accounts/dialog_connexion.h"
 #include "accounts/dialog_gestion_comptes.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -244,6 +246,81 @@ TEST_F(DeuxProgrammes, AConsoleOpenBeforeADemotionChangesNothing)
     EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_verrouille, 0);
     EXPECT_EQ(machine.entrees_audit(), avant);
     EXPECT_EQ(ici.etat.m_niveau_acces, NIVEAU_LECTEUR);
+}
+
+// This program at its start-up login, the login box open, while the other
+// program changes a policy: the attempts policy counts the next wrong
+// password here (3 attempts where it read "unlimited": the third locks),
+// and the password validity decides at the login whether bob, whose
+// password is 200 days old, must choose a new one.
+TEST_F(DeuxProgrammes, APolicyTheOtherProgramChangesDuringTheLoginAppliesToIt)
+{
+    const CString il_y_a_200_jours = date_utc_texte(machine.horloge.now() - std::chrono::hours(24 * 200));
+    const struct Cas {
+        const char* quoi;
+        const char16_t* cle;
+        int ici, ailleurs; // the policy's code read at the start, then written by the other program
+    } cas[] = {
+        {"attempts: unlimited, then 3", k_cle_nb_max_tentatives, 2, 0},
+        {"password validity: never, then 3 months", k_cle_delai_expiration, 3, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
+                                  {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE, il_y_a_200_jours.c_str()}});
+        Programme ici(machine);
+        const CString ini = ici.reglages.chemin_ini();
+        ASSERT_TRUE(ecrit_politique(c.cle, c.ici, ini));
+        const bool tentatives = c.cle == k_cle_nb_max_tentatives;
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+            autre_programme([&] { return ecrit_politique(c.cle, c.ailleurs, ini); });
+            if (!tentatives) {
+                connecte(d, false, u"Bob-pass-00001");
+                return;
+            }
+            for (int k = 0; k < 3; ++k)
+                connecte(d, false, u"wrong-password-1");
+            EXPECT_FALSE(d.ended());
+            close_window(d);
+        });
+        if (tentatives) {
+            host.expect_box(IDS_TENTATIVES_RESTANTES, IDOK).expect_box(IDS_TENTATIVES_RESTANTES, IDOK);
+            host.expect_dialog(IDD_VERROUILLAGE, [](CDialog& d) { close_window(d); });
+        } else {
+            host.expect_dialog(IDD_EXPIRATION_MOT_DE_PASSE, [](CDialog& d) { close_window(d); });
+        }
+        connexion_demarrage(ici.ctx);
+        EXPECT_TRUE(host.done());
+        EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_verrouille, tentatives ? 1 : 0);
+    }
+}
+
+// The account console opened here after the other program changed the
+// three policies shows them as the settings file holds them, not as this
+// program read them at its login.
+TEST_F(DeuxProgrammes, TheConsoleShowsThePoliciesTheOtherProgramSet)
+{
+    Programme ici(machine);
+    ici.reglages.definit_nom_utilisateur(u"admin");
+    ici.etat.m_niveau_acces = NIVEAU_ADMINISTRATEUR;
+    ici.etat.m_connexion_faite = true;
+    const CString ini = ici.reglages.chemin_ini();
+    ici.etat.m_politiques = lit_politiques(ini); // never, never, unlimited
+    autre_programme([&] {
+        return ecrit_politique(k_cle_delai_expiration, 1, ini) && ecrit_politique(k_cle_temps_inactivite, 0, ini) &&
+               ecrit_politique(k_cle_nb_max_tentatives, 1, ini);
+    });
+    ScriptedHost host(signale_echec);
+    host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(IDC_DELAI_EXPIRATION), CString(u"6 months"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_INACTIVITE), CString(u"15 minutes"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_TENTATIVES), CString(u"5 attempts"));
+        close_window(d);
+    });
+    CDialogAffichageComptesUtilisateurs dlg(ici.ctx);
+    dlg.DoModal();
+    EXPECT_TRUE(host.done());
 }
 
 // The logged-in user locked, then deleted by the other program: the rights
