@@ -323,6 +323,67 @@ TEST_F(DeuxProgrammes, TheConsoleShowsThePoliciesTheOtherProgramSet)
     EXPECT_TRUE(host.done());
 }
 
+// The account editor open here on a new account, or on the first
+// administrator, while the other program saves an account of the name
+// typed here (or its own first administrator): OK here is refused and
+// told, the store keeps the other program's account with its password, and
+// no line says this program created one.
+TEST_F(DeuxProgrammes, ANameTheOtherProgramCreatedMeanwhileIsRefusedHere)
+{
+    const struct Cas {
+        const char* quoi;
+        int mode;
+        const char16_t* nom_ailleurs; // the other program's account
+        CString refus;
+    } cas[] = {
+        {"a new account", MODE_NOUVEAU_COMPTE, u"newu", texte_nom_compte_pris(u"newu")},
+        {"the first administrator", MODE_PREMIER_ADMINISTRATEUR, u"chef", texte_premier_administrateur_pris()},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        if (c.mode == MODE_PREMIER_ADMINISTRATEUR)
+            machine.installe_store_integre();
+        else
+            machine.installe_admin_bob_mia();
+        const size_t comptes_avant = machine.relit_comptes().m_comptes.size();
+        Programme ici(machine);
+        ici.reglages.definit_nom_utilisateur(u"admin");
+        const std::vector<EntreeAudit> lignes_avant = machine.entrees_audit();
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [&](CDialog& d) {
+            autre_programme([&] {
+                CComptesUtilisateurs store(machine.chemin_comptes());
+                if (!store.charge_comptes_utilisateurs())
+                    return false;
+                CCompte_utilisateur compte;
+                compte.m_nom_utilisateur = c.nom_ailleurs;
+                compte.m_mot_de_passe = empreinte_mot_de_passe(c.nom_ailleurs, u"Theirs-pass-001");
+                compte.m_niveau_acces =
+                    c.mode == MODE_PREMIER_ADMINISTRATEUR ? NIVEAU_ADMINISTRATEUR : NIVEAU_ANALYSTE;
+                compte.m_date_mot_de_passe = date_utc_texte(machine.horloge.now());
+                store.m_comptes.push_back(compte);
+                store.m_nb_comptes = static_cast<int>(store.m_comptes.size());
+                return store.enregistre_comptes_utilisateurs();
+            });
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"newu"));
+            EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Mine-pass-0001"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, u"Mine-pass-0001"));
+            EXPECT_TRUE(press(d, IDOK));
+            if (!d.ended())
+                close_window(d);
+        });
+        host.expect_box_text(c.refus, IDOK);
+        CDialogGestionComptesUtilisateurs editeur(ici.ctx, c.mode, u"");
+        EXPECT_EQ(editeur.DoModal(), IDCANCEL);
+        EXPECT_TRUE(host.done());
+        const CComptesUtilisateurs store = machine.relit_comptes();
+        ASSERT_EQ(store.m_comptes.size(), comptes_avant + 1);
+        EXPECT_EQ(store.m_comptes.back().m_nom_utilisateur, CString(c.nom_ailleurs));
+        EXPECT_EQ(store.m_comptes.back().m_mot_de_passe, empreinte_mot_de_passe(c.nom_ailleurs, u"Theirs-pass-001"));
+        EXPECT_EQ(machine.entrees_audit(), lignes_avant);
+    }
+}
+
 // The logged-in user locked, then deleted by the other program: the rights
 // this program shows follow the store at the next look, and a login is asked.
 TEST_F(DeuxProgrammes, ALockedOrDeletedUserLosesEveryRightAtTheNextLook)
