@@ -588,9 +588,10 @@ const RouteEchantillon k_routes_echantillon[] = {
 
 // anna's account changed in another program, or the store made
 // unreadable, after her login: deleting or restoring a recorded sample
-// (from the list or its record dialog), or forcing a count, is refused by
-// the store as it is now, told, and leaves the sample and the trail as they
-// were. A locked or deleted account is asked to log in.
+// (from the list or its record dialog), forcing a count, or leaving a record
+// she edited in the record dialog for the next or the previous one, is
+// refused by the store as it is now, told, and leaves the samples and the
+// trail as they were. A locked or deleted account is asked to log in.
 TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
 {
     const ChangeMagasin changes[] = {
