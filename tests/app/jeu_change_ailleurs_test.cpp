@@ -359,3 +359,58 @@ TEST_F(JeuChangeAilleurs, ASetFileOfAnotherUsersBytesIsToldAndNeverRewritten)
         write_file(fichier, fichier_avant);
     }
 }
+
+// The counter's Duplicate opens the editor on a new set, "New setting 1";
+// the other program saves a set of that very name meanwhile. This
+// program's Save is refused and told: the file holds the other program's
+// set alone under that name, and no line says this program created one.
+TEST_F(JeuChangeAilleurs, ANameTheOtherProgramSavedMeanwhileIsRefusedHere)
+{
+    auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
+    ASSERT_NE(formulaire, nullptr);
+    const fs::path fichier = to_fs_path(chemin_parametres(app->reglages()));
+    const CString nom = u"New setting 1";
+    const CString modele = compteur->parametre()->m_nom;
+    const int leur_sensibilite = compteur->parametre()->m_sensibilite + 9;
+    const size_t lignes_avant = m.entrees().size();
+    const size_t boites_avant = m.hote.boxes.size();
+
+    ASSERT_TRUE(press(*formulaire, IDC_DUPLIQUER_PARAMETRE));
+    auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+    ASSERT_NE(editeur, nullptr);
+    ajoute_ailleurs<Cliste_parametre>(fichier, modele, nom,
+                                      [&](Cparametre& p) { p.m_sensibilite = leur_sensibilite; });
+    m.hote.expect_box(0, IDOK).expect_box(0, IDOK);
+    for (int page = 0; page < 8 && editeur_compteur_ouvert() == editeur; ++page) {
+        editeur->sur_enregistrer();
+        QApplication::processEvents();
+        if (m.hote.boxes.size() > boites_avant)
+            break;
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(m.hote.done());
+    bool dit = false;
+    for (size_t k = boites_avant; k < m.hote.boxes.size(); ++k)
+        dit = dit || m.hote.boxes[k].text.ToUtf8().find("another program has just saved a set of that name") !=
+                         std::string::npos;
+    EXPECT_TRUE(dit);
+    if (auto* ouvert = dynamic_cast<CDialog*>(editeur_compteur_ouvert()))
+        close_window(*ouvert);
+    QApplication::processEvents();
+
+    Cliste_parametre relue;
+    lit_jeux(fichier, relue);
+    int de_ce_nom = 0;
+    for (const auto& p : relue)
+        if (p->m_nom == nom) {
+            ++de_ce_nom;
+            EXPECT_EQ(p->m_sensibilite, leur_sensibilite);
+        }
+    EXPECT_EQ(de_ce_nom, 1);
+    EXPECT_FALSE(une_ligne_dit(depuis(m, lignes_avant), "Create new settings"));
+    // The program's list holds that name once, as the file does.
+    int dans_la_liste = 0;
+    for (const auto& p : liste_parametres_compteur())
+        dans_la_liste += p->m_nom == nom ? 1 : 0;
+    EXPECT_LE(dans_la_liste, 1);
+}
