@@ -46,6 +46,9 @@ void connexion_demarrage(ContexteComptes& ctx)
                 return;
             }
         }
+        // Read again: another program may have changed them while the login
+        // box was open.
+        etat.m_politiques = lit_politiques(reglages.chemin_ini());
         if (changement_mot_de_passe_du(ctx.utilisateur_courant(), etat.m_date_mot_de_passe,
                                        etat.m_politiques.m_delai_expiration_mdp, clock_service().now())) {
             CDialogExpirationMotDePasse dlg(ctx);

@@ -51,6 +51,9 @@ bool CDialogAffichageComptesUtilisateurs::OnInitDialog()
     ordonne_colonnes(m_liste, {3, 2, 1, 0});
     sur_clic(m_liste, [this](int rangee, int colonne) { sur_clic_liste(rangee, colonne); });
 
+    // As the settings file holds them now: another program may have changed
+    // them since the login.
+    m_ctx.etat.m_politiques = lit_politiques(m_ctx.reglages.chemin_ini(), m_ctx.etat.m_politiques);
     const PolitiquesComptes& p = m_ctx.etat.m_politiques;
     remplit_combo(item<CComboBox>(IDC_DELAI_EXPIRATION), {IDS_EXPIRATION_3_MOIS, IDS_EXPIRATION_6_MOIS, IDS_EXPIRATION_12_MOIS, IDS_EXPIRATION_JAMAIS}, p.m_delai_expiration_mdp);
     remplit_combo(item<CComboBox>(IDC_INACTIVITE), {IDS_INACTIVITE_15_MINUTES, IDS_INACTIVITE_30_MINUTES, IDS_INACTIVITE_1_HEURE, IDS_INACTIVITE_JAMAIS}, p.m_temps_inactivite);

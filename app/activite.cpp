@@ -7,6 +7,7 @@
 #include "app/zent_app.h"
 
 #include "platform/core/locale_info.h"
+#include "platform/core/profile.h"
 #include "platform/ui/qt_convert.h"
 #include "accounts/connexion_demarrage.h"
 #include "security/comptes/droits.h"
@@ -17,6 +18,14 @@
 #include <QKeyEvent>
 
 namespace {
+
+// The idle policy as the settings file holds it now (one look at the file's
+// status while it is unchanged): another program may have changed it since
+// the login. `code` when the file has none.
+int inactivite_actuelle(int code, const CString& ini)
+{
+    return GetPrivateProfileInt(k_section_politiques, k_cle_temps_inactivite, code, ini);
+}
 
 bool est_activite(QEvent::Type type)
 {
@@ -117,8 +126,11 @@ void CZentApp::activite()
     // choose from.
     if (m_nombre_comptes < 2 || !m_connexion_faite)
         return;
+    m_index_inactivite = inactivite_actuelle(m_index_inactivite, chemin_ini());
     if (const int periode = duree_inactivite_ms(m_index_inactivite))
         demarre_timer(TIMER_INACTIVITE, periode);
+    else
+        arrete_timer(TIMER_INACTIVITE);
 }
 
 void CZentApp::demarre_timer(UINT_PTR id, int periode_ms)
@@ -148,6 +160,17 @@ void CZentApp::temporisation(UINT_PTR id)
     if (id != TIMER_INACTIVITE)
         return;
     arrete_timer(TIMER_INACTIVITE);
+    // A period another program made longer since the timer started, or
+    // "never", is not over yet.
+    const int demarree = duree_inactivite_ms(m_index_inactivite);
+    m_index_inactivite = inactivite_actuelle(m_index_inactivite, chemin_ini());
+    const int periode = duree_inactivite_ms(m_index_inactivite);
+    if (periode == 0)
+        return;
+    if (demarree > 0 && periode > demarree) {
+        demarre_timer(TIMER_INACTIVITE, periode - demarree);
+        return;
+    }
     // With accounts and after the start-up login: trace, and the login again;
     // a cancelled login quits (quitte_application).
     expiration_session(m_contexte);

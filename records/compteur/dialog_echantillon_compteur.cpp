@@ -263,6 +263,7 @@ bool CDialog_echantillon_compteur::charge_echantillon(const CEchantillon_compteu
     const CSession_compteur* s = session();
     m_indice = s ? s->echantillons().indice(&enregistre) : -1;
     m_garde = false;
+    m_droit_au_chargement = droit_edition();
     m_largeur_enregistree = enregistre.m_largeur_image;
     m_copie = std::make_unique<CEchantillon_compteur>();
     m_echantillon = m_copie.get();
@@ -1250,7 +1251,10 @@ bool CDialog_echantillon_compteur::navigue(int touche)
         return true;
     }
     m_liste_classes.EndEdit(true);
-    if (droit_edition() && statut_modifiable(e.m_statut_revision) && !m_sans_historique) {
+    // Edits made while the right was there ask for it as the store gives it
+    // now (told when it is gone), never dropped untold.
+    if ((droit_edition() || m_droit_au_chargement) && statut_modifiable(e.m_statut_revision) &&
+        !m_sans_historique) {
         // Edits that cannot be traced keep the dialog on this record.
         if (!ajoute_historique(false, CString()))
             return true;

@@ -263,6 +263,9 @@ private:
     bool m_ouvert = false;
     // Set while validation moves on: the visit's history is written.
     bool m_sans_historique = false;
+    // The edit right when the record was loaded: its edits are then asked
+    // to be kept even once another program took the right away.
+    bool m_droit_au_chargement = false;
     std::unique_ptr<QObject> m_filtre;
     // The editor on the record's set and its link; the copy of the set
     // taken when the editor was opened or rebound.

@@ -78,9 +78,8 @@ int tentatives_avant_verrouillage(int code)
     }
 }
 
-PolitiquesComptes lit_politiques(const CString& chemin_ini)
+PolitiquesComptes lit_politiques(const CString& chemin_ini, const PolitiquesComptes& defaut)
 {
-    const PolitiquesComptes defaut;
     PolitiquesComptes p;
     p.m_delai_expiration_mdp =
         GetPrivateProfileInt(k_section_politiques, k_cle_delai_expiration, defaut.m_delai_expiration_mdp, chemin_ini);

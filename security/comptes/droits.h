@@ -53,8 +53,9 @@ extern const char16_t* const k_cle_delai_expiration;
 extern const char16_t* const k_cle_temps_inactivite;
 extern const char16_t* const k_cle_nb_max_tentatives;
 
-// The three codes from the settings file, each with its default when absent.
-PolitiquesComptes lit_politiques(const CString& chemin_ini);
+// The three codes from the settings file, each with its default when absent
+// (those of `defaut`, else the struct's).
+PolitiquesComptes lit_politiques(const CString& chemin_ini, const PolitiquesComptes& defaut = {});
 // Writes one policy key; false when the settings file could not be written.
 bool ecrit_politique(const char16_t* cle, int code, const CString& chemin_ini);
 

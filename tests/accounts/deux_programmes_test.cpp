@@ -5,6 +5,7 @@
 // other program's.
 
 #include "accounts/commandes_comptes.h"
+#include "accounts/connexion_demarrage.h"
 #include "accounts/dialog_affichage_comptes.h"
 #include "accounts/dialog_connexion.h"
 #include "accounts/dialog_gestion_comptes.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -244,6 +246,142 @@ TEST_F(DeuxProgrammes, AConsoleOpenBeforeADemotionChangesNothing)
     EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_verrouille, 0);
     EXPECT_EQ(machine.entrees_audit(), avant);
     EXPECT_EQ(ici.etat.m_niveau_acces, NIVEAU_LECTEUR);
+}
+
+// This program at its start-up login, the login box open, while the other
+// program changes a policy: the attempts policy counts the next wrong
+// password here (3 attempts where it read "unlimited": the third locks),
+// and the password validity decides at the login whether bob, whose
+// password is 200 days old, must choose a new one.
+TEST_F(DeuxProgrammes, APolicyTheOtherProgramChangesDuringTheLoginAppliesToIt)
+{
+    const CString il_y_a_200_jours = date_utc_texte(machine.horloge.now() - std::chrono::hours(24 * 200));
+    const struct Cas {
+        const char* quoi;
+        const char16_t* cle;
+        int ici, ailleurs; // the policy's code read at the start, then written by the other program
+    } cas[] = {
+        {"attempts: unlimited, then 3", k_cle_nb_max_tentatives, 2, 0},
+        {"password validity: never, then 3 months", k_cle_delai_expiration, 3, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        machine.installe_comptes({{u"admin", u"Admin-pass-2024", NIVEAU_ADMINISTRATEUR},
+                                  {u"bob", u"Bob-pass-00001", NIVEAU_ANALYSTE, il_y_a_200_jours.c_str()}});
+        Programme ici(machine);
+        const CString ini = ici.reglages.chemin_ini();
+        ASSERT_TRUE(ecrit_politique(c.cle, c.ici, ini));
+        const bool tentatives = c.cle == k_cle_nb_max_tentatives;
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
+            autre_programme([&] { return ecrit_politique(c.cle, c.ailleurs, ini); });
+            if (!tentatives) {
+                connecte(d, false, u"Bob-pass-00001");
+                return;
+            }
+            for (int k = 0; k < 3; ++k)
+                connecte(d, false, u"wrong-password-1");
+            EXPECT_FALSE(d.ended());
+            close_window(d);
+        });
+        if (tentatives) {
+            host.expect_box(IDS_TENTATIVES_RESTANTES, IDOK).expect_box(IDS_TENTATIVES_RESTANTES, IDOK);
+            host.expect_dialog(IDD_VERROUILLAGE, [](CDialog& d) { close_window(d); });
+        } else {
+            host.expect_dialog(IDD_EXPIRATION_MOT_DE_PASSE, [](CDialog& d) { close_window(d); });
+        }
+        connexion_demarrage(ici.ctx);
+        EXPECT_TRUE(host.done());
+        EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_verrouille, tentatives ? 1 : 0);
+    }
+}
+
+// The account console opened here after the other program changed the
+// three policies shows them as the settings file holds them, not as this
+// program read them at its login.
+TEST_F(DeuxProgrammes, TheConsoleShowsThePoliciesTheOtherProgramSet)
+{
+    Programme ici(machine);
+    ici.reglages.definit_nom_utilisateur(u"admin");
+    ici.etat.m_niveau_acces = NIVEAU_ADMINISTRATEUR;
+    ici.etat.m_connexion_faite = true;
+    const CString ini = ici.reglages.chemin_ini();
+    ici.etat.m_politiques = lit_politiques(ini); // never, never, unlimited
+    autre_programme([&] {
+        return ecrit_politique(k_cle_delai_expiration, 1, ini) && ecrit_politique(k_cle_temps_inactivite, 0, ini) &&
+               ecrit_politique(k_cle_nb_max_tentatives, 1, ini);
+    });
+    ScriptedHost host(signale_echec);
+    host.expect_dialog(CDialogAffichageComptesUtilisateurs::IDD, [](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(IDC_DELAI_EXPIRATION), CString(u"6 months"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_INACTIVITE), CString(u"15 minutes"));
+        EXPECT_EQ(d.GetDlgItemText(IDC_TENTATIVES), CString(u"5 attempts"));
+        close_window(d);
+    });
+    CDialogAffichageComptesUtilisateurs dlg(ici.ctx);
+    dlg.DoModal();
+    EXPECT_TRUE(host.done());
+}
+
+// The account editor open here on a new account, or on the first
+// administrator, while the other program saves an account of the name
+// typed here (or its own first administrator): OK here is refused and
+// told, the store keeps the other program's account with its password, and
+// no line says this program created one.
+TEST_F(DeuxProgrammes, ANameTheOtherProgramCreatedMeanwhileIsRefusedHere)
+{
+    const struct Cas {
+        const char* quoi;
+        int mode;
+        const char16_t* nom_ailleurs; // the other program's account
+        CString refus;
+    } cas[] = {
+        {"a new account", MODE_NOUVEAU_COMPTE, u"newu", texte_nom_compte_pris(u"newu")},
+        {"the first administrator", MODE_PREMIER_ADMINISTRATEUR, u"chef", texte_premier_administrateur_pris()},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        if (c.mode == MODE_PREMIER_ADMINISTRATEUR)
+            machine.installe_store_integre();
+        else
+            machine.installe_admin_bob_mia();
+        const size_t comptes_avant = machine.relit_comptes().m_comptes.size();
+        Programme ici(machine);
+        ici.reglages.definit_nom_utilisateur(u"admin");
+        const std::vector<EntreeAudit> lignes_avant = machine.entrees_audit();
+        ScriptedHost host(signale_echec);
+        host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [&](CDialog& d) {
+            autre_programme([&] {
+                CComptesUtilisateurs store(machine.chemin_comptes());
+                if (!store.charge_comptes_utilisateurs())
+                    return false;
+                CCompte_utilisateur compte;
+                compte.m_nom_utilisateur = c.nom_ailleurs;
+                compte.m_mot_de_passe = empreinte_mot_de_passe(c.nom_ailleurs, u"Theirs-pass-001");
+                compte.m_niveau_acces =
+                    c.mode == MODE_PREMIER_ADMINISTRATEUR ? NIVEAU_ADMINISTRATEUR : NIVEAU_ANALYSTE;
+                compte.m_date_mot_de_passe = date_utc_texte(machine.horloge.now());
+                store.m_comptes.push_back(compte);
+                store.m_nb_comptes = static_cast<int>(store.m_comptes.size());
+                return store.enregistre_comptes_utilisateurs();
+            });
+            EXPECT_TRUE(type_into(d, IDC_UTILISATEUR, u"newu"));
+            EXPECT_TRUE(type_into(d, IDC_MOT_DE_PASSE, u"Mine-pass-0001"));
+            EXPECT_TRUE(type_into(d, IDC_CONFIRMATION, u"Mine-pass-0001"));
+            EXPECT_TRUE(press(d, IDOK));
+            if (!d.ended())
+                close_window(d);
+        });
+        host.expect_box_text(c.refus, IDOK);
+        CDialogGestionComptesUtilisateurs editeur(ici.ctx, c.mode, u"");
+        EXPECT_EQ(editeur.DoModal(), IDCANCEL);
+        EXPECT_TRUE(host.done());
+        const CComptesUtilisateurs store = machine.relit_comptes();
+        ASSERT_EQ(store.m_comptes.size(), comptes_avant + 1);
+        EXPECT_EQ(store.m_comptes.back().m_nom_utilisateur, CString(c.nom_ailleurs));
+        EXPECT_EQ(store.m_comptes.back().m_mot_de_passe, empreinte_mot_de_passe(c.nom_ailleurs, u"Theirs-pass-001"));
+        EXPECT_EQ(machine.entrees_audit(), lignes_avant);
+    }
 }
 
 // The logged-in user locked, then deleted by the other program: the rights

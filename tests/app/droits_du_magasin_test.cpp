@@ -7,8 +7,10 @@
 
 #include "tests/app/clic_formulaire.h"
 #include "tests/app/programme_maximise.h"
+#include "tests/app/souris_canevas_antibio.h"
 
 #include "antibio/antibio_doc.h"
+#include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
 #include "counter/compteur_doc.h"
@@ -19,6 +21,7 @@
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "parameters/compteur/dialog_parametre.h"
+#include "records/antibio/dialog_echantillon_antibio.h"
 #include "security/comptes/droits_actuels.h"
 #include "tests/support/results_list.h"
 #include "tests/support/synthetic_plate.h"
@@ -313,29 +316,41 @@ struct RouteSignature {
     bool approbation;     // vera approves a review anna signed; else anna signs
 };
 
-// Counted, recorded as anna; for an approval, its review signed, the
-// session saved, vera logged in and the session opened. The session then
-// active.
-CCompteurDoc* echantillon_a_signer(Machine& m, CZentApp& app, bool approbation)
+// A small plate of a few colonies imported, counted and recorded in the
+// active session: what is counted does not matter here. Null when it could
+// not be had.
+CompteurImporte enregistre_plaque(Machine& m, CZentApp& app)
 {
-    // A small plate of a few colonies: what is counted does not matter here.
     synthetic::PlateSpec spec;
     spec.size = 320;
     spec.random.count = 12;
     const fs::path photo = m.racine() / "plaque.png";
-    if (synthetic::make_plate(spec).image.enregistre_image(from_fs_path(photo), FORMAT_IMAGE_PNG) <= 0)
-        return nullptr;
     CompteurImporte importe;
+    if (!fs::exists(photo) &&
+        synthetic::make_plate(spec).image.enregistre_image(from_fs_path(photo), FORMAT_IMAGE_PNG) <= 0)
+        return importe;
     importe.doc = dynamic_cast<CCompteurDoc*>(app.document_actif());
     importe.vue = importe.doc ? dynamic_cast<CReglagesCompteurView*>(importe.doc->vue_reglages()) : nullptr;
     if (!importe.vue)
-        return nullptr;
+        return {};
+    const int avant = importe.doc->nombre_echantillons();
     m.hote.expect_file({from_fs_path(photo)});
     EXPECT_TRUE(execute_command(*app.cadre_principal(), ID_IMPORTER_IMAGE));
     clique(*importe.vue, IDC_COMPTER);
     clique(*importe.vue, IDC_ENREGISTRER_ECHANTILLON);
     EXPECT_TRUE(m.hote.done());
-    EXPECT_EQ(importe.doc->nombre_echantillons(), 1);
+    EXPECT_EQ(importe.doc->nombre_echantillons(), avant + 1);
+    return importe;
+}
+
+// Counted, recorded as anna; for an approval, its review signed, the
+// session saved, vera logged in and the session opened. The session then
+// active.
+CCompteurDoc* echantillon_a_signer(Machine& m, CZentApp& app, bool approbation)
+{
+    const CompteurImporte importe = enregistre_plaque(m, app);
+    if (!importe.doc)
+        return nullptr;
     if (approbation) {
         CRapportCompteurView* liste = CRapportCompteurView::de_document(importe.doc);
         liste->resultats().arbre()->topLevelItem(0)->setSelected(true);
@@ -469,6 +484,8 @@ struct RouteEchantillon {
     // silently: refused without a box when the store says the right is gone
     // (and a locked or deleted account asked to log in).
     bool muet_si_droit_lu;
+    // A second sample recorded first, for the record dialog to move to.
+    bool deux_echantillons;
     // Makes the change; `change_magasin` runs where another program acts
     // (before, or while a menu or the record dialog is open); the boxes are
     // expected by `attend_refus` just before the click that is refused.
@@ -495,15 +512,30 @@ void dans_la_fiche(Machine& m, CCompteurDoc& doc, const std::function<void(CDial
     double_click_row(*liste_de(doc).arbre(), 0);
 }
 
+// A comment typed in the open record dialog, the store changed, then the
+// record left by `touche` (the next or the previous one): the edit is not
+// kept, and the dialog stays on its record.
+void tape_puis_quitte(CDialog& d, CCompteurDoc& doc, int touche, const std::function<void()>& change,
+                      const std::function<void()>& attend)
+{
+    const CString numero = d.GetDlgItemText(IDC_EC_NUMERO);
+    EXPECT_TRUE(type_into(d, IDC_EC_COMMENTAIRE, u"two colonies merged at the edge"));
+    change();
+    attend();
+    QTest::keyClick(d.control(IDC_EC_NUMERO), static_cast<Qt::Key>(touche));
+    EXPECT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), numero);
+    EXPECT_EQ(doc.echantillons().size(), 2u);
+}
+
 const RouteEchantillon k_routes_echantillon[] = {
-    {"list: row menu Delete", false, false,
+    {"list: row menu Delete", false, false, false,
      [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
         const std::function<void()>& attend) {
          m.hote.expect_menu(ID_SUPPRIMER_ECHANTILLON, change);
          attend();
          right_click_row(*liste_de(doc).arbre(), 0);
      }},
-    {"list: Delete key", false, true,
+    {"list: Delete key", false, true, false,
      [](Machine&, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
         const std::function<void()>& attend) {
          selectionne_premier(doc);
@@ -511,14 +543,14 @@ const RouteEchantillon k_routes_echantillon[] = {
          attend();
          QTest::keyClick(liste_de(doc).arbre(), Qt::Key_Delete);
      }},
-    {"list: row menu Restore", true, false,
+    {"list: row menu Restore", true, false, false,
      [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
         const std::function<void()>& attend) {
          m.hote.expect_menu(ID_RESTAURER_ECHANTILLON, change);
          attend();
          right_click_row(*liste_de(doc).arbre(), 0);
      }},
-    {"record dialog: RESTORE", true, false,
+    {"record dialog: RESTORE", true, false, false,
      [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
         const std::function<void()>& attend) {
          dans_la_fiche(m, doc, [&](CDialog& d) {
@@ -528,7 +560,7 @@ const RouteEchantillon k_routes_echantillon[] = {
              EXPECT_TRUE(press(d, IDC_EC_RESTAURE));
          });
      }},
-    {"Force count", false, true,
+    {"Force count", false, true, false,
      [](Machine&, CCompteurDoc&, CZentApp& app, const std::function<void()>& change,
         const std::function<void()>& attend) {
          change();
@@ -536,15 +568,30 @@ const RouteEchantillon k_routes_echantillon[] = {
          // (Its button may already be greyed by the store's rights.)
          (void)execute_command(*app.cadre_principal(), ID_FORCER_COMPTE);
      }},
+    {"record dialog: comment typed, Down to the next record", false, false, true,
+     [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
+        const std::function<void()>& attend) {
+         dans_la_fiche(m, doc, [&](CDialog& d) { tape_puis_quitte(d, doc, Qt::Key_Down, change, attend); });
+     }},
+    {"record dialog: Down, comment typed, Up to the previous record", false, false, true,
+     [](Machine& m, CCompteurDoc& doc, CZentApp&, const std::function<void()>& change,
+        const std::function<void()>& attend) {
+         dans_la_fiche(m, doc, [&](CDialog& d) {
+             QTest::keyClick(d.control(IDC_EC_NUMERO), Qt::Key_Down);
+             ASSERT_EQ(d.GetDlgItemText(IDC_EC_NUMERO), doc.echantillons()[1]->m_numero);
+             tape_puis_quitte(d, doc, Qt::Key_Up, change, attend);
+         });
+     }},
 };
 
 } // namespace
 
 // anna's account changed in another program, or the store made
 // unreadable, after her login: deleting or restoring a recorded sample
-// (from the list or its record dialog), or forcing a count, is refused by
-// the store as it is now, told, and leaves the sample and the trail as they
-// were. A locked or deleted account is asked to log in.
+// (from the list or its record dialog), forcing a count, or leaving a record
+// she edited in the record dialog for the next or the previous one, is
+// refused by the store as it is now, told, and leaves the samples and the
+// trail as they were. A locked or deleted account is asked to log in.
 TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
 {
     const ChangeMagasin changes[] = {
@@ -560,13 +607,18 @@ TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
             std::unique_ptr<CZentApp> app;
             CCompteurDoc* doc = session_d_anna(m, app, false);
             ASSERT_NE(doc, nullptr);
+            if (r.deux_echantillons) {
+                ASSERT_EQ(enregistre_plaque(m, *app).doc, doc);
+            }
             if (r.supprime_avant) {
                 selectionne_premier(*doc);
                 QTest::keyClick(liste_de(*doc).arbre(), Qt::Key_Delete);
                 ASSERT_TRUE(doc->echantillons().front()->m_supprime);
             }
             ASSERT_TRUE(m.hote.done());
-            const CEchantillon_compteur avant = *doc->echantillons().front();
+            std::vector<CEchantillon_compteur> avant;
+            for (const auto& e : doc->echantillons())
+                avant.push_back(*e);
             const int nombre_avant = doc->nombre_echantillons();
             const std::vector<std::string> trail_avant = m.entrees();
 
@@ -585,15 +637,19 @@ TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
             QApplication::processEvents();
             EXPECT_TRUE(m.hote.done());
 
-            // Nothing changed: the sample as it was, no line but the new
-            // login's.
-            EXPECT_EQ(doc->nombre_echantillons(), nombre_avant);
-            const CEchantillon_compteur& apres = *doc->echantillons().front();
-            EXPECT_EQ(apres.m_supprime, avant.m_supprime);
-            EXPECT_EQ(apres.m_numero, avant.m_numero);
-            EXPECT_EQ(apres.m_commentaire, avant.m_commentaire);
-            EXPECT_EQ(apres.m_historique.size(), avant.m_historique.size());
-            EXPECT_EQ(apres.m_nombre_modifications, avant.m_nombre_modifications);
+            // Nothing changed: the samples as they were, no line but the
+            // new login's.
+            ASSERT_EQ(doc->nombre_echantillons(), nombre_avant);
+            for (size_t k = 0; k < avant.size(); ++k) {
+                const CEchantillon_compteur& apres = *doc->echantillons()[k];
+                EXPECT_EQ(apres.m_supprime, avant[k].m_supprime) << k;
+                EXPECT_EQ(apres.m_numero, avant[k].m_numero) << k;
+                EXPECT_EQ(apres.m_commentaire, avant[k].m_commentaire) << k;
+                EXPECT_EQ(apres.m_historique.size(), avant[k].m_historique.size()) << k;
+                EXPECT_EQ(apres.m_nombre_modifications, avant[k].m_nombre_modifications) << k;
+                EXPECT_EQ(apres.m_statut_revision, avant[k].m_statut_revision) << k;
+                EXPECT_TRUE(apres.est_egal(avant[k]) && avant[k].est_egal(apres)) << k;
+            }
             const std::vector<std::string> trail = m.entrees();
             EXPECT_EQ(trail.size(), trail_avant.size() + (c.connexion ? 1u : 0u));
             if (trail.size() >= trail_avant.size()) {
@@ -606,11 +662,25 @@ TEST(DroitsDuMagasin, SampleEditsFollowTheStoreAsItIsNow)
         }
 }
 
-// The zones' results list and record dialog ask the store as the
+namespace {
+
+// A change of a zone sample under review, by anna.
+enum class GesteZone {
+    supprime,          // the row menu's Delete
+    restaure,          // the row menu's Restore, of a sample deleted first
+    commentaire_fiche, // a comment typed in the record dialog, then Save
+    anneau_canevas,    // a ring dragged on the session's canvas
+    anneau_fiche,      // a ring dragged on the record dialog's canvas, then Save
+};
+
+} // namespace
+
+// The zones' results list, record dialog and canvas ask the store as the
 // counter's do: the row menu's Delete and Restore, chosen while another
-// program changes anna's account (or the store), and a comment typed in the
-// record dialog then saved, are refused and told; the sample and the trail
-// stay as they were.
+// program changes anna's account (or the store), a comment typed or a ring
+// dragged in the record dialog then saved, and a ring dragged on the
+// session's canvas while the store changes, are refused and told; the
+// sample, the canvas and the trail stay as they were.
 TEST(DroitsDuMagasin, ZoneSampleEditsFollowTheStoreAsItIsNow)
 {
     const fs::path box8 = fs::path(ZENT_TESTDATA_DIR) / "antibiograms" / "box-8.jpg";
@@ -622,11 +692,19 @@ TEST(DroitsDuMagasin, ZoneSampleEditsFollowTheStoreAsItIsNow)
         {"account deleted", compte_supprime, 0, true},
         {"store replaced by other bytes", magasin_octets_au_hasard, IDS_COMPTES_NON_RELUS, false},
     };
+    const struct {
+        const char* quoi;
+        GesteZone geste;
+    } routes[] = {
+        {"row menu Delete", GesteZone::supprime},
+        {"row menu Restore", GesteZone::restaure},
+        {"record dialog: comment typed, Save", GesteZone::commentaire_fiche},
+        {"canvas: ring dragged while the store changes", GesteZone::anneau_canevas},
+        {"record dialog: ring dragged, Save", GesteZone::anneau_fiche},
+    };
     for (const ChangeMagasin& c : changes)
-        for (const char* route : {"row menu Delete", "row menu Restore", "record dialog: comment typed, Save"}) {
-            SCOPED_TRACE(std::string(c.quoi) + ", " + route);
-            const bool restaure = std::string(route) == "row menu Restore";
-            const bool fiche = std::string(route).starts_with("record dialog");
+        for (const auto& route : routes) {
+            SCOPED_TRACE(std::string(c.quoi) + ", " + route.quoi);
             ProgrammePaul p(k_analyste_anna);
             ASSERT_NE(p.vue, nullptr);
             CAntibioDoc* zone = passe_en_zones(p.m, *p.app);
@@ -639,7 +717,7 @@ TEST(DroitsDuMagasin, ZoneSampleEditsFollowTheStoreAsItIsNow)
             ASSERT_EQ(zone->echantillons().size(), 1u);
             QTreeWidget* arbre = CRapportAntibioView::de_document(zone)->resultats().arbre();
             ASSERT_NE(arbre, nullptr);
-            if (restaure) {
+            if (route.geste == GesteZone::restaure) {
                 p.m.hote.expect_menu(ID_SUPPRIMER_ECHANTILLON_ANTIBIO);
                 right_click_row(*arbre, 0);
                 ASSERT_TRUE(zone->echantillons().front()->m_supprime);
@@ -647,6 +725,9 @@ TEST(DroitsDuMagasin, ZoneSampleEditsFollowTheStoreAsItIsNow)
             ASSERT_TRUE(p.m.hote.done());
             const CEchantillon_antibio avant = *zone->echantillons().front();
             const std::vector<std::string> trail_avant = p.m.entrees();
+            CImageAntibioWnd& canevas = zone->vue_image()->fenetre();
+            const SourisCanevasAntibio souris{canevas};
+            const int anneau = souris.anneau_saisissable();
 
             const auto attend_refus = [&] {
                 if (c.boite)
@@ -657,29 +738,62 @@ TEST(DroitsDuMagasin, ZoneSampleEditsFollowTheStoreAsItIsNow)
                 if (c.connexion)
                     p.m.hote.expect_dialog(IDD_CONNEXION, connexion(k_responsable_paul));
             };
-            if (fiche) {
+            const auto change_magasin = [&] { c.fait(p.m, k_analyste_anna.nom); };
+            switch (route.geste) {
+            case GesteZone::supprime:
+            case GesteZone::restaure:
+                p.m.hote.expect_menu(route.geste == GesteZone::restaure ? ID_RESTAURER_ECHANTILLON_ANTIBIO
+                                                                        : ID_SUPPRIMER_ECHANTILLON_ANTIBIO,
+                                     change_magasin);
+                attend_refus();
+                right_click_row(*arbre, 0);
+                break;
+            case GesteZone::commentaire_fiche:
+            case GesteZone::anneau_fiche:
                 p.m.hote.expect_dialog(IDD_ECHANTILLON_ANTIBIO, [&](CDialog& d) {
-                    EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"zone edge blurred"));
-                    c.fait(p.m, k_analyste_anna.nom);
+                    if (route.geste == GesteZone::commentaire_fiche) {
+                        EXPECT_TRUE(type_into(d, IDC_FA_COMMENTAIRE, u"zone edge blurred"));
+                    } else {
+                        auto& fiche = dynamic_cast<CDialog_echantillon_antibio&>(d);
+                        auto& canevas_fiche = dynamic_cast<CImageAntibioWnd&>(fiche.m_fenetre_image);
+                        const SourisCanevasAntibio dans_la_fiche{canevas_fiche};
+                        const int i = dans_la_fiche.anneau_saisissable();
+                        EXPECT_GE(i, 0);
+                        const double rayon = canevas_fiche.m_disques[std::max(i, 0)].rayon_zone;
+                        if (i >= 0)
+                            dans_la_fiche.tire_anneau(i, 1.25);
+                        EXPECT_GT(canevas_fiche.m_disques[std::max(i, 0)].rayon_zone, rayon) << "the drag took";
+                    }
+                    change_magasin();
                     attend_refus();
                     EXPECT_TRUE(press(d, IDOK));
                     close_window(d);
                 });
                 double_click_row(*arbre, 0);
-            } else {
-                p.m.hote.expect_menu(restaure ? ID_RESTAURER_ECHANTILLON_ANTIBIO : ID_SUPPRIMER_ECHANTILLON_ANTIBIO,
-                                     [&] { c.fait(p.m, k_analyste_anna.nom); });
-                attend_refus();
-                right_click_row(*arbre, 0);
+                break;
+            case GesteZone::anneau_canevas:
+                ASSERT_GE(anneau, 0);
+                // Pressed and moved while the right was there; the other
+                // program acts before the button is let go.
+                souris.tire_anneau(anneau, 1.25, [&] {
+                    change_magasin();
+                    attend_refus();
+                });
+                break;
             }
             QApplication::processEvents();
             EXPECT_TRUE(p.m.hote.done());
 
             const CEchantillon_antibio& apres = *zone->echantillons().front();
+            EXPECT_TRUE(apres.est_egal(avant) && avant.est_egal(apres));
             EXPECT_EQ(apres.m_supprime, avant.m_supprime);
             EXPECT_EQ(apres.m_numero, avant.m_numero);
             EXPECT_EQ(apres.m_commentaire, avant.m_commentaire);
             EXPECT_EQ(apres.m_historique.size(), avant.m_historique.size());
+            // The canvas shows the record's rings again.
+            if (route.geste == GesteZone::anneau_canevas) {
+                EXPECT_EQ(canevas.m_disques[anneau].rayon_zone, avant.m_disques[anneau].rayon_zone);
+            }
             const std::vector<std::string> trail = p.m.entrees();
             EXPECT_EQ(trail.size(), trail_avant.size() + (c.connexion ? 1u : 0u));
             if (trail.size() >= trail_avant.size()) {

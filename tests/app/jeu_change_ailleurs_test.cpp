@@ -28,6 +28,9 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -245,4 +248,169 @@ TEST_F(JeuChangeAilleurs, AFormFieldTheOtherProgramChangedTooIsAsked)
             // The program's set is the file's.
             EXPECT_EQ(r.valeur(*compteur->parametre()), r.valeur(dans_le_fichier));
         }
+}
+
+// Another user left bytes of their own where the set file stands (a file
+// that is no set list, of either mode). This program's next change of the
+// shown set, from the counter's form, the counter's editor or the zones'
+// editor, is told, refused and traced nowhere: the file keeps those bytes,
+// and the program's set stays as it was.
+TEST_F(JeuChangeAilleurs, ASetFileOfAnotherUsersBytesIsToldAndNeverRewritten)
+{
+    auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
+    ASSERT_NE(formulaire, nullptr);
+    // The zone mode, once the counter's rows are done.
+    CAntibioDoc* zones = nullptr;
+    struct Route {
+        const char* quoi;
+        bool zones;
+        // The boxes the refusal shows: the file's own, and the editor's
+        // note that its changes were not kept.
+        int boites;
+        // The change, its Save pressed; `remplace` puts the other user's
+        // bytes in place (after the editor opened).
+        std::function<void(const std::function<void()>& remplace)> change;
+    };
+    const Route routes[] = {
+        {"counter form: debris size +", false, 1,
+         [&](const std::function<void()>& remplace) {
+             remplace();
+             clique(*formulaire, IDC_DEBRIS_PLUS);
+         }},
+        {"counter editor: medium picked, Save", false, 2,
+         [&](const std::function<void()>& remplace) {
+             ASSERT_TRUE(press(*formulaire, IDC_CHANGER_MILIEU));
+             auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+             ASSERT_NE(editeur, nullptr);
+             remplace();
+             const bool pca = compteur->parametre()->m_milieu == MILIEU_PCA_TSA;
+             ASSERT_TRUE(press(*editeur, pca ? IDC_MILIEU_PCA_FOND_BLANC : IDC_MILIEU_PCA));
+             ASSERT_TRUE(press(*editeur, IDOK));
+             QApplication::processEvents();
+         }},
+        {"zones editor: agar picked, Save", true, 2,
+         [&](const std::function<void()>& remplace) {
+             CReglagesAntibioView* vue = vue_zones(*zones);
+             ASSERT_NE(vue, nullptr);
+             ASSERT_TRUE(press(*vue, IDC_CHANGE_MILIEU));
+             NotificationsAntibio* n = notifications_antibio();
+             auto* editeur = n ? dynamic_cast<CDialog_parametre_antibio*>(n->editeur()) : nullptr;
+             ASSERT_NE(editeur, nullptr);
+             remplace();
+             ASSERT_TRUE(
+                 press(*editeur, zones->parametre()->m_gelose != 2 ? IDC_GELOSE_SANG : IDC_GELOSE_MUELLER_HINTON));
+             ASSERT_TRUE(press(*editeur, IDC_ENREGISTRER_ANTIBIO));
+             QApplication::processEvents();
+         }},
+    };
+    std::mt19937 hasard(23);
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.quoi);
+        if (r.zones && !zones) {
+            zones = passe_en_zones(m, *app);
+            ASSERT_NE(zones, nullptr);
+        }
+        const fs::path fichier = to_fs_path(r.zones ? chemin_parametres_antibio(app->reglages())
+                                                    : chemin_parametres(app->reglages()));
+        ASSERT_TRUE(fs::exists(fichier));
+        std::string octets(3000, '\0');
+        for (char& c : octets)
+            c = static_cast<char>(hasard());
+        // The shown set of the mode's session (the counter's is closed once
+        // the zones' opens).
+        const std::optional<Cparametre> compteur_avant =
+            r.zones ? std::nullopt : std::optional<Cparametre>(*compteur->parametre());
+        const std::optional<Cparametre_antibio> zones_avant =
+            r.zones ? std::optional<Cparametre_antibio>(*zones->parametre()) : std::nullopt;
+        const std::string fichier_avant = read_file(fichier);
+        const size_t lignes_avant = m.entrees().size();
+
+        const size_t boites_avant = m.hote.boxes.size();
+        for (int k = 0; k < r.boites; ++k)
+            m.hote.expect_box(0, IDOK);
+        r.change([&] { write_file(fichier, octets); });
+        QApplication::processEvents();
+        EXPECT_TRUE(m.hote.done());
+        // One of them names the file and why it is left as it is.
+        bool dit = false;
+        for (size_t k = boites_avant; k < m.hote.boxes.size(); ++k) {
+            const std::string texte = m.hote.boxes[k].text.ToUtf8();
+            dit = dit || (texte.find(fichier.filename().string()) != std::string::npos &&
+                          texte.find("cannot be read as ZENT writes it") != std::string::npos);
+        }
+        EXPECT_TRUE(dit);
+
+        EXPECT_EQ(read_file(fichier), octets);
+        EXPECT_EQ(m.entrees().size(), lignes_avant);
+        if (compteur_avant) {
+            EXPECT_TRUE(compteur->parametre()->est_egal(*compteur_avant));
+        }
+        if (zones_avant) {
+            EXPECT_TRUE(zones->parametre()->est_egal(*zones_avant));
+        }
+        // An editor the refusal left open is closed without saving.
+        if (auto* editeur = dynamic_cast<CDialog*>(editeur_compteur_ouvert()))
+            close_window(*editeur);
+        if (NotificationsAntibio* n = notifications_antibio(); n && n->editeur())
+            if (auto* editeur = dynamic_cast<CDialog*>(n->editeur()))
+                close_window(*editeur);
+        QApplication::processEvents();
+        // The other user's file taken away, the set file as it was put back.
+        write_file(fichier, fichier_avant);
+    }
+}
+
+// The counter's Duplicate opens the editor on a new set, "New setting 1";
+// the other program saves a set of that very name meanwhile. This
+// program's Save is refused and told: the file holds the other program's
+// set alone under that name, and no line says this program created one.
+TEST_F(JeuChangeAilleurs, ANameTheOtherProgramSavedMeanwhileIsRefusedHere)
+{
+    auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
+    ASSERT_NE(formulaire, nullptr);
+    const fs::path fichier = to_fs_path(chemin_parametres(app->reglages()));
+    const CString nom = u"New setting 1";
+    const CString modele = compteur->parametre()->m_nom;
+    const int leur_sensibilite = compteur->parametre()->m_sensibilite + 9;
+    const size_t lignes_avant = m.entrees().size();
+    const size_t boites_avant = m.hote.boxes.size();
+
+    ASSERT_TRUE(press(*formulaire, IDC_DUPLIQUER_PARAMETRE));
+    auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
+    ASSERT_NE(editeur, nullptr);
+    ajoute_ailleurs<Cliste_parametre>(fichier, modele, nom,
+                                      [&](Cparametre& p) { p.m_sensibilite = leur_sensibilite; });
+    m.hote.expect_box(0, IDOK).expect_box(0, IDOK);
+    for (int page = 0; page < 8 && editeur_compteur_ouvert() == editeur; ++page) {
+        editeur->sur_enregistrer();
+        QApplication::processEvents();
+        if (m.hote.boxes.size() > boites_avant)
+            break;
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(m.hote.done());
+    bool dit = false;
+    for (size_t k = boites_avant; k < m.hote.boxes.size(); ++k)
+        dit = dit || m.hote.boxes[k].text.ToUtf8().find("another program has just saved a set of that name") !=
+                         std::string::npos;
+    EXPECT_TRUE(dit);
+    if (auto* ouvert = dynamic_cast<CDialog*>(editeur_compteur_ouvert()))
+        close_window(*ouvert);
+    QApplication::processEvents();
+
+    Cliste_parametre relue;
+    lit_jeux(fichier, relue);
+    int de_ce_nom = 0;
+    for (const auto& p : relue)
+        if (p->m_nom == nom) {
+            ++de_ce_nom;
+            EXPECT_EQ(p->m_sensibilite, leur_sensibilite);
+        }
+    EXPECT_EQ(de_ce_nom, 1);
+    EXPECT_FALSE(une_ligne_dit(depuis(m, lignes_avant), "Create new settings"));
+    // The program's list holds that name once, as the file does.
+    int dans_la_liste = 0;
+    for (const auto& p : liste_parametres_compteur())
+        dans_la_liste += p->m_nom == nom ? 1 : 0;
+    EXPECT_LE(dans_la_liste, 1);
 }

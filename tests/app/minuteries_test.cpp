@@ -5,12 +5,16 @@
 
 #include "app/main_window.h"
 #include "resource_ids.h"
+#include "security/comptes/droits.h"
 
 #include <QMainWindow>
 #include <QApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -167,5 +171,61 @@ TEST(Inactivite, ExpiryDoesNothingWithoutTwoAccountsOrBeforeTheLogin)
         EXPECT_EQ(app.nom_utilisateur(), CString(u"anna"));
         app.ferme_programme();
         app.ExitInstance();
+    }
+}
+
+namespace {
+
+// Another program on the machine folder, in a process of its own, sets the
+// idle policy `index` in the shared settings file.
+void autre_programme_ecrit_inactivite(const Session& s, int index)
+{
+    const CString ini = s.app->chemin_ini();
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0)
+        ::_exit(ecrit_politique(k_cle_temps_inactivite, index, ini) ? 0 : 1);
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+}
+
+} // namespace
+
+// The idle policy another program sets while this one runs applies here at
+// the next key or mouse move, or when the period started before it ends: a
+// period set where there was none starts; "never" set during a period
+// leaves it without a login; a longer period set during one runs to its
+// new end.
+TEST(Inactivite, APolicyAnotherProgramSetsAppliesAtTheNextActivityOrExpiry)
+{
+    struct Cas {
+        const char* quoi;
+        int ici, ailleurs;
+        bool geste_apres; // the user's move after the other program's change (else before it)
+        std::int64_t jusqu_a_la_connexion_ms; // from the last move; 0: never
+    };
+    for (const Cas& c : {Cas{"never, then 15 minutes", 3, 0, true, 900000},
+                         Cas{"15 minutes, then never", 0, 3, false, 0},
+                         Cas{"15 minutes, then 1 hour", 0, 2, false, 3600000}}) {
+        SCOPED_TRACE(c.quoi);
+        Session s(c.ici);
+        if (!c.geste_apres)
+            geste(s.fenetre(), Geste::touche);
+        ASSERT_NO_FATAL_FAILURE(autre_programme_ecrit_inactivite(s, c.ailleurs));
+        if (c.geste_apres)
+            geste(s.fenetre(), Geste::souris);
+        if (c.jusqu_a_la_connexion_ms == 0) {
+            s.machine.minuteries.advance(24LL * 3600 * 1000);
+            EXPECT_EQ(s.connexions(), 1);
+            EXPECT_FALSE(s.machine.minuteries.running(TIMER_INACTIVITE));
+            continue;
+        }
+        s.machine.minuteries.advance(c.jusqu_a_la_connexion_ms - 1);
+        EXPECT_EQ(s.connexions(), 1);
+        s.machine.hote.expect_dialog(IDD_CONNEXION, connexion(k_analyste_anna));
+        s.machine.minuteries.advance(1);
+        EXPECT_EQ(s.connexions(), 2);
+        EXPECT_TRUE(s.machine.hote.done());
     }
 }

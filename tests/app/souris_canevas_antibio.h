@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 struct SourisCanevasAntibio {
@@ -29,8 +30,9 @@ struct SourisCanevasAntibio {
         traite_evenements();
     }
     // The ring of disc `i` dragged outward to `facteur` times its radius,
-    // pressed and released as the mouse does.
-    void tire_anneau(int i, double facteur) const
+    // pressed and released as the mouse does; `avant_lacher` runs while the
+    // button is still down.
+    void tire_anneau(int i, double facteur, const std::function<void()>& avant_lacher = {}) const
     {
         const CDisque_antibiotique d = canevas.m_disques[i];
         const int r = static_cast<int>(d.rayon_zone);
@@ -39,6 +41,8 @@ struct SourisCanevasAntibio {
         QWidget* w = canevas.widget();
         QTest::mousePress(w, Qt::LeftButton, {}, depart);
         QTest::mouseMove(w, arrivee);
+        if (avant_lacher)
+            avant_lacher();
         QTest::mouseRelease(w, Qt::LeftButton, {}, arrivee);
         traite_evenements();
     }

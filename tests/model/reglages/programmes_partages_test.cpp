@@ -419,8 +419,9 @@ TEST_F(ComptesPartages, PolicyChangedElsewhereAppliesAtTheNextCheck)
     EXPECT_TRUE(contient("\"u1\" has been locked"));
 }
 
-// Another user's bytes where the store stands: every change is refused,
-// nothing is written over them, and no right is given.
+// Another user's bytes where the store stands: every change is refused and
+// told (naming the store), nothing is written over them, and no right is
+// given.
 TEST_F(ComptesPartages, StoreOfOtherBytesIsNeverRewritten)
 {
     prepare({{"u1", NIVEAU_ANALYSTE}});
@@ -432,8 +433,15 @@ TEST_F(ComptesPartages, StoreOfOtherBytesIsNeverRewritten)
     for (char& c : octets)
         c = char(hasard());
     write_file(magasin(), octets);
-    for (const char* commande : {"compte nouveau", "niveau u1 2", "verrou u1 1", "supprime u1", "echec u1"}) {
-        EXPECT_EQ(a.dit(commande).substr(0, 5), "refus") << commande;
+    // (The deletion last: this program's copy no longer holds u1 after it.)
+    for (const char* commande : {"compte nouveau", "niveau u1 2", "verrou u1 1", "echec u1", "supprime u1"}) {
+        const std::string r = a.dit(commande);
+        EXPECT_EQ(r.substr(0, 5), "refus") << commande;
+        // (A wrong password is told by the login box, which reads the store
+        // before it counts.)
+        if (std::string(commande) != "echec u1") {
+            EXPECT_NE(r.find(magasin().filename().string()), std::string::npos) << commande << ": " << r;
+        }
         EXPECT_EQ(read_file(magasin()), octets) << commande;
     }
     EXPECT_EQ(a.dit("droit u1 modifie"), "refus " + std::to_string(int(EtatActeur::magasin_illisible)));
