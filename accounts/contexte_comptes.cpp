@@ -11,7 +11,7 @@ const char16_t* const k_cle_nom_fichier_libre = u"FreeFileName";
 
 int ContexteComptes::index_compte(const CString& nom) const
 {
-    const CComptesUtilisateurs& c = comptes();
+    const CComptesUtilisateurs& c = comptes;
     for (int i = 0; i < c.m_nb_comptes && i < static_cast<int>(c.m_comptes.size()); ++i)
         if (c.m_comptes[static_cast<size_t>(i)].m_nom_utilisateur == nom)
             return i;
@@ -24,16 +24,16 @@ IssueCompte ContexteComptes::commande(const CString& auteur, const CommandeCompt
 {
     // The change may bring in accounts another copy added meanwhile.
     const IssueCompte issue = magasin.applique(auteur, c);
-    reglages.definit_nb_comptes(comptes().m_nb_comptes);
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
     return issue;
 }
 
 bool ContexteComptes::relit_comptes()
 {
     const bool lu = magasin.relit();
-    reglages.definit_nb_comptes(comptes().m_nb_comptes);
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
     if (!lu)
-        message_box(IDS_COMPTES_NON_RELUS, MB_ICONERROR, {comptes().chemin(), comptes().cause_lecture()});
+        message_box(IDS_COMPTES_NON_RELUS, MB_ICONERROR, {comptes.chemin(), comptes.cause_lecture()});
     return lu;
 }
 
@@ -42,7 +42,7 @@ int ContexteComptes::niveau_actuel() const
     const int index = index_compte(utilisateur_courant());
     if (index < 0)
         return etat.m_niveau_acces;
-    const CCompte_utilisateur& c = comptes().m_comptes[static_cast<size_t>(index)];
+    const CCompte_utilisateur& c = comptes.m_comptes[static_cast<size_t>(index)];
     return c.m_verrouille ? NIVEAU_AUCUN : c.m_niveau_acces;
 }
 
@@ -70,8 +70,8 @@ void ContexteComptes::calcule_droits()
     if (etat.m_connexion_faite && nb_comptes() >= 2) {
         const ActeurActuel a = magasin.verifie_acteur(utilisateur_courant(), DroitRequis::modification,
                                                       est_membre_groupe, etat.m_sans_compte ? etat.m_niveau_acces : -1);
-        reglages.definit_nb_comptes(comptes().m_nb_comptes);
-        prend_acteur(etat, comptes(), a);
+        reglages.definit_nb_comptes(comptes.m_nb_comptes);
+        prend_acteur(etat, comptes, a);
         return;
     }
     etat.m_droits = ::calcule_droits(nb_comptes(), etat.m_niveau_acces, est_membre_groupe);
@@ -85,13 +85,13 @@ bool ContexteComptes::verifie_droit(DroitRequis requis)
         return true;
     const ActeurActuel a = magasin.verifie_acteur(utilisateur_courant(), requis, est_membre_groupe,
                                                   etat.m_sans_compte ? etat.m_niveau_acces : -1);
-    reglages.definit_nb_comptes(comptes().m_nb_comptes);
-    prend_acteur(etat, comptes(), a);
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
+    prend_acteur(etat, comptes, a);
     switch (a.etat) {
     case EtatActeur::autorise:
         return true;
     case EtatActeur::magasin_illisible:
-        message_box(IDS_COMPTES_NON_RELUS, MB_ICONERROR, {comptes().chemin(), comptes().cause_lecture()});
+        message_box(IDS_COMPTES_NON_RELUS, MB_ICONERROR, {comptes.chemin(), comptes.cause_lecture()});
         return false;
     case EtatActeur::droit_perdu:
         message_box(texte_droit_retire(), MB_ICONERROR);
@@ -109,14 +109,14 @@ void ContexteComptes::suit_le_magasin() const
 {
     if (!etat.m_connexion_faite || nb_comptes() < 2)
         return;
-    if (comptes().change_depuis_lecture())
+    if (comptes.change_depuis_lecture())
         magasin.relit();
-    if (comptes().generation() == etat.m_generation_droits)
+    if (comptes.generation() == etat.m_generation_droits)
         return;
-    const ActeurActuel a = acteur_tenu(comptes(), utilisateur_courant(), DroitRequis::modification, est_membre_groupe,
+    const ActeurActuel a = acteur_tenu(comptes, utilisateur_courant(), DroitRequis::modification, est_membre_groupe,
                                        etat.m_sans_compte ? etat.m_niveau_acces : -1);
-    reglages.definit_nb_comptes(comptes().m_nb_comptes);
-    prend_acteur(etat, comptes(), a);
+    reglages.definit_nb_comptes(comptes.m_nb_comptes);
+    prend_acteur(etat, comptes, a);
     if (a.etat == EtatActeur::verrouille || a.etat == EtatActeur::supprime)
         hote.demande_connexion();
 }

@@ -81,10 +81,11 @@ struct ContexteComptes {
     AuditSink& audit;
     EtatConnexion& etat;
     HoteComptes& hote;
+    // The store as last read, read only.
+    const CComptesUtilisateurs& comptes = magasin.comptes();
 
-    const CComptesUtilisateurs& comptes() const { return magasin.comptes(); }
     const CString& utilisateur_courant() const { return reglages.nom_utilisateur(); }
-    int nb_comptes() const { return comptes().m_nb_comptes; }
+    int nb_comptes() const { return comptes.m_nb_comptes; }
     // The first entry of that exact name; -1 when none.
     int index_compte(const CString& nom) const;
     // One change of the store made by the logged-in user (or by `auteur`,

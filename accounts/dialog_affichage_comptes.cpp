@@ -79,7 +79,7 @@ void CDialogAffichageComptesUtilisateurs::active_noms_fichiers(bool actifs)
 void CDialogAffichageComptesUtilisateurs::remplit_liste_comptes()
 {
     m_liste.DeleteAllItems();
-    const CComptesUtilisateurs& comptes = m_ctx.comptes();
+    const CComptesUtilisateurs& comptes = m_ctx.comptes;
     // The built-in entry 0 is never listed: row r shows entry r + 1.
     for (int i = 1; i < comptes.m_nb_comptes && i < static_cast<int>(comptes.m_comptes.size()); ++i) {
         const CCompte_utilisateur& c = comptes.m_comptes[static_cast<size_t>(i)];

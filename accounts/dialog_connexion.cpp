@@ -87,7 +87,7 @@ void CDialogConnexion::OnOK()
     }
     const int index = m_ctx.index_compte(m_utilisateur);
     const std::optional<CCompte_utilisateur> compte =
-        index >= 0 ? std::optional(m_ctx.comptes().m_comptes[static_cast<size_t>(index)]) : std::nullopt;
+        index >= 0 ? std::optional(m_ctx.comptes.m_comptes[static_cast<size_t>(index)]) : std::nullopt;
     const bool bon = compte && compte->m_mot_de_passe == empreinte;
 
     if (compte && compte->m_verrouille) {

@@ -74,7 +74,7 @@ void CDialogGestionComptesUtilisateurs::applique_mode()
             m_combo_titre->EnableWindow(false);
         m_combo_titre->SetCurSel(-1);
         if (m_index_compte >= 0) {
-            const int niveau = m_ctx.comptes().m_comptes[static_cast<size_t>(m_index_compte)].m_niveau_acces;
+            const int niveau = m_ctx.comptes.m_comptes[static_cast<size_t>(m_index_compte)].m_niveau_acces;
             for (int i = 0; i < m_combo_titre->GetCount(); ++i)
                 if (static_cast<int>(m_combo_titre->GetItemData(i)) == niveau)
                     m_combo_titre->SetCurSel(i);
@@ -130,7 +130,7 @@ void CDialogGestionComptesUtilisateurs::OnOK()
     // the store held: another program may have created that name, made the
     // first administrator, or changed this account since the dialog opened.
     const bool sans_magasin = m_mode == MODE_PREMIER_ADMINISTRATEUR && !m_ctx.magasin.relit() &&
-                              m_ctx.comptes().erreur_lecture() == ENOENT;
+                              m_ctx.comptes.erreur_lecture() == ENOENT;
     if (!sans_magasin && !m_ctx.relit_comptes()) {
         oublie_saisies();
         return;
@@ -156,7 +156,7 @@ void CDialogGestionComptesUtilisateurs::OnOK()
             EndDialog(IDCANCEL);
             return;
         }
-        const CCompte_utilisateur& c = m_ctx.comptes().m_comptes[static_cast<size_t>(m_index_compte)];
+        const CCompte_utilisateur& c = m_ctx.comptes.m_comptes[static_cast<size_t>(m_index_compte)];
         // A level the user left as shown is no change, whatever another
         // program made of it meanwhile; one both changed is asked.
         bool niveau_change = m_niveau >= 0 && m_niveau != m_niveau_initial && c.m_niveau_acces != m_niveau;
@@ -195,9 +195,9 @@ void CDialogGestionComptesUtilisateurs::OnOK()
         // saved before). The next start asks for a login.
         m_ctx.etat.m_connexion_faite = true;
         m_ctx.etat.m_sans_compte = true;
-        m_ctx.etat.m_niveau_acces = m_ctx.comptes().m_comptes[1].m_niveau_acces;
+        m_ctx.etat.m_niveau_acces = m_ctx.comptes.m_comptes[1].m_niveau_acces;
         m_ctx.etat.m_droits = Droits_utilisateur{};
-        m_ctx.etat.m_date_mot_de_passe = m_ctx.comptes().m_comptes[1].m_date_mot_de_passe;
+        m_ctx.etat.m_date_mot_de_passe = m_ctx.comptes.m_comptes[1].m_date_mot_de_passe;
     }
     EndDialog(IDOK);
 }

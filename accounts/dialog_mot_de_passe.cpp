@@ -50,7 +50,7 @@ void CDialogNouveauMotDePasse::OnOK()
         message_box(IDS_MAUVAIS_UTILISATEUR, MB_ICONERROR);
         return;
     }
-    const CCompte_utilisateur& compte = m_ctx.comptes().m_comptes[static_cast<size_t>(index)];
+    const CCompte_utilisateur& compte = m_ctx.comptes.m_comptes[static_cast<size_t>(index)];
     if (compte.m_mot_de_passe != empreinte_mot_de_passe(m_utilisateur, m_mot_de_passe_actuel)) {
         oublie_saisies();
         // A wrong current password is a failed login: counted and traced, so

@@ -96,7 +96,7 @@ void CDialogDeverrouillageCompteUtilisateur::OnOK()
     // that name that are locked or of another level are passed over.
     int admin = -1;
     for (int i = 0; i < m_ctx.nb_comptes(); ++i) {
-        const CCompte_utilisateur& c = m_ctx.comptes().m_comptes[static_cast<size_t>(i)];
+        const CCompte_utilisateur& c = m_ctx.comptes.m_comptes[static_cast<size_t>(i)];
         if (c.m_nom_utilisateur == m_administrateur && !c.m_verrouille && niveau_administrateur(c.m_niveau_acces)) {
             admin = i;
             break;
@@ -110,7 +110,7 @@ void CDialogDeverrouillageCompteUtilisateur::OnOK()
         message_box(IDS_ADMINISTRATEUR_INCONNU, MB_ICONERROR);
         return;
     }
-    if (m_ctx.comptes().m_comptes[static_cast<size_t>(admin)].m_mot_de_passe !=
+    if (m_ctx.comptes.m_comptes[static_cast<size_t>(admin)].m_mot_de_passe !=
         empreinte_mot_de_passe(m_administrateur, m_mdp_administrateur)) {
         oublie_saisies();
         // A wrong administrator password is a failed login of that account.
