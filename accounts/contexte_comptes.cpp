@@ -11,23 +11,26 @@ const char16_t* const k_cle_nom_fichier_libre = u"FreeFileName";
 
 int ContexteComptes::index_compte(const CString& nom) const
 {
-    for (int i = 0; i < comptes.m_nb_comptes && i < static_cast<int>(comptes.m_comptes.size()); ++i)
-        if (comptes.m_comptes[static_cast<size_t>(i)].m_nom_utilisateur == nom)
+    const CComptesUtilisateurs& c = comptes;
+    for (int i = 0; i < c.m_nb_comptes && i < static_cast<int>(c.m_comptes.size()); ++i)
+        if (c.m_comptes[static_cast<size_t>(i)].m_nom_utilisateur == nom)
             return i;
     return -1;
 }
 
-bool ContexteComptes::enregistre_comptes()
+IssueCompte ContexteComptes::commande(const CommandeCompte& c) { return commande(utilisateur_courant(), c); }
+
+IssueCompte ContexteComptes::commande(const CString& auteur, const CommandeCompte& c)
 {
-    // The save may bring in accounts another copy added meanwhile.
-    const bool ecrit = comptes.enregistre_comptes_utilisateurs();
+    // The change may bring in accounts another copy added meanwhile.
+    const IssueCompte issue = magasin.applique(auteur, c);
     reglages.definit_nb_comptes(comptes.m_nb_comptes);
-    return ecrit;
+    return issue;
 }
 
 bool ContexteComptes::relit_comptes()
 {
-    const bool lu = comptes.relit();
+    const bool lu = magasin.relit();
     reglages.definit_nb_comptes(comptes.m_nb_comptes);
     if (!lu)
         message_box(IDS_COMPTES_NON_RELUS, MB_ICONERROR, {comptes.chemin(), comptes.cause_lecture()});
@@ -65,8 +68,8 @@ void prend_acteur(EtatConnexion& etat, const CComptesUtilisateurs& comptes, cons
 void ContexteComptes::calcule_droits()
 {
     if (etat.m_connexion_faite && nb_comptes() >= 2) {
-        const ActeurActuel a = verifie_acteur(comptes, utilisateur_courant(), DroitRequis::modification,
-                                              est_membre_groupe, etat.m_sans_compte ? etat.m_niveau_acces : -1);
+        const ActeurActuel a = magasin.verifie_acteur(utilisateur_courant(), DroitRequis::modification,
+                                                      est_membre_groupe, etat.m_sans_compte ? etat.m_niveau_acces : -1);
         reglages.definit_nb_comptes(comptes.m_nb_comptes);
         prend_acteur(etat, comptes, a);
         return;
@@ -80,8 +83,8 @@ bool ContexteComptes::verifie_droit(DroitRequis requis)
     // compare with: the commands check as they always have.
     if (!etat.m_connexion_faite || nb_comptes() < 2)
         return true;
-    const ActeurActuel a = verifie_acteur(comptes, utilisateur_courant(), requis, est_membre_groupe,
-                                          etat.m_sans_compte ? etat.m_niveau_acces : -1);
+    const ActeurActuel a = magasin.verifie_acteur(utilisateur_courant(), requis, est_membre_groupe,
+                                                  etat.m_sans_compte ? etat.m_niveau_acces : -1);
     reglages.definit_nb_comptes(comptes.m_nb_comptes);
     prend_acteur(etat, comptes, a);
     switch (a.etat) {
@@ -107,7 +110,7 @@ void ContexteComptes::suit_le_magasin() const
     if (!etat.m_connexion_faite || nb_comptes() < 2)
         return;
     if (comptes.change_depuis_lecture())
-        comptes.relit();
+        magasin.relit();
     if (comptes.generation() == etat.m_generation_droits)
         return;
     const ActeurActuel a = acteur_tenu(comptes, utilisateur_courant(), DroitRequis::modification, est_membre_groupe,
@@ -120,24 +123,19 @@ void ContexteComptes::suit_le_magasin() const
 
 CString ContexteComptes::empreinte_integre() const { return empreinte_compte_integre(reglages.chemin_ini()); }
 
-EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom)
+EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, const CString& nom)
 {
     // The lock-out policy as the settings file holds it now: another program
     // may have changed it since the login.
     int& code = ctx.etat.m_politiques.m_nb_max_tentatives;
     code = GetPrivateProfileInt(k_section_politiques, k_cle_nb_max_tentatives, code, ctx.reglages.chemin_ini());
-    const EchecMotDePasse r =
-        ::compte_echec_mot_de_passe(ctx.comptes, ctx.audit, ctx.reglages.chemin_ini(), index, nom, code);
-    ctx.reglages.definit_nb_comptes(ctx.comptes.m_nb_comptes);
-    return r;
+    return ctx.commande(nom, EchecConnexion{nom, tentatives_avant_verrouillage(code)}).echec;
 }
 
-void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message)
+void refuse_mot_de_passe(ContexteComptes& ctx, const CString& nom, CWnd& champ, int message)
 {
-    // Counted at once (a lock-out and its line as one unit), then the
-    // attempt's own line unless the lock-out's tells it, before the box.
-    if (!compte_echec_mot_de_passe(ctx, index, nom).verrouille)
-        ctx.trace(nom, IDS_CONNEXION_ECHOUEE);
+    // Counted at once, with its line (or the lock-out's), before the box.
+    compte_echec_mot_de_passe(ctx, nom);
     champ.SetFocus();
     message_box(message, MB_ICONERROR);
 }

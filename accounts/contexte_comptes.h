@@ -5,13 +5,13 @@
 // refresh the views, set the caption). The application object owns every
 // piece and hands the dialogs one ContexteComptes.
 
+#include "model/comptes/commandes_comptes.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/ui/wnd.h"
 #include "platform/core/message_format.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits.h"
 #include "security/comptes/droits_actuels.h"
-#include "security/comptes/echec_mot_de_passe.h"
 #include "resource_ids.h"
 
 #include <initializer_list>
@@ -73,20 +73,26 @@ extern const char16_t* const k_cle_dossier_sessions;
 extern const char16_t* const k_cle_nom_fichier_libre;
 
 struct ContexteComptes {
-    CComptesUtilisateurs& comptes;
+    // The store: read only here, changed through its commands alone.
+    MagasinComptes magasin;
     // The settings file, the current user's name (m_nom_utilisateur), the
     // mirror of the account count (m_nb_comptes) and the instrument model.
     CReglages_application& reglages;
     AuditSink& audit;
     EtatConnexion& etat;
     HoteComptes& hote;
+    // The store as last read, read only.
+    const CComptesUtilisateurs& comptes = magasin.comptes();
 
     const CString& utilisateur_courant() const { return reglages.nom_utilisateur(); }
     int nb_comptes() const { return comptes.m_nb_comptes; }
     // The first entry of that exact name; -1 when none.
     int index_compte(const CString& nom) const;
-    // Writes the store and keeps the settings' account count in line.
-    bool enregistre_comptes();
+    // One change of the store made by the logged-in user (or by `auteur`,
+    // an administrator named in a dialog), with its lines; the settings'
+    // account count kept in line.
+    IssueCompte commande(const CommandeCompte& commande);
+    IssueCompte commande(const CString& auteur, const CommandeCompte& commande);
     // Reads the store again as it is on disk, before a check (a password, a
     // right): another running copy may have changed it since. When it cannot
     // be read, the user is told with the file and why, and false returned:
@@ -115,14 +121,14 @@ struct ContexteComptes {
     CString empreinte_integre() const;
 };
 
-// A wrong password given for store entry `index` under the typed name `nom`
-// (the store's compte_echec_mot_de_passe, with the settings file's policy
-// as it is now, which the login state takes). The attempt's own line is the
-// caller's, written before any box.
-EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom);
+// A wrong password given under the typed name `nom` (EchecConnexion, with
+// the settings file's lock-out policy as it is now, which the login state
+// takes): counted on the store as it is now, and the attempt's line (or the
+// lock-out's) written with the count, before any box.
+EchecMotDePasse compte_echec_mot_de_passe(ContexteComptes& ctx, const CString& nom);
 
 // A wrong password typed in a dialog other than the login (the current one
 // when changing it, an administrator's when unlocking): counted like a failed
-// login, its line written unless it locked the account (whose lock has its
-// own line), then `champ` takes the focus and the dialog's `message` is shown.
-void refuse_mot_de_passe(ContexteComptes& ctx, int index, const CString& nom, CWnd& champ, int message);
+// login with its line, then `champ` takes the focus and the dialog's
+// `message` is shown.
+void refuse_mot_de_passe(ContexteComptes& ctx, const CString& nom, CWnd& champ, int message);

@@ -110,22 +110,13 @@ void CDialogAffichageComptesUtilisateurs::sur_clic_liste(int rangee, int colonne
 
 void CDialogAffichageComptesUtilisateurs::supprime_compte(int rangee, const CString& nom)
 {
-    CComptesUtilisateurs& comptes = m_ctx.comptes;
     // The administrator's right as the store holds it now (read again).
     if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
         return;
-    // By its name: a save may have brought in other copies' changes, so the
-    // row's place in the store is not proof of its account.
-    const int entree = m_ctx.index_compte(nom);
-    if (rangee < 0 || entree <= 0) {
-        remplit_liste_comptes();
-        return;
-    }
-    comptes.m_comptes.erase(comptes.m_comptes.begin() + entree);
-    --comptes.m_nb_comptes;
-    // The line only for a change the store took.
-    if (m_ctx.enregistre_comptes())
-        m_ctx.trace(m_ctx.utilisateur_courant(), IDS_COMPTE_SUPPRIME, {nom});
+    // By its name, on the store as it is now: a row's place is no proof of
+    // its account once other copies changed the store.
+    if (rangee >= 0)
+        m_ctx.commande(SuppressionCompte{nom});
     remplit_liste_comptes();
 }
 
@@ -164,14 +155,7 @@ void CDialogAffichageComptesUtilisateurs::sur_verrouiller()
         return;
     if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
         return;
-    const int index = m_ctx.index_compte(nom);
-    if (index < 0) {
-        remplit_liste_comptes();
-        return;
-    }
-    m_ctx.comptes.m_comptes[static_cast<size_t>(index)].m_verrouille = 1;
-    if (m_ctx.enregistre_comptes())
-        m_ctx.trace(m_ctx.utilisateur_courant(), IDS_VERROUILLE_PAR, {nom, m_ctx.utilisateur_courant()});
+    m_ctx.commande(VerrouillageCompte{nom});
     remplit_liste_comptes();
 }
 
@@ -186,14 +170,7 @@ void CDialogAffichageComptesUtilisateurs::sur_deverrouiller()
         return;
     if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
         return;
-    const int index = m_ctx.index_compte(nom);
-    if (index < 0) {
-        remplit_liste_comptes();
-        return;
-    }
-    m_ctx.comptes.m_comptes[static_cast<size_t>(index)].m_verrouille = 0;
-    if (m_ctx.enregistre_comptes())
-        m_ctx.trace(m_ctx.utilisateur_courant(), IDS_DEVERROUILLE_PAR, {nom, m_ctx.utilisateur_courant()});
+    m_ctx.commande(DeverrouillageCompte{nom, {}});
     remplit_liste_comptes();
 }
 
@@ -203,19 +180,14 @@ void CDialogAffichageComptesUtilisateurs::sur_supprimer_tous()
         return;
     if (!m_ctx.verifie_droit(DroitRequis::gestion_comptes))
         return;
-    CComptesUtilisateurs& comptes = m_ctx.comptes;
-    comptes.m_comptes.resize(1);
-    comptes.m_nb_comptes = 1;
-    CCompte_utilisateur& integre = comptes.m_comptes[0];
-    integre.m_nom_utilisateur = k_compte_integre;
-    integre.m_mot_de_passe = m_ctx.empreinte_integre();
-    integre.m_niveau_acces = NIVEAU_MANAGER_ADMIN;
-    m_ctx.enregistre_comptes();
+    // The accounts and their line first: nothing else is reset when they
+    // stay.
+    if (!m_ctx.commande(SuppressionTousComptes{m_ctx.empreinte_integre()}).faite())
+        return;
     m_ctx.etat.m_dossier_sessions.Empty();
     m_ctx.reglages.WriteProfileString(k_section_politiques, k_cle_dossier_sessions, u"");
     m_ctx.etat.m_nom_fichier_libre = true;
     m_ctx.reglages.WriteProfileInt(k_section_politiques, k_cle_nom_fichier_libre, 1);
-    m_ctx.trace(m_ctx.utilisateur_courant(), IDS_TOUS_COMPTES_SUPPRIMES);
     EndDialog(IDCANCEL);
     m_ctx.hote.ferme_fenetre_principale();
 }

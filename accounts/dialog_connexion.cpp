@@ -105,21 +105,9 @@ void CDialogConnexion::OnOK()
         m_ctx.reglages.definit_nom_utilisateur(m_utilisateur);
         etat.m_date_mot_de_passe = compte->m_date_mot_de_passe;
         etat.m_niveau_acces = compte->m_niveau_acces;
-        if (!etat.m_signature)
-            m_ctx.trace(m_utilisateur, IDS_CONNEXION_REUSSIE);
-        if (compte->m_nb_tentatives != 0) {
-            const CString nom = m_utilisateur;
-            m_ctx.comptes.modifie([&nom](std::vector<CCompte_utilisateur>& comptes) {
-                for (CCompte_utilisateur& c : comptes)
-                    if (c.m_nom_utilisateur == nom) {
-                        const bool compte_a_remettre = c.m_nb_tentatives != 0;
-                        c.m_nb_tentatives = 0;
-                        return compte_a_remettre;
-                    }
-                return false;
-            });
-            m_ctx.reglages.definit_nb_comptes(m_ctx.comptes.m_nb_comptes);
-        }
+        // The login's line and the failures' count cleared, one unit (a
+        // signature's login has no line of its own).
+        m_ctx.commande(m_utilisateur, ConnexionReussie{m_utilisateur, !etat.m_signature});
         EndDialog(IDOK);
         if (etat.m_reconnexion) {
             etat.m_reconnexion = false;
@@ -130,12 +118,9 @@ void CDialogConnexion::OnOK()
         etat.m_signature = false;
         return;
     }
-    // Counted at once (a lock-out and its line as one unit), then the
-    // attempt's own line, before any box; the attempt that locks the
-    // account is told by the lock-out's line.
-    const EchecMotDePasse echec = compte_echec_mot_de_passe(m_ctx, index, m_utilisateur);
-    if (!echec.verrouille)
-        m_ctx.trace(m_utilisateur, IDS_CONNEXION_ECHOUEE);
+    // Counted at once with the attempt's line (or the lock-out's, which
+    // tells the attempt that locks the account), before any box.
+    const EchecMotDePasse echec = compte_echec_mot_de_passe(m_ctx, m_utilisateur);
     if (!echec.compte) {
         m_edit_mot_de_passe->SetFocus();
         message_box(IDS_MAUVAIS_MOT_DE_PASSE, MB_ICONERROR);

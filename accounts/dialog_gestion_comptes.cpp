@@ -126,14 +126,11 @@ void CDialogGestionComptesUtilisateurs::OnOK()
         return;
     }
     const CString empreinte = empreinte_mot_de_passe(m_utilisateur, m_mot_de_passe);
-    const auto maintenant = clock_service().now();
-    const CString auteur = m_ctx.utilisateur_courant();
-    CComptesUtilisateurs& comptes = m_ctx.comptes;
     // The change applies to the store as it is now, and its lines say what
     // the store held: another program may have created that name, made the
     // first administrator, or changed this account since the dialog opened.
-    const bool sans_magasin =
-        m_mode == MODE_PREMIER_ADMINISTRATEUR && !comptes.relit() && comptes.erreur_lecture() == ENOENT;
+    const bool sans_magasin = m_mode == MODE_PREMIER_ADMINISTRATEUR && !m_ctx.magasin.relit() &&
+                              m_ctx.comptes.erreur_lecture() == ENOENT;
     if (!sans_magasin && !m_ctx.relit_comptes()) {
         oublie_saisies();
         return;
@@ -150,26 +147,16 @@ void CDialogGestionComptesUtilisateurs::OnOK()
         m_edit_utilisateur->SetFocus();
         return;
     }
-    if (m_mode == MODE_MODIFICATION)
-        m_index_compte = m_ctx.index_compte(m_utilisateur);
-    // The lines, written once the store holds the change.
-    std::vector<std::pair<int, std::vector<CString>>> lignes;
-
+    CommandeCompte commande;
     if (m_mode == MODE_MODIFICATION) {
+        m_index_compte = m_ctx.index_compte(m_utilisateur);
         // The account may have been deleted meanwhile: nothing to change then.
-        if (m_index_compte < 0 || m_index_compte >= m_ctx.nb_comptes() ||
-            comptes.m_comptes[static_cast<size_t>(m_index_compte)].m_nom_utilisateur != m_utilisateur) {
+        if (m_index_compte < 0) {
             oublie_saisies();
             EndDialog(IDCANCEL);
             return;
         }
-        CCompte_utilisateur& c = comptes.m_comptes[static_cast<size_t>(m_index_compte)];
-        if (!m_mot_de_passe.IsEmpty()) {
-            c.m_mot_de_passe = empreinte;
-            c.m_date_mot_de_passe = k_date_changement_force;
-            c.m_nb_tentatives = 0;
-            lignes.push_back({IDS_CHANGEMENT_MOT_DE_PASSE_COMPTE, {c.m_nom_utilisateur}});
-        }
+        const CCompte_utilisateur& c = m_ctx.comptes.m_comptes[static_cast<size_t>(m_index_compte)];
         // A level the user left as shown is no change, whatever another
         // program made of it meanwhile; one both changed is asked.
         bool niveau_change = m_niveau >= 0 && m_niveau != m_niveau_initial && c.m_niveau_acces != m_niveau;
@@ -177,42 +164,26 @@ void CDialogGestionComptesUtilisateurs::OnOK()
             message_box(texte_champs_comptes_changes({c.m_nom_utilisateur + u": level"}),
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
             niveau_change = false;
-        if (niveau_change) {
-            // "Was before": the store's level now.
-            const int avant = titre_niveau(c.m_niveau_acces);
-            c.m_niveau_acces = m_niveau;
-            lignes.push_back(
-                {IDS_CHANGEMENT_NIVEAU, {c.m_nom_utilisateur, avant ? load_string(avant) : m_titre_initial, titre}});
-        }
+        commande = ModificationCompte{m_utilisateur, m_mot_de_passe.IsEmpty() ? CString() : empreinte,
+                                      niveau_change ? m_niveau : -1};
     } else {
-        if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
-            comptes.m_comptes.resize(1);
-            comptes.m_comptes[0] = compte_integre(m_ctx.empreinte_integre(), maintenant);
-            comptes.m_nb_comptes = 1;
+        if (m_mode == MODE_PREMIER_ADMINISTRATEUR)
             m_ctx.reglages.importe_reglages_compte_windows();
-        }
-        CCompte_utilisateur c;
-        c.m_nom_utilisateur = m_utilisateur;
-        c.m_mot_de_passe = empreinte;
-        c.m_niveau_acces = m_niveau;
-        comptes.m_comptes.resize(static_cast<size_t>(comptes.m_nb_comptes));
-        comptes.m_comptes.push_back(c);
-        ++comptes.m_nb_comptes;
-        comptes.m_comptes.back().m_date_mot_de_passe =
-            comptes.m_nb_comptes == 2 ? date_utc_texte(maintenant) : CString(k_date_changement_force);
-        lignes.push_back({IDS_CREATION_COMPTE, {titre, m_utilisateur}});
+        commande = CreationCompte{m_utilisateur, empreinte, m_niveau, m_mode == MODE_PREMIER_ADMINISTRATEUR,
+                                  m_ctx.empreinte_integre()};
     }
     oublie_saisies();
-    // No line for a change the store did not take (a name another program
-    // took meanwhile: told, and the dialog stays).
-    if (!m_ctx.enregistre_comptes()) {
+    // Nothing changed without its lines, nor lines without the change (a
+    // name another program took meanwhile: told, and the dialog stays).
+    const IssueCompte issue = m_ctx.commande(commande);
+    if (issue.refus == RefusCompte::premier_pris) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (!issue.faite() && issue.refus != RefusCompte::sans_changement) {
         if (m_mode != MODE_MODIFICATION)
             m_edit_utilisateur->SetFocus();
         return;
-    }
-    for (const auto& [id, inserts] : lignes) {
-        std::vector<FormatArg> args(inserts.begin(), inserts.end());
-        m_ctx.audit.ajoute_audit_trail(auteur, format_message(load_string(id), args));
     }
     if (m_mode == MODE_PREMIER_ADMINISTRATEUR) {
         // The creator works on under the application's user name, which the
@@ -224,9 +195,9 @@ void CDialogGestionComptesUtilisateurs::OnOK()
         // saved before). The next start asks for a login.
         m_ctx.etat.m_connexion_faite = true;
         m_ctx.etat.m_sans_compte = true;
-        m_ctx.etat.m_niveau_acces = comptes.m_comptes[1].m_niveau_acces;
+        m_ctx.etat.m_niveau_acces = m_ctx.comptes.m_comptes[1].m_niveau_acces;
         m_ctx.etat.m_droits = Droits_utilisateur{};
-        m_ctx.etat.m_date_mot_de_passe = comptes.m_comptes[1].m_date_mot_de_passe;
+        m_ctx.etat.m_date_mot_de_passe = m_ctx.comptes.m_comptes[1].m_date_mot_de_passe;
     }
     EndDialog(IDOK);
 }

@@ -1,6 +1,5 @@
 #include "accounts/dialog_mot_de_passe.h"
 
-#include "model/modification_tracee.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "accounts/couleurs_comptes.h"
@@ -51,12 +50,12 @@ void CDialogNouveauMotDePasse::OnOK()
         message_box(IDS_MAUVAIS_UTILISATEUR, MB_ICONERROR);
         return;
     }
-    CCompte_utilisateur* compte = &m_ctx.comptes.m_comptes[static_cast<size_t>(index)];
-    if (compte->m_mot_de_passe != empreinte_mot_de_passe(m_utilisateur, m_mot_de_passe_actuel)) {
+    const CCompte_utilisateur& compte = m_ctx.comptes.m_comptes[static_cast<size_t>(index)];
+    if (compte.m_mot_de_passe != empreinte_mot_de_passe(m_utilisateur, m_mot_de_passe_actuel)) {
         oublie_saisies();
         // A wrong current password is a failed login: counted and traced, so
         // that this dialog cannot be used to guess passwords.
-        refuse_mot_de_passe(m_ctx, index, m_utilisateur, *m_edit_actuel, IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL);
+        refuse_mot_de_passe(m_ctx, m_utilisateur, *m_edit_actuel, IDS_MAUVAIS_MOT_DE_PASSE_ACTUEL);
         return;
     }
     if (m_expiration && !mot_de_passe_different(m_utilisateur, m_mot_de_passe_actuel, m_nouveau_mot_de_passe)) {
@@ -83,39 +82,12 @@ void CDialogNouveauMotDePasse::OnOK()
         EndDialog(IDOK);
 }
 
-// The store's change and its line are one unit, as a record's change is:
-// the new password is kept only once its line is written, and said only
-// then. A store that cannot be written, or a line that cannot, leaves the
-// former password in force (the user told why).
+// The new password is kept only with its line, and said only then. A store
+// that cannot be written, or a line that cannot, leaves the former password
+// in force (the user told why).
 bool CDialogNouveauMotDePasse::change_mot_de_passe(const CString& empreinte)
 {
-    const auto pose = [this](const CString& mot_de_passe, const CString& date) {
-        // The store's save may bring in other copies' accounts: found again.
-        const int index = m_ctx.index_compte(m_utilisateur);
-        if (index < 0)
-            return false;
-        CCompte_utilisateur& compte = m_ctx.comptes.m_comptes[static_cast<size_t>(index)];
-        compte.m_mot_de_passe = mot_de_passe;
-        compte.m_date_mot_de_passe = date;
-        return true;
-    };
-    const int index = m_ctx.index_compte(m_utilisateur);
-    const CCompte_utilisateur avant = m_ctx.comptes.m_comptes[static_cast<size_t>(index)];
-    ModificationFonctions changement;
-    changement.fait = [&] {
-        if (pose(empreinte, date_utc_texte(clock_service().now())) && m_ctx.enregistre_comptes())
-            return true;
-        pose(avant.m_mot_de_passe, avant.m_date_mot_de_passe);
-        return false;
-    };
-    changement.donne_lignes = [&] {
-        return std::vector<AuditLine>{{m_utilisateur, load_string(IDS_CHANGEMENT_MOT_DE_PASSE)}};
-    };
-    changement.defait = [&] {
-        if (pose(avant.m_mot_de_passe, avant.m_date_mot_de_passe))
-            m_ctx.enregistre_comptes();
-    };
-    if (applique_modification(m_ctx.audit, changement) != IssueModification::faite)
+    if (!m_ctx.commande(m_utilisateur, ChangementMotDePasse{m_utilisateur, empreinte}).faite())
         return false;
     message_box(IDS_MOT_DE_PASSE_CHANGE, MB_ICONINFORMATION);
     return true;

@@ -114,7 +114,7 @@ void CDialogDeverrouillageCompteUtilisateur::OnOK()
         empreinte_mot_de_passe(m_administrateur, m_mdp_administrateur)) {
         oublie_saisies();
         // A wrong administrator password is a failed login of that account.
-        refuse_mot_de_passe(m_ctx, admin, m_administrateur, *m_edit_mdp_administrateur, IDS_MDP_ADMINISTRATEUR_FAUX);
+        refuse_mot_de_passe(m_ctx, m_administrateur, *m_edit_mdp_administrateur, IDS_MDP_ADMINISTRATEUR_FAUX);
         return;
     }
     if (!regles) {
@@ -137,14 +137,9 @@ void CDialogDeverrouillageCompteUtilisateur::OnOK()
         EndDialog(IDCANCEL);
         return;
     }
-    {
-        CCompte_utilisateur& c = m_ctx.comptes.m_comptes[static_cast<size_t>(index)];
-        c.m_mot_de_passe = empreinte_mot_de_passe(m_utilisateur, m_nouveau_mot_de_passe);
-        c.m_verrouille = 0;
-        c.m_date_mot_de_passe = k_date_changement_force;
-        m_ctx.enregistre_comptes();
-        m_ctx.trace(m_administrateur, IDS_DEVERROUILLE_PAR, {m_utilisateur, m_administrateur});
-    }
+    // The administrator named here is the line's author.
+    m_ctx.commande(m_administrateur,
+                   DeverrouillageCompte{m_utilisateur, empreinte_mot_de_passe(m_utilisateur, m_nouveau_mot_de_passe)});
     oublie_saisies();
     EndDialog(IDOK);
 }

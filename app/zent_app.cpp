@@ -43,7 +43,7 @@ CZentApp::CZentApp(Services services)
                                        [this] { ferme_ecran_accueil(); }, [this] { demarre_recuperation(); }}),
       m_services(std::move(services)),
       m_comptes_store(join_path(m_reglages.dossier_commun(), u"zent_user_account.lock")),
-      m_contexte{m_comptes_store, m_reglages, *this, m_etat_connexion, *this}
+      m_contexte{{m_comptes_store, *this}, m_reglages, *this, m_etat_connexion, *this}
 {
     enregistre_commandes();
     m_editeur_antibio = std::make_unique<EditeurAntibioApplication>(*this);

@@ -287,10 +287,25 @@ bool CComptesUtilisateurs::modifie(const std::function<bool(std::vector<CCompte_
     });
 }
 
+bool CComptesUtilisateurs::modifie_avec(const std::function<bool(std::vector<CCompte_utilisateur>&)>& change,
+                                        const std::function<bool()>& accompagne)
+{
+    return ecrit_sous_verrou(
+        [&change](const std::vector<CCompte_utilisateur>* sur_disque) -> std::optional<std::vector<CCompte_utilisateur>> {
+            std::vector<CCompte_utilisateur> comptes = sur_disque ? *sur_disque : std::vector<CCompte_utilisateur>{};
+            if (!change(comptes))
+                return std::nullopt;
+            return comptes;
+        },
+        accompagne);
+}
+
 bool CComptesUtilisateurs::ecrit_sous_verrou(
     const std::function<std::optional<std::vector<CCompte_utilisateur>>(const std::vector<CCompte_utilisateur>*)>&
-        a_ecrire)
+        a_ecrire,
+    const std::function<bool()>& accompagne)
 {
+    bool accompagnement_refuse = false;
     const fs::path chemin = to_fs_path(m_chemin_comptes);
     const CString dossier = from_fs_path(chemin.parent_path());
     std::error_code ec;
@@ -338,6 +353,19 @@ bool CComptesUtilisateurs::ecrit_sous_verrou(
                     share_with_program_group(m_chemin_comptes);
                     adopte(*comptes);
                     note_etat_fichier();
+                    if (accompagne && !accompagne()) {
+                        // Still under the lock: nobody read the change alone.
+                        accompagnement_refuse = true;
+                        ecrit = false;
+                        if (lu) {
+                            atomic_write(m_chemin_comptes, texte_magasin(sur_disque.m_comptes));
+                            adopte(sur_disque.m_comptes);
+                        } else {
+                            fs::remove(chemin, ec);
+                            adopte({});
+                        }
+                        note_etat_fichier();
+                    }
                 }
             }
         } catch (const std::exception&) {
@@ -354,7 +382,7 @@ bool CComptesUtilisateurs::ecrit_sous_verrou(
         });
         return false;
     }
-    if (!ecrit)
+    if (!ecrit && !accompagnement_refuse)
         after_audit_unit([texte = CString::Formatted(u"The user accounts could not be saved in %s.", m_chemin_comptes) +
                                   cause] { message_box(texte, MB_ICONERROR); });
     return ecrit;

@@ -80,6 +80,17 @@ public:
     // False, after telling the user, when the store could not be read again
     // or written (nothing is written then).
     bool modifie(const std::function<bool(std::vector<CCompte_utilisateur>&)>& change);
+    // One change and what goes with it (its trail lines) as one unit: under
+    // the store's lock `change` is given the accounts as the store holds
+    // them now (none when there is no store yet) and, when it says it
+    // changed them, they are written; `accompagne` is then called with the
+    // lock still held, and when it fails the store is put back as it was
+    // (removed when there was none). Another copy, which reads under the
+    // lock, never sees the change without its lines. True when both were
+    // done; a store that could not be written is told, a failed
+    // `accompagne` is its own to tell.
+    bool modifie_avec(const std::function<bool(std::vector<CCompte_utilisateur>&)>& change,
+                      const std::function<bool()>& accompagne);
     // Reads the store again as it is now, under its lock, for a check (a
     // password, a right) that must see what the other running copies saved.
     // When it cannot be read or does not match its digest, the accounts held
@@ -115,8 +126,10 @@ private:
     // Under the store's lock, reads it again and writes what `a_ecrire`
     // makes of it (given null when it could not be read); nothing when it
     // makes nothing. Failures are told once the lock is released.
+    // `accompagne`, when given, follows the write as modifie_avec says.
     bool ecrit_sous_verrou(const std::function<std::optional<std::vector<CCompte_utilisateur>>(
-                               const std::vector<CCompte_utilisateur>*)>& a_ecrire);
+                               const std::vector<CCompte_utilisateur>*)>& a_ecrire,
+                           const std::function<bool()>& accompagne = {});
     // The store as read or written: held, and the base of the next changes.
     void adopte(const std::vector<CCompte_utilisateur>& comptes);
 

@@ -178,7 +178,7 @@ TEST_F(Connexion, AGoodLoginClearsTheCountAndALockedAccountStaysLockedWhateverTh
 
     // Locked: the right password opens only the notice; nothing is traced or counted.
     p.comptes.m_comptes[2].m_verrouille = 1;
-    p.ctx.enregistre_comptes();
+    p.comptes.enregistre_comptes_utilisateurs();
     const size_t avant = machine.entrees_audit().size();
     host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
         connecte(d, u"bob", u"Bob-pass-00001");
@@ -198,7 +198,7 @@ TEST_F(Connexion, TheChangeButtonChangesAnyAccountWhosePasswordIsKnown)
     Programme p(machine);
     p.etat.m_politiques.m_nb_max_tentatives = 0;
     p.comptes.m_comptes[2].m_verrouille = 1; // a locked account may still change its password
-    p.ctx.enregistre_comptes();
+    p.comptes.enregistre_comptes_utilisateurs();
     ScriptedHost host(signale_echec);
     host.expect_dialog(IDD_CONNEXION, [&](CDialog& d) {
         EXPECT_TRUE(press(d, IDC_CHANGER));

@@ -213,10 +213,10 @@ TEST_F(DeuxProgrammes, FailuresCountedByBothProgramsAreAllCounted)
     ASSERT_TRUE(ecrit_politique(k_cle_nb_max_tentatives, 1, ici.reglages.chemin_ini())); // 5 attempts
     autre_programme([&] {
         Programme la(machine);
-        return compte_echec_mot_de_passe(la.ctx, 2, u"bob").restantes == 4 &&
-               compte_echec_mot_de_passe(la.ctx, 2, u"bob").restantes == 3;
+        return compte_echec_mot_de_passe(la.ctx, u"bob").restantes == 4 &&
+               compte_echec_mot_de_passe(la.ctx, u"bob").restantes == 3;
     });
-    const EchecMotDePasse echec = compte_echec_mot_de_passe(ici.ctx, 2, u"bob");
+    const EchecMotDePasse echec = compte_echec_mot_de_passe(ici.ctx, u"bob");
     EXPECT_TRUE(echec.compte);
     EXPECT_EQ(echec.restantes, 2);
     EXPECT_EQ(machine.relit_comptes().m_comptes[2].m_nb_tentatives, 3);

@@ -83,7 +83,7 @@ TEST_F(GestionComptes, AChangeTracesWhatChanged)
         Programme q(machine);
         q.reglages.definit_nom_utilisateur(u"admin");
         q.comptes.m_comptes[2].m_nb_tentatives = 2;
-        q.ctx.enregistre_comptes();
+        q.comptes.enregistre_comptes_utilisateurs();
         const size_t avant = machine.entrees_audit().size();
         ScriptedHost host(signale_echec);
         host.expect_dialog(CDialogGestionComptesUtilisateurs::IDD, [&](CDialog& d) {
@@ -151,7 +151,7 @@ TEST_F(GestionComptes, OnlyAnUnlockedAdministratorUnlocks)
         Programme q(machine);
         q.comptes.m_comptes[2].m_verrouille = 1;
         q.comptes.m_comptes[4].m_verrouille = 1;
-        q.ctx.enregistre_comptes();
+        q.comptes.enregistre_comptes_utilisateurs();
         ScriptedHost host(signale_echec);
         host.expect_dialog(IDD_DEVERROUILLAGE, [&](CDialog& d) {
             EXPECT_TRUE(type_into(d, IDC_ADMINISTRATEUR, c.admin));

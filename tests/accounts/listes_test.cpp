@@ -52,7 +52,7 @@ struct Console : ::testing::Test {
         p = std::make_unique<Programme>(machine);
         p->reglages.definit_nom_utilisateur(u"admin");
         p->comptes.m_comptes[3].m_verrouille = 1;
-        p->ctx.enregistre_comptes();
+        p->comptes.enregistre_comptes_utilisateurs();
     }
     MachineComptes machine;
     std::unique_ptr<Programme> p;

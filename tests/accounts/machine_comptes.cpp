@@ -91,7 +91,7 @@ Programme::Programme(MachineComptes& m)
       trail(m.dossier_commun(), m.chemin("common/Documents/svg_at_vel.zip"), hote_trail),
       comptes(m.chemin_comptes()),
       reglages(settings_installed_at(m.racine.path())),
-      ctx{comptes, reglages, trail, etat, hote}
+      ctx{{comptes, trail}, reglages, trail, etat, hote}
 {
     FileTime t;
     if (!trail.trouve_audit_trail(t))

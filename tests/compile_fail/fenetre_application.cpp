@@ -4,7 +4,10 @@
 // refused for that reason: the trail object (making the file anew, a line
 // with a digest of the caller's choice) is the start-up's and the model's,
 // a window traces through the application's ajoute_audit_trail; the store
-// is read only there.
+// is read only there, and through the account context the application
+// hands the account windows, which change it by the model's typed commands
+// alone (each with its lines): never a field written, the store saved, or
+// its generic change given a lambda of the window's choosing.
 
 #include "app/zent_app.h"
 
@@ -14,6 +17,8 @@ int lit_application(CZentApp& app)
     if (const CAuditTrail* trail = app.audit_trail())
         total += trail->chemin_audit_trail().GetLength();
     total += app.ajoute_audit_trail(u"someone", u"a line through the application's own entry") ? 1 : 0;
+    ContexteComptes& ctx = app.contexte_comptes();
+    total += ctx.comptes.m_nb_comptes + ctx.index_compte(u"bob");
 #if ECRIT == 1 // read-only
     app.audit_trail()->cree_audit_trail();
 #endif
@@ -25,6 +30,24 @@ int lit_application(CZentApp& app)
 #endif
 #if ECRIT == 4 // read-only
     app.comptes().enregistre_comptes_utilisateurs();
+#endif
+#if ECRIT == 5 // read-only
+    ctx.comptes.m_comptes[1].m_niveau_acces = 0;
+#endif
+#if ECRIT == 6 // read-only
+    ctx.comptes.m_comptes[2].m_verrouille = 0;
+#endif
+#if ECRIT == 7 // read-only
+    ctx.comptes.enregistre_comptes_utilisateurs();
+#endif
+#if ECRIT == 8 // read-only
+    ctx.comptes.modifie([](std::vector<CCompte_utilisateur>& comptes) {
+        comptes[2].m_verrouille = 0;
+        return true;
+    });
+#endif
+#if ECRIT == 9 // no-member
+    ctx.enregistre_comptes();
 #endif
     return total;
 }

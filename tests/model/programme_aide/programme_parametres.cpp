@@ -25,6 +25,7 @@
 //   politique <code>            the lock-out policy written
 //   echec <user>                a wrong password counted
 
+#include "model/comptes/commandes_comptes.h"
 #include "model/modification_tracee.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/modification_parametre.h"
@@ -35,7 +36,6 @@
 #include "security/audit/audit_trail.h"
 #include "security/comptes/compte_utilisateur.h"
 #include "security/comptes/droits_actuels.h"
-#include "security/comptes/echec_mot_de_passe.h"
 #include "platform/core/profile.h"
 #include "tests/support/fake_identity.h"
 #include "tests/support/files.h"
@@ -306,7 +306,11 @@ int main(int argc, char** argv)
             for (size_t i = 0; i < prog.comptes.m_comptes.size(); ++i)
                 if (prog.comptes.m_comptes[i].m_nom_utilisateur == nom)
                     index = int(i);
-            const EchecMotDePasse e = compte_echec_mot_de_passe(prog.comptes, trail, ini, index, nom);
+            // The lock-out policy as the settings file holds it now.
+            const int limite = index > 0 ? tentatives_avant_verrouillage(GetPrivateProfileInt(
+                                               k_section_politiques, k_cle_nb_max_tentatives, 2, ini))
+                                         : 0;
+            const EchecMotDePasse e = applique_commande_compte(prog.comptes, trail, nom, EchecConnexion{nom, limite}).echec;
             ok = e.compte;
             ui.vues = e.verrouille ? " verrouille" : " " + std::to_string(e.restantes);
         } else {
