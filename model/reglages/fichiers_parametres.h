@@ -15,8 +15,11 @@
 
 class CReglages_application;
 
-// The two lists of the run.
+// The two lists of the run. The counter's is the model's own (and the
+// tests'): windows read it, and change it, through jeux_parametres_compteur().
+#if defined(ZENT_MODELE_INTERNE) || defined(ZENT_TESTS)
 Cliste_parametre& liste_parametres_compteur();
+#endif
 Cliste_parametre_antibio& liste_parametres_antibio();
 
 CString chemin_parametres(const CReglages_application& app);
