@@ -72,8 +72,8 @@ const std::map<std::string, Change>& changes()
     return c;
 }
 
-struct JeuxCompteurTest : ::testing::Test {
-    JeuxCompteurTest()
+struct JeuxParametresTest : ::testing::Test {
+    JeuxParametresTest()
     {
         app.definit_nb_comptes(2);
         app.definit_nom_utilisateur(u"anna");
@@ -115,7 +115,7 @@ std::string nom_du_champ(const std::string& nom)
     return nom.substr(0, nom.find('['));
 }
 
-TEST_F(JeuxCompteurTest, EveryFieldIsChangedOnlyWithTheLineThatTellsIt)
+TEST_F(JeuxParametresTest, EveryFieldIsChangedOnlyWithTheLineThatTellsIt)
 {
     const auto champs = champs_decrits<Cparametre>();
     ASSERT_EQ(champs.size(), changes().size()) << "each described field has its change here";
@@ -163,7 +163,7 @@ TEST_F(JeuxCompteurTest, EveryFieldIsChangedOnlyWithTheLineThatTellsIt)
     }
 }
 
-TEST_F(JeuxCompteurTest, ARefusedTrailKeepsNoFieldOfAnyChange)
+TEST_F(JeuxParametresTest, ARefusedTrailKeepsNoFieldOfAnyChange)
 {
     audit.refused = true;
     const auto champs = champs_decrits<Cparametre>();
@@ -184,7 +184,7 @@ TEST_F(JeuxCompteurTest, ARefusedTrailKeepsNoFieldOfAnyChange)
 }
 
 // What the form types reaches the set, its file and the trail together.
-TEST_F(JeuxCompteurTest, TheFormsTypedValuesAndLimitsSwitchAreTracedOrLeaveEverything)
+TEST_F(JeuxParametresTest, TheFormsTypedValuesAndLimitsSwitchAreTracedOrLeaveEverything)
 {
     struct Cas {
         const char* nom;
@@ -247,8 +247,81 @@ TEST_F(JeuxCompteurTest, TheFormsTypedValuesAndLimitsSwitchAreTracedOrLeaveEvery
         }
 }
 
+// The zone sets: no command of a window tells a field of theirs yet, so
+// every field changed alone is refused, the trail usable or not.
+class SondeAntibio final : public JeuxParametres<Cliste_parametre_antibio> {
+public:
+    using JeuxParametres::JeuxParametres;
+    using JeuxParametres::modifie;
+};
+
+using ChangeAntibio = std::function<void(Cparametre_antibio&)>;
+
+const std::map<std::string, ChangeAntibio>& changes_antibio()
+{
+    static const std::map<std::string, ChangeAntibio> c = {
+        {"version", [](Cparametre_antibio& p) { ++p.m_version; }},
+        {"name", [](Cparametre_antibio& p) { p.m_nom += u" 2"; }},
+        {"antibiotic count", [](Cparametre_antibio& p) { ++p.m_nombre_antibiotiques; }},
+        {"disc type", [](Cparametre_antibio& p) { ++p.m_type_disque; }},
+        {"first reserved value", [](Cparametre_antibio& p) { ++p.m_reserve_1; }},
+        {"second reserved value", [](Cparametre_antibio& p) { ++p.m_reserve_2; }},
+        {"disc diameter", [](Cparametre_antibio& p) { ++p.m_diametre_disque; }},
+        {"bacterium", [](Cparametre_antibio& p) { p.m_bacterie = u"E. coli"; }},
+        {"bacterium index", [](Cparametre_antibio& p) { ++p.m_indice_bacterie; }},
+        {"antibiotic codes", [](Cparametre_antibio& p) { ++p.m_codes_antibiotiques[5]; }},
+        {"antibiotics", [](Cparametre_antibio& p) { p.m_antibiotiques[2] = u"AMX"; }},
+        {"antibiotics by name", [](Cparametre_antibio& p) { p.m_antibiotiques_par_nom = !p.m_antibiotiques_par_nom; }},
+        {"kept in the settings", [](Cparametre_antibio& p) { p.m_persistant = !p.m_persistant; }},
+        {"background", [](Cparametre_antibio& p) { p.m_fond = 1 - p.m_fond; }},
+        {"top lights", [](Cparametre_antibio& p) { p.m_eclairage_haut = 1 - p.m_eclairage_haut; }},
+        {"bottom lights", [](Cparametre_antibio& p) { p.m_eclairage_bas = 1 - p.m_eclairage_bas; }},
+        {"lighting set", [](Cparametre_antibio& p) { p.m_eclairage_defini = 1 - p.m_eclairage_defini; }},
+        {"third reserved value", [](Cparametre_antibio& p) { ++p.m_reserve_3; }},
+        {"standard", [](Cparametre_antibio& p) { ++p.m_norme; }},
+        {"rules version", [](Cparametre_antibio& p) { p.m_version_regles = u"2025"; }},
+        {"agar", [](Cparametre_antibio& p) { ++p.m_gelose; }},
+    };
+    return c;
+}
+
+TEST_F(JeuxParametresTest, NoFieldOfAZoneSetIsKeptWithoutItsLine)
+{
+    Cliste_parametre_antibio zones;
+    auto set = std::make_unique<Cparametre_antibio>();
+    set->m_nom = u"Zones";
+    zones.ajoute(std::move(set));
+    ASSERT_TRUE(enregistre_parametres_antibio(app, zones));
+    const auto fichier_zones = [&] { return read_file(to_fs_path(chemin_parametres_antibio(app))); };
+    const std::string avant_fichier = fichier_zones();
+    const auto champs = champs_decrits<Cparametre_antibio>();
+    ASSERT_EQ(champs.size(), changes_antibio().size()) << "each described field has its change here";
+    for (const bool refuse : {false, true})
+        for (const ChampDecrit<Cparametre_antibio>& c : champs) {
+            SCOPED_TRACE(c.nom + (refuse ? ", trail refused" : ""));
+            ASSERT_TRUE(changes_antibio().count(c.nom));
+            audit.refused = refuse;
+            const Cparametre_antibio& zone = *zones.element(0);
+            Cparametre_antibio copie(zone);
+            changes_antibio().at(c.nom)(copie);
+            const std::vector<std::string> non_dits = changements_non_dits(champs, zone, copie, {});
+            ASSERT_EQ(non_dits.size(), 1u);
+            EXPECT_EQ(nom_du_champ(non_dits.front()), c.nom);
+            const Cparametre_antibio avant(zone);
+            SondeAntibio sonde(zones);
+            EXPECT_NE(sonde.modifie(contexte(), &zone, [&](Cparametre_antibio& p) {
+                changes_antibio().at(c.nom)(p);
+                return std::vector<LigneDecrite>{{u"Parameter set modified", 0}, {u"a line", ~std::uint64_t{0}}};
+            }),
+                      IssueModification::faite);
+            EXPECT_TRUE(changements_non_dits(champs, avant, zone, {}).empty());
+            EXPECT_EQ(fichier_zones(), avant_fichier);
+            EXPECT_TRUE(audit.entries.empty());
+        }
+}
+
 // A set the list does not hold (another list's, a copy) is no target.
-TEST_F(JeuxCompteurTest, ASetOutsideTheListIsRefused)
+TEST_F(JeuxParametresTest, ASetOutsideTheListIsRefused)
 {
     const Cparametre copie(alpha());
     JeuxCompteur jeux(liste);
