@@ -7,6 +7,7 @@
 
 #include "model/antibio/echantillon_travail_antibio.h"
 #include "model/antibio/fiche_antibio.h"
+#include "model/antibio/jeux_antibio.h"
 #include "model/antibio/modifications_antibio.h"
 #include "model/session/stockage_session.h"
 #include "model/antibio/revue_antibio.h"
@@ -67,7 +68,7 @@ CAntibioDoc::CAntibioDoc(HoteAntibio& hote)
     m_dossier_donnees_valide = hote.reglages().dossier_donnees_valide();
     m_image_direct = true;
     definit_champ_travail(m_echantillon, static_cast<float>(hote.reglages().echelle_image()));
-    const int index = liste_parametres_antibio().cherche_nom(nom_parametre_defaut_antibio);
+    const int index = jeux_parametres_antibio().liste().cherche_nom(nom_parametre_defaut_antibio);
     m_index_parametre = index >= 0 ? index : 0;
     if (hote.numerotation_automatique())
         m_numero_echantillon.decompose(u"1");
@@ -145,7 +146,7 @@ bool CAntibioDoc::OnOpenDocument(const CString& path)
         return false;
     }
     if (lu.entete.a_nom_parametre) {
-        const int index = liste_parametres_antibio().cherche_nom(lu.entete.nom_parametre);
+        const int index = jeux_parametres_antibio().liste().cherche_nom(lu.entete.nom_parametre);
         m_index_parametre = index >= 0 ? index : 0;
     }
     m_version_fichier = lu.entete.version;
@@ -190,7 +191,7 @@ EnteteSessionAntibio CAntibioDoc::entete() const
         e.nom_parametre = m_parametre->m_nom;
     } else {
         // No settings view chose a set yet: the set the document stands on.
-        Cliste_parametre_antibio& liste = liste_parametres_antibio();
+        const Cliste_parametre_antibio& liste = jeux_parametres_antibio().liste();
         if (m_index_parametre >= 0 && m_index_parametre < liste.GetCount())
             e.nom_parametre = liste.element(m_index_parametre)->m_nom;
     }
@@ -520,8 +521,7 @@ void CAntibioDoc::choisit_fichier_regles()
     CString libelle;
     m_etat_regles.choisit_fichier_regles(m_parametre ? m_parametre->m_norme : 0, libelle);
     // The label the set shows: the run's list holds the set.
-    if (Cparametre_antibio* p = liste_parametres_antibio().ecrivable(m_parametre))
-        p->m_version_regles = libelle;
+    jeux_parametres_antibio().note_version_regles(m_parametre, libelle);
 }
 
 int CAntibioDoc::verifie_md5_regles() { return m_etat_regles.verifie_md5_regles(m_parametre ? m_parametre->m_norme : 0); }
@@ -548,8 +548,7 @@ void CAntibioDoc::charge_regles_antibiotiques(int bacterie_plus_un, const CStrin
     m_etat_regles.charge_regles_antibiotiques(m_parametre ? m_parametre->m_norme : 0, libelle, bacterie_plus_un,
                                               nom_bacterie, [this] { m_hote.ferme_ecran_accueil(); });
     // The label the set shows: the run's list holds the set.
-    if (Cparametre_antibio* p = liste_parametres_antibio().ecrivable(m_parametre))
-        p->m_version_regles = libelle;
+    jeux_parametres_antibio().note_version_regles(m_parametre, libelle);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "antibio/image_antibio_view.h"
 #include "antibio/rapport_antibio_view.h"
 #include "antibio/reglages_antibio_view.h"
+#include "model/antibio/jeux_antibio.h"
 #include "model/antibio/lot_antibio.h"
 #include "model/camera/capture_video.h"
 #include "model/numero_echantillon.h"
@@ -270,7 +271,7 @@ void CAntibioDoc::analyse_dossier()
     // never the program.
     const CommandLockWait attente_commande;
     PasLot pas(*this);
-    LotAntibio(pas).execute(choisis.front(), liste_parametres_antibio());
+    LotAntibio(pas).execute(choisis.front(), jeux_parametres_antibio().liste());
 }
 
 void CAntibioDoc::OnAnalyseEtalon()

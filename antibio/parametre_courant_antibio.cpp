@@ -10,6 +10,7 @@
 #include "antibio/rapport_antibio_view.h"
 #include "model/antibio/changement_zone_rapport.h"
 #include "model/antibio/indexe_regles.h"
+#include "model/antibio/jeux_antibio.h"
 #include "model/antibio/interpretation_antibio.h"
 #include "model/antibio/modification_parametre_antibio.h"
 #include "model/antibio/parametre_lims_antibio.h"
@@ -22,29 +23,24 @@
 
 #include <utility>
 
-Cparametre_antibio* CReglagesAntibioView::parametre_ecrivable() const
+const Cparametre_antibio* CReglagesAntibioView::parametre_courant() const
 {
-    // The document reads its set; the run's list holds it, to change.
+    // The document reads its set, the run's list holds it: the set's
+    // model changes it.
     CAntibioDoc* doc = document();
-    return doc && m_liste ? m_liste->ecrivable(doc->parametre()) : nullptr;
-}
-
-void CReglagesAntibioView::codes_antibiotiques_depuis_index()
-{
-    if (Cparametre_antibio* p = parametre_ecrivable())
-        ::codes_antibiotiques_depuis_index(*p);
+    return doc && m_liste && m_liste->indice(doc->parametre()) >= 0 ? doc->parametre() : nullptr;
 }
 
 void CReglagesAntibioView::indexe_antibiotiques()
 {
-    if (Cparametre_antibio* p = parametre_ecrivable())
-        ::indexe_antibiotiques(*p, document()->regles_antibiotiques());
+    if (const Cparametre_antibio* p = parametre_courant())
+        jeux_parametres_antibio().indexe_antibiotiques(p, document()->regles_antibiotiques());
 }
 
 void CReglagesAntibioView::indexe_bacterie()
 {
-    if (Cparametre_antibio* p = parametre_ecrivable())
-        ::indexe_bacterie(*p, liste_bacteries);
+    if (const Cparametre_antibio* p = parametre_courant())
+        jeux_parametres_antibio().indexe_bacterie(p, liste_bacteries);
 }
 
 const CEchantillon_antibio* CReglagesAntibioView::echantillon_en_revue() const
@@ -56,7 +52,7 @@ const CEchantillon_antibio* CReglagesAntibioView::echantillon_en_revue() const
 void CReglagesAntibioView::applique_modification_parametre(int nature)
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = parametre_ecrivable();
+    const Cparametre_antibio* p = parametre_courant();
     if (!p)
         return;
     if (const CEchantillon_antibio* dernier = echantillon_en_revue()) {
@@ -66,7 +62,7 @@ void CReglagesAntibioView::applique_modification_parametre(int nature)
         // canvas and the working copy of the set stay on the record's.
         switch (nature) {
         case MODIF_ANTIBIOTIQUES:
-            efface_antibiotiques_sans_regle(*p, doc->regles_antibiotiques());
+            jeux_parametres_antibio().efface_sans_regle(p, doc->regles_antibiotiques());
             [[fallthrough]];
         case MODIF_BACTERIE:
         case MODIF_NORME:
@@ -101,7 +97,7 @@ void CReglagesAntibioView::fin_edition_parametre(bool confirme)
     const unsigned natures = std::exchange(m_natures_en_attente, 0u);
     const CEchantillon_antibio* vise = std::exchange(m_echantillon_en_attente, nullptr);
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = parametre_ecrivable();
+    const Cparametre_antibio* p = parametre_courant();
     const CEchantillon_antibio* dernier = echantillon_en_revue();
     if (!confirme || !p)
         return;
@@ -115,7 +111,7 @@ void CReglagesAntibioView::fin_edition_parametre(bool confirme)
         applique_parametre_courant();
 }
 
-void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p,
+void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, const Cparametre_antibio& p,
                                                              const CEchantillon_antibio& dernier, unsigned natures)
 {
     const auto nature = [natures](int n) { return (natures & (1u << n)) != 0; };
@@ -165,13 +161,13 @@ void CReglagesAntibioView::applique_modifications_confirmees(CAntibioDoc& doc, C
 // The canvas shows each position's rule; the sample under review (when one
 // is, already changed by its traced edit) shows its places, each told to the
 // report view by `zones`' hint.
-void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p,
+void CReglagesAntibioView::applique_regles_modifiees(CAntibioDoc& doc, const Cparametre_antibio& p,
                                                      const CEchantillon_antibio* dernier,
                                                      const std::vector<LPARAM>& zones)
 {
     CImageAntibioWnd* canevas = doc.vue_image() ? &doc.vue_image()->fenetre() : nullptr;
     const int n = positions_antibiotiques(p);
-    efface_antibiotiques_sans_regle(p, doc.regles_antibiotiques());
+    jeux_parametres_antibio().efface_sans_regle(&p, doc.regles_antibiotiques());
     for (int i = 0; canevas && i < n; ++i)
         if (const CRegle_antibiotique* g = regle_position(p, i, doc.regles_antibiotiques()))
             canevas->definit_textes_zone(i, g->m_code, g->m_seuil_r, g->m_seuil_s, g->m_atu_bas, g->m_atu_haut,
@@ -219,7 +215,7 @@ void CReglagesAntibioView::parametre_depuis_lims()
     // The working sample's number: the report view has just stored it there
     // (a restored number already without its "X" marks).
     const ParametreLimsAntibio lu =
-        lit_parametre_lims_antibio(*lien, doc->echantillon_travail().m_numero, liste_parametres_antibio());
+        lit_parametre_lims_antibio(*lien, doc->echantillon_travail().m_numero, jeux_parametres_antibio().liste());
     doc->definit_erreur_bdd(lu.erreur_bdd);
     if (lu.bdd_valide)
         r.definit_bdd_antibio_valide(*lu.bdd_valide);

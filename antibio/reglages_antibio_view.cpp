@@ -9,6 +9,7 @@
 
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"
+#include "model/antibio/jeux_antibio.h"
 #include "model/camera/capture_video.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/notifications_parametres.h"
@@ -151,7 +152,7 @@ void CReglagesAntibioView::OnInitialUpdate()
     pose_curseurs_main();
     // The document reaches its settings pane from now on.
     doc->attache_vue_reglages(this);
-    m_liste = &liste_parametres_antibio();
+    m_liste = &jeux_parametres_antibio().liste();
     prepare_combo();
     remplit_combo_parametres();
     // The document's set, or the first one when its index is stale.
@@ -231,7 +232,7 @@ void CReglagesAntibioView::montre_titres_et_boutons()
     }
 }
 
-Cparametre_antibio* CReglagesAntibioView::parametre_liste(int indice) const
+const Cparametre_antibio* CReglagesAntibioView::parametre_liste(int indice) const
 {
     return m_liste && indice >= 0 && indice < m_liste->GetCount() ? m_liste->element(indice) : nullptr;
 }
@@ -271,9 +272,9 @@ void CReglagesAntibioView::remplit_combo_parametres()
     const QIcon verrou = icone(ICONE_CADENAS);
     m_combo.ResetContent();
     m_combo.InsertString(0, load_string(IDS_AJOUT_PARAMETRE));
-    for (const auto& p : *m_liste) {
+    for (const Cparametre_antibio* p : *m_liste) {
         const int i = m_combo.InsertString(-1, p->m_nom);
-        m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p.get()));
+        m_combo.SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
         if (!p->m_persistant || verrou_tous)
             box->setItemIcon(i, verrou);
     }
@@ -295,7 +296,7 @@ void CReglagesAntibioView::applique_parametre_courant()
     if (CCom_Zent* lien = hote.reglages().lien_instrument())
         lien->envoie_demarrage();
     const Cparametre_antibio* precedent = doc->parametre();
-    Cparametre_antibio* p = parametre_liste(doc->indice_parametre());
+    const Cparametre_antibio* p = parametre_liste(doc->indice_parametre());
     if (!p)
         return;
     doc->definit_parametre(p);
@@ -338,13 +339,10 @@ void CReglagesAntibioView::charge_regles_parametre()
 void CReglagesAntibioView::lie_regles()
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = parametre_ecrivable();
+    const Cparametre_antibio* p = parametre_courant();
     if (!p)
         return;
-    if (!p->m_antibiotiques_par_nom) {
-        codes_antibiotiques_depuis_index();
-        p->m_antibiotiques_par_nom = true;
-    }
+    jeux_parametres_antibio().codes_depuis_index(p);
     indexe_antibiotiques();
     indexe_bacterie();
     // The working copy of a set just applied takes its rule rows too, so a
@@ -422,11 +420,7 @@ void CReglagesAntibioView::sur_reordonne_parametres()
         remplit_liste_parametres();
         return;
     }
-    m_liste->deplace(de, position - 1);
-    if (NotificationsAntibio* n = notifications_antibio())
-        n->signale_ordre_parametres();
-    else
-        enregistre_parametres_antibio(doc->hote().reglages(), *m_liste);
+    jeux_parametres_antibio().deplace(doc->hote().reglages(), de, position - 1);
     doc->definit_indice_parametre(std::max(0, m_liste->indice(doc->parametre())));
     selectionne_combo(doc->indice_parametre() + 1);
     if (EditeurParametresAntibio* editeur = editeur_antibio())
@@ -481,7 +475,7 @@ void CReglagesAntibioView::sur_edite_parametre()
 void CReglagesAntibioView::sur_supprime_parametre()
 {
     CAntibioDoc* doc = document();
-    Cparametre_antibio* p = doc ? parametre_liste(doc->indice_parametre()) : nullptr;
+    const Cparametre_antibio* p = doc ? parametre_liste(doc->indice_parametre()) : nullptr;
     if (!p || message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES ||
         !doc->hote().verifie_droit(DroitRequis::reglages))
         return;
@@ -489,16 +483,10 @@ void CReglagesAntibioView::sur_supprime_parametre()
     // refuses the line, or a file that cannot be written, keeps the set.
     const int indice = doc->indice_parametre();
     CReglages_application& reglages = doc->hote().reglages();
-    const CString nom = p->m_nom;
     // Only this set leaves the file: what other programs wrote stays.
-    const auto enregistre = [&] {
-        if (NotificationsAntibio* n = notifications_antibio())
-            return n->enregistre_etat(nom);
-        return enregistre_etat_parametre(reglages, *m_liste, nom);
-    };
-    const SuppressionParametre<Cliste_parametre_antibio> suppression = supprime_parametre(
-        doc->hote().audit(), reglages.nom_utilisateur(), *m_liste, indice,
-        format_message(load_string(IDS_AUDIT_SUPPRESSION), {nom}), enregistre);
+    const SuppressionParametre<Cliste_parametre_antibio> suppression = jeux_parametres_antibio().supprime(
+        {reglages, doc->hote().audit(), reglages.nom_utilisateur()}, indice,
+        format_message(load_string(IDS_AUDIT_SUPPRESSION), {p->m_nom}));
     if (suppression.issue != IssueModification::faite)
         return;
     if (NotificationsAntibio* n = notifications_antibio())
@@ -585,7 +573,7 @@ void CReglagesAntibioView::maj_parametres(NotificationParametre n)
 void CReglagesAntibioView::sur_parametre_ajoute(CAntibioDoc& document, int indice)
 {
     CAntibioDoc* doc = &document;
-    Cparametre_antibio* p = parametre_liste(indice);
+    const Cparametre_antibio* p = parametre_liste(indice);
     if (!p)
         return;
     // Built again from the list: a save that brought in the sets another
@@ -636,7 +624,7 @@ void CReglagesAntibioView::sur_parametre_supprime(CAntibioDoc& document, int pos
 void CReglagesAntibioView::sur_parametre_renomme(int indice)
 {
     const int position = indice + 1;
-    if (Cparametre_antibio* p = parametre_liste(indice); p && position < m_combo.GetCount()) {
+    if (const Cparametre_antibio* p = parametre_liste(indice); p && position < m_combo.GetCount()) {
         const int selection = m_combo.GetCurSel();
         if (QComboBox* box = m_combo.combo())
             box->setItemText(position, to_qt(p->m_nom));

@@ -78,10 +78,9 @@ public:
     int image_affichee(int id) const;
 
     // ---- rule rows and codes
-    void codes_antibiotiques_depuis_index();
-    // The document's set as the run's list holds it, for the list's changes
-    // (null: no document or no set).
-    Cparametre_antibio* parametre_ecrivable() const;
+    // The document's set when the run's list holds it (null: no document,
+    // no set, or a set of no list).
+    const Cparametre_antibio* parametre_courant() const;
     void indexe_antibiotiques() override;
     void indexe_bacterie() override;
     void applique_modification_parametre(int nature);
@@ -116,14 +115,14 @@ public:
 private:
     // The two steps of an edit of the current set that reach the canvas and
     // the sample under review.
-    void applique_regles_modifiees(CAntibioDoc& doc, Cparametre_antibio& p, const CEchantillon_antibio* dernier,
+    void applique_regles_modifiees(CAntibioDoc& doc, const Cparametre_antibio& p, const CEchantillon_antibio* dernier,
                                    const std::vector<LPARAM>& zones);
     void applique_plaque_modifiee(CAntibioDoc& doc, const Cparametre_antibio& p, int nature);
     // The last recorded sample while the document reviews it; none otherwise.
     const CEchantillon_antibio* echantillon_en_revue() const;
     // The confirmed kinds applied to the sample under review, then recorded
     // as a change of it.
-    void applique_modifications_confirmees(CAntibioDoc& doc, Cparametre_antibio& p, const CEchantillon_antibio& dernier,
+    void applique_modifications_confirmees(CAntibioDoc& doc, const Cparametre_antibio& p, const CEchantillon_antibio& dernier,
                                            unsigned natures);
     // The hints of the set list, one step each.
     void sur_parametre_ajoute(CAntibioDoc& document, int indice);
@@ -143,7 +142,7 @@ private:
     void ouvre_editeur_page(int page);
     void ouvre_editeur_creation(bool duplique);
     // The set at the document's index, or none.
-    Cparametre_antibio* parametre_liste(int indice) const;
+    const Cparametre_antibio* parametre_liste(int indice) const;
     // Hints of the report view (the views other than this one and the canvas).
     void maj_vue_rapport(const NotificationAntibio& notification);
     void montre_image(int id, int ressource);
@@ -160,7 +159,7 @@ private:
     CImageButtonWithStyle m_bouton_nouveau;
     CImageButtonWithStyle m_bouton_reinitialise;
     CImageButtonWithStyle m_bouton_duplique;
-    Cliste_parametre_antibio* m_liste = nullptr;
+    const Cliste_parametre_antibio* m_liste = nullptr;
     QFont m_police_grasse;
     bool m_initialise = false;
     std::function<void()> m_au_premier_affichage;

@@ -7,6 +7,7 @@
 #include "antibio/antibio_doc.h"
 #include "app/main_window.h"
 #include "app/zent_app.h"
+#include "model/antibio/jeux_antibio.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "parameters/antibio/dialog_parametre_antibio.h"
 #include "parameters/antibio/liaison_notifications_antibio.h"
@@ -52,7 +53,7 @@ private:
 
 EditeurAntibioApplication::EditeurAntibioApplication(CZentApp& app)
     : m_fenetres(std::make_unique<Fenetres>(app, *this)),
-      m_notifications(std::make_unique<NotificationsAntibio>(app.reglages(), liste_parametres_antibio(), *m_fenetres))
+      m_notifications(std::make_unique<NotificationsAntibio>(app.reglages(), jeux_parametres_antibio(), *m_fenetres))
 {
     m_liaison = std::make_unique<LiaisonNotificationsAntibio>(
         m_notifications.get(), app,

@@ -75,7 +75,7 @@ ProfilApplication& profil_application()
 // The counter's members on top of what both modes share.
 class HoteCompteurApplication final : public HoteSessionApplication<HoteCompteur> {
 public:
-    Cliste_parametre& parametres() override { return liste_parametres_compteur(); }
+    JeuxCompteur& jeux() override { return jeux_parametres_compteur(); }
     void mode_compteur() override { app().definit_mode_compteur(true); }
     CDocument* document_actif() const override { return app().document_actif(); }
     bool choisir_fichier_session(CString& chemin) override { return choisit(chemin, SESSION_FILE); }

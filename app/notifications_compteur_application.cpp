@@ -68,7 +68,7 @@ void installe_notifications_compteur(CZentApp& app)
 {
     retire_notifications_compteur();
     g_fenetres = std::make_unique<FenetresCompteurApplication>(app);
-    g_notifications = std::make_unique<NotificationsCompteur>(app.reglages(), liste_parametres_compteur(), *g_fenetres);
+    g_notifications = std::make_unique<NotificationsCompteur>(app.reglages(), jeux_parametres_compteur(), *g_fenetres);
     installe_notifications(g_notifications.get(), notifications_antibio());
 }
 

@@ -11,9 +11,10 @@
 
 #include <vector>
 
+#include "model/compteur/jeux_compteur.h"
+
 class CCompteurDoc;
 class CDocument;
-class Cliste_parametre;
 
 // The luminance-profile window: one for the whole program, modeless.
 class DialogueProfilLuminosite {
@@ -29,7 +30,9 @@ public:
 
 class HoteCompteur : public HoteSession {
 public:
-    virtual Cliste_parametre& parametres() = 0;
+    // The counter's sets: changed through their model's commands alone.
+    virtual JeuxCompteur& jeux() = 0;
+    const Cliste_parametre& parametres() { return jeux().liste(); }
 
     // The colony counter becomes the application's mode.
     virtual void mode_compteur() = 0;

@@ -32,7 +32,7 @@ void CCompteurDoc::compte_lot(const CString& choisi)
         explicit PasLotDoc(CCompteurDoc& doc) : m_doc(doc) {}
         void choisit_parametre(int indice) override
         {
-            Cliste_parametre& liste = m_doc.m_hote.parametres();
+            const Cliste_parametre& liste = m_doc.m_hote.parametres();
             m_doc.m_index_parametre = indice;
             m_doc.choisit_parametre(liste.element(indice));
             if (auto* vue = dynamic_cast<CReglagesCompteurView*>(m_doc.m_vue_reglages))

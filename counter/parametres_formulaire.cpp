@@ -70,9 +70,9 @@ void CReglagesCompteurView::remplit_liste_parametres()
     // Accounts without the settings right: every set is locked.
     const bool verrou = hote().nombre_comptes() > 0 && !droit_reglages();
     const QIcon cadenas(QPixmap::fromImage(image_ressource(CString::Formatted(u"%d", ICONE_CADENAS))));
-    for (const auto& parametre : hote().parametres()) {
+    for (const Cparametre* parametre : hote().parametres()) {
         const int item = m_presets.AddString(parametre->m_nom);
-        m_presets.SetItemData(item, reinterpret_cast<DWORD_PTR>(parametre.get()));
+        m_presets.SetItemData(item, reinterpret_cast<DWORD_PTR>(parametre));
         if (verrou || !parametre->m_persistant)
             box->setItemIcon(item, cadenas);
     }
@@ -110,11 +110,11 @@ void CReglagesCompteurView::sur_selection_preset()
         }
         return;
     }
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     if (item < 1 || item > liste.GetCount() || item - 1 == doc->indice_parametre())
         return;
     doc->choisit_indice_parametre(item - 1);
-    Cparametre* parametre = liste.element(item - 1);
+    const Cparametre* parametre = liste.element(item - 1);
     recompte_apercu(selectionne_parametre(parametre));
     rappel_eclairage_parametre(parametre);
     if (EditeurParametresCompteur* editeur = editeur_compteur_ouvert())
@@ -143,7 +143,7 @@ void CReglagesCompteurView::sur_deplacement_preset()
     const int item = m_presets.GetCurSel();
     if (!doc || item < 1)
         return;
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     const auto* deplace = reinterpret_cast<const Cparametre*>(m_presets.GetItemData(item));
     const int de = liste.indice(deplace);
     const int a = item - 1;
@@ -155,11 +155,7 @@ void CReglagesCompteurView::sur_deplacement_preset()
         remplit_liste_parametres();
         return;
     }
-    liste.deplace(de, a);
-    if (NotificationsCompteur* n = notifications_compteur())
-        n->signale_ordre_parametres();
-    else
-        enregistre_liste_parametres();
+    hote().jeux().deplace(hote().reglages(), de, a);
     // The dragged set is the one shown; the document's set keeps its place
     // when another one moved.
     if (deplace == doc->parametre() || !doc->parametre())
@@ -228,7 +224,7 @@ void CReglagesCompteurView::place_zone_parametre(const Cparametre& parametre, bo
 void CReglagesCompteurView::choisit_parametre(int indice)
 {
     CCompteurDoc* doc = GetDocument();
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     if (!doc || liste.IsEmpty())
         return;
     indice = std::clamp(indice, 0, liste.GetCount() - 1);
@@ -384,7 +380,7 @@ void CReglagesCompteurView::sur_changer(int onglet)
 void CReglagesCompteurView::sur_suppression_parametre()
 {
     CCompteurDoc* doc = GetDocument();
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     if (!doc || doc->indice_parametre() < 0 || doc->indice_parametre() >= liste.GetCount())
         return;
     if (message_box(IDS_CONFIRME_SUPPRESSION, MB_YESNO | MB_ICONSTOP) != IDYES)
@@ -396,10 +392,8 @@ void CReglagesCompteurView::sur_suppression_parametre()
     // refuses the line, or a file that cannot be written, keeps the set.
     // Deleted once every view has let go of it.
     const CString nom = liste.element(indice)->m_nom;
-    const SuppressionParametre<Cliste_parametre> suppression = supprime_parametre(
-        hote().audit(), hote().reglages().nom_utilisateur(), liste, indice,
-        format_message(load_string(IDS_AUDIT_SUPPRESSION), {nom}),
-        [this, &nom] { return enregistre_etat_parametre(nom); });
+    const SuppressionParametre<Cliste_parametre> suppression =
+        hote().jeux().supprime(contexte_parametres(), indice, format_message(load_string(IDS_AUDIT_SUPPRESSION), {nom}));
     if (suppression.issue != IssueModification::faite)
         return;
     if (NotificationsCompteur* n = notifications_compteur())
@@ -431,7 +425,7 @@ void CReglagesCompteurView::sur_reinitialisation_parametres()
         message_box(IDS_ECHEC_REINITIALISATION, MB_OK | MB_ICONEXCLAMATION);
     if (issue != IssueModification::faite || resultat != ResultatReinitialisation::copiee)
         return;
-    charge_parametres(reglages, hote().parametres());
+    hote().jeux().recharge(reglages);
     // Every document lets go of its set (they were all reloaded) and
     // takes the last chosen one again, or the first.
     const int indice = std::max(0, hote().parametres().cherche_nom(nom_parametre_defaut));
@@ -476,10 +470,10 @@ void CReglagesCompteurView::sur_maj_parametre(NotificationParametre notification
 void CReglagesCompteurView::sur_parametre_ajoute(int n)
 {
     CCompteurDoc* doc = GetDocument();
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     if (n < 0 || n >= liste.GetCount())
         return;
-    Cparametre* ajoute = liste.element(n);
+    const Cparametre* ajoute = liste.element(n);
     // Built again from the list: a save that brought in the sets another
     // program added filled the combo with this one already.
     remplit_liste_parametres();
@@ -498,7 +492,7 @@ void CReglagesCompteurView::sur_parametre_ajoute(int n)
 void CReglagesCompteurView::sur_parametre_supprime(int n)
 {
     CCompteurDoc* doc = GetDocument();
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     // Position 0 is "< Add... >": a 0 can only mean the head set's item.
     const int position = std::max(1, n);
     if (position < m_presets.GetCount())
@@ -525,7 +519,7 @@ void CReglagesCompteurView::sur_parametre_supprime(int n)
 void CReglagesCompteurView::sur_parametre_renomme(int n)
 {
     CCompteurDoc* doc = GetDocument();
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     if (n < 0 || n >= liste.GetCount())
         return;
     const QSignalBlocker bloque(control(IDC_LISTE_PRESETS));

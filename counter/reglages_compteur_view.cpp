@@ -13,10 +13,8 @@
 #include "model/compteur/saisie_reglage.h"
 #include "model/numero_echantillon.h"
 #include "model/saisie_nombre.h"
-#include "model/reglages/champs_parametre.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
-#include "model/reglages/modification_parametre.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "parameters/compteur/edition_parametre.h"
@@ -331,7 +329,7 @@ void CReglagesCompteurView::montre_bulles_et_titres()
 // The batch count's set (the document already holds it): shown and applied.
 void CReglagesCompteurView::selectionne_parametre(int indice)
 {
-    Cliste_parametre& liste = hote().parametres();
+    const Cliste_parametre& liste = hote().parametres();
     if (indice < 0 || indice >= liste.GetCount())
         return;
     m_presets.SetCurSel(indice + 1);
@@ -717,9 +715,7 @@ void CReglagesCompteurView::sur_case_limites()
 {
     CCompteurDoc* doc = GetDocument();
     const Cparametre* parametre = parametre_courant();
-    // The document reads its set; the list's traced change writes it.
-    Cparametre* ecrit = parametre ? hote().parametres().ecrivable(parametre) : nullptr;
-    if (!doc || !ecrit)
+    if (!doc || !parametre)
         return;
     // Nothing changed untraced: the box goes back, the user told.
     if (!hote().audit().trace_possible()) {
@@ -746,20 +742,13 @@ void CReglagesCompteurView::sur_case_limites()
     // The switch, the limits it reads, their lines and the set file are one
     // traced change: refused, the box and the fields show the set again.
     const bool coche = IsDlgButtonChecked(IDC_LIMITES_UFC) == BST_CHECKED;
-    EffetCaseLimites effet;
-    const IssueModification issue = modifie_parametre<Cparametre>(
-        hote().audit(), hote().reglages().nom_utilisateur(), *ecrit,
-        [&](Cparametre& p) {
-            effet = applique_case_limites(p, coche, tapees);
-            return effet.audit;
-        },
-        [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
-        [&] {
-            return actualise_avant_changement(ecrit,
-                                              [&](Cparametre& p) { applique_case_limites(p, coche, tapees); });
-        });
+    JeuxCompteur::CaseLimites limites;
+    // The form's fields change a set: the right as the store gives it now.
+    if (hote().verifie_droit(DroitRequis::reglages))
+        limites = hote().jeux().change_limites(contexte_parametres(), parametre, coche, tapees);
+    EffetCaseLimites& effet = limites.effet;
     m_ecriture_interne = true;
-    if (issue != IssueModification::faite) {
+    if (limites.issue != IssueModification::faite) {
         CheckDlgButton(IDC_LIMITES_UFC, parametre->m_limites ? BST_CHECKED : BST_UNCHECKED);
         for (size_t i = 0; i < tapees.size(); ++i)
             SetDlgItemInt(champs[i], parametre->*valeurs[i]);
@@ -792,29 +781,20 @@ void CReglagesCompteurView::applique_champ(int id)
 {
     CCompteurDoc* doc = GetDocument();
     const Cparametre* parametre = parametre_courant();
-    // The document reads its set; the list's traced change writes it.
-    Cparametre* ecrit = parametre ? hote().parametres().ecrivable(parametre) : nullptr;
     const Saisie* s = saisie_de_l_edit(id);
-    if (!doc || !ecrit || !s)
+    if (!doc || !parametre || !s)
         return;
     const CString texte = GetDlgItemText(s->id_edit);
     const std::optional<double> valeur = valeur_tapee(s->champ, texte);
     if (!valeur)
         return;
-    EffetSaisie effet;
     const bool robot = mode_fonctionnement() == MODE_CHAINE_ROBOT;
-    const IssueModification issue = modifie_parametre<Cparametre>(
-        hote().audit(), hote().reglages().nom_utilisateur(), *ecrit,
-        [&](Cparametre& p) {
-            effet = applique_saisie(p, s->champ, *valeur, robot);
-            return effet.audit;
-        },
-        [this, parametre] { return enregistre_etat_parametre(parametre->m_nom); },
-        [&] {
-            return actualise_avant_changement(ecrit,
-                                              [&](Cparametre& p) { applique_saisie(p, s->champ, *valeur, robot); });
-        });
-    if (issue != IssueModification::faite) {
+    JeuxCompteur::Saisie saisie;
+    // The form's fields change a set: the right as the store gives it now.
+    if (hote().verifie_droit(DroitRequis::reglages))
+        saisie = hote().jeux().saisit(contexte_parametres(), parametre, s->champ, *valeur, robot);
+    const EffetSaisie& effet = saisie.effet;
+    if (saisie.issue != IssueModification::faite) {
         // Nothing kept without its lines: the field shows the set's value.
         m_ecriture_interne = true;
         SetDlgItemText(s->id_edit, texte_du_champ(*parametre, *s));
@@ -865,39 +845,9 @@ bool CReglagesCompteurView::enregistre_liste_parametres()
     return enregistre_parametres(hote().reglages(), hote().parametres());
 }
 
-bool CReglagesCompteurView::actualise_etat_parametre(Cparametre* parametre)
+ContexteParametres CReglagesCompteurView::contexte_parametres()
 {
-    return actualise_edition(parametre, nullptr, nullptr);
-}
-
-bool CReglagesCompteurView::actualise_avant_changement(Cparametre* parametre,
-                                                       const std::function<void(Cparametre&)>& change)
-{
-    const Cparametre debut(*parametre);
-    Cparametre travail(debut);
-    change(travail);
-    const Cparametre voulu(travail);
-    // An answer that keeps another program's value leaves nothing of this
-    // change to make: the form shows the set as the file holds it.
-    return actualise_edition(parametre, &travail, &debut) && changements_gardes(debut, voulu, travail);
-}
-
-bool CReglagesCompteurView::actualise_edition(Cparametre* parametre, Cparametre* travail, const Cparametre* debut)
-{
-    // The form's fields change a set: the right as the store gives it now.
-    if (!hote().verifie_droit(DroitRequis::reglages))
-        return false;
-    if (NotificationsCompteur* n = notifications_compteur())
-        return n->actualise(parametre, travail, debut);
-    return ::actualise_parametre(hote().reglages(), hote().parametres(), parametre, travail, debut) ==
-           ActualisationParametre::faite;
-}
-
-bool CReglagesCompteurView::enregistre_etat_parametre(const CString& nom)
-{
-    if (NotificationsCompteur* n = notifications_compteur())
-        return n->enregistre_etat(nom);
-    return ::enregistre_etat_parametre(hote().reglages(), hote().parametres(), nom);
+    return {hote().reglages(), hote().audit(), hote().reglages().nom_utilisateur()};
 }
 
 int CReglagesCompteurView::mode_fonctionnement() const

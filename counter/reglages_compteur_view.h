@@ -196,18 +196,8 @@ private:
     // The set list to its file; false: not written (told, the former file
     // kept).
     bool enregistre_liste_parametres();
-    // Only that set's change (as the list holds it now) into the file as
-    // it is now; false: not written (told, the former file kept).
-    bool enregistre_etat_parametre(const CString& nom);
-    // The set takes what other programs saved of it, before a change of it.
-    bool actualise_etat_parametre(Cparametre* parametre);
-    // The same before a change of the form, which `change` makes on a copy
-    // of the set: a field another program changed too is asked (keep
-    // theirs, or apply mine), as the editors ask. False: the change is not
-    // made (refused and told, or another program's value kept).
-    bool actualise_avant_changement(Cparametre* parametre, const std::function<void(Cparametre&)>& change);
-    // Both: `travail`, when given, is the change begun from `debut`.
-    bool actualise_edition(Cparametre* parametre, Cparametre* travail, const Cparametre* debut);
+    // Who changes the sets, for their model's commands.
+    ContexteParametres contexte_parametres();
     // Those of the set list's notifications other than a modification.
     void sur_maj_parametre(NotificationParametre notification);
     // The combo's current item back on the document's set.

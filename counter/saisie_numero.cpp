@@ -98,11 +98,11 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
     if (!doc)
         return;
     doc->set_preview(false);
-    Cliste_parametre& liste = hote().parametres();
-    const ParametreSpecial special = assure_parametre_special(liste);
+    JeuxCompteur& jeux = hote().jeux();
+    const ParametreSpecial special = jeux.assure_special();
     if (special.ajoute)
         signale_parametre_special_ajoute();
-    Cparametre* gyrello = liste.element(special.indice);
+    const Cparametre* gyrello = jeux.liste().element(special.indice);
     doc->choisit_indice_parametre(special.indice);
     m_presets.SetCurSel(special.indice + 1);
 
@@ -111,7 +111,7 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
     doc->definit_dilution(dilution);
     SetDlgItemText(IDC_NUMERO_ECHANTILLON, champs[0]);
 
-    if (const std::optional<EffetEnsemenceur> effet = prepare_parametre_special(liste, special.indice, champs, dilution)) {
+    if (const std::optional<EffetEnsemenceur> effet = jeux.prepare_special(special.indice, champs, dilution)) {
         applique_effet_ensemenceur(gyrello, *effet, champs[1]);
     } else {
         message_box(IDS_PARAMETRE_INCONNU, MB_OK | MB_ICONEXCLAMATION, {champs[1]});

@@ -3,6 +3,9 @@
 // measurement and the interpretation, the sample recorded. The result picture
 // (a PNG of the working picture in the data folder) is timed apart.
 // Goal: 0.3 s for the analysis and the interpretation.
+// The run's set list is set up here as the tests do.
+#define ZENT_TESTS
+
 #include "analysis/image/regles_fichiers_image.h"
 #include "antibio/antibio_doc.h"
 #include "antibio/image_antibio_view.h"

@@ -10,7 +10,8 @@ class HoteBench final : public HoteCompteur, public AuditSink {
 public:
     CReglages_application& reglages() override { return m_reglages; }
     AuditSink& audit() override { return *this; }
-    Cliste_parametre& parametres() override { return m_liste; }
+    JeuxCompteur& jeux() override { return m_jeux; }
+    Cliste_parametre& parametres() { return m_liste; }
     bool droit_edition() const override { return true; }
     bool droit_approbation() const override { return true; }
     bool droit_reglages() const override { return true; }
@@ -41,5 +42,6 @@ public:
 private:
     CReglages_application m_reglages;
     Cliste_parametre m_liste;
+    JeuxCompteur m_jeux{m_liste};
     bool m_propose = false;
 };

@@ -1,6 +1,7 @@
 #include "model/compteur/saisie_reglage.h"
 
 #include "model/compteur/regles_reglages_compteur.h"
+#include "model/reglages/champs_decrits_parametre.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "resource_ids.h"
@@ -18,13 +19,22 @@ CString reel(float v) { return CString::Formatted(u"%f", static_cast<double>(v))
 struct Limite {
     int id_audit;
     int Cparametre::*champ;
+    std::uint64_t genre;
 };
 constexpr Limite LIMITES[] = {
-    {IDS_AUDIT_UFC_MIN, &Cparametre::m_ufc_min},
-    {IDS_AUDIT_UFC_MAX, &Cparametre::m_ufc_max},
-    {IDS_AUDIT_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min},
-    {IDS_AUDIT_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max},
+    {IDS_AUDIT_UFC_MIN, &Cparametre::m_ufc_min, ligne_parametre::ufc_min},
+    {IDS_AUDIT_UFC_MAX, &Cparametre::m_ufc_max, ligne_parametre::ufc_max},
+    {IDS_AUDIT_UFC_CARACTERISTIQUES_MIN, &Cparametre::m_ufc_caracteristiques_min,
+     ligne_parametre::ufc_caracteristiques_min},
+    {IDS_AUDIT_UFC_CARACTERISTIQUES_MAX, &Cparametre::m_ufc_caracteristiques_max,
+     ligne_parametre::ufc_caracteristiques_max},
 };
+
+// The line that opens a set's change: it tells no field of its own.
+LigneDecrite ligne_modification(const Cparametre& p)
+{
+    return {format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom})};
+}
 
 } // namespace
 
@@ -32,13 +42,14 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
 {
     // A value that ends as it was is no change: no line, nothing done.
     EffetSaisie effet;
-    effet.audit.push_back(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}));
+    effet.audit.push_back(ligne_modification(p));
     if (champ == ReglageSaisi::sensibilite) {
         int v = static_cast<int>(valeur);
         borne_sensibilite(v);
         if (v == p.m_sensibilite)
             return {};
-        effet.audit.push_back(format_message(load_string(IDS_AUDIT_SENSIBILITE), {entier(v), entier(p.m_sensibilite)}));
+        effet.audit.push_back({format_message(load_string(IDS_AUDIT_SENSIBILITE), {entier(v), entier(p.m_sensibilite)}),
+                               ligne_parametre::sensibilite});
         p.m_sensibilite = v;
         effet.recompte = !robot;
         effet.enregistre = true;
@@ -49,7 +60,8 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
         borne_debris(mm);
         if (mm == p.m_diametre_debris)
             return {};
-        effet.audit.push_back(format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS), {reel(mm), reel(p.m_diametre_debris)}));
+        effet.audit.push_back({format_message(load_string(IDS_AUDIT_TAILLE_DEBRIS), {reel(mm), reel(p.m_diametre_debris)}),
+                               ligne_parametre::debris});
         p.m_diametre_debris = mm;
         effet.recompte = true;
         effet.enregistre = true;
@@ -67,7 +79,7 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
         inchange.remis_a_zero = effet.remis_a_zero;
         return inchange;
     }
-    effet.audit.push_back(format_message(load_string(l.id_audit), {entier(v), entier(p.*l.champ)}));
+    effet.audit.push_back({format_message(load_string(l.id_audit), {entier(v), entier(p.*l.champ)}), l.genre});
     p.*l.champ = v;
     const bool total = champ == ReglageSaisi::ufc_min || champ == ReglageSaisi::ufc_max;
     // A pair that cannot apply is kept in the set (and its file, with its
@@ -84,8 +96,9 @@ EffetCaseLimites applique_case_limites(Cparametre& p, bool actives, const std::a
     const int avant = p.m_limites;
     p.m_limites = actives ? 1 : 0;
     const auto etat = [](int limites) { return load_string(limites ? IDS_LIMITES_ACTIVES : IDS_LIMITES_INACTIVES); };
-    effet.audit.push_back(format_message(load_string(IDS_AUDIT_MODIF_PARAMETRE), {p.m_nom}));
-    effet.audit.push_back(format_message(load_string(IDS_AUDIT_LIMITES_UFC), {etat(p.m_limites), etat(avant)}));
+    effet.audit.push_back(ligne_modification(p));
+    effet.audit.push_back(
+        {format_message(load_string(IDS_AUDIT_LIMITES_UFC), {etat(p.m_limites), etat(avant)}), ligne_parametre::limites});
     effet.enregistre = true;
     if (!actives)
         return effet;
@@ -102,8 +115,8 @@ EffetCaseLimites applique_case_limites(Cparametre& p, bool actives, const std::a
         effet.remis_a_zero[i] = valeurs[i] != tapees[i];
         int& champ = p.*LIMITES[i].champ;
         if (valeurs[i] != champ)
-            effet.audit.push_back(
-                format_message(load_string(LIMITES[i].id_audit), {entier(valeurs[i]), entier(champ)}));
+            effet.audit.push_back({format_message(load_string(LIMITES[i].id_audit), {entier(valeurs[i]), entier(champ)}),
+                                   LIMITES[i].genre});
         champ = valeurs[i];
     }
     effet.limites = true;

@@ -4,6 +4,7 @@
 // its bounds, its audit lines, and what follows (a recount of the preview,
 // the sample's limits, the list file).
 
+#include "model/difference_tracee.h"
 #include "model/parametre.h"
 #include "platform/core/cstring.h"
 
@@ -13,7 +14,9 @@
 enum class ReglageSaisi { sensibilite, debris, ufc_min, ufc_max, ufc_caracteristiques_min, ufc_caracteristiques_max };
 
 struct EffetSaisie {
-    std::vector<CString> audit;  // the set's change, then the field's new and old values
+    // The set's change, then the field's new and old values (what each
+    // tells: champs_decrits_parametre.h).
+    std::vector<LigneDecrite> audit;
     bool recompte = false;       // a preview is counted again with the new value
     bool remis_a_zero = false;   // a negative limit is stored as 0: the edit shows it
     bool limites = false;        // the limit pair applies: the sample's copy follows and is evaluated again
@@ -34,7 +37,7 @@ EffetSaisie applique_saisie(Cparametre& p, ReglageSaisi champ, double valeur, bo
 // old state, then a line for each limit the set takes changed. The list
 // file is written in both cases, with these lines.
 struct EffetCaseLimites {
-    std::vector<CString> audit;
+    std::vector<LigneDecrite> audit;
     std::array<bool, 4> remis_a_zero{};
     bool limites = false;     // both pairs apply: the sample's copy follows and is evaluated again
     bool enregistre = false;  // the list file is written

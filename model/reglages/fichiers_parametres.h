@@ -15,9 +15,13 @@
 
 class CReglages_application;
 
-// The two lists of the run.
+// The two lists of the run: the model's own (and the tests'). Windows read
+// them, and change them, through jeux_parametres_compteur() and
+// jeux_parametres_antibio().
+#if defined(ZENT_MODELE_INTERNE) || defined(ZENT_TESTS)
 Cliste_parametre& liste_parametres_compteur();
 Cliste_parametre_antibio& liste_parametres_antibio();
+#endif
 
 CString chemin_parametres(const CReglages_application& app);
 CString chemin_parametres_antibio(const CReglages_application& app);

@@ -2,6 +2,8 @@
 // A change of a parameter set made outside its editor (the counter form's
 // counting parameters, the zone settings' value boxes) as one traced edit:
 // the set's change, its lines and the set file written, or nothing of them.
+// The model's own: windows reach it through the sets' typed commands
+// (jeux_parametres.h), never with a change of their own.
 
 #include "model/modification_tracee.h"
 #include "platform/core/cstring.h"
@@ -18,6 +20,7 @@
 // gives the set back what it held, and no line is written (refusee); when
 // the lines cannot be written the set is given back and the file written
 // again: the file never holds a change the trail does not.
+#if defined(ZENT_MODELE_INTERNE) || defined(ZENT_TESTS)
 template <class Parametre>
 IssueModification modifie_parametre(AuditSink& audit, const CString& utilisateur, Parametre& parametre,
                                     const std::function<std::vector<CString>(Parametre&)>& change,
@@ -52,3 +55,4 @@ IssueModification modifie_parametre(AuditSink& audit, const CString& utilisateur
     };
     return applique_modification(audit, modification);
 }
+#endif

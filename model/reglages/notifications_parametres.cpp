@@ -1,6 +1,7 @@
 #include "model/reglages/notifications_parametres.h"
 
 #include "model/reglages/editeur_antibio.h"
+#include "model/reglages/jeux_parametres.h"
 #include "model/reglages/reglages_application.h"
 
 namespace {
@@ -17,6 +18,13 @@ template <class Liste>
 NotificationsParametres<Liste>::NotificationsParametres(const CReglages_application& app, Liste& liste,
                                                         FenetresParametres<Liste>& fenetres)
     : m_app(app), m_liste(liste), m_fenetres(fenetres)
+{
+}
+
+template <class Liste>
+NotificationsParametres<Liste>::NotificationsParametres(const CReglages_application& app, JeuxParametres<Liste>& jeux,
+                                                        FenetresParametres<Liste>& fenetres)
+    : NotificationsParametres(app, jeux.m_liste, fenetres)
 {
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 class CReglages_application;
+template <class Liste>
+class JeuxParametres;
 
 // What changed in the set list, told to each document's settings view.
 enum MAJ_PARAMETRE : int {
@@ -98,6 +100,9 @@ template <class Liste>
 class NotificationsParametres {
 public:
     NotificationsParametres(const CReglages_application& app, Liste& liste, FenetresParametres<Liste>& fenetres);
+    // Over the model's sets (the run's list).
+    NotificationsParametres(const CReglages_application& app, JeuxParametres<Liste>& jeux,
+                            FenetresParametres<Liste>& fenetres);
 
     // Each of these tells the documents; the file is written by the change
     // itself, with its lines (enregistre_changement), never here.

@@ -13,6 +13,8 @@ is refused for its own reason:
                 session's writers, the records behind a friend that only
                 the tests' build knows);
     no-member   a member a window's face of the model does not have;
+    undeclared  a name only the model's and the tests' builds declare (the
+                run's writable lists, the model's generic edit of a set);
     sources     the block compiles, but scripts/check-sources refuses its
                 text outside model/ (a const_cast).
 
@@ -65,6 +67,7 @@ REASONS = {
         rf"|no matching function for call to {Q}swap\(const [^’']*&, "),
     "private": re.compile(r"is private within this context|is a private member of|is protected within this context"),
     "no-member": re.compile(r"has no member named|no member named"),
+    "undeclared": re.compile(r"was not declared in this scope|use of undeclared identifier"),
 }
 SOURCES = "sources"
 

@@ -42,7 +42,9 @@ public:
     }
 
     AuditSink& audit() override { return m_trail; }
-    Cliste_parametre& parametres() override { return m_liste; }
+    JeuxCompteur& jeux() override { return m_jeux; }
+    // The tests set their sets up in place.
+    Cliste_parametre& parametres() { return m_liste; }
     void mode_compteur() override { ++modes; }
     CDocument* document_actif() const override { return actif; }
     bool choisir_fichier_session(CString& chemin) override
@@ -155,6 +157,7 @@ public:
 
 private:
     Cliste_parametre m_liste;
+    JeuxCompteur m_jeux{m_liste};
     CAuditTrail m_trail;
 
 public:

@@ -15,5 +15,5 @@ inline CEchantillon_compteur& working_sample(CCompteurDoc& doc) { return Working
 
 inline Cparametre& current_set(CCompteurDoc& doc)
 {
-    return *doc.hote().parametres().ecrivable(doc.parametre_courant());
+    return *doc.hote().jeux().liste_des_tests().ecrivable(doc.parametre_courant());
 }

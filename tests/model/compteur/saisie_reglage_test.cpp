@@ -26,9 +26,9 @@ TEST(SaisieReglage, SensitivityAndDebrisAreBoundedAuditedAndRecounted)
     EffetSaisie e = applique_saisie(p, ReglageSaisi::sensibilite, 250, false);
     EXPECT_EQ(p.m_sensibilite, 100);
     ASSERT_EQ(e.audit.size(), 2u);
-    EXPECT_NE(e.audit[0].Find(u"PCA"), -1);
-    EXPECT_NE(e.audit[1].Find(u"100"), -1);
-    EXPECT_NE(e.audit[1].Find(u"40"), -1);
+    EXPECT_NE(e.audit[0].texte.Find(u"PCA"), -1);
+    EXPECT_NE(e.audit[1].texte.Find(u"100"), -1);
+    EXPECT_NE(e.audit[1].texte.Find(u"40"), -1);
     EXPECT_TRUE(e.recompte);
     EXPECT_TRUE(e.enregistre);
     EXPECT_FALSE(e.limites);
@@ -38,8 +38,8 @@ TEST(SaisieReglage, SensitivityAndDebrisAreBoundedAuditedAndRecounted)
 
     e = applique_saisie(p, ReglageSaisi::debris, 9.5, true);
     EXPECT_EQ(p.m_diametre_debris, 5.0f);
-    EXPECT_NE(e.audit[1].Find(u"5.000000"), -1);
-    EXPECT_NE(e.audit[1].Find(u"0.500000"), -1);
+    EXPECT_NE(e.audit[1].texte.Find(u"5.000000"), -1);
+    EXPECT_NE(e.audit[1].texte.Find(u"0.500000"), -1);
     EXPECT_TRUE(e.recompte);  // the debris size recounts even in the chain
     EXPECT_EQ(p.m_sensibilite, 20);
 }
@@ -77,9 +77,9 @@ TEST(SaisieReglage, EachLimitGoesToItsFieldAndAppliesOnlyWhenCoherent)
         EXPECT_FALSE(e.recompte);
         ASSERT_EQ(e.audit.size(), 2u);
         // The audit line shows the value stored.
-        EXPECT_EQ(e.audit[1].Find(CString::Formatted(u"%d (was", c.attendu)) >= 0, true) << e.audit[1].ToUtf8();
-        EXPECT_EQ(e.audit[1].Find(u"-"), -1);
-        EXPECT_NE(e.audit[1].Find(CString::Formatted(u"%d", avant.*c.cible)), -1);
+        EXPECT_EQ(e.audit[1].texte.Find(CString::Formatted(u"%d (was", c.attendu)) >= 0, true) << e.audit[1].texte.ToUtf8();
+        EXPECT_EQ(e.audit[1].texte.Find(u"-"), -1);
+        EXPECT_NE(e.audit[1].texte.Find(CString::Formatted(u"%d", avant.*c.cible)), -1);
         // No other field moves.
         p.*c.cible = avant.*c.cible;
         EXPECT_EQ(p.m_ufc_min, avant.m_ufc_min);
@@ -157,11 +157,11 @@ TEST(SaisieReglage, TheLimitsBoxKeepsOnlyAPairThatAppliesAndTracesIt)
         EXPECT_EQ(e.limites, c.actives);
         EXPECT_TRUE(e.enregistre);
         ASSERT_EQ(e.audit.size(), 2u + c.lignes.size());
-        EXPECT_NE(e.audit[0].Find(u"PCA"), -1);
-        EXPECT_EQ(e.audit[1], CString(c.actives ? u"Limits for number of colonies: On (was before: Off)"
+        EXPECT_NE(e.audit[0].texte.Find(u"PCA"), -1);
+        EXPECT_EQ(e.audit[1].texte, CString(c.actives ? u"Limits for number of colonies: On (was before: Off)"
                                                 : u"Limits for number of colonies: Off (was before: On)"));
         for (size_t i = 0; i < c.lignes.size(); ++i)
-            EXPECT_EQ(e.audit[2 + i], CString(c.lignes[i]));
+            EXPECT_EQ(e.audit[2 + i].texte, CString(c.lignes[i]));
     }
 }
 
