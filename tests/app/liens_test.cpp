@@ -497,6 +497,10 @@ TEST(LiensApplication, ANumberFloodOfAnyShapeCostsOneCommandAndTheNextCycleHasIt
         EXPECT_LE(lignes_journal_lims(c.sca, "Database reading error : sample = "), 1);
         ASSERT_NO_FATAL_FAILURE(cycle("R8", 2));
         c.robot.ecrit("#BYE$");
+        // The link has read the farewell before the program ends: one that
+        // ends first closes the link with the farewell still unread.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return occurrences(journal_robot(c.sca), " : reception : #BYE$\r\n") > 0; }, 5000));
         traite_evenements();
 
         c.m.hote.expect_box(61709, IDNO);
