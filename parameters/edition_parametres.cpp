@@ -1,7 +1,6 @@
 #include "parameters/edition_parametres.h"
 
 #include "model/reglages/liste_parametre.h"
-#include "model/reglages/forme_stockee.h"
 #include "platform/core/message_box.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
@@ -9,27 +8,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
-
-namespace {
-
-template <class Parametre>
-bool memes_valeurs(const Parametre& a, const Parametre& b)
-{
-    return forme_stockee(a) == forme_stockee(b);
-}
-
-} // namespace
 
 template <class Parametre, class Liste>
 EditionParametres<Parametre, Liste>::~EditionParametres() = default;
 
 template <class Parametre, class Liste>
-bool EditionParametres<Parametre, Liste>::set_liste_parametre(Liste* liste, int indice)
+bool EditionParametres<Parametre, Liste>::set_liste_parametre(JeuxParametres<Liste>& jeux, int indice)
 {
-    if (!liste || indice < 0 || indice >= liste->GetCount())
+    if (indice < 0 || indice >= jeux.liste().GetCount())
         return false;
-    m_liste_parametre = liste;
+    m_jeux = &jeux;
+    m_liste_parametre = &jeux.liste();
     prend(indice);
     apres_liaison(true);
     return true;
@@ -91,92 +80,42 @@ CString EditionParametres<Parametre, Liste>::renomme(const CString& texte)
 }
 
 template <class Parametre, class Liste>
+VoiesEdition<Parametre> EditionParametres<Parametre, Liste>::voies()
+{
+    VoiesEdition<Parametre> v;
+    v.enregistre = [this](const ChangementParametre<Parametre>& c) { return m_liaison.enregistre_changement(c); };
+    v.actualise = [this](const Parametre* set, Parametre& travail, const Parametre& debut) {
+        return m_liaison.actualise_parametre(set, &travail, &debut);
+    };
+    v.verifie_droit = [this] { return m_liaison.verifie_droit_reglages(); };
+    v.applique = [this](ModificationTracee& unite) { return m_liaison.applique_unite(unite); };
+    return v;
+}
+
+template <class Parametre, class Liste>
 bool EditionParametres<Parametre, Liste>::garde_travail(const CString& nom)
 {
     m_fichier_refuse = false;
     m_droit_refuse = false;
-    if (!m_liste_parametre || !m_parametre || !m_travail)
+    if (!m_jeux || !m_parametre || !m_travail)
         return true;
-    using N = NatureChangementParametre;
-    ModificationFonctions unite;
-    std::vector<AuditLine> lignes;
-    const auto lignes_de = [](const std::vector<CString>& messages) {
-        std::vector<AuditLine> l;
-        for (const CString& m : messages)
-            l.push_back({CString(), m});
-        return l;
-    };
-    // What the unit's steps use lives as long as the unit.
-    CString nom_cree;
-    std::optional<Parametre> avant;
+    EditionGardee<Parametre> issue;
     if (m_etat_edition == ETAT_EDITION_CREE) {
-        lignes = lignes_de({ligne_creation()});
-        nom_cree = m_parametre->m_nom;
-        unite.fait = [&] {
-            auto nouveau = std::make_unique<Parametre>(*m_travail);
-            nouveau->m_persistant = true;
-            Parametre* ajoute = nouveau.get();
-            // New sets go to the head of the list.
-            m_liste_parametre->ajoute(std::move(nouveau));
-            m_liste_parametre->deplace(m_liste_parametre->GetCount() - 1, 0);
-            if (m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::ajout, {}, ajoute}))
-                return true;
-            m_liste_parametre->retire(m_liste_parametre->indice(ajoute));
-            m_fichier_refuse = true;
-            return false;
-        };
-        unite.defait = [&] {
-            if (const int i = m_liste_parametre->cherche_nom(nom_cree); i >= 0) {
-                m_liste_parametre->retire(i);
-                m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::suppression, nom_cree, nullptr});
-            }
-        };
+        issue = m_jeux->cree_edition(*m_travail, ligne_creation(), voies());
     } else if (m_cible) {
         // (A set left with what its controls show may differ in state 0.)
-        // A set deleted meanwhile keeps nothing of the edit.
-        if (m_liste_parametre->indice(m_cible) < 0)
-            return true;
-        // The set and the edit first take what other programs saved of it
-        // meanwhile (the user asked about a field both changed): the lines
-        // then tell what the file holds.
-        if (!m_liaison.actualise_parametre(m_cible, m_travail.get(), m_copie_parametre.get())) {
-            m_fichier_refuse = true;
-            return false;
-        }
         // The lines tell what the list's set was, as it is now traced.
-        *m_copie_parametre = *m_cible;
-        // The whole set is compared, not the fields the lines name: a change
-        // no line names (a class's name, the countable surface) still has
-        // its heading, and a set that ends as it was writes nothing.
-        if (memes_valeurs(*m_parametre, *m_cible))
+        issue = m_jeux->garde_edition(m_cible, *m_travail, *m_copie_parametre,
+                                      [&] { return lignes_modification(nom); }, voies());
+        // Nothing to keep: a set deleted meanwhile, or one that ends as it was.
+        if (issue.issue == IssueModification::faite && !issue.set)
             return true;
-        lignes = lignes_de(lignes_modification(nom));
-        avant.emplace(*m_cible);
-        unite.fait = [&] {
-            m_cible->copie(*m_travail);
-            if (m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::modification, avant->m_nom, m_cible}))
-                return true;
-            m_cible->copie(*avant);
-            m_fichier_refuse = true;
-            return false;
-        };
-        unite.defait = [&] {
-            const CString nom_garde = m_cible->m_nom;
-            m_cible->copie(*avant);
-            m_liaison.enregistre_changement(ChangementParametre<Parametre>{N::modification, nom_garde, m_cible});
-        };
     } else {
         return true;
     }
-    unite.donne_lignes = [&] { return lignes; };
-    // A user demoted, locked or deleted by another program since the editor
-    // opened keeps nothing (told there).
-    if (!m_liaison.verifie_droit_reglages()) {
-        m_droit_refuse = true;
-        return false;
-    }
-    const IssueModification issue = m_liaison.applique_unite(unite);
-    if (issue != IssueModification::faite)
+    m_fichier_refuse = issue.fichier_refuse;
+    m_droit_refuse = issue.droit_refuse;
+    if (issue.issue != IssueModification::faite)
         return false;
     if (m_etat_edition == ETAT_EDITION_CREE) {
         m_index_parametre = 0;
@@ -310,7 +249,7 @@ bool EditionParametres<Parametre, Liste>::selectionne_parametre(int indice)
         return false;
     if (m_parametre && m_parametre->m_persistant)
         lit_controles();
-    Parametre* choisi = m_liste_parametre->element(indice);
+    const Parametre* choisi = m_liste_parametre->element(indice);
     // The left set's change is kept with its lines, or given back (a set
     // the file does not keep gives it back).
     const bool persiste = m_cible ? m_cible->m_persistant : m_parametre && m_parametre->m_persistant;

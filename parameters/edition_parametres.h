@@ -13,6 +13,7 @@
 
 #include "model/modification_tracee.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/jeux_parametres.h"
 #include "platform/core/cstring.h"
 
 #include <memory>
@@ -61,8 +62,8 @@ public:
     // kept and traced: both take what other programs saved of the set
     // meanwhile, the user asked about a field both changed
     // (actualise_parametre). False: it cannot be kept (told).
-    virtual bool actualise_parametre(Cparametre*, Cparametre*, const Cparametre*) { return true; }
-    virtual bool actualise_parametre(Cparametre_antibio*, Cparametre_antibio*, const Cparametre_antibio*)
+    virtual bool actualise_parametre(const Cparametre*, Cparametre*, const Cparametre*) { return true; }
+    virtual bool actualise_parametre(const Cparametre_antibio*, Cparametre_antibio*, const Cparametre_antibio*)
     {
         return true;
     }
@@ -104,9 +105,20 @@ public:
     EditionParametres(const EditionParametres&) = delete;
     EditionParametres& operator=(const EditionParametres&) = delete;
 
-    // Binds a copy of the list's element; an index outside the list is
-    // refused (false) and leaves the editor as it was.
-    bool set_liste_parametre(Liste* liste, int indice);
+    // Binds a copy of the set at `indice` of the mode's sets, which change
+    // only through their commands; an index outside the list is refused
+    // (false) and leaves the editor as it was.
+    bool set_liste_parametre(JeuxParametres<Liste>& jeux, int indice);
+#ifdef ZENT_TESTS
+    // The tests edit a list of their own.
+    bool set_liste_parametre(Liste* liste, int indice)
+    {
+        if (!liste)
+            return false;
+        m_jeux_propres = std::make_unique<JeuxParametres<Liste>>(*liste);
+        return set_liste_parametre(*m_jeux_propres, indice);
+    }
+#endif
     void set_index_parametre(int indice) { m_index_parametre = indice; }
 
     // The set the editor shows and changes: its own copy while it edits a
@@ -114,9 +126,9 @@ public:
     Parametre* parametre() const { return m_parametre; }
     // The list's set the edit is of, as last traced; none for a set created
     // here and not saved yet, and in the sample use.
-    Parametre* cible() const { return m_cible; }
+    const Parametre* cible() const { return m_cible; }
     const Parametre& copie() const { return *m_copie_parametre; }
-    Liste* liste() const { return m_liste_parametre; }
+    const Liste* liste() const { return m_liste_parametre; }
     int indice() const { return m_index_parametre; }
     int etat() const { return m_etat_edition; }
     // Save is possible.
@@ -174,22 +186,27 @@ protected:
     // The editor's copy (m_parametre while a list's set is edited).
     std::unique_ptr<Parametre> m_travail;
     // The list's set as last traced; none for a created set not saved yet.
-    Parametre* m_cible = nullptr;
+    const Parametre* m_cible = nullptr;
     std::unique_ptr<Parametre> m_copie_parametre;
-    Liste* m_liste_parametre = nullptr;
+    // The mode's sets: read here, changed through their commands.
+    const Liste* m_liste_parametre = nullptr;
+    JeuxParametres<Liste>* m_jeux = nullptr;
+    std::unique_ptr<JeuxParametres<Liste>> m_jeux_propres;
     int m_index_parametre = -1;
     int m_etat_edition = ETAT_EDITION_INCHANGE;
     bool m_termine = false;
 
 private:
     // Keeps the pending change of the edited set (state 1: its change
-    // lines, under `nom`; state 2: the created set and its line): the
-    // list's set takes the copy, the file and the lines are written as one
-    // traced unit, then the documents follow. True when kept or when there
+    // lines, under `nom`; state 2: the created set and its line) through
+    // the sets' commands: the list's set takes the copy, the file and the
+    // lines are written as one traced unit, then the documents follow. True when kept or when there
     // was nothing to keep; false: nothing of it is kept, the user told.
     bool garde_travail(const CString& nom);
     // Tells the user the edited set's change is not kept, and why.
     void dit_non_garde() const;
+    // What the sets' commands go through: this editor's link.
+    VoiesEdition<Parametre> voies();
     bool m_fichier_refuse = false;
     // The settings right was refused at the keep (told then).
     bool m_droit_refuse = false;
@@ -223,11 +240,11 @@ public:
     {
         return m_dehors.enregistre_changement(c);
     }
-    bool actualise_parametre(Cparametre* s, Cparametre* t, const Cparametre* d) override
+    bool actualise_parametre(const Cparametre* s, Cparametre* t, const Cparametre* d) override
     {
         return m_dehors.actualise_parametre(s, t, d);
     }
-    bool actualise_parametre(Cparametre_antibio* s, Cparametre_antibio* t, const Cparametre_antibio* d) override
+    bool actualise_parametre(const Cparametre_antibio* s, Cparametre_antibio* t, const Cparametre_antibio* d) override
     {
         return m_dehors.actualise_parametre(s, t, d);
     }

@@ -85,8 +85,11 @@ public:
     {
         return ecrit_changement(changement);
     }
-    bool actualise_parametre(Cparametre* s, Cparametre* t, const Cparametre* d) override { return actualise(s, t, d); }
-    bool actualise_parametre(Cparametre_antibio* s, Cparametre_antibio* t, const Cparametre_antibio* d) override
+    bool actualise_parametre(const Cparametre* s, Cparametre* t, const Cparametre* d) override
+    {
+        return actualise(s, t, d);
+    }
+    bool actualise_parametre(const Cparametre_antibio* s, Cparametre_antibio* t, const Cparametre_antibio* d) override
     {
         return actualise(s, t, d);
     }
@@ -119,7 +122,7 @@ public:
 
 private:
     template <class Parametre>
-    bool actualise(Parametre* set, Parametre* travail, const Parametre* debut)
+    bool actualise(const Parametre* set, Parametre* travail, const Parametre* debut)
     {
         if constexpr (std::is_same_v<Parametre, std::remove_pointer_t<decltype(std::declval<Liste&>().element(0))>>)
             return m_notifications ? m_notifications->actualise(set, travail, debut) : true;

@@ -3,6 +3,7 @@
 #include "model/reglages/champs_decrits_parametre.h"
 #include "model/reglages/champs_parametre.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/forme_stockee.h"
 #include "model/reglages/modification_parametre.h"
 #include "model/reglages/notifications_parametres.h"
 
@@ -12,6 +13,30 @@ namespace {
 // documents then learn what the file brought.
 NotificationsCompteur* notifications_de(const Cliste_parametre*) { return notifications_compteur(); }
 NotificationsAntibio* notifications_de(const Cliste_parametre_antibio*) { return notifications_antibio(); }
+
+std::vector<AuditLine> lignes_de(const std::vector<CString>& messages)
+{
+    std::vector<AuditLine> lignes;
+    for (const CString& m : messages)
+        lignes.push_back({CString(), m});
+    return lignes;
+}
+
+// The unit of an editor's kept change, once it is built: the right as the
+// store holds it now, then the unit through the editor's link.
+template <class Parametre>
+EditionGardee<Parametre> applique_edition(ModificationFonctions& unite, const VoiesEdition<Parametre>& voies,
+                                          EditionGardee<Parametre> issue)
+{
+    // A user demoted, locked or deleted by another program since the editor
+    // opened keeps nothing (told there).
+    if (!voies.verifie_droit()) {
+        issue.droit_refuse = true;
+        return issue;
+    }
+    issue.issue = voies.applique(unite);
+    return issue;
+}
 
 bool enregistre_ordre(const CReglages_application& app, const Cliste_parametre& liste)
 {
@@ -101,6 +126,99 @@ bool JeuxParametres<Liste>::deplace(const CReglages_application& app, int de, in
     else
         enregistre_ordre(app, m_liste);
     return true;
+}
+
+template <class Liste>
+EditionGardee<typename JeuxParametres<Liste>::Parametre>
+JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, Parametre& debut,
+                                     const std::function<std::vector<CString>()>& lignes,
+                                     const VoiesEdition<Parametre>& voies)
+{
+    using N = NatureChangementParametre;
+    EditionGardee<Parametre> issue;
+    Parametre* cible = m_liste.ecrivable(set);
+    // A set deleted meanwhile keeps nothing of the edit.
+    if (!cible) {
+        issue.issue = IssueModification::faite;
+        return issue;
+    }
+    // The set and the edit first take what other programs saved of it
+    // meanwhile: the lines then tell what the file holds.
+    if (!voies.actualise(cible, travail, debut)) {
+        issue.fichier_refuse = true;
+        return issue;
+    }
+    debut = *cible;
+    // The whole set is compared, not the fields the lines name: a change
+    // no line names (a class's name, the countable surface) still has its
+    // heading, and a set that ends as it was writes nothing.
+    if (forme_stockee(travail) == forme_stockee(*cible)) {
+        issue.issue = IssueModification::faite;
+        return issue;
+    }
+    const std::vector<AuditLine> texte = lignes_de(lignes());
+    const Parametre avant(*cible);
+    bool refuse = false;
+    ModificationFonctions unite;
+    unite.fait = [&] {
+        cible->copie(travail);
+        if (voies.enregistre(ChangementParametre<Parametre>{N::modification, avant.m_nom, cible}))
+            return true;
+        cible->copie(avant);
+        refuse = true;
+        return false;
+    };
+    unite.defait = [&] {
+        const CString nom_garde = cible->m_nom;
+        cible->copie(avant);
+        voies.enregistre(ChangementParametre<Parametre>{N::modification, nom_garde, cible});
+    };
+    unite.donne_lignes = [&] { return texte; };
+    issue = applique_edition(unite, voies, issue);
+    issue.fichier_refuse = refuse;
+    if (issue.issue == IssueModification::faite)
+        issue.set = cible;
+    return issue;
+}
+
+template <class Liste>
+EditionGardee<typename JeuxParametres<Liste>::Parametre>
+JeuxParametres<Liste>::cree_edition(const Parametre& nouveau, const CString& ligne, const VoiesEdition<Parametre>& voies)
+{
+    using N = NatureChangementParametre;
+    const std::vector<AuditLine> texte = lignes_de({ligne});
+    const CString nom_cree = nouveau.m_nom;
+    const Parametre* ajoute = nullptr;
+    bool refuse = false;
+    ModificationFonctions unite;
+    unite.fait = [&] {
+        auto set = std::make_unique<Parametre>(nouveau);
+        set->m_persistant = true;
+        Parametre* p = set.get();
+        // New sets go to the head of the list.
+        m_liste.ajoute(std::move(set));
+        m_liste.deplace(m_liste.GetCount() - 1, 0);
+        if (voies.enregistre(ChangementParametre<Parametre>{N::ajout, {}, p})) {
+            ajoute = p;
+            return true;
+        }
+        m_liste.retire(m_liste.indice(p));
+        refuse = true;
+        return false;
+    };
+    unite.defait = [&] {
+        if (const int i = m_liste.cherche_nom(nom_cree); i >= 0) {
+            m_liste.retire(i);
+            voies.enregistre(ChangementParametre<Parametre>{N::suppression, nom_cree, nullptr});
+        }
+        ajoute = nullptr;
+    };
+    unite.donne_lignes = [&] { return texte; };
+    EditionGardee<Parametre> issue = applique_edition(unite, voies, EditionGardee<Parametre>{});
+    issue.fichier_refuse = refuse;
+    if (issue.issue == IssueModification::faite)
+        issue.set = ajoute;
+    return issue;
 }
 
 template class JeuxParametres<Cliste_parametre>;

@@ -13,6 +13,7 @@
 
 #include "model/difference_tracee.h"
 #include "model/modification_tracee.h"
+#include "model/reglages/fichiers_parametres.h"
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/suppression_parametre.h"
 
@@ -29,6 +30,31 @@ struct ContexteParametres {
     const CReglages_application& app;
     AuditSink& audit;
     CString utilisateur;
+};
+
+// What an editor's kept change goes through, given by its link: the set
+// file for one change, what other programs saved of the set meanwhile (the
+// user asked about a field both changed), the settings right as the store
+// holds it now, and the unit with its lines under the user's name. All
+// four are given.
+template <class Parametre>
+struct VoiesEdition {
+    std::function<bool(const ChangementParametre<Parametre>&)> enregistre;
+    std::function<bool(const Parametre* set, Parametre& travail, const Parametre& debut)> actualise;
+    std::function<bool()> verifie_droit;
+    std::function<IssueModification(ModificationTracee&)> applique;
+};
+
+// How an editor's kept change ended.
+template <class Parametre>
+struct EditionGardee {
+    IssueModification issue = IssueModification::refusee;
+    // The list's set the edit now is (the created one at the head).
+    const Parametre* set = nullptr;
+    // Nothing was kept because the file could not take it / the right was
+    // refused (told there).
+    bool fichier_refuse = false;
+    bool droit_refuse = false;
 };
 
 template <class Liste>
@@ -54,6 +80,20 @@ public:
     // to the other documents' lists). False: an index outside the list,
     // nothing moved.
     bool deplace(const CReglages_application& app, int de, int a);
+
+    // An editor's Save of its copy `travail` of the list's `set`, begun from
+    // `debut`: the set and the copy first take what other programs saved of
+    // it, `debut` becomes the set as it is then traced, `lignes` are asked
+    // for only when the copy differs from it; then the set, its file and the
+    // lines change together, or nothing does. Nothing to keep (the same
+    // values, a set deleted meanwhile): `faite` with nothing written.
+    EditionGardee<Parametre> garde_edition(const Parametre* set, Parametre& travail, Parametre& debut,
+                                           const std::function<std::vector<CString>()>& lignes,
+                                           const VoiesEdition<Parametre>& voies);
+    // A set created in an editor (new, duplicated) added at the head of the
+    // list, its file and its one line `ligne` one unit.
+    EditionGardee<Parametre> cree_edition(const Parametre& nouveau, const CString& ligne,
+                                          const VoiesEdition<Parametre>& voies);
 
 protected:
     // A change's one route: `change` makes it on a copy of `set` and gives

@@ -17,14 +17,14 @@ constexpr bool est_compteur = std::is_same_v<Liste, Cliste_parametre>;
 template <class Liste>
 NotificationsParametres<Liste>::NotificationsParametres(const CReglages_application& app, Liste& liste,
                                                         FenetresParametres<Liste>& fenetres)
-    : m_app(app), m_liste(liste), m_fenetres(fenetres)
+    : m_app(app), m_liste(liste), m_jeux(std::make_shared<JeuxParametres<Liste>>(liste)), m_fenetres(fenetres)
 {
 }
 
 template <class Liste>
 NotificationsParametres<Liste>::NotificationsParametres(const CReglages_application& app, JeuxParametres<Liste>& jeux,
                                                         FenetresParametres<Liste>& fenetres)
-    : NotificationsParametres(app, jeux.m_liste, fenetres)
+    : m_app(app), m_liste(jeux.m_liste), m_jeux(std::shared_ptr<void>(), &jeux), m_fenetres(fenetres)
 {
 }
 
@@ -69,10 +69,13 @@ bool NotificationsParametres<Liste>::enregistre_etat(const CString& nom)
 
 template <class Liste>
 template <class Parametre>
-bool NotificationsParametres<Liste>::actualise(Parametre* set, Parametre* travail, const Parametre* debut)
+bool NotificationsParametres<Liste>::actualise(const Parametre* set, Parametre* travail, const Parametre* debut)
 {
+    Parametre* ecrit = m_liste.ecrivable(set);
+    if (!ecrit)
+        return false;
     int ajoutes = 0;
-    const ActualisationParametre issue = actualise_parametre(m_app, m_liste, set, travail, debut, &ajoutes);
+    const ActualisationParametre issue = actualise_parametre(m_app, m_liste, ecrit, travail, debut, &ajoutes);
     if (ajoutes > 0)
         envoie({MAJ_PARAMETRES_REORDONNES});
     return issue == ActualisationParametre::faite;
@@ -145,7 +148,7 @@ void NotificationsParametres<Liste>::ouvre_dialogue_parametre(unsigned char mode
     if (!doc)
         return;
     auto editeur = m_fenetres.cree_editeur();
-    editeur->set_liste_parametre(&m_liste, doc->indice_parametre());
+    editeur->set_liste_parametre(*m_jeux, doc->indice_parametre());
     if (!editeur->cree_fenetre(est_compteur<Liste> ? IDD_DIALOG_PARAMETRE : IDD_DIALOG_PARAMETRE_ANTIBIO))
         return;
     const CRect vue = doc->rect_vue_ecran();
@@ -181,8 +184,8 @@ template bool NotificationsParametres<Cliste_parametre>::enregistre_changement(
     const ChangementParametre<Cparametre>&);
 template bool NotificationsParametres<Cliste_parametre_antibio>::enregistre_changement(
     const ChangementParametre<Cparametre_antibio>&);
-template bool NotificationsParametres<Cliste_parametre>::actualise(Cparametre*, Cparametre*, const Cparametre*);
-template bool NotificationsParametres<Cliste_parametre_antibio>::actualise(Cparametre_antibio*, Cparametre_antibio*,
+template bool NotificationsParametres<Cliste_parametre>::actualise(const Cparametre*, Cparametre*, const Cparametre*);
+template bool NotificationsParametres<Cliste_parametre_antibio>::actualise(const Cparametre_antibio*, Cparametre_antibio*,
                                                                           const Cparametre_antibio*);
 
 void installe_notifications(NotificationsCompteur* compteur, NotificationsAntibio* antibio)

@@ -68,7 +68,9 @@ template <class Liste>
 class EditeurParametres {
 public:
     virtual ~EditeurParametres() = default;
-    virtual void set_liste_parametre(Liste* liste, int indice) = 0;
+    // The mode's sets it edits (their list read only, their commands), and
+    // the set it shows first.
+    virtual void set_liste_parametre(JeuxParametres<Liste>& jeux, int indice) = 0;
     // Creates the window from the dialog template, parent the main window.
     virtual bool cree_fenetre(int id_modele) = 0;
     virtual CSize taille() const = 0;
@@ -139,15 +141,19 @@ public:
     bool enregistre_etat(const CString& nom);
     // Before a change of the list's `set` is traced: it takes what other
     // programs saved of it (actualise_parametre); the documents add the
-    // sets the list found there. False: the change cannot be made (told).
+    // sets the list found there. False: the change cannot be made (told),
+    // or `set` is not the list's.
     template <class Parametre>
-    bool actualise(Parametre* set, Parametre* travail = nullptr, const Parametre* debut = nullptr);
+    bool actualise(const Parametre* set, Parametre* travail = nullptr, const Parametre* debut = nullptr);
 
 private:
     void envoie(NotificationParametre notification, bool inactifs_seulement = false);
 
     const CReglages_application& m_app;
     Liste& m_liste;
+    // The editor's commands over m_liste (this object's own over a list it
+    // was given).
+    std::shared_ptr<JeuxParametres<Liste>> m_jeux;
     FenetresParametres<Liste>& m_fenetres;
     std::unique_ptr<EditeurParametres<Liste>> m_editeur;
 };

@@ -155,10 +155,10 @@ void CDialog_parametre_antibio::synchronise_mode()
     m_edition.m_mode_creation = m_mode != 0;
 }
 
-void CDialog_parametre_antibio::set_liste_parametre(Cliste_parametre_antibio* liste, int indice)
+void CDialog_parametre_antibio::set_liste_parametre(JeuxParametres<Cliste_parametre_antibio>& jeux, int indice)
 {
     // A refused index leaves nothing bound: the window is then not created.
-    m_edition.set_liste_parametre(liste, indice);
+    m_edition.set_liste_parametre(jeux, indice);
 }
 
 // --- initialisation ---

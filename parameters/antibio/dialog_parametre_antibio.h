@@ -28,7 +28,7 @@ public:
     ~CDialog_parametre_antibio() override;
 
     // --- the opener, the settings view and the document ---
-    void set_liste_parametre(Cliste_parametre_antibio* liste, int indice) override;
+    void set_liste_parametre(JeuxParametres<Cliste_parametre_antibio>& jeux, int indice) override;
     void selectionne_parametre(int indice) override;
     void set_index_parametre(int indice) override { m_edition.set_index_parametre(indice); }
     void selectionne_onglet(int page) override;

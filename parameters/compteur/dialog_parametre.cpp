@@ -262,9 +262,9 @@ int CDialog_parametre::nombre_pages() const
 
 // --- opener side ---
 
-void CDialog_parametre::set_liste_parametre(Cliste_parametre* liste, int indice)
+void CDialog_parametre::set_liste_parametre(JeuxParametres<Cliste_parametre>& jeux, int indice)
 {
-    m_edition.set_liste_parametre(liste, indice);
+    m_edition.set_liste_parametre(jeux, indice);
 }
 
 void CDialog_parametre::detruit_fenetre()

@@ -36,7 +36,7 @@ public:
     ~CDialog_parametre() override;
 
     // --- the opener's side (the notifications' editor interface) ---
-    void set_liste_parametre(Cliste_parametre* liste, int indice) override;
+    void set_liste_parametre(JeuxParametres<Cliste_parametre>& jeux, int indice) override;
     // The colour-range dialog is the editor's and goes first.
     void detruit_fenetre() override;
 

@@ -70,7 +70,7 @@ CSimple_image_DIB plaque_de(int taille)
 // The editor as the views drive it: every call recorded.
 struct EditeurEnregistre final : EditeurParametresAntibio {
     explicit EditeurEnregistre(std::vector<std::string>& appels) : appels(appels) {}
-    void set_liste_parametre(Cliste_parametre_antibio*, int indice) override
+    void set_liste_parametre(JeuxParametres<Cliste_parametre_antibio>&, int indice) override
     {
         appels.push_back("liste " + std::to_string(indice));
     }

@@ -23,7 +23,7 @@ struct CounterEditorRecord {
 class RecordingCounterEditor final : public EditeurParametresCompteur {
 public:
     explicit RecordingCounterEditor(CounterEditorRecord& record) : m_record(record) {}
-    void set_liste_parametre(Cliste_parametre*, int) override {}
+    void set_liste_parametre(JeuxParametres<Cliste_parametre>&, int) override {}
     bool cree_fenetre(int) override { return true; }
     CSize taille() const override { return {100, 100}; }
     void place(int, int) override {}

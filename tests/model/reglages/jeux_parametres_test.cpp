@@ -320,6 +320,89 @@ TEST_F(JeuxParametresTest, NoFieldOfAZoneSetIsKeptWithoutItsLine)
         }
 }
 
+// An editor's Save and its new set through the sets' commands: kept with
+// the set, its file and its line together, or nothing of it when the file,
+// the trail or the user's right refuses.
+TEST_F(JeuxParametresTest, AnEditorsSaveAndNewSetAreKeptWholeOrNotAtAll)
+{
+    struct Cas {
+        const char* nom;
+        bool fichier, trace, droit;
+    };
+    for (const Cas& cas : {Cas{"kept", true, true, true}, Cas{"file refused", false, true, true},
+                           Cas{"trail refused", true, false, true}, Cas{"right refused", true, true, false}}) {
+        SCOPED_TRACE(cas.nom);
+        audit.entries.clear();
+        audit.refused = !cas.trace;
+        const bool garde = cas.fichier && cas.trace && cas.droit;
+        VoiesEdition<Cparametre> voies;
+        voies.enregistre = [&](const ChangementParametre<Cparametre>& c) {
+            return cas.fichier && enregistre_changement(app, liste, c);
+        };
+        voies.actualise = [&](const Cparametre* set, Cparametre& travail, const Cparametre& debut) {
+            return actualise_parametre(app, liste, liste.ecrivable(set), &travail, &debut) ==
+                   ActualisationParametre::faite;
+        };
+        voies.verifie_droit = [&] { return cas.droit; };
+        voies.applique = [&](ModificationTracee& m) { return applique_modification(audit, m); };
+        JeuxParametres<Cliste_parametre> jeux(liste);
+
+        const Cparametre avant(alpha());
+        const std::string fichier_avant = fichier();
+        Cparametre travail(alpha());
+        travail.m_volume_inocule = avant.m_volume_inocule + 1;
+        Cparametre debut(alpha());
+        const EditionGardee<Cparametre> issue =
+            jeux.garde_edition(&alpha(), travail, debut, [] { return std::vector<CString>{u"Volume changed"}; }, voies);
+        EXPECT_EQ(issue.issue == IssueModification::faite, garde);
+        EXPECT_EQ(issue.fichier_refuse, !cas.fichier);
+        EXPECT_EQ(issue.droit_refuse, !cas.droit);
+        EXPECT_EQ(alpha().m_volume_inocule, garde ? travail.m_volume_inocule : avant.m_volume_inocule);
+        EXPECT_EQ(alpha_du_fichier().m_volume_inocule, alpha().m_volume_inocule);
+        EXPECT_EQ(lignes(), garde ? std::vector<CString>{u"Volume changed"} : std::vector<CString>{});
+        if (garde) {
+            EXPECT_EQ(issue.set, &alpha());
+            // Begun again from the set as kept: nothing more to keep, nothing written.
+            audit.entries.clear();
+            Cparametre encore(alpha());
+            EXPECT_EQ(jeux.garde_edition(&alpha(), encore, debut, [] { return std::vector<CString>{u"x"}; }, voies)
+                          .issue,
+                      IssueModification::faite);
+            EXPECT_TRUE(lignes().empty());
+            travail.m_volume_inocule = avant.m_volume_inocule;
+            debut = alpha();
+            ASSERT_EQ(jeux.garde_edition(&alpha(), travail, debut, [] { return std::vector<CString>{u"back"}; }, voies)
+                          .issue,
+                      IssueModification::faite);
+            audit.entries.clear();
+        } else {
+            EXPECT_EQ(fichier(), fichier_avant);
+        }
+
+        Cparametre nouveau;
+        nouveau.m_nom = u"Beta";
+        const EditionGardee<Cparametre> cree = jeux.cree_edition(nouveau, u"Beta created", voies);
+        EXPECT_EQ(cree.issue == IssueModification::faite, garde);
+        EXPECT_EQ(liste.GetCount(), garde ? 2 : 1);
+        EXPECT_EQ(liste.element(0)->m_nom, garde ? CString(u"Beta") : CString(u"Alpha"));
+        EXPECT_EQ(cree.set, garde ? liste.element(0) : nullptr);
+        EXPECT_EQ(lignes(), garde ? std::vector<CString>{u"Beta created"} : std::vector<CString>{});
+        if (garde) {
+            {
+                CFile f(chemin_parametres(app), CFile::modeRead);
+                CArchive ar(&f, CArchive::load);
+                Cliste_parametre lue;
+                ASSERT_TRUE(lue.serialise(ar, true));
+                EXPECT_GE(lue.cherche_nom(u"Beta"), 0);
+            }
+            liste.retire(0);
+            ASSERT_TRUE(enregistre_etat_parametre(app, liste, u"Beta"));
+        } else {
+            EXPECT_EQ(fichier(), fichier_avant);
+        }
+    }
+}
+
 // A set the list does not hold (another list's, a copy) is no target.
 TEST_F(JeuxParametresTest, ASetOutsideTheListIsRefused)
 {

@@ -1,3 +1,4 @@
+#include "model/reglages/jeux_parametres.h"
 #include "model/reglages/notifications_parametres.h"
 #include "model/reglages/reglages_application.h"
 #include "tests/model/reglages/machine_temporaire.h"
@@ -26,9 +27,9 @@ struct Fenetres final : FenetresParametres<Liste> {
     struct Editeur final : EditeurParametres<Liste> {
         explicit Editeur(Fenetres& f) : fenetres(f) {}
         ~Editeur() override { ++fenetres.editeurs_detruits; }
-        void set_liste_parametre(Liste* l, int i) override
+        void set_liste_parametre(JeuxParametres<Liste>& jeux, int i) override
         {
-            fenetres.liste = l;
+            fenetres.liste = &jeux.liste();
             fenetres.indice = i;
         }
         bool cree_fenetre(int id) override
@@ -61,7 +62,7 @@ struct Fenetres final : FenetresParametres<Liste> {
     void etat_instrument() override { ++etats_instrument; }
 
     std::vector<DocumentEnregistre> docs = std::vector<DocumentEnregistre>(3);
-    Liste* liste = nullptr;
+    const Liste* liste = nullptr;
     int indice = -1, modele = 0;
     bool creation_reussie = true;
     CSize taille{400, 300};
