@@ -171,16 +171,22 @@ void CReglagesCompteurView::reglage_depuis_bdd(bool du_robot)
     doc->note_erreur_bdd(false);
     doc->note_dilution_remplacee({});
     const int mode = reglages.mode_fonctionnement();
-    // A robot's number the trace only counted gets no line here either, in
-    // a robot session or outside one: a flood of numbers stays a count.
-    const bool robot = reglages.mode_robot() >= ROBOT_HOTE &&
-                       (!(du_robot || mode == MODE_CHAINE_ROBOT) || !reglages.robot() ||
-                        reglages.robot()->numero_trace());
-    if (robot)
-        journal_robot(u"On entre dans la fonction de reglage");
+    // A robot's number takes these lines with it in the trace, in a robot
+    // session or outside one: after the number's own, however late the
+    // trace writes those; none for a number it only counts, so a flood of
+    // numbers stays a count.
+    CConnectionTCPIP* numero_robot = du_robot || mode == MODE_CHAINE_ROBOT ? reglages.robot() : nullptr;
+    const auto trace = [&](const char16_t* ligne) {
+        if (reglages.mode_robot() < ROBOT_HOTE)
+            return;
+        if (numero_robot)
+            numero_robot->trace_numero(ligne);
+        else
+            journal_robot(ligne);
+    };
+    trace(u"On entre dans la fonction de reglage");
     if (doc->image_affichee()->est_vide() || (mode != MODE_CHAINE_ROBOT && mode != MODE_SEMI_AUTOMATIQUE)) {
-        if (robot)
-            journal_robot(u"On sort de la fonction de reglage");
+        trace(u"On sort de la fonction de reglage");
         return;
     }
     const CString numero = mode != MODE_CHAINE_ROBOT ? doc->echantillon().m_numero
@@ -202,8 +208,7 @@ void CReglagesCompteurView::reglage_depuis_bdd(bool du_robot)
         else
             ui_services().message_box(reglage.erreur, MB_OK | MB_ICONEXCLAMATION);
     }
-    if (robot)
-        journal_robot(u"On sort de la fonction de reglage");
+    trace(u"On sort de la fonction de reglage");
 }
 
 // The set, volume and dilution the LIMS row gave become the form's.

@@ -405,9 +405,9 @@ void CConnectionTCPIP_Socket::boucle_reception()
                 if (journal.recoit(messages[i], sorte, maintenant_ms(), salve_finie && i + 1 == messages.size())) {
                     traite(messages[i], sorte, numeros);
                 } else {
-                    std::vector<CString> reponse;
+                    ReponseRetenue reponse;
                     traite(messages[i], sorte, numeros, &reponse);
-                    journal.reponse(std::move(reponse));
+                    journal.reponse(std::move(reponse.lignes), std::move(reponse.puis));
                 }
             }
             etape("lecture");
@@ -433,8 +433,9 @@ void CConnectionTCPIP_Socket::boucle_reception()
 }
 
 void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sorte, CString numeros[2],
-                                     std::vector<CString>* reponse_retenue)
+                                     ReponseRetenue* retenue)
 {
+    std::vector<CString>* reponse_retenue = retenue ? &retenue->lignes : nullptr;
     switch (sorte) {
     case SorteMessage::numero: {
         const CString message = texte_message(octets);
@@ -447,7 +448,9 @@ void CConnectionTCPIP_Socket::traite(const std::string& octets, SorteMessage sor
         envoie(u"ACKNUM," + numero, reponse_retenue);
         // Replaces a number still waiting; its command, when one is queued,
         // reads this one.
-        recoit_numero(numero, !reponse_retenue);
+        const std::uint64_t rang = recoit_numero(numero, !retenue);
+        if (retenue)
+            retenue->puis = [this, rang] { libere_numero(rang); };
         poste_commande(CommandeRobot::numero, WM_ROBOT_NUMERO_RECU);
         break;
     }

@@ -114,13 +114,19 @@ public:
     bool file_envoi_vide() const;
     // Connection attempts made so far (tests).
     int tentatives() const { return m_tentatives.load(); }
+    // What a message the trace only counts leaves for the trace to write
+    // should the message have its line after all: its reply's lines, then
+    // what follows them (a number's: the counter window's lines kept for it).
+    struct ReponseRetenue {
+        std::vector<CString> lignes;
+        std::function<void()> puis;
+    };
     // Handles one message the framer cut, of the kind sorte_message gives
     // (the receiving thread; the fuzz target); numeros holds the last two
     // sample numbers received; `reponse_retenue`: null when the message has
-    // its trace line (its reply then has one too), otherwise where its
-    // reply's trace lines go.
+    // its trace line (its reply then has one too), otherwise filled for it.
     void traite(const std::string& message, SorteMessage sorte, CString numeros[2],
-                std::vector<CString>* reponse_retenue = nullptr);
+                ReponseRetenue* reponse_retenue = nullptr);
 
 private:
     void boucle_reception();

@@ -84,7 +84,7 @@ bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std
                 (sorte == SorteMessage::bonjour || sorte == SorteMessage::numero)) {
                 if (!m_retenus.empty() && !suit_dans_un_cycle(m_retenus.back().sorte, sorte))
                     m_retenus.clear();
-                m_retenus.push_back({octets, sorte, maintenant_ms, {}});
+                m_retenus.push_back({octets, sorte, maintenant_ms, {}, {}});
                 m_vient_d_etre_retenu = true;
             } else {
                 m_retenus.clear();
@@ -101,6 +101,8 @@ bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std
             ecrit_message(r.octets);
             for (const CString& ligne : r.reponse)
                 m_ecrit(ligne);
+            if (r.puis)
+                r.puis();
         }
     }
     ecrit_comptes();
@@ -108,10 +110,12 @@ bool JournalReception::recoit(const std::string& octets, SorteMessage sorte, std
     return true;
 }
 
-void JournalReception::reponse(std::vector<CString> lignes)
+void JournalReception::reponse(std::vector<CString> lignes, std::function<void()> puis)
 {
-    if (m_vient_d_etre_retenu)
+    if (m_vient_d_etre_retenu) {
         m_retenus.back().reponse = std::move(lignes);
+        m_retenus.back().puis = std::move(puis);
+    }
 }
 
 void JournalReception::ecrit_message(const std::string& octets)

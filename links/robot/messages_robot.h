@@ -73,8 +73,8 @@ public:
     bool recoit(const std::string& octets, SorteMessage sorte, std::int64_t maintenant_ms, bool fin_de_salve = false);
     // The trace lines of the reply to the message just received, when it
     // was only counted: written after it should it have its line after all
-    // (the held back message above).
-    void reponse(std::vector<CString> lignes);
+    // (the held back message above), and `puis` called then, after them.
+    void reponse(std::vector<CString> lignes, std::function<void()> puis = {});
     // Between reads: the counts are written once their period has passed
     // since the first message of each.
     void fin_lecture(std::int64_t maintenant_ms);
@@ -137,6 +137,7 @@ private:
         SorteMessage sorte;
         std::int64_t recu_ms;
         std::vector<CString> reponse;
+        std::function<void()> puis;
     };
     std::vector<Retenu> m_retenus;
     bool m_vient_d_etre_retenu = false;

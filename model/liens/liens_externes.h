@@ -225,17 +225,42 @@ public:
     }
     // `trace`: the number's message has its line in the robot trace (one
     // only counted there causes no line of the counter window either).
-    void recoit_numero(const CString& numero, bool trace = true)
+    // Returns the number's rank among those received, for libere_numero.
+    std::uint64_t recoit_numero(const CString& numero, bool trace = true)
     {
         std::lock_guard lock(m_mutex_partage);
         m_numero_echantillon = numero;
         m_numero_en_attente = true;
         m_numero_trace = trace;
+        m_lignes_numero.clear();
+        return ++m_numeros_recus;
     }
-    bool numero_trace() const
+    // A line of the counter window about the last number received (the
+    // LIMS settings it reads): written at once when the number has its line
+    // in the trace; while the trace holds the number back, kept until its
+    // line is written (libere_numero), so it follows the number's lines as
+    // it would have; dropped when the number stays only counted.
+    void trace_numero(const CString& ligne)
     {
         std::lock_guard lock(m_mutex_partage);
-        return m_numero_trace;
+        if (m_numero_trace)
+            ecrit_log(ligne);
+        else
+            m_lignes_numero.push_back(ligne);
+    }
+    // The trace has just written the held back number of rank `rang` and
+    // its reply's lines (the receiving thread): the window's lines kept for
+    // it follow, and those to come are written at once. Nothing when
+    // another number came since.
+    void libere_numero(std::uint64_t rang)
+    {
+        std::lock_guard lock(m_mutex_partage);
+        if (rang != m_numeros_recus || m_numero_trace)
+            return;
+        m_numero_trace = true;
+        for (const CString& ligne : m_lignes_numero)
+            ecrit_log(ligne);
+        m_lignes_numero.clear();
     }
     // Each command the link posts waits in the main window's queue at most
     // once, however fast its messages come: the receiving thread counts the
@@ -271,6 +296,10 @@ private:
     CString m_numero_echantillon = u" ";
     bool m_numero_en_attente = false;
     bool m_numero_trace = true;
+    // The window's lines kept while the number is held back (a run or two
+    // of the LIMS settings: the next number clears them).
+    std::vector<CString> m_lignes_numero;
+    std::uint64_t m_numeros_recus = 0;
     int m_code_resultat = CODE_ROBOT_AUCUN;
     static std::size_t indice(CommandeRobot c) { return static_cast<std::size_t>(c); }
     // 64 bits: a flood while the window is stuck cannot overflow them.

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -519,6 +520,84 @@ TEST(LiensApplication, ANumberFloodOfAnyShapeCostsOneCommandAndTheNextCycleHasIt
                   occurrences(trace, " : reception : #NUMBER,"));
         EXPECT_EQ(trace.find(CString(DAILY_TRACE_FULL).ToUtf8()), std::string::npos);
         EXPECT_LT(trace.size(), 64u * 1024u);
+    }
+}
+
+// In a robot session, a flood of messages, each alone in its read as a
+// cycle's are, takes the second's lines and those of the messages that end
+// what came at once; the plate cycle that follows within that second has
+// its number (and its greeting) held back by the trace until its plate
+// comes. The counter window reads the number's LIMS settings meanwhile: its
+// lines come with the number's, right after its reply and before the
+// plate's, once (they once never came: the number was taken as counted).
+TEST(LiensApplication, ACycleNumberTheTraceHeldBackHasTheCounterWindowsLinesWithItsOwn)
+{
+    struct Cas {
+        const char* quoi;
+        // The flood's messages and their replies, each message alone.
+        std::vector<std::pair<std::string, std::string>> flot;
+        bool salue;  // the cycle begins with a greeting
+    };
+    std::vector<std::pair<std::string, std::string>> numeros, paires;
+    for (int i = 0; i < JournalReception::MESSAGES_PAR_SECONDE + JournalReception::FINS_PAR_PERIODE; ++i) {
+        const std::string n = "F" + std::to_string(i);
+        numeros.emplace_back("#NUMBER," + n + "$", "#ACKNUM," + n + "$");
+        if (i % 2 == 0) {
+            paires.emplace_back("#HELLO$", "#HELLO$");
+            paires.emplace_back("#NUMBER," + n + "$", "#ACKNUM," + n + "$");
+        }
+    }
+    paires.emplace_back("#HELLO$", "#HELLO$");
+    paires.emplace_back("#NUMBER,G$", "#ACKNUM,G$");
+    const Cas cas[] = {{"numbers", numeros, false}, {"greetings and numbers", paires, true}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        ManualClock horloge(local_time_point(2026, 12, 9, 14, 5, 9));
+        ChaineRobot c;
+        c.source.execute("INSERT INTO resultats (sample, medium, dilution) VALUES ('R7', 'PCA', '1/100')");
+        ASSERT_NO_FATAL_FAILURE(c.demarre());
+        CCompteurDoc* doc = plaque_pca_importee(c);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NO_FATAL_FAILURE(c.salue());
+        const auto echange = [&](const std::string& message, const std::string& reponse) {
+            const size_t avant = c.robot.taille_recue();
+            ASSERT_TRUE(c.robot.ecrit(message));
+            ASSERT_TRUE(c.robot.attend_recu(reponse, avant));
+        };
+        for (const auto& [message, reponse] : k.flot)
+            ASSERT_NO_FATAL_FAILURE(echange(message, reponse));
+        traite_evenements();
+        // The cycle, its number's command run before the plate comes (the
+        // command clears the LIMS error first).
+        doc->note_erreur_bdd(true);
+        if (k.salue) {
+            ASSERT_NO_FATAL_FAILURE(echange("#HELLO$", "#HELLO$"));
+        }
+        ASSERT_NO_FATAL_FAILURE(echange("#NUMBER,R7$", "#ACKNUM,R7$"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->erreur_bdd(); }, 5000));
+        c.robot.ecrit("#PLACE$");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return doc->nombre_echantillons() == 1; }, 5000));
+        ASSERT_TRUE(c.robot.attend_recu("#COUNT,"));
+        EXPECT_EQ(doc->echantillons().back()->m_numero, CString(u"R7"));
+        c.m.hote.expect_box(61709, IDNO);
+        c.app.ferme_programme();
+        c.app.ExitInstance();
+
+        std::vector<std::string> lignes;
+        std::istringstream flux(journal_robot(c.sca));
+        for (std::string ligne; std::getline(flux, ligne);)
+            if (const size_t texte = ligne.find(" : "); texte != std::string::npos)
+                lignes.push_back(ligne.substr(texte + 3, ligne.size() - texte - 4));
+        std::vector<std::string> cycle;
+        if (k.salue)
+            cycle = {"reception : #HELLO$", "emission : HELLO"};
+        for (const char* l : {"reception : #NUMBER,R7$", "emission : ACKNUM,R7", "On entre dans la fonction de reglage",
+                              "On sort de la fonction de reglage", "reception : #PLACE$"})
+            cycle.emplace_back(l);
+        const auto debut = std::search(lignes.begin(), lignes.end(), cycle.begin(), cycle.end());
+        EXPECT_NE(debut, lignes.end()) << journal_robot(c.sca);
+        EXPECT_EQ(std::count(debut, lignes.end(), "On entre dans la fonction de reglage"), 1)
+            << journal_robot(c.sca);
     }
 }
 

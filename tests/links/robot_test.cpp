@@ -766,8 +766,8 @@ TEST(JournalReception, TheLastMessageOfWhatCameAtOnceHasItsLineAFewAPeriodAKind)
 // once the ends of bursts have taken their kinds' lines, are held back: the
 // message that follows them in a cycle, even seconds later (the count of
 // what came before them written meanwhile), writes them and their replies
-// first, out of the count; anything else that follows leaves them counted,
-// their replies untraced.
+// first, out of the count, and what waits for a number's reply follows it;
+// anything else that follows leaves them counted, their replies untraced.
 TEST(JournalReception, AHeldBackGreetingOrNumberHasItsLineWhenTheCycleGoesOn)
 {
     struct Cas {
@@ -781,10 +781,10 @@ TEST(JournalReception, AHeldBackGreetingOrNumberHasItsLineWhenTheCycleGoesOn)
     const std::string flot = "reception : 20" + surnombre + "#HELLO$";
     const std::vector<Cas> cas = {
         {{"#NUMBER,C$"}, "#PLACE$",
-         {flot, "reception : #NUMBER,C$", "emission : ACKNUM,C", "reception : #PLACE$"}},
+         {flot, "reception : #NUMBER,C$", "emission : ACKNUM,C", "after C's reply", "reception : #PLACE$"}},
         {{"#HELLO$", "#NUMBER,C$"}, "#PLACE$",
          {flot, "reception : #HELLO$", "emission : HELLO", "reception : #NUMBER,C$", "emission : ACKNUM,C",
-          "reception : #PLACE$"}},
+          "after C's reply", "reception : #PLACE$"}},
         {{"#HELLO$"}, "#NUMBER,C$", {flot, "reception : #HELLO$", "emission : HELLO", "reception : #NUMBER,C$"}},
         {{"#NUMBER,C$"}, "#NUMBER,D$", {flot, "reception : 1" + surnombre + "#NUMBER,C$", "reception : #NUMBER,D$"}},
         {{"#NUMBER,C$"}, "#BYE$", {flot, "reception : 1" + surnombre + "#NUMBER,C$", "reception : #BYE$"}},
@@ -814,7 +814,7 @@ TEST(JournalReception, AHeldBackGreetingOrNumberHasItsLineWhenTheCycleGoesOn)
                 if (m == "#HELLO$")
                     j.reponse({u"emission : HELLO"});
                 else if (m == "#NUMBER,C$")
-                    j.reponse({u"emission : ACKNUM,C"});
+                    j.reponse({u"emission : ACKNUM,C"}, [&] { lignes.push_back("after C's reply"); });
             }
             j.fin_lecture(1000);
             j.fin_lecture(2500);
