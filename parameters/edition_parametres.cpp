@@ -1,7 +1,9 @@
 #include "parameters/edition_parametres.h"
 
 #include "model/reglages/liste_parametre.h"
+#include "model/reglages/refus_fichier_parametres.h"
 #include "platform/core/message_box.h"
+#include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/trace.h"
 #include "resource_ids.h"
@@ -95,6 +97,22 @@ VoiesEdition<Parametre> EditionParametres<Parametre, Liste>::voies()
 template <class Parametre, class Liste>
 bool EditionParametres<Parametre, Liste>::garde_travail(const CString& nom)
 {
+    RefusFichierParametres refus;
+    const bool garde = applique_travail(nom);
+    m_refus_fichier = refus.prend();
+    // Only a file's refusal is told with the editor's note (dit_non_garde);
+    // anything else the file said is told as it came.
+    if (garde || !m_fichier_refuse) {
+        for (const CString& texte : m_refus_fichier)
+            message_box(texte, MB_OK);
+        m_refus_fichier.clear();
+    }
+    return garde;
+}
+
+template <class Parametre, class Liste>
+bool EditionParametres<Parametre, Liste>::applique_travail(const CString& nom)
+{
     m_fichier_refuse = false;
     m_droit_refuse = false;
     if (!m_jeux || !m_parametre || !m_travail)
@@ -137,8 +155,14 @@ void EditionParametres<Parametre, Liste>::dit_non_garde() const
     // The refused right was told already.
     if (m_droit_refuse)
         return;
-    message_box(m_fichier_refuse ? IDS_PARAMETRE_NON_ENREGISTRE : IDS_PARAMETRE_NON_GARDE, MB_OK | MB_ICONERROR,
-                {m_etat_edition == ETAT_EDITION_CREE ? m_parametre->m_nom : m_copie_parametre->m_nom});
+    const int texte = m_fichier_refuse ? IDS_PARAMETRE_NON_ENREGISTRE : IDS_PARAMETRE_NON_GARDE;
+    CString note =
+        format_message(load_string(texte), {m_etat_edition == ETAT_EDITION_CREE ? m_parametre->m_nom
+                                                                                : m_copie_parametre->m_nom});
+    // One box: the set whose change is lost, then why the file refused it.
+    for (const CString& refus : m_refus_fichier)
+        note += u"\n\n" + refus;
+    ui_services().message_box(note, MB_OK | MB_ICONERROR, texte);
 }
 
 template <class Parametre, class Liste>

@@ -203,11 +203,15 @@ private:
     // lines are written as one traced unit, then the documents follow. True when kept or when there
     // was nothing to keep; false: nothing of it is kept, the user told.
     bool garde_travail(const CString& nom);
+    // garde_travail but for what the file's refusal says, which it gathers.
+    bool applique_travail(const CString& nom);
     // Tells the user the edited set's change is not kept, and why.
     void dit_non_garde() const;
     // What the sets' commands go through: this editor's link.
     VoiesEdition<Parametre> voies();
     bool m_fichier_refuse = false;
+    // Why the file refused the last keep, told with the editor's note.
+    std::vector<CString> m_refus_fichier;
     // The settings right was refused at the keep (told then).
     bool m_droit_refuse = false;
     // Takes a copy of the list's set at `indice` as the edited set.

@@ -2,6 +2,7 @@
 
 #include "model/fichiers/copie_fichier.h"
 #include "model/reglages/reglages_application.h"
+#include "model/reglages/refus_fichier_parametres.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
 #include "platform/core/file_lock.h"
@@ -124,10 +125,12 @@ void charge_mode(const CReglages_application& app, Liste& liste, const CString& 
 }
 
 // A set file not written: told once the trail's unit that wrote it (its
-// change and line) has let the trail go.
+// change and line) has let the trail go, or by whoever gathers it.
 void signale_non_ecrit(const CString& texte)
 {
-    after_audit_unit([texte = texte.Left(TAILLE_MESSAGE_MAX - 1)] { message_box(texte, MB_OK); });
+    const CString court = texte.Left(TAILLE_MESSAGE_MAX - 1);
+    if (!RefusFichierParametres::recueille(court))
+        after_audit_unit([court] { message_box(court, MB_OK); });
 }
 
 // What another program did that this program's change meets, told.

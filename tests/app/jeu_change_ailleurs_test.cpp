@@ -253,8 +253,9 @@ TEST_F(JeuChangeAilleurs, AFormFieldTheOtherProgramChangedTooIsAsked)
 // Another user left bytes of their own where the set file stands (a file
 // that is no set list, of either mode). This program's next change of the
 // shown set, from the counter's form, the counter's editor or the zones'
-// editor, is told, refused and traced nowhere: the file keeps those bytes,
-// and the program's set stays as it was.
+// editor, is told in one box, refused and traced nowhere: the file keeps
+// those bytes, and the program's set stays as it was. An editor's box also
+// names the set whose changes are lost (it once came as a second box).
 TEST_F(JeuChangeAilleurs, ASetFileOfAnotherUsersBytesIsToldAndNeverRewritten)
 {
     auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
@@ -264,20 +265,19 @@ TEST_F(JeuChangeAilleurs, ASetFileOfAnotherUsersBytesIsToldAndNeverRewritten)
     struct Route {
         const char* quoi;
         bool zones;
-        // The boxes the refusal shows: the file's own, and the editor's
-        // note that its changes were not kept.
-        int boites;
+        // The box also says the editor's changes of the set are not kept.
+        bool note;
         // The change, its Save pressed; `remplace` puts the other user's
         // bytes in place (after the editor opened).
         std::function<void(const std::function<void()>& remplace)> change;
     };
     const Route routes[] = {
-        {"counter form: debris size +", false, 1,
+        {"counter form: debris size +", false, false,
          [&](const std::function<void()>& remplace) {
              remplace();
              clique(*formulaire, IDC_DEBRIS_PLUS);
          }},
-        {"counter editor: medium picked, Save", false, 2,
+        {"counter editor: medium picked, Save", false, true,
          [&](const std::function<void()>& remplace) {
              ASSERT_TRUE(press(*formulaire, IDC_CHANGER_MILIEU));
              auto* editeur = dynamic_cast<CDialog_parametre*>(editeur_compteur_ouvert());
@@ -288,7 +288,7 @@ TEST_F(JeuChangeAilleurs, ASetFileOfAnotherUsersBytesIsToldAndNeverRewritten)
              ASSERT_TRUE(press(*editeur, IDOK));
              QApplication::processEvents();
          }},
-        {"zones editor: agar picked, Save", true, 2,
+        {"zones editor: agar picked, Save", true, true,
          [&](const std::function<void()>& remplace) {
              CReglagesAntibioView* vue = vue_zones(*zones);
              ASSERT_NE(vue, nullptr);
@@ -326,19 +326,18 @@ TEST_F(JeuChangeAilleurs, ASetFileOfAnotherUsersBytesIsToldAndNeverRewritten)
         const size_t lignes_avant = m.entrees().size();
 
         const size_t boites_avant = m.hote.boxes.size();
-        for (int k = 0; k < r.boites; ++k)
-            m.hote.expect_box(0, IDOK);
+        const std::string nom = (r.zones ? zones_avant->m_nom : compteur_avant->m_nom).ToUtf8();
+        m.hote.expect_box(0, IDOK);
         r.change([&] { write_file(fichier, octets); });
         QApplication::processEvents();
         EXPECT_TRUE(m.hote.done());
-        // One of them names the file and why it is left as it is.
-        bool dit = false;
-        for (size_t k = boites_avant; k < m.hote.boxes.size(); ++k) {
-            const std::string texte = m.hote.boxes[k].text.ToUtf8();
-            dit = dit || (texte.find(fichier.filename().string()) != std::string::npos &&
-                          texte.find("cannot be read as ZENT writes it") != std::string::npos);
-        }
-        EXPECT_TRUE(dit);
+        // One box: it names the file and why it is left as it is.
+        ASSERT_EQ(m.hote.boxes.size(), boites_avant + 1);
+        const std::string texte = m.hote.boxes.back().text.ToUtf8();
+        EXPECT_NE(texte.find(fichier.filename().string()), std::string::npos) << texte;
+        EXPECT_NE(texte.find("cannot be read as ZENT writes it"), std::string::npos) << texte;
+        EXPECT_EQ(texte.find("The changes of the settings \"" + nom + "\" are not kept") != std::string::npos, r.note)
+            << texte;
 
         EXPECT_EQ(read_file(fichier), octets);
         EXPECT_EQ(m.entrees().size(), lignes_avant);
@@ -362,8 +361,9 @@ TEST_F(JeuChangeAilleurs, ASetFileOfAnotherUsersBytesIsToldAndNeverRewritten)
 
 // The counter's Duplicate opens the editor on a new set, "New setting 1";
 // the other program saves a set of that very name meanwhile. This
-// program's Save is refused and told: the file holds the other program's
-// set alone under that name, and no line says this program created one.
+// program's Save is refused and told in one box: the file holds the other
+// program's set alone under that name, and no line says this program
+// created one.
 TEST_F(JeuChangeAilleurs, ANameTheOtherProgramSavedMeanwhileIsRefusedHere)
 {
     auto* formulaire = dynamic_cast<CReglagesCompteurView*>(compteur->vue_reglages());
@@ -380,7 +380,7 @@ TEST_F(JeuChangeAilleurs, ANameTheOtherProgramSavedMeanwhileIsRefusedHere)
     ASSERT_NE(editeur, nullptr);
     ajoute_ailleurs<Cliste_parametre>(fichier, modele, nom,
                                       [&](Cparametre& p) { p.m_sensibilite = leur_sensibilite; });
-    m.hote.expect_box(0, IDOK).expect_box(0, IDOK);
+    m.hote.expect_box(0, IDOK);
     for (int page = 0; page < 8 && editeur_compteur_ouvert() == editeur; ++page) {
         editeur->sur_enregistrer();
         QApplication::processEvents();
@@ -389,11 +389,9 @@ TEST_F(JeuChangeAilleurs, ANameTheOtherProgramSavedMeanwhileIsRefusedHere)
     }
     QApplication::processEvents();
     EXPECT_TRUE(m.hote.done());
-    bool dit = false;
-    for (size_t k = boites_avant; k < m.hote.boxes.size(); ++k)
-        dit = dit || m.hote.boxes[k].text.ToUtf8().find("another program has just saved a set of that name") !=
-                         std::string::npos;
-    EXPECT_TRUE(dit);
+    ASSERT_EQ(m.hote.boxes.size(), boites_avant + 1);
+    EXPECT_NE(m.hote.boxes.back().text.ToUtf8().find("another program has just saved a set of that name"),
+              std::string::npos);
     if (auto* ouvert = dynamic_cast<CDialog*>(editeur_compteur_ouvert()))
         close_window(*ouvert);
     QApplication::processEvents();

@@ -105,7 +105,8 @@ TEST_F(FenetreParametre, SaveOfAPersistedSetWritesTheFieldLines)
 // The list file refused (its name a folder, as a folder the user may not
 // write): the editor's changes write nothing, and Save keeps nothing: the
 // set stays as it was, the file keeps its bytes, no line is written and the
-// user is told the change is not kept.
+// user is told, in one box, the change is not kept and the system's words
+// why.
 TEST_F(FenetreParametre, SaveWithAFileThatCannotBeWrittenKeepsNothing)
 {
     enregistre_parametres(app, liste);
@@ -121,11 +122,17 @@ TEST_F(FenetreParametre, SaveWithAFileThatCannotBeWrittenKeepsNothing)
     EXPECT_EQ(d.edition().parametre()->m_diametre_boite, 140.0f);
     EXPECT_TRUE(liste.element(1)->est_egal(garde));
     EXPECT_TRUE(host.done());
-    host.expect_box(0, IDOK);  // Save's write, refused in the system's words
+    const size_t boites = host.boxes.size();
     host.expect_box(IDS_PARAMETRE_NON_ENREGISTRE, IDOK);
     ASSERT_TRUE(press(d, IDOK));
     termine();
     EXPECT_TRUE(host.done());
+    ASSERT_EQ(host.boxes.size(), boites + 1);
+    const std::string texte = host.boxes.back().text.ToUtf8();
+    const std::string note = "are not kept: the parameter-set file could not be written.\n\n";
+    const size_t ou = texte.find(note);
+    ASSERT_NE(ou, std::string::npos) << texte;
+    EXPECT_GT(texte.size(), ou + note.size()) << "the system's words follow";
     std::filesystem::remove(chemin);
     std::filesystem::rename(cache, chemin);
     EXPECT_TRUE(liste.element(1)->est_egal(garde));
