@@ -22,7 +22,8 @@
 // same as they come) is held back, the last of its count: when the message
 // that follows it in a cycle comes next (the number after the greeting,
 // the plate after the number) and has its line, the held messages have
-// theirs first, with their replies, and leave the count; so the trace
+// theirs first, with their replies (and what waited on a number's reply:
+// the counter window's lines about it), and leave the count; so the trace
 // always tells which sample a plate was. Anything else that comes leaves
 // them in the count.
 
