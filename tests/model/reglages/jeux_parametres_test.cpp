@@ -168,10 +168,23 @@ TEST_F(JeuxParametresTest, EveryFieldIsChangedOnlyWithTheLineThatTellsIt)
             EXPECT_EQ(fichier(), fichier_avant);
             EXPECT_TRUE(audit.entries.empty());
         }
-        // A set's name changes through an editor's Save alone (the file
-        // keeps a set by its name).
-        if (c.dit_par == 0 || c.nom == "name")
+        if (c.dit_par == 0)
             continue;
+        // A set's name changes through an editor's Save alone (the file
+        // keeps a set by its name): refused with its own line too.
+        if (c.nom == "name") {
+            const std::string fichier_avant = fichier();
+            Sonde sonde(liste);
+            EXPECT_EQ(sonde.modifie(contexte(), &alpha(), [&](Cparametre& p) {
+                change(p);
+                return std::vector<LigneDecrite>{{u"its line", c.dit_par}};
+            }),
+                      IssueModification::refusee);
+            EXPECT_EQ(alpha().m_nom, CString(u"Alpha"));
+            EXPECT_EQ(fichier(), fichier_avant);
+            EXPECT_TRUE(audit.entries.empty());
+            continue;
+        }
         // Its own line: kept, with the line, in the file (as the file gives
         // it back: the surface and the classes' indexes computed again).
         Sonde sonde(liste);
