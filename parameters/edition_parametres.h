@@ -160,8 +160,9 @@ public:
 
 protected:
     // The lines of a changed set, header first (`nom`: the set the header
-    // names), and the one line of a set created in the editor.
-    virtual std::vector<CString> lignes_modification(const CString& nom) = 0;
+    // names), each with the kinds of change it tells, and the one line of a
+    // set created in the editor.
+    virtual std::vector<LigneDecrite> lignes_modification(const CString& nom) = 0;
     virtual CString ligne_creation() = 0;
     // The edited set, persisted, takes what its controls show before it is
     // left for another set.

@@ -1,6 +1,7 @@
 #include "model/antibio/audit_parametre_antibio.h"
 
 #include "model/reglages/audit_parametres.h"
+#include "model/reglages/champs_decrits_parametre.h"
 #include "resource_ids.h"
 
 CString nom_norme(int norme)
@@ -32,23 +33,26 @@ CString nom_diametre_disque(int code)
                             {4, IDS_DIAMETRE_DISQUE_15}});
 }
 
-std::vector<CString> lignes_audit_parametre_antibio(const Cparametre_antibio& n, const Cparametre_antibio& a,
-                                                    const CString& nom_courant)
+std::vector<LigneDecrite> lignes_audit_parametre_antibio(const Cparametre_antibio& n, const Cparametre_antibio& a,
+                                                         const CString& nom_courant)
 {
-    std::vector<CString> lignes{entete_audit_parametre(nom_courant)};
-    ligne_audit_si(lignes, n.m_gelose != a.m_gelose, IDS_AUDIT_GELOSE, {nom_gelose(n.m_gelose), nom_gelose(a.m_gelose)});
-    ligne_audit_si(lignes, n.m_norme != a.m_norme, IDS_AUDIT_NORME, {nom_norme(n.m_norme), nom_norme(a.m_norme)});
-    ligne_audit_si(lignes, n.m_type_disque != a.m_type_disque, IDS_AUDIT_TYPE_DISQUE,
+    namespace L = ligne_antibio;
+    std::vector<LigneDecrite> lignes{{entete_audit_parametre(nom_courant), L::entete}};
+    ligne_audit_si(lignes, n.m_gelose != a.m_gelose, L::gelose, IDS_AUDIT_GELOSE,
+                   {nom_gelose(n.m_gelose), nom_gelose(a.m_gelose)});
+    ligne_audit_si(lignes, n.m_norme != a.m_norme, L::norme, IDS_AUDIT_NORME,
+                   {nom_norme(n.m_norme), nom_norme(a.m_norme)});
+    ligne_audit_si(lignes, n.m_type_disque != a.m_type_disque, L::type_disque, IDS_AUDIT_TYPE_DISQUE,
                    {nom_type_disque(n.m_type_disque), nom_type_disque(a.m_type_disque)});
-    ligne_audit_si(lignes, n.m_diametre_disque != a.m_diametre_disque, IDS_AUDIT_DIAMETRE_DISQUE,
+    ligne_audit_si(lignes, n.m_diametre_disque != a.m_diametre_disque, L::diametre_disque, IDS_AUDIT_DIAMETRE_DISQUE,
                    {nom_diametre_disque(n.m_diametre_disque), nom_diametre_disque(a.m_diametre_disque)});
-    ligne_audit_si(lignes, n.m_nombre_antibiotiques != a.m_nombre_antibiotiques, IDS_AUDIT_NOMBRE_ANTIBIOTIQUES,
-                   {n.m_nombre_antibiotiques, a.m_nombre_antibiotiques});
-    ligne_audit_si(lignes, n.m_bacterie != a.m_bacterie, IDS_AUDIT_BACTERIE, {n.m_bacterie, a.m_bacterie});
+    ligne_audit_si(lignes, n.m_nombre_antibiotiques != a.m_nombre_antibiotiques, L::nombre_antibiotiques,
+                   IDS_AUDIT_NOMBRE_ANTIBIOTIQUES, {n.m_nombre_antibiotiques, a.m_nombre_antibiotiques});
+    ligne_audit_si(lignes, n.m_bacterie != a.m_bacterie, L::bacterie, IDS_AUDIT_BACTERIE, {n.m_bacterie, a.m_bacterie});
     for (int p = 0; p < NOMBRE_ANTIBIOTIQUES_MAX; ++p)
-        ligne_audit_si(lignes, n.m_antibiotiques[p] != a.m_antibiotiques[p], IDS_AUDIT_ANTIBIOTIQUE,
-                       {p + 1, n.m_antibiotiques[p], a.m_antibiotiques[p]});
-    lignes_audit_eclairage(lignes, n.m_eclairage_haut, a.m_eclairage_haut, n.m_eclairage_bas, a.m_eclairage_bas, n.m_fond,
-                           a.m_fond);
+        ligne_audit_si(lignes, n.m_antibiotiques[p] != a.m_antibiotiques[p], L::antibiotique, IDS_AUDIT_ANTIBIOTIQUE,
+                       {p + 1, n.m_antibiotiques[p], a.m_antibiotiques[p]}, p);
+    lignes_audit_eclairage(lignes, L::eclairage, n.m_eclairage_haut, a.m_eclairage_haut, n.m_eclairage_bas,
+                           a.m_eclairage_bas, n.m_fond, a.m_fond);
     return lignes;
 }

@@ -4,6 +4,7 @@
 // the set as it is now with the copy kept when the editor took it. Also the
 // names these lines use, which the editor's pages show too.
 
+#include "model/difference_tracee.h"
 #include "model/parametre_antibio.h"
 #include "platform/core/cstring.h"
 
@@ -15,8 +16,9 @@ CString nom_gelose(int gelose);
 CString nom_type_disque(int type);
 CString nom_diametre_disque(int code);
 
-// The lines of a changed set, header first. `nom_courant`: the name of the
+// The lines of a changed set, header first, each with the kinds of change
+// it tells (champs_decrits_parametre.h). `nom_courant`: the name of the
 // active document's current set. Names, indexes and the fields the editor
-// does not edit are not compared.
-std::vector<CString> lignes_audit_parametre_antibio(const Cparametre_antibio& nouveau, const Cparametre_antibio& ancien,
-                                                    const CString& nom_courant);
+// does not edit have no line of their own: the heading tells them.
+std::vector<LigneDecrite> lignes_audit_parametre_antibio(const Cparametre_antibio& nouveau,
+                                                         const Cparametre_antibio& ancien, const CString& nom_courant);

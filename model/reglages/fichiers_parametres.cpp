@@ -10,6 +10,7 @@
 #include "platform/core/audit_unit_hold.h"
 #include "platform/core/message_box.h"
 #include "model/reglages/champs_parametre.h"
+#include "model/reglages/forme_stockee.h"
 
 #include <optional>
 
@@ -281,33 +282,6 @@ void note_ecrits(const Liste& liste)
     for (const auto& set : liste)
         if (set->m_persistant && !liste.base(set))
             liste.definit_base(set, *set);
-}
-
-// The set as the file gives it back once written. The file does not keep
-// every value a set holds in memory (the surface and the rules' indexes
-// are computed again, a removed colour class keeps no name, a small dish
-// keeps only its own sectors): a set is compared with the file's and with
-// what this program last read or wrote in that form, or a set saved here
-// would seem changed by another program at its next save.
-template <class Parametre>
-Parametre tel_que_lu(const Parametre& set)
-{
-    Parametre ecrit(set);
-    try {
-        CMemFile memoire;
-        {
-            CArchive ar(&memoire, CArchive::store);
-            ecrit.Serialize(ar);
-            ar.Close();
-        }
-        memoire.SeekToBegin();
-        CArchive ar(&memoire, CArchive::load);
-        Parametre lu;
-        lu.Serialize(ar);
-        return lu;
-    } catch (const CException&) {
-        return ecrit;  // not read back: compared as it is held
-    }
 }
 
 // `set` takes the file's set's fields that differ from it as the file

@@ -20,3 +20,30 @@ std::vector<std::uint8_t> forme_stockee(const Parametre& parametre)
     }
     return fichier.Detach();
 }
+
+// The set as the file gives it back once written. The file does not keep
+// every value a set holds in memory (the surface and the rules' indexes
+// are computed again, a removed colour class keeps no name, a small dish
+// keeps only its own sectors): a set is compared with the file's and with
+// what this program last read or wrote in that form, or a set saved here
+// would seem changed by another program at its next save.
+template <class Parametre>
+Parametre tel_que_lu(const Parametre& set)
+{
+    Parametre ecrit(set);
+    try {
+        CMemFile memoire;
+        {
+            CArchive ar(&memoire, CArchive::store);
+            ecrit.Serialize(ar);
+            ar.Close();
+        }
+        memoire.SeekToBegin();
+        CArchive ar(&memoire, CArchive::load);
+        Parametre lu;
+        lu.Serialize(ar);
+        return lu;
+    } catch (const CException&) {
+        return ecrit;  // not read back: compared as it is held
+    }
+}

@@ -70,7 +70,11 @@ IssueModification JeuxParametres<Liste>::modifie(const ContexteParametres& conte
         contexte.audit, contexte.utilisateur, *ecrit,
         [&](Parametre& p) {
             Parametre copie(p);
-            const std::vector<CString> lignes = lignes_si_tout_est_dit(p, copie, change(copie));
+            std::vector<CString> lignes = lignes_si_tout_est_dit(p, copie, change(copie));
+            // The file keeps a set by its name: a new name is an editor's
+            // Save, which writes the set under the name it had.
+            if (copie.m_nom != p.m_nom)
+                lignes.clear();
             // Refused: the set stays as it is, and no line is written.
             if (!lignes.empty())
                 p.copie(copie);
@@ -131,7 +135,7 @@ bool JeuxParametres<Liste>::deplace(const CReglages_application& app, int de, in
 template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
 JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, Parametre& debut,
-                                     const std::function<std::vector<CString>()>& lignes,
+                                     const std::function<std::vector<LigneDecrite>()>& lignes,
                                      const VoiesEdition<Parametre>& voies)
 {
     using N = NatureChangementParametre;
@@ -149,14 +153,20 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
         return issue;
     }
     debut = *cible;
-    // The whole set is compared, not the fields the lines name: a change
-    // no line names (a class's name, the countable surface) still has its
-    // heading, and a set that ends as it was writes nothing.
-    if (forme_stockee(travail) == forme_stockee(*cible)) {
+    // What the file holds is compared, field by field: what reading it
+    // computes again (the surface, the classes' indexes) follows the rest,
+    // and a set that ends as the file would give it back writes nothing.
+    const Parametre cible_lu = tel_que_lu(*cible);
+    const Parametre travail_lu = tel_que_lu(travail);
+    if (changements_non_dits(champs_decrits<Parametre>(), cible_lu, travail_lu, {}).empty()) {
         issue.issue = IssueModification::faite;
         return issue;
     }
-    const std::vector<AuditLine> texte = lignes_de(lignes());
+    // A field changed that none of the lines tells keeps nothing of the
+    // edit (refused, told there as a change not kept).
+    const std::vector<AuditLine> texte = lignes_de(lignes_si_tout_est_dit(cible_lu, travail_lu, lignes()));
+    if (texte.empty())
+        return issue;
     const Parametre avant(*cible);
     bool refuse = false;
     ModificationFonctions unite;

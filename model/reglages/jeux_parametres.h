@@ -84,11 +84,13 @@ public:
     // An editor's Save of its copy `travail` of the list's `set`, begun from
     // `debut`: the set and the copy first take what other programs saved of
     // it, `debut` becomes the set as it is then traced, `lignes` are asked
-    // for only when the copy differs from it; then the set, its file and the
-    // lines change together, or nothing does. Nothing to keep (the same
-    // values, a set deleted meanwhile): `faite` with nothing written.
+    // for only when the copy differs from it as the file would hold it, and
+    // the copy is refused when it changes a field none of them tells; then
+    // the set, its file and the lines change together, or nothing does.
+    // Nothing to keep (the same values, a set deleted meanwhile): `faite`
+    // with nothing written.
     EditionGardee<Parametre> garde_edition(const Parametre* set, Parametre& travail, Parametre& debut,
-                                           const std::function<std::vector<CString>()>& lignes,
+                                           const std::function<std::vector<LigneDecrite>()>& lignes,
                                            const VoiesEdition<Parametre>& voies);
     // A set created in an editor (new, duplicated) added at the head of the
     // list, its file and its one line `ligne` one unit.
@@ -99,7 +101,7 @@ protected:
     // A change's one route: `change` makes it on a copy of `set` and gives
     // its lines with what each tells. Refused (nothing kept, nothing
     // written): a set this list does not hold, a change without a line, a
-    // field changed that no line tells.
+    // field changed that no line tells, a new name (an editor's Save).
     using Change = std::function<std::vector<LigneDecrite>(Parametre&)>;
     IssueModification modifie(const ContexteParametres& contexte, const Parametre* set, const Change& change);
 

@@ -18,7 +18,7 @@ EditionParametreAntibio::EditionParametreAntibio(LiaisonEditeurAntibio& liaison,
 
 EditionParametreAntibio::~EditionParametreAntibio() = default;
 
-std::vector<CString> EditionParametreAntibio::lignes_modification(const CString& nom)
+std::vector<LigneDecrite> EditionParametreAntibio::lignes_modification(const CString& nom)
 {
     return lignes_audit_parametre_antibio(*m_parametre, *m_copie_parametre, nom);
 }

@@ -84,7 +84,7 @@ public:
     void fond_noir() { choisit_fond(0); }
 
 private:
-    std::vector<CString> lignes_modification(const CString& nom) override;
+    std::vector<LigneDecrite> lignes_modification(const CString& nom) override;
     CString ligne_creation() override;
     void lit_controles() override;
     void apres_restauration() override;

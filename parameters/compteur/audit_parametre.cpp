@@ -1,6 +1,7 @@
 #include "parameters/compteur/audit_parametre.h"
 
 #include "model/reglages/audit_parametres.h"
+#include "model/reglages/champs_decrits_parametre.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
 #include "platform/core/types.h"
@@ -13,11 +14,6 @@ namespace {
 CString nombre_audit(double valeur)
 {
     return CString::Formatted(u"%g", valeur);
-}
-
-void ligne_si(std::vector<CString>& lignes, bool change, int id, std::initializer_list<FormatArg> args)
-{
-    ligne_audit_si(lignes, change, id, args);
 }
 
 CString ligne(int id, std::initializer_list<FormatArg> args)
@@ -89,60 +85,67 @@ CString nom_mode_depot(int mode)
     return CString::Formatted(u"%d", mode);
 }
 
-std::vector<CString> lignes_audit_parametre(const Cparametre& n, const Cparametre& a, const CString& nom_courant)
+std::vector<LigneDecrite> lignes_audit_parametre(const Cparametre& n, const Cparametre& a, const CString& nom_courant)
 {
-    std::vector<CString> lignes{entete_audit_parametre(nom_courant)};
-    ligne_si(lignes, n.m_type_ensemencement != a.m_type_ensemencement, IDS_AUDIT_TYPE_ENSEMENCEMENT,
-             {nom_type_ensemencement(n.m_type_ensemencement), nom_type_ensemencement(a.m_type_ensemencement)});
-    ligne_si(lignes, n.m_diametre_boite != a.m_diametre_boite, IDS_AUDIT_DIAMETRE,
-             {nombre_audit(n.m_diametre_boite), nombre_audit(a.m_diametre_boite)});
-    ligne_si(lignes, n.m_volume_inocule != a.m_volume_inocule, IDS_AUDIT_VOLUME_INOCULE,
-             {nombre_audit(n.m_volume_inocule), nombre_audit(a.m_volume_inocule)});
-    ligne_si(lignes, n.m_volume_spirale != a.m_volume_spirale, IDS_AUDIT_VOLUME_SPIRALE,
-             {nombre_audit(n.m_volume_spirale), nombre_audit(a.m_volume_spirale)});
-    ligne_si(lignes, n.m_ensemenceur != a.m_ensemenceur, IDS_AUDIT_ENSEMENCEUR,
-             {nom_ensemenceur(n.m_ensemenceur), nom_ensemenceur(a.m_ensemenceur)});
-    ligne_si(lignes, n.m_mode_depot != a.m_mode_depot, IDS_AUDIT_MODE_DEPOT,
-             {nom_mode_depot(n.m_mode_depot), nom_mode_depot(a.m_mode_depot)});
-    ligne_si(lignes, n.m_grille_standard != a.m_grille_standard, IDS_AUDIT_GRILLE,
-             {nom_grille(n.m_grille_standard), nom_grille(a.m_grille_standard)});
+    namespace L = ligne_parametre;
+    std::vector<LigneDecrite> lignes{{entete_audit_parametre(nom_courant), L::entete}};
+    ligne_audit_si(lignes, n.m_type_ensemencement != a.m_type_ensemencement, L::ensemencement,
+                   IDS_AUDIT_TYPE_ENSEMENCEMENT,
+                   {nom_type_ensemencement(n.m_type_ensemencement), nom_type_ensemencement(a.m_type_ensemencement)});
+    ligne_audit_si(lignes, n.m_diametre_boite != a.m_diametre_boite, L::diametre_boite, IDS_AUDIT_DIAMETRE,
+                   {nombre_audit(n.m_diametre_boite), nombre_audit(a.m_diametre_boite)});
+    ligne_audit_si(lignes, n.m_volume_inocule != a.m_volume_inocule, L::volume_inocule, IDS_AUDIT_VOLUME_INOCULE,
+                   {nombre_audit(n.m_volume_inocule), nombre_audit(a.m_volume_inocule)});
+    ligne_audit_si(lignes, n.m_volume_spirale != a.m_volume_spirale, L::volume_spirale, IDS_AUDIT_VOLUME_SPIRALE,
+                   {nombre_audit(n.m_volume_spirale), nombre_audit(a.m_volume_spirale)});
+    ligne_audit_si(lignes, n.m_ensemenceur != a.m_ensemenceur, L::ensemenceur, IDS_AUDIT_ENSEMENCEUR,
+                   {nom_ensemenceur(n.m_ensemenceur), nom_ensemenceur(a.m_ensemenceur)});
+    ligne_audit_si(lignes, n.m_mode_depot != a.m_mode_depot, L::mode_depot, IDS_AUDIT_MODE_DEPOT,
+                   {nom_mode_depot(n.m_mode_depot), nom_mode_depot(a.m_mode_depot)});
+    ligne_audit_si(lignes, n.m_grille_standard != a.m_grille_standard, L::grille, IDS_AUDIT_GRILLE,
+                   {nom_grille(n.m_grille_standard), nom_grille(a.m_grille_standard)});
     for (int s = 0; s < NOMBRE_VOLUMES_SECTEURS; ++s)
-        ligne_si(lignes, n.m_volumes_secteurs[s] != a.m_volumes_secteurs[s], IDS_AUDIT_VOLUME_SECTEUR,
-                 {s + 1, nombre_audit(n.m_volumes_secteurs[s]), nombre_audit(a.m_volumes_secteurs[s])});
-    ligne_si(lignes,
-             // the colony kind only names a customised medium
-             n.m_milieu != a.m_milieu || (n.m_milieu == MILIEU_PERSONNALISE &&
-                                          n.m_type_milieu_personnalise != a.m_type_milieu_personnalise),
-             IDS_AUDIT_MILIEU,
-             {nom_milieu(n.m_milieu, n.m_type_milieu_personnalise),
-              nom_milieu(a.m_milieu, a.m_type_milieu_personnalise)});
-    ligne_si(lignes, n.m_type_marquage != a.m_type_marquage, IDS_AUDIT_TYPE_MARQUAGE,
-             {nom_marquage(n.m_type_marquage), nom_marquage(a.m_type_marquage)});
-    ligne_si(lignes, n.m_couleur_marquage != a.m_couleur_marquage, IDS_AUDIT_COULEUR_MARQUAGE,
-             {nom_couleur_marquage(n.m_couleur_marquage), nom_couleur_marquage(a.m_couleur_marquage)});
+        ligne_audit_si(lignes, n.m_volumes_secteurs[s] != a.m_volumes_secteurs[s], L::volume_secteur,
+                       IDS_AUDIT_VOLUME_SECTEUR,
+                       {s + 1, nombre_audit(n.m_volumes_secteurs[s]), nombre_audit(a.m_volumes_secteurs[s])}, s);
+    ligne_audit_si(lignes,
+                   // the colony kind only names a customised medium
+                   n.m_milieu != a.m_milieu || (n.m_milieu == MILIEU_PERSONNALISE &&
+                                                n.m_type_milieu_personnalise != a.m_type_milieu_personnalise),
+                   L::milieu, IDS_AUDIT_MILIEU,
+                   {nom_milieu(n.m_milieu, n.m_type_milieu_personnalise),
+                    nom_milieu(a.m_milieu, a.m_type_milieu_personnalise)});
+    ligne_audit_si(lignes, n.m_type_marquage != a.m_type_marquage, L::type_marquage, IDS_AUDIT_TYPE_MARQUAGE,
+                   {nom_marquage(n.m_type_marquage), nom_marquage(a.m_type_marquage)});
+    ligne_audit_si(lignes, n.m_couleur_marquage != a.m_couleur_marquage, L::couleur_marquage,
+                   IDS_AUDIT_COULEUR_MARQUAGE,
+                   {nom_couleur_marquage(n.m_couleur_marquage), nom_couleur_marquage(a.m_couleur_marquage)});
     for (int i = 0; i < INDICE_COULEUR_EXCLUE; ++i) {
         const CClasse_couleur& cn = n.m_classes[i];
         const CClasse_couleur& ca = a.m_classes[i];
         const COLORREF vn = cn.m_couleur, va = ca.m_couleur;
+        const auto classe = [&](int id, std::initializer_list<FormatArg> args) {
+            lignes.push_back({ligne(id, args), L::classe, i});
+        };
         if (cn.m_presente && !ca.m_presente)
-            lignes.push_back(ligne(IDS_AUDIT_AJOUT_COULEUR, {cn.m_nom, r(vn), g(vn), b(vn)}));
+            classe(IDS_AUDIT_AJOUT_COULEUR, {cn.m_nom, r(vn), g(vn), b(vn)});
         else if (!cn.m_presente && ca.m_presente)
-            lignes.push_back(ligne(IDS_AUDIT_RETRAIT_COULEUR, {ca.m_nom, r(va), g(va), b(va)}));
+            classe(IDS_AUDIT_RETRAIT_COULEUR, {ca.m_nom, r(va), g(va), b(va)});
         else if (vn != va)
-            lignes.push_back(
-                ligne(IDS_AUDIT_CHANGE_COULEUR, {cn.m_nom, r(vn), g(vn), b(vn), r(va), g(va), b(va)}));
+            classe(IDS_AUDIT_CHANGE_COULEUR, {cn.m_nom, r(vn), g(vn), b(vn), r(va), g(va), b(va)});
         if (cn.m_presente && ca.m_presente && cn.m_nom != ca.m_nom)
-            lignes.push_back(ligne(IDS_AUDIT_RENOMME_COULEUR, {cn.m_nom, ca.m_nom}));
+            classe(IDS_AUDIT_RENOMME_COULEUR, {cn.m_nom, ca.m_nom});
     }
     if (n.m_couleur_exclue != a.m_couleur_exclue) {
         const COLORREF v = (n.m_couleur_exclue ? n : a).m_classes[INDICE_COULEUR_EXCLUE].m_couleur;
         lignes.push_back(
-            ligne(n.m_couleur_exclue ? IDS_AUDIT_AJOUT_EXCLUE : IDS_AUDIT_RETRAIT_EXCLUE, {r(v), g(v), b(v)}));
+            {ligne(n.m_couleur_exclue ? IDS_AUDIT_AJOUT_EXCLUE : IDS_AUDIT_RETRAIT_EXCLUE, {r(v), g(v), b(v)}),
+             L::couleur_exclue});
     }
-    ligne_si(lignes, n.m_sensibilite_couleur != a.m_sensibilite_couleur, IDS_AUDIT_SENSIBILITE_COULEUR,
-             {n.m_sensibilite_couleur, a.m_sensibilite_couleur});
-    lignes_audit_eclairage(lignes, n.m_eclairage_haut, a.m_eclairage_haut, n.m_eclairage_bas, a.m_eclairage_bas, n.m_fond,
-                           a.m_fond);
+    ligne_audit_si(lignes, n.m_sensibilite_couleur != a.m_sensibilite_couleur, L::sensibilite_couleur,
+                   IDS_AUDIT_SENSIBILITE_COULEUR, {n.m_sensibilite_couleur, a.m_sensibilite_couleur});
+    lignes_audit_eclairage(lignes, L::eclairage, n.m_eclairage_haut, a.m_eclairage_haut, n.m_eclairage_bas,
+                           a.m_eclairage_bas, n.m_fond, a.m_fond);
     return lignes;
 }
 

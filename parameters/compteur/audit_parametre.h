@@ -4,6 +4,7 @@
 // set as it is now with the copy kept when the editor took it; or the one
 // line of a set created in the editor. Also the names these lines use.
 
+#include "model/difference_tracee.h"
 #include "model/parametre.h"
 #include "platform/core/cstring.h"
 
@@ -15,9 +16,10 @@ CString nom_milieu(int code, int genre_colonies);
 CString nom_ensemenceur(int code);
 CString nom_mode_depot(int mode);
 
-// The lines of a changed set, in the trail's order, header first.
+// The lines of a changed set, in the trail's order, header first, each
+// with the kinds of change it tells (champs_decrits_parametre.h).
 // `nom_courant`: the name of the active document's current set.
-std::vector<CString> lignes_audit_parametre(const Cparametre& nouveau, const Cparametre& ancien,
-                                            const CString& nom_courant);
+std::vector<LigneDecrite> lignes_audit_parametre(const Cparametre& nouveau, const Cparametre& ancien,
+                                                 const CString& nom_courant);
 // The one line of a set created in the editor.
 CString ligne_creation_parametre(const Cparametre& nouveau);

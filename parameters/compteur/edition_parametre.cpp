@@ -153,7 +153,7 @@ void EditionParametre::calcule_eclairage_defaut()
         m_eclairage_defaut = *e;
 }
 
-std::vector<CString> EditionParametre::lignes_modification(const CString& nom)
+std::vector<LigneDecrite> EditionParametre::lignes_modification(const CString& nom)
 {
     return lignes_audit_parametre(*m_parametre, *m_copie_parametre, nom);
 }

@@ -123,7 +123,7 @@ public:
     bool met_fond(int fond);
 
 private:
-    std::vector<CString> lignes_modification(const CString& nom) override;
+    std::vector<LigneDecrite> lignes_modification(const CString& nom) override;
     CString ligne_creation() override;
     void apres_liaison(bool premiere) override;
     int nature_restauration() const override { return MODIF_ENSEMENCEMENT; }

@@ -14,10 +14,10 @@
 
 namespace {
 
-std::vector<std::string> utf8(const std::vector<CString>& lignes)
+std::vector<std::string> utf8(const std::vector<LigneDecrite>& lignes)
 {
     std::vector<std::string> r;
-    for (const CString& l : lignes)
+    for (const CString& l : textes_lignes(lignes))
         r.push_back(l.ToUtf8());
     return r;
 }

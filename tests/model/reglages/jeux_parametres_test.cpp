@@ -6,6 +6,7 @@
 #include "model/compteur/jeux_compteur.h"
 #include "model/reglages/champs_decrits_parametre.h"
 #include "model/reglages/fichiers_parametres.h"
+#include "model/reglages/forme_stockee.h"
 #include "model/reglages/reglages_application.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -37,7 +39,11 @@ const std::map<std::string, Change>& changes()
     static const std::map<std::string, Change> c = {
         {"version", [](Cparametre& p) { ++p.m_version; }},
         {"name", [](Cparametre& p) { p.m_nom += u" 2"; }},
-        {"inoculation", [](Cparametre& p) { p.m_type_ensemencement = ENSEMENCEMENT_SPIRALE; }},
+        {"inoculation",
+         [](Cparametre& p) {
+             p.m_type_ensemencement =
+                 p.m_type_ensemencement == ENSEMENCEMENT_SPIRALE ? ENSEMENCEMENT_MANUEL : ENSEMENCEMENT_SPIRALE;
+         }},
         {"surface", [](Cparametre& p) { p.m_surface += 1.0f; }},
         {"dish diameter", [](Cparametre& p) { p.m_diametre_boite += 1.0f; }},
         {"sector volumes", [](Cparametre& p) { p.m_volumes_secteurs[3] += 1.0f; }},
@@ -62,7 +68,13 @@ const std::map<std::string, Change>& changes()
         {"second reserved value", [](Cparametre& p) { ++p.m_reserve_2; }},
         {"marking colour", [](Cparametre& p) { ++p.m_couleur_marquage; }},
         {"marking style", [](Cparametre& p) { ++p.m_type_marquage; }},
-        {"colour classes", [](Cparametre& p) { p.m_classes[2].m_nom = u"Yellow"; }},
+        {"colour classes",
+         [](Cparametre& p) { p.m_classes[2] = {!p.m_classes[2].m_presente, RGB(200, 200, 0), u"Yellow"}; }},
+        {"excluding colour class",
+         [](Cparametre& p) {
+             CClasse_couleur& exclue = p.m_classes[INDICE_COULEUR_EXCLUE];
+             exclue.m_presente = !exclue.m_presente;
+         }},
         {"defined classes", [](Cparametre& p) { ++p.m_nombre_classes_definies; }},
         {"excluded colour", [](Cparametre& p) { p.m_couleur_exclue = !p.m_couleur_exclue; }},
         {"class indexes", [](Cparametre& p) { ++p.m_indices_classes[1]; }},
@@ -95,6 +107,14 @@ struct JeuxParametresTest : ::testing::Test {
         EXPECT_EQ(lue.GetCount(), 1);
         return lue.IsEmpty() ? Cparametre() : *lue.element(0);
     }
+    // The zone mode's list of one set, written.
+    bool ecrit_zones()
+    {
+        auto set = std::make_unique<Cparametre_antibio>();
+        set->m_nom = u"Zones";
+        zones.ajoute(std::move(set));
+        return enregistre_parametres_antibio(app, zones);
+    }
     ContexteParametres contexte() { return {app, audit, u"anna"}; }
     std::vector<CString> lignes() const
     {
@@ -108,6 +128,7 @@ struct JeuxParametresTest : ::testing::Test {
     CReglages_application app;
     RecordingAudit audit;
     Cliste_parametre liste;
+    Cliste_parametre_antibio zones;
 };
 
 std::string nom_du_champ(const std::string& nom)
@@ -149,7 +170,23 @@ TEST_F(JeuxParametresTest, EveryFieldIsChangedOnlyWithTheLineThatTellsIt)
         }
         if (c.dit_par == 0)
             continue;
-        // Its own line: kept, with the line, in the file.
+        // A set's name changes through an editor's Save alone (the file
+        // keeps a set by its name): refused with its own line too.
+        if (c.nom == "name") {
+            const std::string fichier_avant = fichier();
+            Sonde sonde(liste);
+            EXPECT_EQ(sonde.modifie(contexte(), &alpha(), [&](Cparametre& p) {
+                change(p);
+                return std::vector<LigneDecrite>{{u"its line", c.dit_par}};
+            }),
+                      IssueModification::refusee);
+            EXPECT_EQ(alpha().m_nom, CString(u"Alpha"));
+            EXPECT_EQ(fichier(), fichier_avant);
+            EXPECT_TRUE(audit.entries.empty());
+            continue;
+        }
+        // Its own line: kept, with the line, in the file (as the file gives
+        // it back: the surface and the classes' indexes computed again).
         Sonde sonde(liste);
         EXPECT_EQ(sonde.modifie(contexte(), &alpha(), [&](Cparametre& p) {
             change(p);
@@ -157,7 +194,7 @@ TEST_F(JeuxParametresTest, EveryFieldIsChangedOnlyWithTheLineThatTellsIt)
         }),
                   IssueModification::faite);
         EXPECT_TRUE(changements_non_dits(champs, copie, alpha(), {}).empty());
-        EXPECT_TRUE(changements_non_dits(champs, copie, alpha_du_fichier(), {}).empty());
+        EXPECT_TRUE(changements_non_dits(champs, tel_que_lu(copie), alpha_du_fichier(), {}).empty());
         EXPECT_EQ(lignes(), (std::vector<CString>{u"Parameter set modified", u"its line"}));
         audit.entries.clear();
     }
@@ -247,8 +284,9 @@ TEST_F(JeuxParametresTest, TheFormsTypedValuesAndLimitsSwitchAreTracedOrLeaveEve
         }
 }
 
-// The zone sets: no command of a window tells a field of theirs yet, so
-// every field changed alone is refused, the trail usable or not.
+// The zone sets: every field changed alone is refused with lines that do
+// not tell it, and kept with its own line, the trail usable; nothing of it
+// when the trail refuses.
 class SondeAntibio final : public JeuxParametres<Cliste_parametre_antibio> {
 public:
     using JeuxParametres::JeuxParametres;
@@ -267,10 +305,10 @@ const std::map<std::string, ChangeAntibio>& changes_antibio()
         {"first reserved value", [](Cparametre_antibio& p) { ++p.m_reserve_1; }},
         {"second reserved value", [](Cparametre_antibio& p) { ++p.m_reserve_2; }},
         {"disc diameter", [](Cparametre_antibio& p) { ++p.m_diametre_disque; }},
-        {"bacterium", [](Cparametre_antibio& p) { p.m_bacterie = u"E. coli"; }},
+        {"bacterium", [](Cparametre_antibio& p) { p.m_bacterie += u"E. coli"; }},
         {"bacterium index", [](Cparametre_antibio& p) { ++p.m_indice_bacterie; }},
         {"antibiotic codes", [](Cparametre_antibio& p) { ++p.m_codes_antibiotiques[5]; }},
-        {"antibiotics", [](Cparametre_antibio& p) { p.m_antibiotiques[2] = u"AMX"; }},
+        {"antibiotics", [](Cparametre_antibio& p) { p.m_antibiotiques[2] += u"AMX"; }},
         {"antibiotics by name", [](Cparametre_antibio& p) { p.m_antibiotiques_par_nom = !p.m_antibiotiques_par_nom; }},
         {"kept in the settings", [](Cparametre_antibio& p) { p.m_persistant = !p.m_persistant; }},
         {"background", [](Cparametre_antibio& p) { p.m_fond = 1 - p.m_fond; }},
@@ -287,13 +325,8 @@ const std::map<std::string, ChangeAntibio>& changes_antibio()
 
 TEST_F(JeuxParametresTest, NoFieldOfAZoneSetIsKeptWithoutItsLine)
 {
-    Cliste_parametre_antibio zones;
-    auto set = std::make_unique<Cparametre_antibio>();
-    set->m_nom = u"Zones";
-    zones.ajoute(std::move(set));
-    ASSERT_TRUE(enregistre_parametres_antibio(app, zones));
+    ASSERT_TRUE(ecrit_zones());
     const auto fichier_zones = [&] { return read_file(to_fs_path(chemin_parametres_antibio(app))); };
-    const std::string avant_fichier = fichier_zones();
     const auto champs = champs_decrits<Cparametre_antibio>();
     ASSERT_EQ(champs.size(), changes_antibio().size()) << "each described field has its change here";
     for (const bool refuse : {false, true})
@@ -308,16 +341,138 @@ TEST_F(JeuxParametresTest, NoFieldOfAZoneSetIsKeptWithoutItsLine)
             ASSERT_EQ(non_dits.size(), 1u);
             EXPECT_EQ(nom_du_champ(non_dits.front()), c.nom);
             const Cparametre_antibio avant(zone);
+            const std::string avant_fichier = fichier_zones();
             SondeAntibio sonde(zones);
+            // Lines that tell every other field.
             EXPECT_NE(sonde.modifie(contexte(), &zone, [&](Cparametre_antibio& p) {
                 changes_antibio().at(c.nom)(p);
-                return std::vector<LigneDecrite>{{u"Parameter set modified", 0}, {u"a line", ~std::uint64_t{0}}};
+                return std::vector<LigneDecrite>{{u"Parameter set modified", 0}, {u"a line", ~c.dit_par}};
             }),
                       IssueModification::faite);
             EXPECT_TRUE(changements_non_dits(champs, avant, zone, {}).empty());
             EXPECT_EQ(fichier_zones(), avant_fichier);
             EXPECT_TRUE(audit.entries.empty());
+            if (c.dit_par == 0 || c.nom == "name")
+                continue;
+            const IssueModification issue = sonde.modifie(contexte(), &zone, [&](Cparametre_antibio& p) {
+                changes_antibio().at(c.nom)(p);
+                return std::vector<LigneDecrite>{{u"its line", c.dit_par}};
+            });
+            EXPECT_EQ(issue == IssueModification::faite, !refuse);
+            EXPECT_EQ(changements_non_dits(champs, copie, zone, {}).empty(), !refuse);
+            EXPECT_EQ(fichier_zones() == avant_fichier, refuse);
+            EXPECT_EQ(lignes(), refuse ? std::vector<CString>{} : std::vector<CString>{u"its line"});
+            audit.entries.clear();
         }
+}
+
+// An editor's Save, field by field, for both modes' sets: a field the file
+// keeps, changed alone in the editor's copy, is kept with its own line, and
+// refused with lines that do not tell it (the set, its file and the trail
+// as they were), the trail refusing keeps nothing; what the file computes
+// again or does not keep, changed alone, leaves nothing to keep.
+template <class Liste, class Parametre>
+void balaie_edition(const CReglages_application& app, RecordingAudit& audit, Liste& liste, const CString& chemin,
+                    const std::map<std::string, std::function<void(Parametre&)>>& changes,
+                    const std::set<std::string>& recalcules)
+{
+    const auto champs = champs_decrits<Parametre>();
+    ASSERT_EQ(champs.size(), changes.size()) << "each described field has its change here";
+    const auto fichier = [&] { return read_file(to_fs_path(chemin)); };
+    const auto du_fichier = [&] {
+        CFile f(chemin, CFile::modeRead);
+        CArchive ar(&f, CArchive::load);
+        Liste lue;
+        lue.serialise(ar, true);
+        EXPECT_EQ(lue.GetCount(), 1);
+        return lue.IsEmpty() ? Parametre() : *lue.element(0);
+    };
+    const auto lignes = [&] {
+        std::vector<CString> l;
+        for (const auto& [utilisateur, message] : audit.entries)
+            l.push_back(message);
+        return l;
+    };
+    VoiesEdition<Parametre> voies;
+    voies.enregistre = [&](const ChangementParametre<Parametre>& c) { return enregistre_changement(app, liste, c); };
+    voies.actualise = [&](const Parametre* set, Parametre& travail, const Parametre& debut) {
+        return actualise_parametre(app, liste, liste.ecrivable(set), &travail, &debut) == ActualisationParametre::faite;
+    };
+    voies.verifie_droit = [] { return true; };
+    voies.applique = [&](ModificationTracee& m) { return applique_modification(audit, m); };
+    JeuxParametres<Liste> jeux(liste);
+    const auto garde = [&](const Parametre& travail, std::vector<LigneDecrite> dites) {
+        Parametre copie(travail);
+        Parametre debut(*liste.element(0));
+        return jeux.garde_edition(liste.element(0), copie, debut, [&] { return dites; }, voies);
+    };
+    for (const bool refuse : {false, true})
+        for (const ChampDecrit<Parametre>& c : champs) {
+            SCOPED_TRACE(c.nom + (refuse ? ", trail refused" : ""));
+            ASSERT_TRUE(changes.count(c.nom));
+            audit.refused = refuse;
+            audit.entries.clear();
+            const Parametre& set = *liste.element(0);
+            const Parametre avant(set);
+            const std::string fichier_avant = fichier();
+            Parametre travail(set);
+            changes.at(c.nom)(travail);
+            ASSERT_EQ(changements_non_dits(champs, set, travail, {}).size(), 1u);
+            const bool garde_par_le_fichier =
+                !changements_non_dits(champs, tel_que_lu(set), tel_que_lu(travail), {}).empty();
+            // Every field the file keeps is compared; a field is left out
+            // only when the file computes it again or does not keep it.
+            ASSERT_EQ(garde_par_le_fichier, !recalcules.count(c.nom));
+            const auto rien_de_change = [&] {
+                EXPECT_TRUE(changements_non_dits(champs, avant, set, {}).empty());
+                EXPECT_EQ(fichier(), fichier_avant);
+                EXPECT_TRUE(audit.entries.empty());
+            };
+            if (!garde_par_le_fichier) {
+                const EditionGardee<Parametre> issue = garde(travail, {{u"every line", ~std::uint64_t{0}}});
+                EXPECT_EQ(issue.issue, IssueModification::faite);
+                EXPECT_EQ(issue.set, nullptr);
+                rien_de_change();
+                continue;
+            }
+            // Lines that tell every other field, or the heading alone.
+            for (const std::uint64_t autres : {~c.dit_par, std::uint64_t{0}}) {
+                const EditionGardee<Parametre> issue = garde(travail, {{u"Change settings", autres}});
+                EXPECT_EQ(issue.issue, IssueModification::refusee);
+                EXPECT_FALSE(issue.fichier_refuse);
+                EXPECT_FALSE(issue.droit_refuse);
+                rien_de_change();
+            }
+            if (c.dit_par == 0)
+                continue;
+            // Its own line.
+            const EditionGardee<Parametre> issue = garde(travail, {{u"its line", c.dit_par}});
+            EXPECT_EQ(issue.issue == IssueModification::faite, !refuse);
+            if (refuse) {
+                rien_de_change();
+                continue;
+            }
+            EXPECT_EQ(issue.set, &set);
+            EXPECT_TRUE(changements_non_dits(champs, travail, set, {}).empty());
+            EXPECT_TRUE(changements_non_dits(champs, tel_que_lu(travail), du_fichier(), {}).empty());
+            EXPECT_EQ(lignes(), std::vector<CString>{u"its line"});
+        }
+}
+
+TEST_F(JeuxParametresTest, AnEditorsSaveKeepsEveryFieldOnlyWithTheLineThatTellsIt)
+{
+    balaie_edition<Cliste_parametre, Cparametre>(app, audit, liste, chemin_parametres(app), changes(),
+                                                 {"version", "surface", "first reserved value", "defined classes",
+                                                  "excluded colour", "class indexes", "kept in the settings"});
+}
+
+TEST_F(JeuxParametresTest, AZoneEditorsSaveKeepsEveryFieldOnlyWithTheLineThatTellsIt)
+{
+    ASSERT_TRUE(ecrit_zones());
+    balaie_edition<Cliste_parametre_antibio, Cparametre_antibio>(
+        app, audit, zones, chemin_parametres_antibio(app), changes_antibio(),
+        {"version", "first reserved value", "second reserved value", "third reserved value", "antibiotic codes",
+         "kept in the settings", "rules version"});
 }
 
 // An editor's Save and its new set through the sets' commands: kept with
@@ -352,8 +507,11 @@ TEST_F(JeuxParametresTest, AnEditorsSaveAndNewSetAreKeptWholeOrNotAtAll)
         Cparametre travail(alpha());
         travail.m_volume_inocule = avant.m_volume_inocule + 1;
         Cparametre debut(alpha());
+        const auto volume = [](const char16_t* texte) {
+            return [texte] { return std::vector<LigneDecrite>{{texte, ligne_parametre::volume_inocule}}; };
+        };
         const EditionGardee<Cparametre> issue =
-            jeux.garde_edition(&alpha(), travail, debut, [] { return std::vector<CString>{u"Volume changed"}; }, voies);
+            jeux.garde_edition(&alpha(), travail, debut, volume(u"Volume changed"), voies);
         EXPECT_EQ(issue.issue == IssueModification::faite, garde);
         EXPECT_EQ(issue.fichier_refuse, !cas.fichier);
         EXPECT_EQ(issue.droit_refuse, !cas.droit);
@@ -365,13 +523,13 @@ TEST_F(JeuxParametresTest, AnEditorsSaveAndNewSetAreKeptWholeOrNotAtAll)
             // Begun again from the set as kept: nothing more to keep, nothing written.
             audit.entries.clear();
             Cparametre encore(alpha());
-            EXPECT_EQ(jeux.garde_edition(&alpha(), encore, debut, [] { return std::vector<CString>{u"x"}; }, voies)
+            EXPECT_EQ(jeux.garde_edition(&alpha(), encore, debut, volume(u"x"), voies)
                           .issue,
                       IssueModification::faite);
             EXPECT_TRUE(lignes().empty());
             travail.m_volume_inocule = avant.m_volume_inocule;
             debut = alpha();
-            ASSERT_EQ(jeux.garde_edition(&alpha(), travail, debut, [] { return std::vector<CString>{u"back"}; }, voies)
+            ASSERT_EQ(jeux.garde_edition(&alpha(), travail, debut, volume(u"back"), voies)
                           .issue,
                       IssueModification::faite);
             audit.entries.clear();

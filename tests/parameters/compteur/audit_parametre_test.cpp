@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> lignes(const Cparametre& n, const Cparametre& a)
 {
     std::vector<std::string> r;
-    for (const CString& l : lignes_audit_parametre(n, a, u"Mine"))
+    for (const CString& l : textes_lignes(lignes_audit_parametre(n, a, u"Mine")))
         r.push_back(l.ToUtf8());
     return r;
 }

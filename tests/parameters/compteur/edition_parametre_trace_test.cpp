@@ -108,9 +108,6 @@ const std::vector<Champ>& champs()
         {"bottom lights", [](EditionParametre& e) { e.met_lumiere_basse(0); },
          "Switch bottom lights: Off (before: On)"},
         {"background", [](EditionParametre& e) { e.met_fond(1); }, "White background (before: Dark background)"},
-        // A field no line names: the heading alone says the set changed.
-        {"countable surface", [](EditionParametre& e) { e.parametre()->m_surface = 12.5f; e.change(0); },
-         "Change settings \"Alpha\""},
     };
     return liste;
 }
@@ -239,6 +236,49 @@ TEST(EditionParametreTracee, CreationRenamingAndNoChange)
     ed.change_sensibilite(50);
     ed.enregistre(u"Alpha");
     EXPECT_TRUE(m.liaison.audit.empty());
+}
+
+// The set keeps what the editor's lines tell, and only that: a field none
+// of them tells (the form's sensitivity), changed in the editor's copy
+// beside one its controls changed, keeps nothing of either, told as a
+// change not kept; the countable surface alone, which the file computes
+// again from the dish, is nothing to keep.
+TEST(EditionParametreTracee, AFieldNoLineTellsKeepsNothing)
+{
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    const struct {
+        const char* nom;
+        std::function<void(EditionParametre&)> change;
+        bool boite;
+    } cas[] = {
+        {"sensitivity beside the background",
+         [](EditionParametre& e) {
+             e.met_fond(1);
+             e.parametre()->m_sensibilite += 5;
+         },
+         true},
+        {"countable surface alone",
+         [](EditionParametre& e) {
+             e.parametre()->m_surface = 12.5f;
+             e.change(0);
+         },
+         false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Montage m;
+        EditionParametre ed{m.liaison};
+        ASSERT_TRUE(ed.set_liste_parametre(&m.liste, 0));
+        c.change(ed);
+        ASSERT_NE(octets(*ed.parametre()), m.avant) << "the case changes nothing";
+        if (c.boite)
+            ui.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
+        ed.enregistre(u"Alpha");
+        ASSERT_TRUE(ui.done());
+        EXPECT_TRUE(m.liaison.audit.empty());
+        EXPECT_EQ(m.liaison.fichier, m.avant);
+        EXPECT_EQ(octets(*m.liste.element(0)), m.avant);
+    }
 }
 
 // The run's link writes a set's lines as one unit of the trail, under the
