@@ -56,12 +56,6 @@ bool JeuxCompteur::tenu_a_part(const Cparametre* set) const
     return set && set == m_prepare && set->m_nom == NOM_PARAMETRE_GYRELLO;
 }
 
-void JeuxCompteur::fin_a_part(const Cparametre* set)
-{
-    if (set == m_prepare)
-        m_prepare = nullptr;
-}
-
 void JeuxCompteur::recharge(const CReglages_application& app)
 {
     m_prepare = nullptr;

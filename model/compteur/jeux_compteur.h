@@ -35,7 +35,8 @@ public:
     // absent it is created first in the list, the set, its file and the
     // line an editor writes for a new set one unit (indice -1: refused,
     // told, no set). Then prepared from the message: the prepared values
-    // are the sample's alone, held apart from the file (tenu_a_part).
+    // are the sample's alone, held apart from the file (tenu_a_part) until
+    // the list is loaded again.
     ParametreSpecial assure_special(const ContexteParametres& contexte);
     std::optional<EffetEnsemenceur> prepare_special(int special, const ChampsEnsemenceur& champs,
                                                     const CTauxDilution& dilution);
@@ -45,10 +46,9 @@ public:
 
 protected:
     bool tenu_a_part(const Cparametre* set) const override;
-    void fin_a_part(const Cparametre* set) override;
 
 private:
-    // The special set as the last message prepared it, while it is so.
+    // The special set a message prepared, held apart from its file.
     const Cparametre* m_prepare = nullptr;
 };
 

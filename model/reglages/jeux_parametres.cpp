@@ -91,12 +91,19 @@ bool JeuxParametres<Liste>::depuis_le_fichier(Parametre* set, const std::functio
     if (!base || !tenu_a_part(set))
         return faire();
     const Parametre tenu(*set);
-    set->copie(*base);
+    const Parametre depart(*base);
+    set->copie(depart);
     const bool garde = faire();
+    if (m_liste.indice(set) < 0)
+        return garde;
+    // The set is held as it was, but for the fields the kept change wrote
+    // (and those another program saved meanwhile): the file's values.
+    Parametre tenu_ensuite(tenu);
     if (garde)
-        fin_a_part(set);
-    else if (m_liste.indice(set) >= 0)
-        set->copie(tenu);
+        for (const ChampParametre<Parametre>& c : champs_de<Parametre>())
+            if (!c.egal(*set, depart))
+                c.prend(tenu_ensuite, *set);
+    set->copie(tenu_ensuite);
     return garde;
 }
 

@@ -110,10 +110,8 @@ protected:
     // A set this list holds apart from its file (values for the current
     // sample only): a traced change of it begins from what the file holds
     // of it, so that neither its lines nor the file take the held values;
-    // when the change is not kept, the set is held as it was.
+    // then the set is held as it was, but for the fields the change wrote.
     virtual bool tenu_a_part(const Parametre*) const { return false; }
-    // The set, changed by a kept change, is what the file holds again.
-    virtual void fin_a_part(const Parametre*) {}
 
     Liste& m_liste;
 
@@ -129,7 +127,7 @@ private:
     EditionGardee<Parametre> cree_unite(const Parametre& nouveau, const std::vector<AuditLine>& texte,
                                         const VoiesEdition<Parametre>& voies);
     // `faire` (a traced change of `set`, telling whether it was kept) run
-    // on the set as the file holds it, when it is held apart.
+    // on the set as the file holds it, when it is held apart (tenu_a_part).
     bool depuis_le_fichier(Parametre* set, const std::function<bool()>& faire);
 };
 

@@ -211,6 +211,34 @@ TEST_F(SaisieNumero, APlaterMessageWhoseSetTheTrailRefusesTakesNothing)
     EXPECT_FALSE(hote.trace(ligne_audit_creation(NOM_PARAMETRE_GYRELLO)));
 }
 
+// A value typed in the form for the special set a message prepared: the
+// file takes that value alone onto its own set, with the line telling the
+// file's former value; the sample keeps what the message prepared.
+TEST_F(SaisieNumero, AValueTypedForThePlatersSetReachesTheFileAloneWithItsLine)
+{
+    Cparametre& nomme = *hote.parametres().element(hote.parametres().cherche_nom(u"MySet"));
+    nomme.m_limites = 1;
+    nomme.m_ufc_max = 250;
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"#$S12;MySet;1/100;50;2;2;2$#");
+    const Cparametre& special = *hote.parametres().element(0);
+    ASSERT_EQ(special.m_nom, CString(NOM_PARAMETRE_GYRELLO));
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"280"));
+    vue.item<CButton>(IDC_COMPTER)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(hote.trace(u"Change max number of colonies: 280 (was before: 300)"));
+    Cliste_parametre relue;
+    charge_parametres(hote.reglages(), relue);
+    const Cparametre& dans_le_fichier = *relue.element(relue.cherche_nom(NOM_PARAMETRE_GYRELLO));
+    EXPECT_EQ(dans_le_fichier.m_ufc_max, 280);
+    EXPECT_EQ(dans_le_fichier.m_limites, Cparametre().m_limites);
+    EXPECT_EQ(dans_le_fichier.m_sensibilite, Cparametre().m_sensibilite);
+    EXPECT_EQ(dans_le_fichier.m_type_ensemencement, Cparametre().m_type_ensemencement);
+    EXPECT_EQ(special.m_ufc_max, 280);
+    EXPECT_EQ(special.m_limites, 1);
+    EXPECT_EQ(special.m_sensibilite, 77);
+    EXPECT_EQ(special.m_type_ensemencement, ENSEMENCEMENT_SPIRALE);
+}
+
 TEST_F(SaisieNumero, UtfEightMessagesNameSetsWithAccents)
 {
     auto set = std::make_unique<Cparametre>();

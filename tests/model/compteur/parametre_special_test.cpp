@@ -99,12 +99,14 @@ TEST_F(ParametreSpecialTest, ItIsCreatedWithItsFileAndLineOrNotAtAll)
 
 // What the message prepared reaches neither the file nor a line: not by a
 // save of the list's order, nor by a typed value's change (which begins
-// from the file's set, its line telling the file's value), nor by an
+// from the file's set, its line telling the file's value, the sample
+// keeping the prepared values and the typed one), nor untold by an
 // editor's Save (its edit compared with the file's set); a refused change
 // leaves the prepared set as it was.
 TEST_F(ParametreSpecialTest, ThePreparedValuesNeverReachTheFile)
 {
     const Cparametre& special = prepare();
+    const Cparametre prepare_par_le_message(special);
     const Cparametre dans_le_fichier = special_du_fichier();
     ASSERT_NE(dans_le_fichier.m_sensibilite, 77);
 
@@ -113,7 +115,7 @@ TEST_F(ParametreSpecialTest, ThePreparedValuesNeverReachTheFile)
 
     audit.refused = true;
     EXPECT_NE(jeux.saisit(contexte(), &special, ReglageSaisi::sensibilite, 60, false).issue, IssueModification::faite);
-    EXPECT_EQ(special.m_sensibilite, 77);
+    EXPECT_TRUE(special.est_egal(prepare_par_le_message));
     EXPECT_TRUE(special_du_fichier().est_egal(dans_le_fichier));
 
     audit.refused = false;
@@ -121,7 +123,10 @@ TEST_F(ParametreSpecialTest, ThePreparedValuesNeverReachTheFile)
     Cparametre attendu(dans_le_fichier);
     attendu.m_sensibilite = 60;
     EXPECT_TRUE(special_du_fichier().est_egal(attendu));
-    EXPECT_TRUE(special.est_egal(attendu));
+    // The sample keeps what the message prepared, with the value typed.
+    Cparametre tenu(prepare_par_le_message);
+    tenu.m_sensibilite = 60;
+    EXPECT_TRUE(special.est_egal(tenu));
     ASSERT_EQ(audit.entries.size(), 2u);
     // The line tells the value the file held, not the prepared one.
     const CString avant = CString::Formatted(u"(was before: %d)", dans_le_fichier.m_sensibilite);
