@@ -840,11 +840,6 @@ bool CReglagesCompteurView::juge_champ(int id)
     return false;
 }
 
-bool CReglagesCompteurView::enregistre_liste_parametres()
-{
-    return enregistre_parametres(hote().reglages(), hote().parametres());
-}
-
 ContexteParametres CReglagesCompteurView::contexte_parametres()
 {
     return {hote().reglages(), hote().audit(), hote().reglages().nom_utilisateur()};

@@ -193,9 +193,6 @@ private:
     void compte(bool complet);
     // The recount an occasion of the form asks (decide_recompte).
     void recompte(EtatRecompte etat);
-    // The set list to its file; false: not written (told, the former file
-    // kept).
-    bool enregistre_liste_parametres();
     // Who changes the sets, for their model's commands.
     ContexteParametres contexte_parametres();
     // Those of the set list's notifications other than a modification.

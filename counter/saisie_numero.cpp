@@ -99,7 +99,13 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
         return;
     doc->set_preview(false);
     JeuxCompteur& jeux = hote().jeux();
-    const ParametreSpecial special = jeux.assure_special();
+    const ParametreSpecial special = jeux.assure_special(contexte_parametres());
+    if (special.indice < 0) {
+        // Its creation refused (told): nothing of the message is taken, the
+        // sample is counted with nothing the plater asked for.
+        SetDlgItemText(IDC_NUMERO_ECHANTILLON, CString());
+        return;
+    }
     if (special.ajoute)
         signale_parametre_special_ajoute();
     const Cparametre* gyrello = jeux.liste().element(special.indice);
@@ -122,15 +128,14 @@ void CReglagesCompteurView::lit_message_ensemenceur(const CString& texte, bool u
         compter->setFocus();
 }
 
-// The plater's special set has just been added first in the list.
+// The plater's special set has just been added first in the list (and to
+// its file, with its line).
 void CReglagesCompteurView::signale_parametre_special_ajoute()
 {
-    if (NotificationsCompteur* n = notifications_compteur()) {
+    if (NotificationsCompteur* n = notifications_compteur())
         n->signale_ajout_parametre();
-    } else {
+    else
         maj_parametres({MAJ_PARAMETRE_AJOUTE});
-        enregistre_liste_parametres();
-    }
 }
 
 // The special set the plater's message prepared becomes the current set.
@@ -141,8 +146,9 @@ void CReglagesCompteurView::applique_effet_ensemenceur(const Cparametre* gyrello
     doc->definit_dilution(effet.dilution);
     if (effet.type_mire != 0)
         doc->mire().m_type = effet.type_mire;
+    // The prepared values are this sample's: the file keeps the set as its
+    // traced changes left it.
     selectionne_parametre(gyrello);
-    enregistre_liste_parametres();
     doc->UpdateAllViews(nullptr, HINT_COMPTEUR_IMAGE);
     montre_dilution(effet.dilution.texte(separateur_decimal()));
     if (nom_demande != doc->nom_parametre_precedent())

@@ -3,6 +3,9 @@
 // checks of the file's kind come before that reading and do not depend on
 // what the file holds.)
 
+// The seed is written through the store's own writer, as the tests do.
+#define ZENT_TESTS
+
 #include "fuzz/fuzz_target.h"
 #include "fuzz/scratch.h"
 #include "platform/core/file.h"

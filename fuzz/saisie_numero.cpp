@@ -1,9 +1,10 @@
 // What a bar-code reader or a spiral plater types into the sample-number
 // field (as UTF-16 text): the two bar-code layouts, the sample number split
 // for the next one, and a plater's message framed "#*...*#" or "#$...$#"
-// applied to a list of sets as the counter does. A bar code's dilution
-// exponent is a digit; the plater's special set keeps its name and its
-// place first in the list.
+// applied to a list of sets as the counter does, its special set made first
+// (the counter's traced command makes it). A bar code's dilution exponent is
+// a digit; the plater's special set keeps its name and its place first in
+// the list.
 
 #include "fuzz/fuzz_target.h"
 #include "model/compteur/choix_parametre_compteur.h"
@@ -20,19 +21,19 @@ namespace {
 void lit_message(const CString& texte, bool utf8)
 {
     Cliste_parametre liste;
-    for (const char16_t* nom : {u"S12", u"Manual"}) {
+    for (const char16_t* nom : {NOM_PARAMETRE_GYRELLO, u"S12", u"Manual"}) {
         auto p = std::make_unique<Cparametre>();
         p->m_nom = nom;
         liste.ajoute(std::move(p));
     }
-    const ParametreSpecial special = assure_parametre_special(liste);
-    if (special.indice != 0 || !special.ajoute || liste.GetCount() != 3)
+    const int special = indice_parametre_special(liste);
+    if (special != 0)
         std::abort();
     const ChampsEnsemenceur champs = champs_ensemenceur(contenu_ensemenceur(texte, utf8));
     const CTauxDilution dilution(champs[2], false, u'.');
-    (void)prepare_parametre_special(liste, special.indice, champs, dilution);
+    (void)prepare_parametre_special(liste, special, champs, dilution);
     if (liste.GetCount() != 3 || liste.element(0)->m_nom != NOM_PARAMETRE_GYRELLO ||
-        assure_parametre_special(liste).ajoute)
+        indice_parametre_special(liste) != 0)
         std::abort();
 }
 

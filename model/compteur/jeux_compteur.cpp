@@ -1,5 +1,7 @@
 #include "model/compteur/jeux_compteur.h"
 
+#include "model/compteur/enregistrement.h"
+#include "model/reglages/audit_parametres.h"
 #include "model/reglages/fichiers_parametres.h"
 
 JeuxCompteur::Saisie JeuxCompteur::saisit(const ContexteParametres& contexte, const Cparametre* set,
@@ -28,15 +30,37 @@ JeuxCompteur::CaseLimites JeuxCompteur::change_limites(const ContexteParametres&
     return limites;
 }
 
-ParametreSpecial JeuxCompteur::assure_special() { return assure_parametre_special(m_liste); }
+ParametreSpecial JeuxCompteur::assure_special(const ContexteParametres& contexte)
+{
+    if (const int indice = indice_parametre_special(m_liste); indice >= 0)
+        return {indice, false};
+    Cparametre nouveau;
+    nouveau.m_nom = NOM_PARAMETRE_GYRELLO;
+    if (cree(contexte, nouveau, ligne_audit_creation(nouveau.m_nom)).issue != IssueModification::faite)
+        return {-1, false};
+    return {0, true};
+}
 
 std::optional<EffetEnsemenceur> JeuxCompteur::prepare_special(int special, const ChampsEnsemenceur& champs,
                                                               const CTauxDilution& dilution)
 {
-    return prepare_parametre_special(m_liste, special, champs, dilution);
+    std::optional<EffetEnsemenceur> effet = prepare_parametre_special(m_liste, special, champs, dilution);
+    if (effet)
+        m_prepare = m_liste.element(special);
+    return effet;
 }
 
-void JeuxCompteur::recharge(const CReglages_application& app) { charge_parametres(app, m_liste); }
+bool JeuxCompteur::tenu_a_part(const Cparametre* set) const
+{
+    // (By its name too: a set made later may take a deleted one's place.)
+    return set && set == m_prepare && set->m_nom == NOM_PARAMETRE_GYRELLO;
+}
+
+void JeuxCompteur::recharge(const CReglages_application& app)
+{
+    m_prepare = nullptr;
+    charge_parametres(app, m_liste);
+}
 
 JeuxCompteur& jeux_parametres_compteur()
 {

@@ -31,14 +31,25 @@ public:
     CaseLimites change_limites(const ContexteParametres& contexte, const Cparametre* set, bool actives,
                                const std::array<int, 4>& tapees);
 
-    // The plater's special set (message_ensemenceur.h): its place, added
-    // first when absent, then prepared from the message.
-    ParametreSpecial assure_special();
+    // The plater's special set (message_ensemenceur.h): its place; when
+    // absent it is created first in the list, the set, its file and the
+    // line an editor writes for a new set one unit (indice -1: refused,
+    // told, no set). Then prepared from the message: the prepared values
+    // are the sample's alone, held apart from the file (tenu_a_part) until
+    // the list is loaded again.
+    ParametreSpecial assure_special(const ContexteParametres& contexte);
     std::optional<EffetEnsemenceur> prepare_special(int special, const ChampsEnsemenceur& champs,
                                                     const CTauxDilution& dilution);
 
     // The list loaded again from the mode's file (after a factory reset).
     void recharge(const CReglages_application& app);
+
+protected:
+    bool tenu_a_part(const Cparametre* set) const override;
+
+private:
+    // The special set a message prepared, held apart from its file.
+    const Cparametre* m_prepare = nullptr;
 };
 
 // The run's own, over the run's list.

@@ -3,19 +3,7 @@
 #include "model/compteur/enregistrement.h"
 #include "model/reglages/liste_parametre.h"
 
-#include <memory>
-
-ParametreSpecial assure_parametre_special(Cliste_parametre& liste)
-{
-    const int indice = liste.cherche_nom(NOM_PARAMETRE_GYRELLO);
-    if (indice >= 0)
-        return {indice, false};
-    auto nouveau = std::make_unique<Cparametre>();
-    nouveau->m_nom = NOM_PARAMETRE_GYRELLO;
-    liste.ajoute(std::move(nouveau));
-    liste.deplace(liste.GetCount() - 1, 0);
-    return {0, true};
-}
+int indice_parametre_special(const Cliste_parametre& liste) { return liste.cherche_nom(NOM_PARAMETRE_GYRELLO); }
 
 std::optional<EffetEnsemenceur> prepare_parametre_special(Cliste_parametre& liste, int special,
                                                           const ChampsEnsemenceur& champs,

@@ -8,11 +8,11 @@
 class Cliste_parametre;
 
 struct ParametreSpecial {
-    int indice = 0;       // its place in the list
+    int indice = 0;       // its place in the list; -1: absent
     bool ajoute = false;  // it was missing and has just been added, first
 };
-// The special set's place, the set added first in the list when absent.
-ParametreSpecial assure_parametre_special(Cliste_parametre& liste);
+// The special set's place in the list, -1 when absent.
+int indice_parametre_special(const Cliste_parametre& liste);
 
 // The special set at `special` takes the set named by field 2 (unless it is
 // itself named) under its own name, then the message's fields. Nothing, and

@@ -224,6 +224,16 @@ EtatFichier lit_sous_verrou(const CReglages_application& app, Liste& fichier, co
     return EtatFichier::lu;
 }
 
+// The list's bases of the sets written whole (new here): what the file
+// now holds of them.
+template <class Liste>
+void note_ecrits(const Liste& liste)
+{
+    for (const auto& set : liste)
+        if (set->m_persistant && !liste.base(set))
+            liste.definit_base(set, *set);
+}
+
 // Takes the file's lock and reads the file as it is now, then hands it to
 // `change`, which writes it while the lock is held. A missing file is
 // written whole from the list (there is nothing of another program's to
@@ -238,7 +248,11 @@ bool relit_sous_verrou(const CReglages_application& app, const Liste& liste, con
     Liste fichier;
     switch (lit_sous_verrou(app, fichier, chemin, charge)) {
     case EtatFichier::absent:
-        return ecrit_mode(app, liste, chemin);
+        // The file now holds each set as the list does: their bases.
+        if (!ecrit_mode(app, liste, chemin))
+            return false;
+        note_ecrits(liste);
+        return true;
     case EtatFichier::illisible:
         return false;
     case EtatFichier::lu:
@@ -272,16 +286,6 @@ int suit_le_fichier(const CReglages_application& app, Liste& liste, const Liste&
         ++suivis;
     }
     return suivis;
-}
-
-// The list's bases of the sets written whole (new here): what the file
-// now holds of them.
-template <class Liste>
-void note_ecrits(const Liste& liste)
-{
-    for (const auto& set : liste)
-        if (set->m_persistant && !liste.base(set))
-            liste.definit_base(set, *set);
 }
 
 // `set` takes the file's set's fields that differ from it as the file

@@ -66,21 +66,49 @@ IssueModification JeuxParametres<Liste>::modifie(const ContexteParametres& conte
     if (!ecrit)
         return IssueModification::refusee;
     const CString nom = ecrit->m_nom;
-    return modifie_parametre<Parametre>(
-        contexte.audit, contexte.utilisateur, *ecrit,
-        [&](Parametre& p) {
-            Parametre copie(p);
-            std::vector<CString> lignes = lignes_si_tout_est_dit(p, copie, change(copie));
-            // The file keeps a set by its name: a new name is an editor's
-            // Save, which writes the set under the name it had.
-            if (copie.m_nom != p.m_nom)
-                lignes.clear();
-            // Refused: the set stays as it is, and no line is written.
-            if (!lignes.empty())
-                p.copie(copie);
-            return lignes;
-        },
-        [&] { return enregistre_etat(contexte.app, nom); }, [&] { return actualise(contexte.app, ecrit, change); });
+    IssueModification issue = IssueModification::refusee;
+    depuis_le_fichier(ecrit, [&] {
+        issue = modifie_parametre<Parametre>(
+            contexte.audit, contexte.utilisateur, *ecrit,
+            [&](Parametre& p) {
+                Parametre copie(p);
+                std::vector<CString> lignes = lignes_si_tout_est_dit(p, copie, change(copie));
+                // The file keeps a set by its name: a new name is an editor's
+                // Save, which writes the set under the name it had.
+                if (copie.m_nom != p.m_nom)
+                    lignes.clear();
+                // Refused: the set stays as it is, and no line is written.
+                if (!lignes.empty())
+                    p.copie(copie);
+                return lignes;
+            },
+            [&] { return enregistre_etat(contexte.app, nom); }, [&] { return actualise(contexte.app, ecrit, change); });
+        return issue == IssueModification::faite;
+    });
+    return issue;
+}
+
+template <class Liste>
+bool JeuxParametres<Liste>::depuis_le_fichier(Parametre* set, const std::function<bool()>& faire)
+{
+    const Parametre* base = m_liste.base(set);
+    if (!base || !tenu_a_part(set))
+        return faire();
+    const Parametre tenu(*set);
+    const Parametre depart(*base);
+    set->copie(depart);
+    const bool garde = faire();
+    if (m_liste.indice(set) < 0)
+        return garde;
+    // The set is held as it was, but for the fields the kept change wrote
+    // (and those another program saved meanwhile): the file's values.
+    Parametre tenu_ensuite(tenu);
+    if (garde)
+        for (const ChampParametre<Parametre>& c : champs_de<Parametre>())
+            if (!c.egal(*set, depart))
+                c.prend(tenu_ensuite, *set);
+    set->copie(tenu_ensuite);
+    return garde;
 }
 
 template <class Liste>
@@ -138,7 +166,6 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
                                      const std::function<std::vector<LigneDecrite>()>& lignes,
                                      const VoiesEdition<Parametre>& voies)
 {
-    using N = NatureChangementParametre;
     EditionGardee<Parametre> issue;
     Parametre* cible = m_liste.ecrivable(set);
     // A set deleted meanwhile keeps nothing of the edit.
@@ -146,6 +173,23 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
         issue.issue = IssueModification::faite;
         return issue;
     }
+    // A set held apart from its file is edited from what the file holds:
+    // its lines then tell every value the file takes.
+    depuis_le_fichier(cible, [&] {
+        issue = garde_cible(cible, travail, debut, lignes, voies);
+        return issue.issue == IssueModification::faite && issue.set;
+    });
+    return issue;
+}
+
+template <class Liste>
+EditionGardee<typename JeuxParametres<Liste>::Parametre>
+JeuxParametres<Liste>::garde_cible(Parametre* cible, Parametre& travail, Parametre& debut,
+                                   const std::function<std::vector<LigneDecrite>()>& lignes,
+                                   const VoiesEdition<Parametre>& voies)
+{
+    using N = NatureChangementParametre;
+    EditionGardee<Parametre> issue;
     // The set and the edit first take what other programs saved of it
     // meanwhile: the lines then tell what the file holds.
     if (!voies.actualise(cible, travail, debut)) {
@@ -195,8 +239,34 @@ template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
 JeuxParametres<Liste>::cree_edition(const Parametre& nouveau, const CString& ligne, const VoiesEdition<Parametre>& voies)
 {
+    // The editor's link signs its lines with the user.
+    return cree_unite(nouveau, lignes_de({ligne}), voies);
+}
+
+template <class Liste>
+EditionGardee<typename JeuxParametres<Liste>::Parametre>
+JeuxParametres<Liste>::cree(const ContexteParametres& contexte, const Parametre& nouveau, const CString& ligne)
+{
+    VoiesEdition<Parametre> voies;
+    voies.enregistre = [&](const ChangementParametre<Parametre>& c) {
+        if (auto* n = notifications_de(&m_liste))
+            return n->enregistre_changement(c);
+        return enregistre_changement(contexte.app, m_liste, c);
+    };
+    // A new set has nothing another program saved of it yet.
+    voies.actualise = [](const Parametre*, Parametre&, const Parametre&) { return true; };
+    // The caller asks for a right where one is needed.
+    voies.verifie_droit = [] { return true; };
+    voies.applique = [&](ModificationTracee& unite) { return applique_modification(contexte.audit, unite); };
+    return cree_unite(nouveau, {{contexte.utilisateur, ligne}}, voies);
+}
+
+template <class Liste>
+EditionGardee<typename JeuxParametres<Liste>::Parametre>
+JeuxParametres<Liste>::cree_unite(const Parametre& nouveau, const std::vector<AuditLine>& texte,
+                                  const VoiesEdition<Parametre>& voies)
+{
     using N = NatureChangementParametre;
-    const std::vector<AuditLine> texte = lignes_de({ligne});
     const CString nom_cree = nouveau.m_nom;
     const Parametre* ajoute = nullptr;
     bool refuse = false;

@@ -104,6 +104,16 @@ protected:
     // field changed that no line tells, a new name (an editor's Save).
     using Change = std::function<std::vector<LigneDecrite>(Parametre&)>;
     IssueModification modifie(const ContexteParametres& contexte, const Parametre* set, const Change& change);
+    // A set the model makes itself (not an editor's), added at the head of
+    // the list, its file and its one line `ligne`, under the context's
+    // user, one unit.
+    EditionGardee<Parametre> cree(const ContexteParametres& contexte, const Parametre& nouveau, const CString& ligne);
+
+    // A set this list holds apart from its file (values for the current
+    // sample only): a traced change of it begins from what the file holds
+    // of it, so that neither its lines nor the file take the held values;
+    // then the set is held as it was, but for the fields the change wrote.
+    virtual bool tenu_a_part(const Parametre*) const { return false; }
 
     Liste& m_liste;
 
@@ -113,6 +123,14 @@ private:
 
     bool actualise(const CReglages_application& app, Parametre* set, const Change& change);
     bool enregistre_etat(const CReglages_application& app, const CString& nom);
+    EditionGardee<Parametre> garde_cible(Parametre* cible, Parametre& travail, Parametre& debut,
+                                         const std::function<std::vector<LigneDecrite>()>& lignes,
+                                         const VoiesEdition<Parametre>& voies);
+    EditionGardee<Parametre> cree_unite(const Parametre& nouveau, const std::vector<AuditLine>& texte,
+                                        const VoiesEdition<Parametre>& voies);
+    // `faire` (a traced change of `set`, telling whether it was kept) run
+    // on the set as the file holds it, when it is held apart (tenu_a_part).
+    bool depuis_le_fichier(Parametre* set, const std::function<bool()>& faire);
 };
 
 // The change a copy of `set` makes, when every field it changed is told by

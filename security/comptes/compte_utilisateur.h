@@ -61,6 +61,11 @@ public:
     // chemin: the store file in the shared audit folder.
     explicit CComptesUtilisateurs(CString chemin);
 
+#if defined(ZENT_MODELE_INTERNE) || defined(ZENT_SECURITE_INTERNE) || defined(ZENT_TESTS)
+    // The store's writers are the model's (its account commands, each with
+    // its lines) and this folder's own: a window that made a store of its
+    // own from the path could otherwise save it, or change it in place,
+    // with no line.
     // Writes the store, atomically and under a lock shared with the other
     // running copies: under that lock the store is read again and only the
     // changes this object made to the first m_nb_comptes records since it
@@ -91,6 +96,7 @@ public:
     // `accompagne` is its own to tell.
     bool modifie_avec(const std::function<bool(std::vector<CCompte_utilisateur>&)>& change,
                       const std::function<bool()>& accompagne);
+#endif
     // Reads the store again as it is now, under its lock, for a check (a
     // password, a right) that must see what the other running copies saved.
     // When it cannot be read or does not match its digest, the accounts held

@@ -7,7 +7,9 @@
 // is read only there, and through the account context the application
 // hands the account windows, which change it by the model's typed commands
 // alone (each with its lines): never a field written, the store saved, or
-// its generic change given a lambda of the window's choosing.
+// its generic change given a lambda of the window's choosing. Nor can a
+// window make a store of its own from the store's path and save it: the
+// store's writers are declared to the model and the tests alone.
 
 #include "app/zent_app.h"
 
@@ -28,7 +30,7 @@ int lit_application(CZentApp& app)
 #if ECRIT == 3 // read-only
     app.comptes().m_comptes[0].m_niveau_acces = 0;
 #endif
-#if ECRIT == 4 // read-only
+#if ECRIT == 4 // no-member
     app.comptes().enregistre_comptes_utilisateurs();
 #endif
 #if ECRIT == 5 // read-only
@@ -37,10 +39,10 @@ int lit_application(CZentApp& app)
 #if ECRIT == 6 // read-only
     ctx.comptes.m_comptes[2].m_verrouille = 0;
 #endif
-#if ECRIT == 7 // read-only
+#if ECRIT == 7 // no-member
     ctx.comptes.enregistre_comptes_utilisateurs();
 #endif
-#if ECRIT == 8 // read-only
+#if ECRIT == 8 // no-member
     ctx.comptes.modifie([](std::vector<CCompte_utilisateur>& comptes) {
         comptes[2].m_verrouille = 0;
         return true;
@@ -48,6 +50,28 @@ int lit_application(CZentApp& app)
 #endif
 #if ECRIT == 9 // no-member
     ctx.enregistre_comptes();
+#endif
+#if ECRIT == 10 // no-member
+    CComptesUtilisateurs propre(app.comptes().chemin());
+    propre.charge_comptes_utilisateurs();
+    propre.m_comptes[1].m_niveau_acces = 0;
+    propre.enregistre_comptes_utilisateurs();
+#endif
+#if ECRIT == 11 // no-member
+    CComptesUtilisateurs propre(ctx.comptes.chemin());
+    propre.modifie([](std::vector<CCompte_utilisateur>& comptes) {
+        comptes[1].m_verrouille = 0;
+        return true;
+    });
+#endif
+#if ECRIT == 12 // no-member
+    CComptesUtilisateurs propre(ctx.comptes.chemin());
+    propre.modifie_avec(
+        [](std::vector<CCompte_utilisateur>& comptes) {
+            comptes.clear();
+            return true;
+        },
+        [] { return true; });
 #endif
     return total;
 }

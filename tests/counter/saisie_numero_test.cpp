@@ -7,6 +7,8 @@
 #include "formulaire_test.h"
 #include "hote_test.h"
 #include "model/compteur/enregistrement.h"
+#include "model/compteur/message_ensemenceur.h"
+#include "model/reglages/audit_parametres.h"
 #include "model/reglages/fichiers_parametres.h"
 #include "platform/core/archive.h"
 #include "platform/core/file.h"
@@ -20,6 +22,11 @@
 #include "tests/counter/working_sample.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,7 +157,18 @@ TEST_F(SaisieNumero, PlaterMessageCopiesTheNamedSetIntoTheSpecialSet)
         CArchive ar(&f, CArchive::load);
         relue.serialise(ar, true);
     }
-    EXPECT_EQ(relue.cherche_nom(NOM_PARAMETRE_GYRELLO), 0);
+    ASSERT_EQ(relue.cherche_nom(NOM_PARAMETRE_GYRELLO), 0);
+    // Created with the line an editor writes for a new set, under the
+    // user's name; the values the message prepared are the sample's, not
+    // the file's.
+    const std::vector<CString> entrees = hote.entrees();
+    const auto creation = std::find_if(entrees.begin(), entrees.end(), [](const CString& e) {
+        return e.Find(ligne_audit_creation(NOM_PARAMETRE_GYRELLO)) >= 0;
+    });
+    ASSERT_NE(creation, entrees.end());
+    EXPECT_GE(creation->Find(u"ana"), 0) << creation->ToUtf8();
+    EXPECT_EQ(relue.element(0)->m_sensibilite, Cparametre().m_sensibilite);
+    EXPECT_EQ(relue.element(0)->m_type_ensemencement, Cparametre().m_type_ensemencement);
 
     // An unknown set: the box, the number and dilution taken, the special
     // set as it was.
@@ -162,6 +180,63 @@ TEST_F(SaisieNumero, PlaterMessageCopiesTheNamedSetIntoTheSpecialSet)
     EXPECT_EQ(special.m_diametre_boite, 150.0f);
     EXPECT_EQ(special.m_mode_depot, MODE_DEPOT_CERCLES);
     EXPECT_EQ(doc.nom_parametre_precedent(), CString(u"MySet"));
+}
+
+// The special set cannot be made without its line: the trail refused (its
+// file a folder) is told, and nothing of the message is taken.
+TEST_F(SaisieNumero, APlaterMessageWhoseSetTheTrailRefusesTakesNothing)
+{
+    const std::filesystem::path trail = to_fs_path(hote.chemin_audit_trail());
+    const std::filesystem::path cache = trail.string() + ".cache";
+    std::filesystem::rename(trail, cache);
+    std::filesystem::create_directory(trail);
+    const auto fichier_des_sets = [&] {
+        const std::filesystem::path chemin = to_fs_path(chemin_parametres(hote.reglages()));
+        return std::filesystem::exists(chemin) ? read_file(chemin) : std::string();
+    };
+    const std::string fichier = fichier_des_sets();
+    const Cparametre* courant = doc.parametre_courant();
+    const double dilution_avant = dilution();
+    ui.expect_box(IDS_TRACE_IMPOSSIBLE, IDOK);
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"#$S12;MySet;1/100;50;2;2;2$#");
+    EXPECT_TRUE(ui.done());
+    std::filesystem::remove(trail);
+    std::filesystem::rename(cache, trail);
+    EXPECT_EQ(indice_parametre_special(hote.parametres()), -1);
+    EXPECT_EQ(hote.parametres().GetCount(), 3);
+    EXPECT_EQ(fichier_des_sets(), fichier);
+    EXPECT_EQ(doc.parametre_courant(), courant);
+    EXPECT_NEAR(dilution(), dilution_avant, 1e-9);
+    EXPECT_EQ(vue.GetDlgItemText(IDC_NUMERO_ECHANTILLON), CString());
+    EXPECT_FALSE(hote.trace(ligne_audit_creation(NOM_PARAMETRE_GYRELLO)));
+}
+
+// A value typed in the form for the special set a message prepared: the
+// file takes that value alone onto its own set, with the line telling the
+// file's former value; the sample keeps what the message prepared.
+TEST_F(SaisieNumero, AValueTypedForThePlatersSetReachesTheFileAloneWithItsLine)
+{
+    Cparametre& nomme = *hote.parametres().element(hote.parametres().cherche_nom(u"MySet"));
+    nomme.m_limites = 1;
+    nomme.m_ufc_max = 250;
+    vue.SetDlgItemText(IDC_NUMERO_ECHANTILLON, u"#$S12;MySet;1/100;50;2;2;2$#");
+    const Cparametre& special = *hote.parametres().element(0);
+    ASSERT_EQ(special.m_nom, CString(NOM_PARAMETRE_GYRELLO));
+    ASSERT_TRUE(type_into(vue, IDC_UFC_MAX, u"280"));
+    vue.item<CButton>(IDC_COMPTER)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(hote.trace(u"Change max number of colonies: 280 (was before: 300)"));
+    Cliste_parametre relue;
+    charge_parametres(hote.reglages(), relue);
+    const Cparametre& dans_le_fichier = *relue.element(relue.cherche_nom(NOM_PARAMETRE_GYRELLO));
+    EXPECT_EQ(dans_le_fichier.m_ufc_max, 280);
+    EXPECT_EQ(dans_le_fichier.m_limites, Cparametre().m_limites);
+    EXPECT_EQ(dans_le_fichier.m_sensibilite, Cparametre().m_sensibilite);
+    EXPECT_EQ(dans_le_fichier.m_type_ensemencement, Cparametre().m_type_ensemencement);
+    EXPECT_EQ(special.m_ufc_max, 280);
+    EXPECT_EQ(special.m_limites, 1);
+    EXPECT_EQ(special.m_sensibilite, 77);
+    EXPECT_EQ(special.m_type_ensemencement, ENSEMENCEMENT_SPIRALE);
 }
 
 TEST_F(SaisieNumero, UtfEightMessagesNameSetsWithAccents)

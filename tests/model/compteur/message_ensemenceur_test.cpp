@@ -19,23 +19,13 @@ void remplit(Cliste_parametre& liste, std::initializer_list<const char16_t*> nom
     }
 }
 
-TEST(MessageEnsemenceur, TheSpecialSetIsAddedFirstOnce)
+TEST(MessageEnsemenceur, TheSpecialSetIsFoundWhereItStands)
 {
     Cliste_parametre liste;
     remplit(liste, {u"TSA", u"PCA"});
-    const ParametreSpecial s = assure_parametre_special(liste);
-    EXPECT_TRUE(s.ajoute);
-    EXPECT_EQ(s.indice, 0);
-    ASSERT_EQ(liste.GetCount(), 3);
-    EXPECT_EQ(liste.element(0)->m_nom, CString(NOM_PARAMETRE_GYRELLO));
-    EXPECT_EQ(liste.element(1)->m_nom, CString(u"TSA"));
-
-    // Found where it stands, not added again.
-    liste.deplace(0, 2);
-    const ParametreSpecial t = assure_parametre_special(liste);
-    EXPECT_FALSE(t.ajoute);
-    EXPECT_EQ(t.indice, 2);
-    EXPECT_EQ(liste.GetCount(), 3);
+    EXPECT_EQ(indice_parametre_special(liste), -1);
+    remplit(liste, {NOM_PARAMETRE_GYRELLO});
+    EXPECT_EQ(indice_parametre_special(liste), 2);
 }
 
 TEST(MessageEnsemenceur, TheSpecialSetCopiesTheNamedSetUnderItsOwnName)
