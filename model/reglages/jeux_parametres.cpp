@@ -14,19 +14,11 @@ namespace {
 NotificationsCompteur* notifications_de(const Cliste_parametre*) { return notifications_compteur(); }
 NotificationsAntibio* notifications_de(const Cliste_parametre_antibio*) { return notifications_antibio(); }
 
-std::vector<AuditLine> lignes_de(const std::vector<CString>& messages)
-{
-    std::vector<AuditLine> lignes;
-    for (const CString& m : messages)
-        lignes.push_back({CString(), m});
-    return lignes;
-}
-
 // The unit of an editor's kept change, once it is built: the right as the
-// store holds it now, then the unit through the editor's link.
+// store holds it now, then the unit and its lines under the trail held once.
 template <class Parametre>
-EditionGardee<Parametre> applique_edition(ModificationFonctions& unite, const VoiesEdition<Parametre>& voies,
-                                          EditionGardee<Parametre> issue)
+EditionGardee<Parametre> applique_edition(AuditSink& audit, ModificationFonctions& unite,
+                                          const VoiesEdition<Parametre>& voies, EditionGardee<Parametre> issue)
 {
     // A user demoted, locked or deleted by another program since the editor
     // opened keeps nothing (told there).
@@ -34,7 +26,7 @@ EditionGardee<Parametre> applique_edition(ModificationFonctions& unite, const Vo
         issue.droit_refuse = true;
         return issue;
     }
-    issue.issue = voies.applique(unite);
+    issue.issue = applique_modification(audit, unite);
     return issue;
 }
 
@@ -134,7 +126,8 @@ bool JeuxParametres<Liste>::deplace(const CReglages_application& app, int de, in
 
 template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
-JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, Parametre& debut,
+JeuxParametres<Liste>::garde_edition(AuditSink& audit, const CString& utilisateur, const Parametre* set,
+                                     Parametre& travail, Parametre& debut,
                                      const std::function<std::vector<LigneDecrite>()>& lignes,
                                      const VoiesEdition<Parametre>& voies)
 {
@@ -164,7 +157,8 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
     }
     // A field changed that none of the lines tells keeps nothing of the
     // edit (refused, told there as a change not kept).
-    const std::vector<AuditLine> texte = lignes_de(lignes_si_tout_est_dit(cible_lu, travail_lu, lignes()));
+    const std::vector<AuditLine> texte =
+        lignes_signees(utilisateur, lignes_si_tout_est_dit(cible_lu, travail_lu, lignes()));
     if (texte.empty())
         return issue;
     const Parametre avant(*cible);
@@ -184,7 +178,7 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
         voies.enregistre(ChangementParametre<Parametre>{N::modification, nom_garde, cible});
     };
     unite.donne_lignes = [&] { return texte; };
-    issue = applique_edition(unite, voies, issue);
+    issue = applique_edition(audit, unite, voies, issue);
     issue.fichier_refuse = refuse;
     if (issue.issue == IssueModification::faite)
         issue.set = cible;
@@ -193,10 +187,11 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
 
 template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
-JeuxParametres<Liste>::cree_edition(const Parametre& nouveau, const CString& ligne, const VoiesEdition<Parametre>& voies)
+JeuxParametres<Liste>::cree_edition(AuditSink& audit, const CString& utilisateur, const Parametre& nouveau,
+                                    const CString& ligne, const VoiesEdition<Parametre>& voies)
 {
     using N = NatureChangementParametre;
-    const std::vector<AuditLine> texte = lignes_de({ligne});
+    const std::vector<AuditLine> texte = lignes_signees(utilisateur, {ligne});
     const CString nom_cree = nouveau.m_nom;
     const Parametre* ajoute = nullptr;
     bool refuse = false;
@@ -224,7 +219,7 @@ JeuxParametres<Liste>::cree_edition(const Parametre& nouveau, const CString& lig
         ajoute = nullptr;
     };
     unite.donne_lignes = [&] { return texte; };
-    EditionGardee<Parametre> issue = applique_edition(unite, voies, EditionGardee<Parametre>{});
+    EditionGardee<Parametre> issue = applique_edition(audit, unite, voies, EditionGardee<Parametre>{});
     issue.fichier_refuse = refuse;
     if (issue.issue == IssueModification::faite)
         issue.set = ajoute;
