@@ -21,3 +21,12 @@ IssueModification applique_modification(AuditSink& audit, ModificationTracee& mo
     }
     return modification.valide() ? IssueModification::faite : IssueModification::non_validee;
 }
+
+std::vector<AuditLine> lignes_signees(const CString& utilisateur, const std::vector<CString>& messages)
+{
+    std::vector<AuditLine> lignes;
+    lignes.reserve(messages.size());
+    for (const CString& message : messages)
+        lignes.push_back({utilisateur, message});
+    return lignes;
+}

@@ -49,6 +49,10 @@ enum class IssueModification {
 // not be written or when it gave none, and makes it final when they were.
 IssueModification applique_modification(AuditSink& audit, ModificationTracee& modification);
 
+// A change's messages as its trail lines, under the name of the user who
+// made it.
+std::vector<AuditLine> lignes_signees(const CString& utilisateur, const std::vector<CString>& messages);
+
 // The one edit of a recorded sample, shared by both modes: `change` edits a
 // copy of the record (with its history) and gives the lines it wrote; the
 // copy then takes the record's place, under the trail, and is put back when

@@ -2,6 +2,7 @@
 
 #include "model/reglages/liste_parametre.h"
 #include "model/reglages/refus_fichier_parametres.h"
+#include "platform/core/file_lock.h"
 #include "platform/core/message_box.h"
 #include "platform/core/message_format.h"
 #include "platform/core/resources.h"
@@ -90,7 +91,6 @@ VoiesEdition<Parametre> EditionParametres<Parametre, Liste>::voies()
         return m_liaison.actualise_parametre(set, &travail, &debut);
     };
     v.verifie_droit = [this] { return m_liaison.verifie_droit_reglages(); };
-    v.applique = [this](ModificationTracee& unite) { return m_liaison.applique_unite(unite); };
     return v;
 }
 
@@ -117,13 +117,18 @@ bool EditionParametres<Parametre, Liste>::applique_travail(const CString& nom)
     m_droit_refuse = false;
     if (!m_jeux || !m_parametre || !m_travail)
         return true;
+    // A user who gives up waiting for a lock (the set file's, the trail's)
+    // gives up this Save, never the program.
+    const CommandLockWait attente_commande;
+    AuditSink& trace = m_liaison.trace_parametres();
+    const CString utilisateur = m_liaison.utilisateur_parametres();
     EditionGardee<Parametre> issue;
     if (m_etat_edition == ETAT_EDITION_CREE) {
-        issue = m_jeux->cree_edition(*m_travail, ligne_creation(), voies());
+        issue = m_jeux->cree_edition(trace, utilisateur, *m_travail, ligne_creation(), voies());
     } else if (m_cible) {
         // (A set left with what its controls show may differ in state 0.)
         // The lines tell what the list's set was, as it is now traced.
-        issue = m_jeux->garde_edition(m_cible, *m_travail, *m_copie_parametre,
+        issue = m_jeux->garde_edition(trace, utilisateur, m_cible, *m_travail, *m_copie_parametre,
                                       [&] { return lignes_modification(nom); }, voies());
         // Nothing to keep: a set deleted meanwhile, or one that ends as it was.
         if (issue.issue == IssueModification::faite && !issue.set)

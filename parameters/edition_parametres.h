@@ -34,6 +34,10 @@ enum ETAT_EDITION_PARAMETRE : int {
 // is always the last call.
 class LiaisonEditeurParametre {
 public:
+    LiaisonEditeurParametre() = default;
+    // Its default trail points back at it.
+    LiaisonEditeurParametre(const LiaisonEditeurParametre&) = delete;
+    LiaisonEditeurParametre& operator=(const LiaisonEditeurParametre&) = delete;
     virtual ~LiaisonEditeurParametre() = default;
     virtual void signale_modif_parametre(int indice, int nature) = 0;
     virtual void signale_ajout_parametre() = 0;
@@ -71,21 +75,11 @@ public:
     // settings right as the account store holds it now. False: refused and
     // told.
     virtual bool verifie_droit_reglages() { return true; }
-    // The change, its file and its lines as one traced unit: applied, its
-    // lines written as one append, undone when they could not be.
-    virtual IssueModification applique_unite(ModificationTracee& modification)
-    {
-        if (!modification.applique())
-            return IssueModification::refusee;
-        std::vector<CString> messages;
-        for (const AuditLine& ligne : modification.lignes())
-            messages.push_back(ligne.message);
-        if (!messages.empty() && !ecrit_lignes_audit(messages)) {
-            modification.annule();
-            return IssueModification::sans_trace;
-        }
-        return IssueModification::faite;
-    }
+    // The trail a kept change's lines go to, and the user they name: the
+    // sets' commands apply the change under it themselves. By default the
+    // lines of one change go through ecrit_lignes_audit, as one write.
+    virtual AuditSink& trace_parametres() { return m_trace_par_lignes; }
+    virtual CString utilisateur_parametres() { return {}; }
     // Name of the active document's current set.
     virtual CString nom_parametre_courant() = 0;
     // The counter's sample use: the editor closes, nothing applied.
@@ -95,6 +89,37 @@ public:
     virtual DocumentCompteurEditeur* document_compteur_actif() { return nullptr; }
     // The application's instrument link; none without an instrument.
     virtual CCom_Zent* lien_instrument() { return nullptr; }
+
+private:
+    // A trail whose units write their lines through the link.
+    class TraceParLignes final : public AuditSink {
+    public:
+        explicit TraceParLignes(LiaisonEditeurParametre& liaison) : m_liaison(liaison) {}
+        bool ajoute_audit_trail(CString, CString message) override
+        {
+            m_liaison.ajoute_audit_trail(message);
+            return true;
+        }
+        std::unique_ptr<AuditUnit> open_unit() override { return std::make_unique<Unite>(m_liaison); }
+
+    private:
+        class Unite final : public AuditUnit {
+        public:
+            explicit Unite(LiaisonEditeurParametre& liaison) : m_liaison(liaison) {}
+            bool write(const std::vector<AuditLine>& lignes) override
+            {
+                std::vector<CString> messages;
+                for (const AuditLine& ligne : lignes)
+                    messages.push_back(ligne.message);
+                return m_liaison.ecrit_lignes_audit(messages);
+            }
+
+        private:
+            LiaisonEditeurParametre& m_liaison;
+        };
+        LiaisonEditeurParametre& m_liaison;
+    };
+    TraceParLignes m_trace_par_lignes{*this};
 };
 
 template <class Parametre, class Liste>
@@ -254,10 +279,8 @@ public:
         return m_dehors.actualise_parametre(s, t, d);
     }
     bool verifie_droit_reglages() override { return m_dehors.verifie_droit_reglages(); }
-    IssueModification applique_unite(ModificationTracee& modification) override
-    {
-        return m_dehors.applique_unite(modification);
-    }
+    AuditSink& trace_parametres() override { return m_dehors.trace_parametres(); }
+    CString utilisateur_parametres() override { return m_dehors.utilisateur_parametres(); }
     CString nom_parametre_courant() override { return m_dehors.nom_parametre_courant(); }
     void sur_fermeture_parametre(bool applique) override { m_dehors.sur_fermeture_parametre(applique); }
     DocumentCompteurEditeur* document_compteur_actif() override { return m_dehors.document_compteur_actif(); }

@@ -68,13 +68,7 @@ public:
     {
         const CommandLockWait attente_commande;
         const std::unique_ptr<AuditUnit> trace = m_audit.open_unit();
-        if (!trace)
-            return false;
-        const CString utilisateur = m_sources.utilisateur ? m_sources.utilisateur() : CString();
-        std::vector<AuditLine> lignes;
-        for (const CString& message : messages)
-            lignes.push_back({utilisateur, message});
-        return trace->write(lignes);
+        return trace && trace->write(lignes_signees(utilisateur_parametres(), messages));
     }
     bool enregistre_liste() override { return m_notifications ? m_notifications->enregistre() : true; }
     bool enregistre_changement(const ChangementParametre<Cparametre>& changement) override
@@ -97,14 +91,9 @@ public:
     {
         return !m_sources.verifie_droit_reglages || m_sources.verifie_droit_reglages();
     }
-    // The change, its set file and its lines under the trail held once.
-    IssueModification applique_unite(ModificationTracee& modification) override
-    {
-        const CommandLockWait attente_commande;
-        const CString utilisateur = m_sources.utilisateur ? m_sources.utilisateur() : CString();
-        ModificationSignee signee(modification, utilisateur);
-        return applique_modification(m_audit, signee);
-    }
+    // A kept change's lines go to the run's trail, under the user's name.
+    AuditSink& trace_parametres() override { return m_audit; }
+    CString utilisateur_parametres() override { return m_sources.utilisateur ? m_sources.utilisateur() : CString(); }
     CString nom_parametre_courant() override
     {
         return m_sources.nom_parametre_courant ? m_sources.nom_parametre_courant() : CString();
@@ -137,26 +126,6 @@ private:
         else
             return true;
     }
-    // The lines under the user's name.
-    class ModificationSignee final : public ModificationTracee {
-    public:
-        ModificationSignee(ModificationTracee& m, CString utilisateur) : m_m(m), m_utilisateur(std::move(utilisateur)) {}
-        bool applique() override { return m_m.applique(); }
-        std::vector<AuditLine> lignes() const override
-        {
-            std::vector<AuditLine> l = m_m.lignes();
-            for (AuditLine& ligne : l)
-                ligne.user = m_utilisateur;
-            return l;
-        }
-        void annule() override { m_m.annule(); }
-        bool valide() override { return m_m.valide(); }
-
-    private:
-        ModificationTracee& m_m;
-        CString m_utilisateur;
-    };
-
     NotificationsParametres<Liste>* m_notifications;
     AuditSink& m_audit;
     Sources m_sources;

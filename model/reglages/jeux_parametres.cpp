@@ -14,19 +14,11 @@ namespace {
 NotificationsCompteur* notifications_de(const Cliste_parametre*) { return notifications_compteur(); }
 NotificationsAntibio* notifications_de(const Cliste_parametre_antibio*) { return notifications_antibio(); }
 
-std::vector<AuditLine> lignes_de(const std::vector<CString>& messages)
-{
-    std::vector<AuditLine> lignes;
-    for (const CString& m : messages)
-        lignes.push_back({CString(), m});
-    return lignes;
-}
-
 // The unit of an editor's kept change, once it is built: the right as the
-// store holds it now, then the unit through the editor's link.
+// store holds it now, then the unit and its lines under the trail held once.
 template <class Parametre>
-EditionGardee<Parametre> applique_edition(ModificationFonctions& unite, const VoiesEdition<Parametre>& voies,
-                                          EditionGardee<Parametre> issue)
+EditionGardee<Parametre> applique_edition(AuditSink& audit, ModificationFonctions& unite,
+                                          const VoiesEdition<Parametre>& voies, EditionGardee<Parametre> issue)
 {
     // A user demoted, locked or deleted by another program since the editor
     // opened keeps nothing (told there).
@@ -34,7 +26,7 @@ EditionGardee<Parametre> applique_edition(ModificationFonctions& unite, const Vo
         issue.droit_refuse = true;
         return issue;
     }
-    issue.issue = voies.applique(unite);
+    issue.issue = applique_modification(audit, unite);
     return issue;
 }
 
@@ -162,7 +154,8 @@ bool JeuxParametres<Liste>::deplace(const CReglages_application& app, int de, in
 
 template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
-JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, Parametre& debut,
+JeuxParametres<Liste>::garde_edition(AuditSink& audit, const CString& utilisateur, const Parametre* set,
+                                     Parametre& travail, Parametre& debut,
                                      const std::function<std::vector<LigneDecrite>()>& lignes,
                                      const VoiesEdition<Parametre>& voies)
 {
@@ -176,7 +169,7 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
     // A set held apart from its file is edited from what the file holds:
     // its lines then tell every value the file takes.
     depuis_le_fichier(cible, [&] {
-        issue = garde_cible(cible, travail, debut, lignes, voies);
+        issue = garde_cible(audit, utilisateur, cible, travail, debut, lignes, voies);
         return issue.issue == IssueModification::faite && issue.set;
     });
     return issue;
@@ -184,7 +177,8 @@ JeuxParametres<Liste>::garde_edition(const Parametre* set, Parametre& travail, P
 
 template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
-JeuxParametres<Liste>::garde_cible(Parametre* cible, Parametre& travail, Parametre& debut,
+JeuxParametres<Liste>::garde_cible(AuditSink& audit, const CString& utilisateur, Parametre* cible,
+                                   Parametre& travail, Parametre& debut,
                                    const std::function<std::vector<LigneDecrite>()>& lignes,
                                    const VoiesEdition<Parametre>& voies)
 {
@@ -208,7 +202,8 @@ JeuxParametres<Liste>::garde_cible(Parametre* cible, Parametre& travail, Paramet
     }
     // A field changed that none of the lines tells keeps nothing of the
     // edit (refused, told there as a change not kept).
-    const std::vector<AuditLine> texte = lignes_de(lignes_si_tout_est_dit(cible_lu, travail_lu, lignes()));
+    const std::vector<AuditLine> texte =
+        lignes_signees(utilisateur, lignes_si_tout_est_dit(cible_lu, travail_lu, lignes()));
     if (texte.empty())
         return issue;
     const Parametre avant(*cible);
@@ -228,7 +223,7 @@ JeuxParametres<Liste>::garde_cible(Parametre* cible, Parametre& travail, Paramet
         voies.enregistre(ChangementParametre<Parametre>{N::modification, nom_garde, cible});
     };
     unite.donne_lignes = [&] { return texte; };
-    issue = applique_edition(unite, voies, issue);
+    issue = applique_edition(audit, unite, voies, issue);
     issue.fichier_refuse = refuse;
     if (issue.issue == IssueModification::faite)
         issue.set = cible;
@@ -237,10 +232,10 @@ JeuxParametres<Liste>::garde_cible(Parametre* cible, Parametre& travail, Paramet
 
 template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
-JeuxParametres<Liste>::cree_edition(const Parametre& nouveau, const CString& ligne, const VoiesEdition<Parametre>& voies)
+JeuxParametres<Liste>::cree_edition(AuditSink& audit, const CString& utilisateur, const Parametre& nouveau,
+                                    const CString& ligne, const VoiesEdition<Parametre>& voies)
 {
-    // The editor's link signs its lines with the user.
-    return cree_unite(nouveau, lignes_de({ligne}), voies);
+    return cree_unite(audit, nouveau, lignes_signees(utilisateur, {ligne}), voies);
 }
 
 template <class Liste>
@@ -257,13 +252,12 @@ JeuxParametres<Liste>::cree(const ContexteParametres& contexte, const Parametre&
     voies.actualise = [](const Parametre*, Parametre&, const Parametre&) { return true; };
     // The caller asks for a right where one is needed.
     voies.verifie_droit = [] { return true; };
-    voies.applique = [&](ModificationTracee& unite) { return applique_modification(contexte.audit, unite); };
-    return cree_unite(nouveau, {{contexte.utilisateur, ligne}}, voies);
+    return cree_unite(contexte.audit, nouveau, lignes_signees(contexte.utilisateur, {ligne}), voies);
 }
 
 template <class Liste>
 EditionGardee<typename JeuxParametres<Liste>::Parametre>
-JeuxParametres<Liste>::cree_unite(const Parametre& nouveau, const std::vector<AuditLine>& texte,
+JeuxParametres<Liste>::cree_unite(AuditSink& audit, const Parametre& nouveau, const std::vector<AuditLine>& texte,
                                   const VoiesEdition<Parametre>& voies)
 {
     using N = NatureChangementParametre;
@@ -294,7 +288,7 @@ JeuxParametres<Liste>::cree_unite(const Parametre& nouveau, const std::vector<Au
         ajoute = nullptr;
     };
     unite.donne_lignes = [&] { return texte; };
-    EditionGardee<Parametre> issue = applique_edition(unite, voies, EditionGardee<Parametre>{});
+    EditionGardee<Parametre> issue = applique_edition(audit, unite, voies, EditionGardee<Parametre>{});
     issue.fichier_refuse = refuse;
     if (issue.issue == IssueModification::faite)
         issue.set = ajoute;

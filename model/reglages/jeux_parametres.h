@@ -34,15 +34,15 @@ struct ContexteParametres {
 
 // What an editor's kept change goes through, given by its link: the set
 // file for one change, what other programs saved of the set meanwhile (the
-// user asked about a field both changed), the settings right as the store
-// holds it now, and the unit with its lines under the user's name. All
-// four are given.
+// user asked about a field both changed) and the settings right as the
+// store holds it now. All three are given. The unit itself is applied
+// here, under the trail the editor's command is given: no link can keep
+// the change without its lines.
 template <class Parametre>
 struct VoiesEdition {
     std::function<bool(const ChangementParametre<Parametre>&)> enregistre;
     std::function<bool(const Parametre* set, Parametre& travail, const Parametre& debut)> actualise;
     std::function<bool()> verifie_droit;
-    std::function<IssueModification(ModificationTracee&)> applique;
 };
 
 // How an editor's kept change ended.
@@ -88,14 +88,15 @@ public:
     // the copy is refused when it changes a field none of them tells; then
     // the set, its file and the lines change together, or nothing does.
     // Nothing to keep (the same values, a set deleted meanwhile): `faite`
-    // with nothing written.
-    EditionGardee<Parametre> garde_edition(const Parametre* set, Parametre& travail, Parametre& debut,
+    // with nothing written. The lines go to `audit` under `utilisateur`.
+    EditionGardee<Parametre> garde_edition(AuditSink& audit, const CString& utilisateur, const Parametre* set,
+                                           Parametre& travail, Parametre& debut,
                                            const std::function<std::vector<LigneDecrite>()>& lignes,
                                            const VoiesEdition<Parametre>& voies);
     // A set created in an editor (new, duplicated) added at the head of the
     // list, its file and its one line `ligne` one unit.
-    EditionGardee<Parametre> cree_edition(const Parametre& nouveau, const CString& ligne,
-                                          const VoiesEdition<Parametre>& voies);
+    EditionGardee<Parametre> cree_edition(AuditSink& audit, const CString& utilisateur, const Parametre& nouveau,
+                                          const CString& ligne, const VoiesEdition<Parametre>& voies);
 
 protected:
     // A change's one route: `change` makes it on a copy of `set` and gives
@@ -123,10 +124,11 @@ private:
 
     bool actualise(const CReglages_application& app, Parametre* set, const Change& change);
     bool enregistre_etat(const CReglages_application& app, const CString& nom);
-    EditionGardee<Parametre> garde_cible(Parametre* cible, Parametre& travail, Parametre& debut,
+    EditionGardee<Parametre> garde_cible(AuditSink& audit, const CString& utilisateur, Parametre* cible,
+                                         Parametre& travail, Parametre& debut,
                                          const std::function<std::vector<LigneDecrite>()>& lignes,
                                          const VoiesEdition<Parametre>& voies);
-    EditionGardee<Parametre> cree_unite(const Parametre& nouveau, const std::vector<AuditLine>& texte,
+    EditionGardee<Parametre> cree_unite(AuditSink& audit, const Parametre& nouveau, const std::vector<AuditLine>& texte,
                                         const VoiesEdition<Parametre>& voies);
     // `faire` (a traced change of `set`, telling whether it was kept) run
     // on the set as the file holds it, when it is held apart (tenu_a_part).

@@ -41,12 +41,7 @@ IssueModification modifie_parametre(AuditSink& audit, const CString& utilisateur
         }
         return true;
     };
-    modification.donne_lignes = [&] {
-        std::vector<AuditLine> lignes;
-        for (const CString& message : messages)
-            lignes.push_back({utilisateur, message});
-        return lignes;
-    };
+    modification.donne_lignes = [&] { return lignes_signees(utilisateur, messages); };
     modification.defait = [&] {
         parametre.copie(avant);
         if (!messages.empty() && enregistre)

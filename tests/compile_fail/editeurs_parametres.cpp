@@ -76,3 +76,18 @@ int lit_editeurs(const EditionParametre& compteur, const EditionParametreAntibio
 #endif
     return total;
 }
+
+// The unit an editor's Save keeps is applied by the sets' commands, under
+// the trail they are given: a window has no way in to apply it without its
+// lines.
+VoiesEdition<Cparametre> voies_de_fenetre()
+{
+    VoiesEdition<Cparametre> voies;
+    voies.verifie_droit = [] { return true; };
+#if ECRIT == 8 // no-member
+    voies.applique = [](ModificationTracee& unite) {
+        return unite.applique() ? IssueModification::faite : IssueModification::refusee;
+    };
+#endif
+    return voies;
+}

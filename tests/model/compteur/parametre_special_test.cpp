@@ -141,13 +141,12 @@ TEST_F(ParametreSpecialTest, ThePreparedValuesNeverReachTheFile)
         return actualise_parametre(app, liste, liste.ecrivable(set), &travail, &debut) == ActualisationParametre::faite;
     };
     voies.verifie_droit = [] { return true; };
-    voies.applique = [&](ModificationTracee& m) { return applique_modification(audit, m); };
     Cparametre debut(special);
     Cparametre travail(special);
     travail.m_volume_inocule += 1.0f;
     Cparametre debut_des_lignes;
     const EditionGardee<Cparametre> issue = jeux.garde_edition(
-        &special, travail, debut,
+        audit, u"anna", &special, travail, debut,
         [&] {
             debut_des_lignes = debut;
             return std::vector<LigneDecrite>{{u"edited", ligne_parametre::volume_inocule}};

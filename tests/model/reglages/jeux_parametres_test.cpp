@@ -399,12 +399,11 @@ void balaie_edition(const CReglages_application& app, RecordingAudit& audit, Lis
         return actualise_parametre(app, liste, liste.ecrivable(set), &travail, &debut) == ActualisationParametre::faite;
     };
     voies.verifie_droit = [] { return true; };
-    voies.applique = [&](ModificationTracee& m) { return applique_modification(audit, m); };
     JeuxParametres<Liste> jeux(liste);
     const auto garde = [&](const Parametre& travail, std::vector<LigneDecrite> dites) {
         Parametre copie(travail);
         Parametre debut(*liste.element(0));
-        return jeux.garde_edition(liste.element(0), copie, debut, [&] { return dites; }, voies);
+        return jeux.garde_edition(audit, u"anna", liste.element(0), copie, debut, [&] { return dites; }, voies);
     };
     for (const bool refuse : {false, true})
         for (const ChampDecrit<Parametre>& c : champs) {
@@ -499,7 +498,6 @@ TEST_F(JeuxParametresTest, AnEditorsSaveAndNewSetAreKeptWholeOrNotAtAll)
                    ActualisationParametre::faite;
         };
         voies.verifie_droit = [&] { return cas.droit; };
-        voies.applique = [&](ModificationTracee& m) { return applique_modification(audit, m); };
         JeuxParametres<Cliste_parametre> jeux(liste);
 
         const Cparametre avant(alpha());
@@ -511,25 +509,27 @@ TEST_F(JeuxParametresTest, AnEditorsSaveAndNewSetAreKeptWholeOrNotAtAll)
             return [texte] { return std::vector<LigneDecrite>{{texte, ligne_parametre::volume_inocule}}; };
         };
         const EditionGardee<Cparametre> issue =
-            jeux.garde_edition(&alpha(), travail, debut, volume(u"Volume changed"), voies);
+            jeux.garde_edition(audit, u"anna", &alpha(), travail, debut, volume(u"Volume changed"), voies);
         EXPECT_EQ(issue.issue == IssueModification::faite, garde);
         EXPECT_EQ(issue.fichier_refuse, !cas.fichier);
         EXPECT_EQ(issue.droit_refuse, !cas.droit);
         EXPECT_EQ(alpha().m_volume_inocule, garde ? travail.m_volume_inocule : avant.m_volume_inocule);
         EXPECT_EQ(alpha_du_fichier().m_volume_inocule, alpha().m_volume_inocule);
-        EXPECT_EQ(lignes(), garde ? std::vector<CString>{u"Volume changed"} : std::vector<CString>{});
+        // The lines name the user the command was given.
+        using Entrees = std::vector<std::pair<CString, CString>>;
+        EXPECT_EQ(audit.entries, (garde ? Entrees{{u"anna", u"Volume changed"}} : Entrees{}));
         if (garde) {
             EXPECT_EQ(issue.set, &alpha());
             // Begun again from the set as kept: nothing more to keep, nothing written.
             audit.entries.clear();
             Cparametre encore(alpha());
-            EXPECT_EQ(jeux.garde_edition(&alpha(), encore, debut, volume(u"x"), voies)
+            EXPECT_EQ(jeux.garde_edition(audit, u"anna", &alpha(), encore, debut, volume(u"x"), voies)
                           .issue,
                       IssueModification::faite);
             EXPECT_TRUE(lignes().empty());
             travail.m_volume_inocule = avant.m_volume_inocule;
             debut = alpha();
-            ASSERT_EQ(jeux.garde_edition(&alpha(), travail, debut, volume(u"back"), voies)
+            ASSERT_EQ(jeux.garde_edition(audit, u"anna", &alpha(), travail, debut, volume(u"back"), voies)
                           .issue,
                       IssueModification::faite);
             audit.entries.clear();
@@ -539,12 +539,12 @@ TEST_F(JeuxParametresTest, AnEditorsSaveAndNewSetAreKeptWholeOrNotAtAll)
 
         Cparametre nouveau;
         nouveau.m_nom = u"Beta";
-        const EditionGardee<Cparametre> cree = jeux.cree_edition(nouveau, u"Beta created", voies);
+        const EditionGardee<Cparametre> cree = jeux.cree_edition(audit, u"anna", nouveau, u"Beta created", voies);
         EXPECT_EQ(cree.issue == IssueModification::faite, garde);
         EXPECT_EQ(liste.GetCount(), garde ? 2 : 1);
         EXPECT_EQ(liste.element(0)->m_nom, garde ? CString(u"Beta") : CString(u"Alpha"));
         EXPECT_EQ(cree.set, garde ? liste.element(0) : nullptr);
-        EXPECT_EQ(lignes(), garde ? std::vector<CString>{u"Beta created"} : std::vector<CString>{});
+        EXPECT_EQ(audit.entries, (garde ? Entrees{{u"anna", u"Beta created"}} : Entrees{}));
         if (garde) {
             {
                 CFile f(chemin_parametres(app), CFile::modeRead);

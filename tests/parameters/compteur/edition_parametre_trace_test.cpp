@@ -298,4 +298,32 @@ TEST(EditionParametreTracee, TheRunsLinkWritesTheLinesAsOneUnit)
     EXPECT_EQ(audit.entries.size(), 2u);
 }
 
+// An editor's Save through the run's link: the set's lines go to the run's
+// trail under the user's name; a trail that refuses them keeps nothing of
+// the set.
+TEST(EditionParametreTracee, AnEditorsSaveThroughTheRunsLinkIsTracedUnderTheUsersName)
+{
+    ScriptedHost ui{[](const std::string& m) { ADD_FAILURE() << m; }};
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "trail refused" : "trail written");
+        Montage m;
+        RecordingAudit audit;
+        audit.refused = refuse;
+        LiaisonNotifications<Cliste_parametre>::Sources sources;
+        sources.utilisateur = [] { return CString(u"marie"); };
+        LiaisonNotifications<Cliste_parametre> liaison(nullptr, audit, sources);
+        EditionParametre ed{liaison};
+        ASSERT_TRUE(ed.set_liste_parametre(&m.liste, 0));
+        champs().front().change(ed);
+        if (refuse)
+            ui.expect_box(IDS_PARAMETRE_NON_GARDE, IDOK);
+        ed.enregistre(u"Alpha");
+        ASSERT_TRUE(ui.done());
+        EXPECT_EQ(octets(*m.liste.element(0)) != m.avant, !refuse);
+        EXPECT_EQ(audit.entries.empty(), refuse);
+        for (const auto& [utilisateur, message] : audit.entries)
+            EXPECT_EQ(utilisateur, CString(u"marie")) << message.ToUtf8();
+    }
+}
+
 } // namespace
