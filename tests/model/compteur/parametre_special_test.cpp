@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -149,7 +150,9 @@ TEST_F(ParametreSpecialTest, ThePreparedValuesNeverReachTheFile)
         audit, u"anna", &special, travail, debut,
         [&] {
             debut_des_lignes = debut;
-            return std::vector<LigneDecrite>{{u"edited", ligne_parametre::volume_inocule}};
+            // The editor's lines tell every field its edit differs in from
+            // the file's set: the prepared values too.
+            return std::vector<LigneDecrite>{{u"edited", ~std::uint64_t{0}}};
         },
         voies);
     EXPECT_EQ(issue.issue, IssueModification::faite);
