@@ -44,21 +44,20 @@ ParametreSpecial JeuxCompteur::assure_special(const ContexteParametres& contexte
 std::optional<EffetEnsemenceur> JeuxCompteur::prepare_special(int special, const ChampsEnsemenceur& champs,
                                                               const CTauxDilution& dilution)
 {
-    std::optional<EffetEnsemenceur> effet = prepare_parametre_special(m_liste, special, champs, dilution);
-    if (effet)
-        m_prepare = m_liste.element(special);
-    return effet;
+    return prepare_parametre_special(m_liste, special, champs, dilution);
 }
 
 bool JeuxCompteur::tenu_a_part(const Cparametre* set) const
 {
-    // (By its name too: a set made later may take a deleted one's place.)
-    return set && set == m_prepare && set->m_nom == NOM_PARAMETRE_GYRELLO;
+    // The special set as a plater's message finds it. Only a message
+    // prepares it; unprepared, it is as its file holds it, and beginning
+    // from the file changes nothing.
+    const int special = indice_parametre_special(m_liste);
+    return set && special >= 0 && m_liste.element(special) == set;
 }
 
 void JeuxCompteur::recharge(const CReglages_application& app)
 {
-    m_prepare = nullptr;
     charge_parametres(app, m_liste);
 }
 

@@ -35,8 +35,7 @@ public:
     // absent it is created first in the list, the set, its file and the
     // line an editor writes for a new set one unit (indice -1: refused,
     // told, no set). Then prepared from the message: the prepared values
-    // are the sample's alone, held apart from the file (tenu_a_part) until
-    // the list is loaded again.
+    // are the sample's alone, held apart from the file (tenu_a_part).
     ParametreSpecial assure_special(const ContexteParametres& contexte);
     std::optional<EffetEnsemenceur> prepare_special(int special, const ChampsEnsemenceur& champs,
                                                     const CTauxDilution& dilution);
@@ -46,10 +45,6 @@ public:
 
 protected:
     bool tenu_a_part(const Cparametre* set) const override;
-
-private:
-    // The special set a message prepared, held apart from its file.
-    const Cparametre* m_prepare = nullptr;
 };
 
 // The run's own, over the run's list.
